@@ -1,0 +1,177 @@
+#include "C_Logger.h"
+
+#include <SDL.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+constexpr uint64_t LoggerOpenMinFree = 131072;  // 128 KiB
+constexpr uint64_t LineMinFree = 256;
+
+uint64_t StatFreeDiskSpace() {
+  struct statvfs S;
+  if (statvfs(".", &S) != 0) return 0;
+  return static_cast<uint64_t>(S.f_bavail) * static_cast<uint64_t>(S.f_frsize);
+}
+
+bool MessageBoxWanted() {
+  const char* Off = getenv("QUENDARVIK_NO_MESSAGEBOX");
+  if (Off && strcmp(Off, "1") == 0) return false;
+  return getenv("DISPLAY") != nullptr || getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+}  // namespace
+
+uint64_t (*tCoreLogger::FreeDiskSpace)() = StatFreeDiskSpace;
+
+[[noreturn]] void HaltWithMessage(const char* Text) {
+  fflush(stdout);
+  bool Shown = false;
+  if (MessageBoxWanted())
+    Shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Fatal error:", Text, nullptr) == 0;
+  if (!Shown) {
+    fputs("Fatal error:\n", stderr);
+    fputs(Text, stderr);
+    fputc('\n', stderr);
+  }
+  fflush(stderr);
+  _exit(255);
+}
+
+void tCoreLogger::Init(const std::string& FileName, tLogType NewLogType) {
+  LogFileName = FileName;
+  LogType = NewLogType;
+  NestLevel = 0;
+  if (LogType == LOG_FILE) {
+    if (FreeDiskSpace() < LoggerOpenMinFree)
+      InstantHalt("Not enough disk space to initilize logger. Needs at least 128Kb");
+    // A read-only log from an earlier run is made writable again.
+    struct stat St;
+    if (stat(LogFileName.c_str(), &St) == 0 && S_ISREG(St.st_mode))
+      chmod(LogFileName.c_str(), (St.st_mode & 07777) | S_IWUSR);
+    LogFile = fopen(LogFileName.c_str(), "w");
+    if (!LogFile) {
+      const std::string Reason = strerror(errno);
+      PushProc("tCoreLogger.Init(" + FileName + ")");
+      LogType = LOG_DISABLED;
+      Fatal("Unable to create log file: " + Reason);
+    }
+  }
+  Log("Logger: Initializing...");
+}
+
+void tCoreLogger::ChangeLogType(tLogType NewLogType) {
+  LogType = NewLogType;
+  if (LogType == LOG_FILE) {
+    if (FreeDiskSpace() < LoggerOpenMinFree)
+      InstantHalt("Not enough disk space to initilize logger. Needs at least 128Kb");
+    if (LogFile) fclose(LogFile);
+    LogFile = fopen(LogFileName.c_str(), "w");
+    if (!LogFile) {
+      LogType = LOG_DISABLED;
+      Fatal("Unable to create log file: " + std::string(strerror(errno)));
+    }
+  }
+  Log("Logger: Initializing...");
+}
+
+void tCoreLogger::Done() {
+  Log("Logger: Shuting down...");
+  if (LogType == LOG_FILE && LogFile) {
+    fclose(LogFile);
+    LogFile = nullptr;
+  }
+  LogType = LOG_DISABLED;
+}
+
+std::string tCoreLogger::GetTimeString() {
+  timespec Now;
+  clock_gettime(CLOCK_REALTIME, &Now);
+  tm Local;
+  localtime_r(&Now.tv_sec, &Local);
+  Hour = static_cast<uint16_t>(Local.tm_hour);
+  Min = static_cast<uint16_t>(Local.tm_min);
+  Sec = static_cast<uint16_t>(Local.tm_sec);
+  HSec = static_cast<uint16_t>(Now.tv_nsec / 10000000);
+  char Buf[32];
+  snprintf(Buf, sizeof Buf, "%02u:%02u:%02u.%02u  ", Hour, Min, Sec, HSec);
+  return Buf;
+}
+
+tLongStr tCoreLogger::GetCurrentProcNesting() const {
+  tLongStr Trail;
+  for (int I = 1; I <= NestLevel; ++I) {
+    Trail.Append(ProcsNesting[I].ProcName);
+    Trail.Append("->");
+  }
+  return Trail;
+}
+
+void tCoreLogger::WriteLine(const tLongStr& Line) {
+  fwrite(Line.LStr, 1, static_cast<size_t>(Line.LLength), LogFile);
+  fputc('\n', LogFile);
+  fflush(LogFile);
+}
+
+void tCoreLogger::Log(const std::string& S) { LogP(S.substr(0, 255).c_str()); }
+
+void tCoreLogger::LogP(const char* P) {
+  if (LogType == LOG_DISABLED) return;
+  if (P[0] != '\0' && NestLevel > 0) ProcsNesting[NestLevel].LogsOnThisLevel = true;
+  PC = GetTimeString();
+  PC.Append("  ");
+  PC = PC + GetCurrentProcNesting();
+  PC.Append("\"");
+  PC = PC + P;
+  PC.Append("\"");
+  if (LogType == LOG_FILE) {
+    if (FreeDiskSpace() < LineMinFree) InstantHalt("Not enough disk space to log message.");
+    WriteLine(PC);
+  }
+}
+
+void tCoreLogger::PushProc(const std::string& Name) {
+  ++NestLevel;
+  // The name is stored before the check so that the history of the fatal
+  // text shows the procedure that was one too many.
+  ProcsNesting[NestLevel].ProcName = Name;
+  ProcsNesting[NestLevel].LogsOnThisLevel = false;
+  if (NestLevel >= MaxNestLevel) Fatal("NestLevel>=MaxNestLevel in PushProc(" + Name + ")");
+}
+
+void tCoreLogger::PopProc() {
+  if (NestLevel == 0) Fatal("NestLevel=0");
+  if (ProcsNesting[NestLevel].LogsOnThisLevel && LogType == LOG_FILE) {
+    tLongStr Line(GetTimeString());
+    Line.Append("  ");
+    Line = Line + GetCurrentProcNesting();
+    Line.Append("<-");
+    WriteLine(Line);
+  }
+  --NestLevel;
+}
+
+void tCoreLogger::Fatal(const std::string& Msg) {
+  // The full message goes to the log, not a 255-character cut of it.
+  LogP(("Fatal error: " + Msg).c_str());
+  if (LogType == LOG_FILE) {
+    if (LogFile) {
+      fflush(LogFile);
+      fclose(LogFile);
+      LogFile = nullptr;
+    }
+    LogType = LOG_DISABLED;
+  }
+  std::string Text = Msg + "\r\n\r\nHistory: \r\n\r\n";
+  for (int I = 1; I <= NestLevel; ++I) Text += ProcsNesting[I].ProcName + "-> \r\n";
+  InstantHalt(Text.c_str());
+}
+
+void tCoreLogger::InstantHalt(const char* Text) { HaltWithMessage(Text); }

@@ -1,0 +1,60 @@
+// tCoreLogger: the logging device behind the global Logger. It writes the
+// time-stamped "engine.log", keeps the trail of open procedures (at most 31),
+// and owns the fatal path: every failed Guard or Fatal logs the message, shows
+// it with the trail in a system-modal box and ends the program with code 255.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "O_OutputDevice.h"
+#include "Q_LongStr.h"
+
+enum tLogType : int32_t { LOG_DISABLED = 0, LOG_FILE = 1 };
+
+struct tProcNest {
+  std::string ProcName;
+  bool LogsOnThisLevel = false;
+};
+
+class tCoreLogger : public tLoggingDevice {
+public:
+  static constexpr int MaxNestLevel = 32;
+
+  void Init(const std::string& FileName, tLogType LogType);
+  void Done() override;
+  void Log(const std::string& S) override;
+  void LogP(const char* P) override;
+  [[noreturn]] void Fatal(const std::string& Msg) override;
+  void PushProc(const std::string& Name) override;
+  void PopProc() override;
+
+  void ChangeLogType(tLogType NewLogType);
+  std::string GetTimeString();
+  tLongStr GetCurrentProcNesting() const;
+  [[noreturn]] void InstantHalt(const char* Text);
+
+  tLogType GetLogType() const { return LogType; }
+  int GetNestLevel() const { return NestLevel; }
+
+  // Free bytes on the drive of the working directory; UINT64_MAX when unknown
+  // is never returned: an unknown amount counts as none. Replaceable by tests.
+  static uint64_t (*FreeDiskSpace)();
+
+private:
+  void CreateLogFile();
+  void WriteLine(const tLongStr& Line);
+
+  std::string LogFileName;
+  tLogType LogType = LOG_DISABLED;
+  tProcNest ProcsNesting[MaxNestLevel + 1];  // 1-based: index 0 unused
+  uint8_t NestLevel = 0;
+  uint16_t Hour = 0, Min = 0, Sec = 0, HSec = 0;
+  FILE* LogFile = nullptr;
+  tLongStr PC;
+};
+
+// Shows Text in the system-modal "Fatal error:" box (or on standard error
+// when no box can be shown) and ends the program with code 255 at once.
+[[noreturn]] void HaltWithMessage(const char* Text);

@@ -1,0 +1,56 @@
+// OS services behind the global OSSystem: the OS version text, dynamic
+// libraries, the last system error and file searches. Plain classes: create
+// with new + Init, destroy with Done + delete.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// One entry of a file search. Status is 0 while an entry was found; the
+// caller tests it after FindFirst and every FindNext.
+struct tSearchRec {
+  int32_t Status = -1;
+  std::string Name;        // the entry's name, without its folder
+  int64_t Size = 0;        // bytes
+  int32_t Attr = 0;        // faDirectory etc.
+  int64_t Time = 0;        // modification time, seconds since 1970
+  std::shared_ptr<void> Handle;  // the search in progress (owned by the implementation)
+};
+
+constexpr int32_t faReadOnly = 0x01;
+constexpr int32_t faHidden = 0x02;
+constexpr int32_t faSysFile = 0x04;
+constexpr int32_t faVolumeID = 0x08;
+constexpr int32_t faDirectory = 0x10;
+constexpr int32_t faArchive = 0x20;
+constexpr int32_t faAnyFile = 0x3F;
+
+class tOSLibrary {
+public:
+  tOSLibrary() = default;
+  tOSLibrary(const tOSLibrary&) = delete;
+  tOSLibrary& operator=(const tOSLibrary&) = delete;
+  virtual ~tOSLibrary() = default;
+
+  virtual void Init() {}
+  virtual void Done() {}  // releases the library
+  // P := the address of the export Name, nil when the library has none.
+  virtual void GetProc(void*& P, const std::string& Name) = 0;
+};
+
+class tOSSystem {
+public:
+  tOSSystem() = default;
+  tOSSystem(const tOSSystem&) = delete;
+  tOSSystem& operator=(const tOSSystem&) = delete;
+  virtual ~tOSSystem() = default;
+
+  virtual void Init() {}
+  virtual std::string GetOSVersion() = 0;
+  // A loaded library the caller owns, or nil when it cannot be loaded.
+  virtual tOSLibrary* LoadLibrary(const std::string& FileName) = 0;
+  virtual int32_t GetSysLastError() = 0;
+  virtual void FindFirst(const std::string& Mask, tSearchRec& SearchRec) = 0;
+  virtual void FindNext(tSearchRec& SearchRec) = 0;
+};

@@ -1,0 +1,173 @@
+#include "C_Logger.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <regex>
+
+#include "ChildProcess.h"
+#include "Globals.h"
+
+namespace {
+
+// A logger writing into a fresh folder, installed as the global Logger.
+class LoggerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    LogPath = Dir / "engine.log";
+    Saved = Logger;
+    Log.Init(LogPath, LOG_FILE);
+    Logger = &Log;
+  }
+  void TearDown() override {
+    Log.Done();
+    Logger = Saved;
+    tCoreLogger::FreeDiskSpace = SavedFreeSpace;
+  }
+  std::vector<std::string> Lines() { return SplitLines(ReadFile(LogPath)); }
+
+  tTempDir Dir;
+  std::string LogPath;
+  tCoreLogger Log;
+  tLoggingDevice* Saved = nullptr;
+  uint64_t (*SavedFreeSpace)() = tCoreLogger::FreeDiskSpace;
+};
+
+const std::string Time = R"(\d\d:\d\d:\d\d\.\d\d    )";
+
+TEST_F(LoggerTest, LineCarriesTimeTrailAndQuotedMessage) {
+  Log.PushProc("A()");
+  Log.PushProc("B(x)");
+  Log.Log("M");
+  Log.PopProc();
+  Log.PopProc();
+  const auto L = Lines();
+  ASSERT_EQ(L.size(), 3u);
+  EXPECT_TRUE(std::regex_match(L[0], std::regex(Time + R"("Logger: Initializing...")"))) << L[0];
+  EXPECT_TRUE(std::regex_match(L[1], std::regex(Time + R"(A\(\)->B\(x\)->"M")"))) << L[1];
+  // Only B logged: one closing line for it, none for A.
+  EXPECT_TRUE(std::regex_match(L[2], std::regex(Time + R"(A\(\)->B\(x\)-><-)"))) << L[2];
+}
+
+TEST_F(LoggerTest, SilentProcedureAndEmptyMessageLeaveNoClosingLine) {
+  Log.PushProc("Quiet()");
+  Log.PopProc();
+  Log.PushProc("Empty()");
+  Log.Log("");
+  Log.PopProc();
+  const auto L = Lines();
+  ASSERT_EQ(L.size(), 2u);
+  EXPECT_TRUE(std::regex_match(L[1], std::regex(Time + R"(Empty\(\)->"")"))) << L[1];
+}
+
+TEST_F(LoggerTest, TimeStringHasTwoDigitFieldsAndTwoBlanks) {
+  EXPECT_TRUE(std::regex_match(Log.GetTimeString(), std::regex(R"(\d\d:\d\d:\d\d\.\d\d  )")));
+}
+
+TEST_F(LoggerTest, DisabledLoggerWritesNothingButKeepsTheTrail) {
+  Log.ChangeLogType(LOG_DISABLED);
+  const size_t Before = Lines().size();
+  Log.PushProc("P()");
+  Log.Log("hidden");
+  EXPECT_EQ(Log.GetNestLevel(), 1);
+  EXPECT_EQ(Log.GetCurrentProcNesting().ToString(), "P()->");
+  Log.PopProc();
+  EXPECT_EQ(Log.GetNestLevel(), 0);
+  EXPECT_EQ(Lines().size(), Before);
+}
+
+TEST_F(LoggerTest, GuardsThatHoldDoNothing) {
+  int X = 0;
+  Log.Guard(true, "");
+  Log.Guard(true);
+  Log.Guard(&X, "");
+  Log.Guard(&X);
+  EXPECT_EQ(Lines().size(), 1u);
+}
+
+TEST_F(LoggerTest, ThirtyOneProceduresOpenTheThirtySecondIsFatal) {
+  const auto R = RunInChild([&] {
+    for (int I = 1; I <= 31; ++I) Log.PushProc("P" + std::to_string(I) + "()");
+    Log.Log("deep");
+    Log.PushProc("Last()");
+  });
+  EXPECT_EQ(R.ExitCode, 255);
+  EXPECT_NE(R.Err.find("NestLevel>=MaxNestLevel in PushProc(Last())"), std::string::npos) << R.Err;
+  const auto L = Lines();
+  EXPECT_NE(L[L.size() - 2].find("P31()->\"deep\""), std::string::npos);
+}
+
+TEST_F(LoggerTest, FailedGuardLogsThePrefixAndShowsTheTrail) {
+  const auto R = RunInChild([&] {
+    Log.PushProc("Outer()");
+    Log.PushProc("Inner(1)");
+    Log.Guard(false, "it broke");
+  });
+  EXPECT_EQ(R.ExitCode, 255);
+  EXPECT_EQ(R.Err, "Fatal error:\nit broke\r\n\r\nHistory: \r\n\r\nOuter()-> \r\nInner(1)-> \r\n\n");
+  const auto L = Lines();
+  EXPECT_TRUE(std::regex_match(L.back(), std::regex(Time + R"(Outer\(\)->Inner\(1\)->"Fatal error: it broke")")))
+      << L.back();
+}
+
+TEST_F(LoggerTest, GuardWithoutMessageAndNilPointer) {
+  const auto R1 = RunInChild([&] { Log.Guard(false); });
+  EXPECT_EQ(R1.ExitCode, 255);
+  // A fatal error before any procedure is open has an empty history.
+  EXPECT_EQ(R1.Err, "Fatal error:\nGuard failed\r\n\r\nHistory: \r\n\r\n\n");
+  const auto R2 = RunInChild([&] { Log.Guard(static_cast<const void*>(nullptr), "no object"); });
+  EXPECT_EQ(R2.ExitCode, 255);
+  EXPECT_NE(R2.Err.find("no object\r\n"), std::string::npos);
+}
+
+TEST_F(LoggerTest, PopWithNothingOpenIsFatal) {
+  const auto R = RunInChild([&] { Log.PopProc(); });
+  EXPECT_EQ(R.ExitCode, 255);
+  EXPECT_NE(R.Err.find("NestLevel=0"), std::string::npos);
+}
+
+TEST_F(LoggerTest, LowDiskSpaceHaltsWithItsMessages) {
+  const auto R1 = RunInChild([&] {
+    tCoreLogger::FreeDiskSpace = [] { return uint64_t{100}; };
+    Log.Log("one line too many");
+  });
+  EXPECT_EQ(R1.ExitCode, 255);
+  EXPECT_EQ(R1.Err, "Fatal error:\nNot enough disk space to log message.\n");
+  const auto R2 = RunInChild([&] {
+    tCoreLogger::FreeDiskSpace = [] { return uint64_t{131071}; };
+    tCoreLogger Other;
+    Other.Init(Dir / "other.log", LOG_FILE);
+  });
+  EXPECT_EQ(R2.ExitCode, 255);
+  EXPECT_EQ(R2.Err, "Fatal error:\nNot enough disk space to initilize logger. Needs at least 128Kb\n");
+}
+
+TEST(LoggerOpen, UncreatableLogFileIsFatalWithItsOwnTrail) {
+  tTempDir Dir;
+  const std::string Blocked = Dir / "engine.log";
+  mkdir(Blocked.c_str(), 0755);  // a folder where the file should be
+  const auto R = RunInChild([&] {
+    tCoreLogger Log;
+    Logger = &Log;
+    Log.Init(Blocked, LOG_FILE);
+  });
+  EXPECT_EQ(R.ExitCode, 255);
+  EXPECT_EQ(R.Err, "Fatal error:\nUnable to create log file: Is a directory\r\n\r\nHistory: \r\n\r\ntCoreLogger.Init(" +
+                       Blocked + ")-> \r\n\n");
+}
+
+TEST(LoggerOpen, ReadOnlyLogFromAnEarlierRunIsRewritten) {
+  tTempDir Dir;
+  const std::string Path = Dir / "engine.log";
+  WriteFile(Path, "old run\n");
+  chmod(Path.c_str(), 0444);
+  tCoreLogger Log;
+  Log.Init(Path, LOG_FILE);
+  Log.Done();
+  const auto L = SplitLines(ReadFile(Path));
+  ASSERT_EQ(L.size(), 2u);
+  EXPECT_NE(L[0].find("\"Logger: Initializing...\""), std::string::npos);
+  EXPECT_NE(L[1].find("\"Logger: Shuting down...\""), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "ChildProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+void DrainPipes(int OutFd, int ErrFd, tChildResult& R) {
+  pollfd Fds[2] = {{OutFd, POLLIN, 0}, {ErrFd, POLLIN, 0}};
+  int Open = 2;
+  char Buf[4096];
+  while (Open > 0) {
+    if (poll(Fds, 2, -1) < 0) break;
+    for (int I = 0; I < 2; ++I) {
+      if (Fds[I].fd < 0 || !(Fds[I].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      const ssize_t N = read(Fds[I].fd, Buf, sizeof Buf);
+      if (N <= 0) {
+        close(Fds[I].fd);
+        Fds[I].fd = -1;
+        --Open;
+      } else {
+        (I == 0 ? R.Out : R.Err).append(Buf, static_cast<size_t>(N));
+      }
+    }
+  }
+}
+
+tChildResult Collect(pid_t Pid, int OutFd, int ErrFd) {
+  tChildResult R;
+  DrainPipes(OutFd, ErrFd, R);
+  int Status = 0;
+  waitpid(Pid, &Status, 0);
+  if (WIFEXITED(Status)) R.ExitCode = WEXITSTATUS(Status);
+  if (WIFSIGNALED(Status)) R.Signal = WTERMSIG(Status);
+  return R;
+}
+
+}  // namespace
+
+tChildResult RunInChild(const std::function<void()>& Body) {
+  int Out[2], Err[2];
+  if (pipe(Out) != 0 || pipe(Err) != 0) abort();
+  fflush(stdout);
+  fflush(stderr);
+  const pid_t Pid = fork();
+  if (Pid == 0) {
+    dup2(Out[1], STDOUT_FILENO);
+    dup2(Err[1], STDERR_FILENO);
+    close(Out[0]);
+    close(Err[0]);
+    setenv("QUENDARVIK_NO_MESSAGEBOX", "1", 1);
+    Body();
+    fflush(stdout);
+    _exit(0);
+  }
+  close(Out[1]);
+  close(Err[1]);
+  return Collect(Pid, Out[0], Err[0]);
+}
+
+tChildResult RunProgram(const std::string& Program, const std::vector<std::string>& Args,
+                        const std::string& WorkDir, const std::vector<std::string>& Env) {
+  int Out[2], Err[2];
+  if (pipe(Out) != 0 || pipe(Err) != 0) abort();
+  fflush(stdout);
+  fflush(stderr);
+  const pid_t Pid = fork();
+  if (Pid == 0) {
+    dup2(Out[1], STDOUT_FILENO);
+    dup2(Err[1], STDERR_FILENO);
+    close(Out[0]);
+    close(Err[0]);
+    if (chdir(WorkDir.c_str()) != 0) _exit(126);
+    setenv("QUENDARVIK_NO_MESSAGEBOX", "1", 1);
+    for (const std::string& E : Env) putenv(strdup(E.c_str()));
+    std::vector<char*> Argv;
+    Argv.push_back(const_cast<char*>(Program.c_str()));
+    for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
+    Argv.push_back(nullptr);
+    execv(Program.c_str(), Argv.data());
+    _exit(127);
+  }
+  close(Out[1]);
+  close(Err[1]);
+  return Collect(Pid, Out[0], Err[0]);
+}
+
+tTempDir::tTempDir() {
+  std::string Pattern = (std::filesystem::temp_directory_path() / "quendarvik-XXXXXX").string();
+  if (!mkdtemp(Pattern.data())) abort();
+  Dir = Pattern;
+}
+
+tTempDir::~tTempDir() {
+  std::error_code Ignored;
+  std::filesystem::permissions(Dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, Ignored);
+  std::filesystem::remove_all(Dir, Ignored);
+}
+
+std::string ReadFile(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  std::stringstream S;
+  S << In.rdbuf();
+  return S.str();
+}
+
+void WriteFile(const std::string& Path, const std::string& Text) {
+  std::filesystem::create_directories(std::filesystem::path(Path).parent_path());
+  std::ofstream Out(Path, std::ios::binary);
+  Out << Text;
+}
+
+std::vector<std::string> SplitLines(const std::string& Text) {
+  std::vector<std::string> Lines;
+  std::stringstream S(Text);
+  std::string Line;
+  while (std::getline(S, Line)) Lines.push_back(Line);
+  return Lines;
+}

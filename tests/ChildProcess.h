@@ -1,0 +1,41 @@
+// Runs a piece of code in a forked child and collects how it ended, so that
+// tests can check behaviour that ends the program (exit codes 255 and 217)
+// together with what it wrote to standard output and standard error.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct tChildResult {
+  int ExitCode = -1;     // -1 when the child died from a signal
+  int Signal = 0;
+  std::string Out;       // standard output
+  std::string Err;       // standard error
+};
+
+// The child runs Body and exits with code 0 if Body returns.
+tChildResult RunInChild(const std::function<void()>& Body);
+
+// Runs a program with arguments in WorkDir; the environment gets the extra
+// NAME=VALUE entries of Env.
+tChildResult RunProgram(const std::string& Program, const std::vector<std::string>& Args,
+                        const std::string& WorkDir, const std::vector<std::string>& Env = {});
+
+// A fresh empty folder under the system's temporary folder, removed by the destructor.
+class tTempDir {
+public:
+  tTempDir();
+  ~tTempDir();
+  tTempDir(const tTempDir&) = delete;
+  tTempDir& operator=(const tTempDir&) = delete;
+  const std::string& Path() const { return Dir; }
+  std::string operator/(const std::string& Name) const { return Dir + "/" + Name; }
+
+private:
+  std::string Dir;
+};
+
+std::string ReadFile(const std::string& Path);
+void WriteFile(const std::string& Path, const std::string& Text);
+std::vector<std::string> SplitLines(const std::string& Text);
