@@ -1,0 +1,52 @@
+// Streams of bytes and lines. tIStream reads (a file mapped into memory, a
+// cache file), tStream adds writing, tXQMLStream reads bracketed text into a
+// tree. Plain classes: the stream returned by the file system belongs to the
+// caller, who ends it with Done + delete.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class tSimpleParser;
+class tXQMLTree;
+
+// The stream types and error modes of file streams.
+enum tFStreamType : int32_t { FSTREAM_RESET = 0, FSTREAM_REWRITE = 1 };
+enum tFStreamErrors : int32_t { FSTREAM_HALTONERRORS = 0, FSTREAM_REAPORTERRORS = 1 };
+
+class tIStream {
+public:
+  tIStream() = default;
+  tIStream(const tIStream&) = delete;
+  tIStream& operator=(const tIStream&) = delete;
+  virtual ~tIStream() = default;
+
+  virtual void Init() {}
+  virtual void BlockRead_A(void* Buffer, int32_t Count) = 0;
+  virtual void BlockRead_B(void* Buffer, int32_t Count, int32_t& Actual) = 0;
+  virtual void Done() {}
+  virtual void Seek(int32_t Pos) = 0;
+  virtual void ReadLine(std::string& Line) = 0;
+  virtual int32_t GetPosition() = 0;
+  virtual int32_t GetSize() = 0;
+  virtual bool Eof() = 0;
+  virtual std::string GetIOErrorString(int32_t Code) = 0;
+  // The stream's bytes in memory, when it has them there; nil otherwise.
+  virtual const uint8_t* MapStream() { return nullptr; }
+  virtual const uint8_t* MapStreamFromCurrentPos() { return nullptr; }
+  virtual tSimpleParser* GetParser() = 0;
+
+  void BlockRead(void* Buffer, int32_t Count) { BlockRead_A(Buffer, Count); }
+  void BlockRead(void* Buffer, int32_t Count, int32_t& Actual) { BlockRead_B(Buffer, Count, Actual); }
+};
+
+class tStream : public tIStream {
+public:
+  virtual void WriteLine(const std::string& Line) = 0;
+  virtual void BlockWrite(const void* Buffer, int32_t Count) = 0;
+};
+
+class tXQMLStream : public tIStream {
+public:
+  virtual tXQMLTree* BuildXQMLTree() = 0;
+};

@@ -1,0 +1,258 @@
+#include "O_Object.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ChildProcess.h"
+#include "O_Stream.h"
+
+namespace {
+
+// A small class family of the tests' own.
+class tShape : public tQObject {
+  Q_CLASS(tShape, tQObject)
+public:
+  void Init() override {
+    inherited::Init();
+    InitRuns += "shape;";
+  }
+  std::string InitRuns;
+};
+Q_DEFINE_CLASS(tShape, tQObject)
+
+// Overrides only the parameterless Init: a spawnable construction must still reach it.
+class tCircle : public tShape {
+  Q_CLASS(tCircle, tShape)
+public:
+  void Init() override {
+    inherited::Init();
+    InitRuns += "circle;";
+  }
+};
+Q_DEFINE_CLASS(tCircle, tShape)
+
+class tSquare : public tShape {
+  Q_CLASS(tSquare, tShape)
+public:
+  void Init(const std::string& Params) override {
+    inherited::Init(Params);
+    Side = Params;
+  }
+  std::string Side;
+};
+Q_DEFINE_CLASS(tSquare, tShape)
+
+class tAbstractShape : public tShape {
+  Q_CLASS(tAbstractShape, tShape)
+public:
+  virtual double Area() = 0;
+};
+Q_DEFINE_CLASS(tAbstractShape, tShape)
+
+// A stream over bytes in memory, for the object header.
+class tMemoryStream : public tStream {
+public:
+  void BlockRead_A(void* Buffer, int32_t Count) override {
+    std::memcpy(Buffer, Bytes.data() + Pos, static_cast<size_t>(Count));
+    Pos += Count;
+  }
+  void BlockRead_B(void* Buffer, int32_t Count, int32_t& Actual) override {
+    Actual = Count;
+    BlockRead_A(Buffer, Count);
+  }
+  void Seek(int32_t P) override { Pos = P; }
+  void ReadLine(std::string&) override {}
+  int32_t GetPosition() override { return Pos; }
+  int32_t GetSize() override { return static_cast<int32_t>(Bytes.size()); }
+  bool Eof() override { return Pos >= GetSize(); }
+  std::string GetIOErrorString(int32_t) override { return ""; }
+  tSimpleParser* GetParser() override { return nullptr; }
+  void WriteLine(const std::string&) override {}
+  void BlockWrite(const void* Buffer, int32_t Count) override {
+    const auto* B = static_cast<const uint8_t*>(Buffer);
+    Bytes.insert(Bytes.end(), B, B + Count);
+  }
+  std::vector<uint8_t> Bytes;
+  int32_t Pos = 0;
+};
+
+TEST(RootObject, ClassRecordDefaults) {
+  const tQClass R = tCircle::StaticClass(CT_SpawnableConstructor);
+  EXPECT_EQ(R.ClassName.Get(), "TCIRCLE");
+  EXPECT_EQ(R.ExpandsClass.Get(), "tShape");
+  // Packed fields are copied out before comparing: no reference may bind to them.
+  const tClassInfo* Static = R.StaticClass;
+  const int32_t Constructor = R.ClassConstructor;
+  const tOSLibrary* Package = R.PackageID;
+  EXPECT_EQ(Static, &tCircle::ClassInfo());
+  EXPECT_EQ(Constructor, CT_SpawnableConstructor);
+  EXPECT_EQ(R.VersionNeeded.Get(), "0.4.58");
+  EXPECT_EQ(R.CompilationDate.Get(), "2006/05/08 14:00:45");
+  EXPECT_EQ(Package, nullptr);
+  EXPECT_EQ(R.PackageName.Get(), "Core");
+  EXPECT_EQ(R.Patch, 0);
+  EXPECT_EQ(offsetof(tQClass, PackageName), 232u);
+}
+
+TEST(RootObject, SpawnableConstructionReachesTheDerivedInit) {
+  tQObject* Obj = tQObject::Instantiate(tCircle::StaticClass(CT_SpawnableConstructor), "ignored");
+  auto* Circle = static_cast<tCircle*>(Obj);
+  EXPECT_EQ(Circle->InitRuns, "shape;circle;");
+  EXPECT_TRUE(Obj->HasFlag(OBJ_Instanciated));
+  EXPECT_EQ(Obj->ClassName(), "TCIRCLE");
+  tQObject::DisposeObject(Obj);
+  EXPECT_EQ(Obj, nullptr);
+
+  tSquare* Square = static_cast<tSquare*>(tQObject::Instantiate(tSquare::StaticClass(CT_SpawnableConstructor), "12"));
+  EXPECT_EQ(Square->Side, "12");
+  EXPECT_EQ(Square->InitRuns, "shape;");
+  tQObject::DisposeObject(Square);
+  EXPECT_EQ(Square, nullptr);
+}
+
+TEST(RootObject, IdentifiersGrow) {
+  tShape* A = NewObject<tShape>();
+  tShape* B = NewObject<tShape>();
+  EXPECT_LT(A->FGUID, B->FGUID);
+  // Built without a linker, both stay off the object graph.
+  EXPECT_EQ(A->GetObjectFlagsString(), "OBJ_Orphan");
+  tQObject::DisposeObject(A);
+  tQObject::DisposeObject(B);
+}
+
+TEST(RootObject, DynamicCastByNameAndRecord) {
+  tCircle* C = NewObject<tCircle>();
+  for (const char* Name : {"tQObject", "TQOBJECT", "tqobject", "tShape", "TCircle"}) EXPECT_TRUE(C->DynamicCast(Name)) << Name;
+  EXPECT_FALSE(C->DynamicCast("tSquare"));
+  EXPECT_FALSE(C->DynamicCast("tCircl"));
+  EXPECT_TRUE(C->DynamicCast(tShape::StaticClass()));
+  EXPECT_FALSE(C->DynamicCast(tSquare::StaticClass()));
+  tQObject::DisposeObject(C);
+}
+
+TEST(RootObject, VersionCheckComparesAsText) {
+  struct Case {
+    const char* Version;
+    bool Passes;
+  };
+  for (const Case& C : {Case{"0.4.58", true}, Case{"0.4.10", true}, Case{"0.3", true}, Case{"0.4.6", false},
+                        Case{"0.4.59", false}, Case{"1.0", false}}) {
+    tQClass R = tShape::StaticClass();
+    R.VersionNeeded.Set(C.Version);
+    const auto Result = RunInChild([&] {
+      tQObject* Obj = tQObject::Instantiate(R, "");
+      tQObject::DisposeObject(Obj);
+    });
+    if (C.Passes) {
+      EXPECT_EQ(Result.ExitCode, 0) << C.Version << Result.Err;
+    } else {
+      EXPECT_EQ(Result.ExitCode, 255) << C.Version;
+      EXPECT_NE(Result.Err.find(std::string("Class TSHAPE needs engine version: ") + C.Version + "\r\n"),
+                std::string::npos)
+          << Result.Err;
+    }
+  }
+}
+
+TEST(RootObject, InstantiateRefusesBadRecords) {
+  struct Case {
+    const char* Expected;
+    tQClass Record;
+  };
+  tQClass Bad = tShape::StaticClass();
+  Bad.ClassConstructor = 7;
+  tQClass Mismatch = tShape::StaticClass();
+  Mismatch.ClassName.Set("TSQUARE");
+  for (const Case& C : {Case{"Class is abstract: TABSTRACTSHAPE", tAbstractShape::StaticClass()},
+                        Case{"Invalid constructor type", Bad},
+                        Case{"Wrong object was instantiated for class: TSQUARE", Mismatch}}) {
+    const auto R = RunInChild([&] { tQObject::Instantiate(C.Record, ""); });
+    EXPECT_EQ(R.ExitCode, 255);
+    EXPECT_EQ(R.Err.rfind(std::string("Fatal error:\n") + C.Expected + "\r\n", 0), 0u) << R.Err;
+  }
+  EXPECT_FALSE(tQObject::IsAbstractClass(tShape::StaticClass()));
+  EXPECT_TRUE(tQObject::IsAbstractClass(tAbstractShape::StaticClass()));
+}
+
+TEST(RootObject, DisposalRules) {
+  const auto Nil = RunInChild([] {
+    tQObject* Obj = nullptr;
+    tQObject::DisposeObject(Obj);
+  });
+  EXPECT_EQ(Nil.ExitCode, 255);
+  EXPECT_NE(Nil.Err.find("tQObject.DisposeObject: unable to dispose NIL object"), std::string::npos);
+
+  // A second reference to an object already disposed: reported by name, without reading freed memory.
+  const auto Twice = RunInChild([] {
+    tShape* Obj = NewObject<tCircle>();
+    tShape* Copy = Obj;
+    tQObject::DisposeObject(Obj);
+    tQObject::DisposeObject(Copy);
+  });
+  EXPECT_EQ(Twice.ExitCode, 255);
+  EXPECT_NE(Twice.Err.find("destructor of this object has been called already: TCIRCLE"), std::string::npos)
+      << Twice.Err;
+
+  const auto Direct = RunInChild([] {
+    tShape* Obj = NewObject<tSquare>();
+    delete Obj;
+  });
+  EXPECT_EQ(Direct.ExitCode, 255);
+  EXPECT_EQ(Direct.Out, "TSQUARE: Use DisposeObject() instead of Dispose()\n");
+  EXPECT_EQ(Direct.Err, "");  // no message box text
+
+  const auto DoneCalled = RunInChild([] {
+    tShape* Obj = NewObject<tCircle>();
+    Obj->Done();
+  });
+  EXPECT_EQ(DoneCalled.ExitCode, 255);
+  EXPECT_EQ(DoneCalled.Out, "TCIRCLE: Use DisposeObject() instead of Dispose()\n");
+}
+
+TEST(RootObject, ReplicationIsRefused) {
+  const auto R = RunInChild([] { NewObject<tShape>()->Replicate(); });
+  EXPECT_EQ(R.ExitCode, 255);
+  EXPECT_NE(R.Err.find("Replication isn't supported yet"), std::string::npos);
+}
+
+TEST(ObjectHeader, RoundTripAndLayout) {
+  tCircle* C = NewObject<tCircle>();
+  tMemoryStream S;
+  C->SaveToStream(S);
+  ASSERT_EQ(S.Bytes.size(), 512u);
+  EXPECT_EQ(S.Bytes[0], 9);
+  EXPECT_EQ(std::string(S.Bytes.begin() + 1, S.Bytes.begin() + 10), "Q-cluster");
+  EXPECT_EQ(std::string(S.Bytes.begin() + 10, S.Bytes.begin() + 256), std::string(246, ' '));
+  EXPECT_EQ(S.Bytes[256], 7);
+  EXPECT_EQ(std::string(S.Bytes.begin() + 257, S.Bytes.begin() + 264), "TCIRCLE");
+  C->LoadFromStream(S);
+  EXPECT_EQ(S.Pos, 512);
+  tQObject::DisposeObject(C);
+}
+
+TEST(ObjectHeader, BadMarkerAndOtherClassAreFatal) {
+  tMemoryStream Saved;
+  tSquare* Sq = NewObject<tSquare>();
+  Sq->SaveToStream(Saved);
+  tQObject::DisposeObject(Sq);
+
+  const auto Other = RunInChild([&] {
+    tMemoryStream S;
+    S.Bytes = Saved.Bytes;
+    NewObject<tCircle>()->LoadFromStream(S);
+  });
+  EXPECT_EQ(Other.ExitCode, 255);
+  EXPECT_NE(Other.Err.find("Invalid class name: got TSQUARE (expected: TCIRCLE)"), std::string::npos) << Other.Err;
+
+  const auto Marker = RunInChild([&] {
+    tMemoryStream S;
+    S.Bytes = Saved.Bytes;
+    S.Bytes[5] = 'X';
+    NewObject<tSquare>()->LoadFromStream(S);
+  });
+  EXPECT_EQ(Marker.ExitCode, 255);
+  EXPECT_NE(Marker.Err.find("Invalid stream format: unable to read cluster (TSQUARE)"), std::string::npos);
+}
+
+}  // namespace

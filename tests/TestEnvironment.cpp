@@ -1,0 +1,44 @@
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "C_ANSIOutput.h"
+#include "C_Logger.h"
+#include "ChildProcess.h"
+#include "Globals.h"
+
+namespace {
+
+std::string LogPath;
+
+class tTestEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    LogPath = "/tmp/quendarvik-tests-" + std::to_string(getpid()) + ".log";
+    auto* Log = new tCoreLogger;
+    Log->Init(LogPath, LOG_FILE);
+    Logger = Log;
+    Warning = new tANSIOutput;
+    Warning->Init();
+  }
+  void TearDown() override {
+    DonePlain(Warning);
+    DonePlain(Logger);
+    unlink(LogPath.c_str());
+  }
+
+private:
+  template <class T>
+  static void DonePlain(T*& P) {
+    P->Done();
+    delete P;
+    P = nullptr;
+  }
+};
+
+const auto* Registered = ::testing::AddGlobalTestEnvironment(new tTestEnvironment);
+
+}  // namespace
+
+std::vector<std::string> TestLogLines() { return SplitLines(ReadFile(LogPath)); }

@@ -1,0 +1,9 @@
+// The environment every test runs in: a real tCoreLogger as the global Logger,
+// writing to a log file of its own that tests may read.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The log lines written so far in this test process.
+std::vector<std::string> TestLogLines();
