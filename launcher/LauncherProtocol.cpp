@@ -1,0 +1,60 @@
+#include "LauncherProtocol.h"
+
+#include <spawn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "LauncherFiles.h"
+#include "Q_INIinterface.h"
+
+namespace {
+
+// The command line is a counted string.
+constexpr size_t MAX_COMMAND_LINE = 255;
+
+}  // namespace
+
+bool LoadSettings(tLauncherSettings& Settings) {
+  const bool Complete = ReadConfigFile(CONFIG_FILE, Settings);
+  Settings.EnableSound = ReadINIValue("Core", "Audio") != AUDIO_OFF;
+  return Complete;
+}
+
+std::vector<std::string> BuildCommandLine(const tLauncherSettings& Settings) {
+  std::string Line = ENGINE_PROGRAM;
+  if (Settings.PurgeCache) Line += " /REBUILDCACHE";
+  Line += " " + Settings.Params;
+  Line.resize(std::min(Line.size(), MAX_COMMAND_LINE));
+
+  std::vector<std::string> Arguments;
+  std::istringstream Words(Line);
+  for (std::string Word; Words >> Word;) Arguments.push_back(Word);
+  return Arguments;
+}
+
+bool StartEngine(const std::vector<std::string>& Arguments) {
+  const std::string Program = FindFileNoCase(Arguments.front());
+  std::vector<char*> Argv;
+  for (const std::string& Argument : Arguments) Argv.push_back(const_cast<char*>(Argument.c_str()));
+  Argv.push_back(nullptr);
+
+  // The launcher's own files and its display connection stay with the launcher.
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_addclosefrom_np(&Actions, STDERR_FILENO + 1);
+  pid_t Engine = 0;
+  const int Error = posix_spawn(&Engine, Program.c_str(), &Actions, nullptr, Argv.data(), environ);
+  posix_spawn_file_actions_destroy(&Actions);
+  return Error == 0;
+}
+
+tLaunchResult Launch(const tLauncherSettings& Settings) {
+  const std::string Problem = CheckSettings(Settings);
+  if (!Problem.empty()) return {LAUNCH_REFUSED, Problem};
+  if (!CreateConfigFile(CONFIG_FILE, Settings)) return {LAUNCH_SCRIPT_FAILED, "Unable to write \"" + CONFIG_FILE + "\""};
+  WriteINIValue("Core", "Audio", Settings.EnableSound ? AUDIO_ON : AUDIO_OFF);
+  if (!StartEngine(BuildCommandLine(Settings))) return {LAUNCH_ENGINE_FAILED, "Unable to run \"" + ENGINE_PROGRAM + "\""};
+  return {LAUNCH_STARTED, ""};
+}

@@ -1,0 +1,47 @@
+// What passes from the launcher to the engine: the start-up script, the
+// audio class in the engine's INI file, and a new process of the engine
+// program, started in the launcher's working directory (the game folder)
+// with the launcher's environment and not waited for.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "LauncherSettings.h"
+
+// The engine program, relative to the game folder.
+inline const std::string ENGINE_PROGRAM = "data/system/quendrvk";
+
+// The [Core] Audio classes for sound on and off.
+inline const std::string AUDIO_ON = "tAudioSystem";
+inline const std::string AUDIO_OFF = "tNullAudioSubSystem";
+
+// The settings of the script and of the INI file, over the dialog's defaults.
+// Sound counts as enabled unless the INI file names the silent audio class.
+// False when the script could not be read whole (see ReadConfigFile).
+bool LoadSettings(tLauncherSettings& Settings);
+
+// The engine's arguments: the command line "<program>[ /REBUILDCACHE] <Params>",
+// cut to 255 characters and split at blanks; the first is the program.
+std::vector<std::string> BuildCommandLine(const tLauncherSettings& Settings);
+
+// Starts the program named by the first argument (found without regard to
+// case) with the arguments, through no shell; only standard input, output and
+// error are passed on. False when it cannot be started.
+bool StartEngine(const std::vector<std::string>& Arguments);
+
+enum tLaunchOutcome {
+  LAUNCH_STARTED,        // both files written, the engine started
+  LAUNCH_REFUSED,        // a typed text is unfit; nothing written
+  LAUNCH_SCRIPT_FAILED,  // the script could not be written; nothing else done
+  LAUNCH_ENGINE_FAILED,  // both files written, the engine could not be started
+};
+
+struct tLaunchResult {
+  tLaunchOutcome Outcome;
+  std::string Message;  // what to tell the user; empty when started
+};
+
+// The Launch button: checks the settings, writes the script and the audio
+// class, and starts the engine.
+tLaunchResult Launch(const tLauncherSettings& Settings);

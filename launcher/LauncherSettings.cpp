@@ -1,0 +1,96 @@
+#include "LauncherSettings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <vector>
+
+#include "LauncherFiles.h"
+
+namespace {
+
+// Script lines are counted strings: longer lines are cut.
+constexpr size_t MAX_LINE = 255;
+// Every "Set" value begins in column 20, at index 19.
+constexpr size_t VALUE_COLUMN = 19;
+
+std::string SetLine(const std::string& Name, const std::string& Value) {
+  std::string Line = "Set " + Name;
+  Line.resize(VALUE_COLUMN, ' ');
+  return Line + Value;
+}
+
+std::string FlagLine(const std::string& Name, bool Value) { return SetLine(Name, Value ? "True" : "False"); }
+
+std::string ValueOf(const std::string& Line) { return Line.size() > VALUE_COLUMN ? Line.substr(VALUE_COLUMN) : ""; }
+
+struct tScreenSize {
+  std::string Width;
+  std::string Height;
+};
+
+// The texts before and after the first "x"; without one, no width and the
+// whole text as the height.
+tScreenSize SplitResolution(const std::string& Resolution) {
+  const size_t X = Resolution.find('x');
+  if (X == std::string::npos) return {"", Resolution};
+  return {Resolution.substr(0, X), Resolution.substr(X + 1)};
+}
+
+bool IsWholeNumber(const std::string& Text) {
+  if (Text.empty() || Text.find_first_not_of("0123456789") != std::string::npos) return false;
+  int32_t Value = 0;
+  const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+  return Error == std::errc() && End == Text.data() + Text.size();
+}
+
+}  // namespace
+
+bool ReadConfigFile(const std::string& FileName, tLauncherSettings& Settings) {
+  auto Lines = ReadTextLines(FindFileNoCase(FileName));
+  if (!Lines) return false;
+  for (std::string& Line : *Lines) Line.resize(std::min(Line.size(), MAX_LINE));
+  const size_t Count = Lines->size();
+  // Line N of the file, counted from 1.
+  auto L = [&](size_t N) -> const std::string& { return (*Lines)[N - 1]; };
+
+  if (Count >= 5) Settings.LogToFile = L(5) == FlagLine("LogToFile", true);
+  if (Count >= 7) Settings.Resolution = ValueOf(L(6)) + "x" + ValueOf(L(7));
+  if (Count >= 8) Settings.BitsPerPixel = ValueOf(L(8));
+  if (Count >= 9) Settings.zBufferBits = ValueOf(L(9));
+  if (Count >= 10) Settings.Frequency = ValueOf(L(10));
+  if (Count >= 11) Settings.Fullscreen = L(11) == FlagLine("Fullscreen", true);
+  if (Count >= 12) Settings.Stereo = L(12) == FlagLine("Stereo", true);
+  return Count >= 12;
+}
+
+bool CreateConfigFile(const std::string& FileName, const tLauncherSettings& Settings) {
+  const tScreenSize Size = SplitResolution(Settings.Resolution);
+  const std::vector<std::string> Lines = {
+      "; Quendarvik 3D Engine configuration file",
+      "; " + COPYRIGHT_NOTICE,
+      "",
+      "Set ConsoleFontName \"Lucida console\"",
+      FlagLine("LogToFile", Settings.LogToFile),
+      SetLine("ScreenWidth", Size.Width),
+      SetLine("ScreenHeight", Size.Height),
+      SetLine("BitsPerPixel", Settings.BitsPerPixel),
+      SetLine("zBufferBits", Settings.zBufferBits),
+      SetLine("Frequency", Settings.Frequency),
+      FlagLine("Fullscreen", Settings.Fullscreen),
+      FlagLine("Stereo", Settings.Stereo),
+      SetLine("MaxTickRate", "0"),
+  };
+  return WriteTextLines(FindFileNoCase(FileName), Lines);
+}
+
+std::string CheckSettings(const tLauncherSettings& Settings) {
+  const std::string Range = "a whole number from 0 to 2147483647";
+  const tScreenSize Size = SplitResolution(Settings.Resolution);
+  if (!IsWholeNumber(Size.Width) || !IsWholeNumber(Size.Height))
+    return "Resolution must be a width and a height joined by \"x\", such as \"1024x768\", each " + Range + ".";
+  if (!IsWholeNumber(Settings.BitsPerPixel)) return "Bits per pixel must be " + Range + ", such as \"32\".";
+  if (!IsWholeNumber(Settings.zBufferBits)) return "Z-buffer bits must be " + Range + ", such as \"24\".";
+  if (!IsWholeNumber(Settings.Frequency)) return "Monitor frequency must be " + Range + ", such as \"75\".";
+  return "";
+}

@@ -1,0 +1,28 @@
+// The profile-string calls the launcher uses on the engine's INI file, with
+// the semantics of the operating system's private profile functions: section
+// and key names match without regard to case, the first matching section and
+// key win, and writing creates the file, the section or the key when missing
+// while every other line of the file stays as it was.
+#pragma once
+
+#include <string>
+
+// The engine's INI file, relative to the game folder (the working directory).
+inline const std::string INI_FILE = "data/stdconfig/engine.ini";
+
+// The value of Key in Section of FileName: blanks around it removed, one pair
+// of enclosing quotes (' or ") removed, at most 254 characters; empty when
+// the file, the section or the key is missing.
+std::string ReadProfileString(const std::string& FileName, const std::string& Section, const std::string& Key);
+
+// Sets Key in Section of FileName to Value. An existing key line becomes
+// "<key as spelled in the file>=<Value>"; a new key goes after the last
+// non-empty line of its section; a new section goes to the end of the file.
+// The file is written back with CR LF line ends.
+void WriteProfileString(const std::string& FileName, const std::string& Section, const std::string& Key,
+                        const std::string& Value);
+
+// The two routines of the launch protocol, on INI_FILE (found without regard
+// to case).
+std::string ReadINIValue(const std::string& Section, const std::string& Key);
+void WriteINIValue(const std::string& Section, const std::string& Key, const std::string& Value);

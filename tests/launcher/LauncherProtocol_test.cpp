@@ -1,0 +1,157 @@
+// The launch protocol in a game folder, with a stand-in for the engine.
+#include "LauncherProtocol.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "GameFolder.h"
+
+namespace {
+
+const std::string ShippedScript = "Echo Quendarvik 3D Engine\r\n";
+const std::string ShippedINI = "[Core]\r\nConsole=tEngineConsole\r\nAudio=tAudioSystem\r\n";
+
+class LaunchTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    WriteFile(SCRIPT_PATH, ShippedScript);
+    WriteFile(INI_PATH, ShippedINI);
+  }
+  tGameFolder Game;
+};
+
+struct tCommandLineCase {
+  const char* Name;
+  bool PurgeCache;
+  std::string Params;
+  std::vector<std::string> Expected;
+};
+
+void PrintTo(const tCommandLineCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class CommandLine : public ::testing::TestWithParam<tCommandLineCase> {};
+
+TEST_P(CommandLine, IsProgramSwitchAndParameters) {
+  tLauncherSettings Settings;
+  Settings.PurgeCache = GetParam().PurgeCache;
+  Settings.Params = GetParam().Params;
+  EXPECT_EQ(BuildCommandLine(Settings), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLine,
+    ::testing::Values(
+        tCommandLineCase{"ProgramOnly", false, "", {"data/system/quendrvk"}},
+        tCommandLineCase{"RebuildCache", true, "", {"data/system/quendrvk", "/REBUILDCACHE"}},
+        tCommandLineCase{"Parameters", true, " -a  \"b c\";x ", {"data/system/quendrvk", "/REBUILDCACHE", "-a", "\"b", "c\";x"}},
+        // "data/system/quendrvk " is 21 characters; the line stops at 255.
+        tCommandLineCase{"CutTo255Characters", false, std::string(300, 'p'), {"data/system/quendrvk", std::string(234, 'p')}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+struct tSoundCase {
+  bool EnableSound;
+  std::string Audio;
+};
+
+void PrintTo(const tSoundCase& Case, std::ostream* Out) { *Out << Case.Audio; }
+
+class LaunchSound : public LaunchTest, public ::testing::WithParamInterface<tSoundCase> {};
+
+TEST_P(LaunchSound, WritesBothFilesAndStartsTheEngine) {
+  Game.InstallEngine();
+  tLauncherSettings Settings;
+  Settings.Resolution = "800x600";
+  Settings.EnableSound = GetParam().EnableSound;
+  const tLaunchResult Result = Launch(Settings);
+  EXPECT_EQ(Result.Outcome, LAUNCH_STARTED) << Result.Message;
+
+  EXPECT_EQ(WaitForEngine(), (std::vector<std::string>{Game.Path(), "files:", "data/system/quendrvk"}));
+  EXPECT_EQ(ReadFile(INI_PATH), "[Core]\r\nConsole=tEngineConsole\r\nAudio=" + GetParam().Audio + "\r\n");
+  const auto Script = SplitLines(ReadFile(SCRIPT_PATH));
+  ASSERT_EQ(Script.size(), 13u);
+  EXPECT_EQ(Script[5], "Set ScreenWidth    800\r");
+
+  tLauncherSettings Loaded;
+  EXPECT_TRUE(LoadSettings(Loaded));
+  EXPECT_EQ(Loaded, Settings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LaunchSound,
+                         ::testing::Values(tSoundCase{true, "tAudioSystem"}, tSoundCase{false, "tNullAudioSubSystem"}));
+
+TEST_F(LaunchTest, PassesTheRebuildSwitchAndNoOtherFiles) {
+  Game.InstallEngine();
+  const int Open = open(INI_PATH.c_str(), O_RDONLY);  // inheritable
+  ASSERT_GE(Open, 0);
+  tLauncherSettings Settings;
+  Settings.PurgeCache = true;
+  EXPECT_EQ(Launch(Settings).Outcome, LAUNCH_STARTED);
+  close(Open);
+  EXPECT_EQ(WaitForEngine(), (std::vector<std::string>{Game.Path(), "files:", "data/system/quendrvk", "/REBUILDCACHE"}));
+}
+
+TEST_F(LaunchTest, EngineThatCannotStartLeavesBothFilesWritten) {
+  for (const bool Present : {false, true}) {
+    // Missing, then present but not executable.
+    if (Present) WriteFile("data/system/quendrvk", "not a program");
+    tLauncherSettings Settings;
+    Settings.EnableSound = false;
+    const tLaunchResult Result = Launch(Settings);
+    EXPECT_EQ(Result.Outcome, LAUNCH_ENGINE_FAILED);
+    EXPECT_EQ(Result.Message, "Unable to run \"data/system/quendrvk\"");
+    EXPECT_EQ(SplitLines(ReadFile(SCRIPT_PATH)).size(), 13u);
+    EXPECT_NE(ReadFile(INI_PATH).find("Audio=tNullAudioSubSystem"), std::string::npos);
+  }
+  EXPECT_TRUE(WaitForEngine().empty());
+}
+
+TEST_F(LaunchTest, RefusedInputWritesNothingAndStartsNothing) {
+  Game.InstallEngine();
+  tLauncherSettings Settings;
+  Settings.Frequency = "60;Quit";
+  Settings.EnableSound = false;
+  const tLaunchResult Result = Launch(Settings);
+  EXPECT_EQ(Result.Outcome, LAUNCH_REFUSED);
+  EXPECT_EQ(Result.Message, CheckSettings(Settings));
+  EXPECT_EQ(ReadFile(SCRIPT_PATH), ShippedScript);
+  EXPECT_EQ(ReadFile(INI_PATH), ShippedINI);
+  EXPECT_TRUE(WaitForEngine().empty());
+}
+
+TEST_F(LaunchTest, ScriptThatCannotBeWrittenStopsTheLaunch) {
+  Game.InstallEngine();
+  std::filesystem::remove_all("data/StdConfig");
+  const tLaunchResult Result = Launch(tLauncherSettings{});
+  EXPECT_EQ(Result.Outcome, LAUNCH_SCRIPT_FAILED);
+  EXPECT_EQ(Result.Message, "Unable to write \"data/stdconfig/engine.cfg\"");
+  EXPECT_FALSE(std::filesystem::exists("data/stdconfig"));
+  EXPECT_TRUE(WaitForEngine().empty());
+}
+
+TEST_F(LaunchTest, SoundIsOffOnlyForTheSilentAudioClass) {
+  const struct {
+    std::string INI;
+    bool EnableSound;
+  } Cases[] = {
+      {"[Core]\r\nAudio=tNullAudioSubSystem\r\n", false},
+      {"[Core]\r\nAudio=tAudioSystem\r\n", true},
+      {"[Core]\r\n", true},
+  };
+  for (const auto& Case : Cases) {
+    WriteFile(INI_PATH, Case.INI);
+    tLauncherSettings Settings;
+    LoadSettings(Settings);
+    EXPECT_EQ(Settings.EnableSound, Case.EnableSound) << Case.INI;
+  }
+  std::filesystem::remove(INI_PATH);
+  tLauncherSettings Settings;
+  LoadSettings(Settings);
+  EXPECT_TRUE(Settings.EnableSound);
+}
+
+}  // namespace
