@@ -22,6 +22,9 @@ struct tVector2 {
     };
     float Vec[2];
   };
+
+  tVector2() = default;
+  constexpr tVector2(float AX, float AY) : X(AX), Y(AY) {}
 };
 
 // tVector3: X, Y, Z, also as an array Vec.
@@ -32,6 +35,9 @@ struct tVector3 {
     };
     float Vec[3];
   };
+
+  tVector3() = default;
+  constexpr tVector3(float AX, float AY, float AZ) : X(AX), Y(AY), Z(AZ) {}
 };
 using PVector3 = tVector3*;
 
@@ -44,6 +50,9 @@ struct tVector4 {
     };
     float Vec[4];
   };
+
+  tVector4() = default;
+  constexpr tVector4(float AX, float AY, float AZ, float AW) : X(AX), Y(AY), Z(AZ), W(AW) {}
 };
 using PVector4 = tVector4*;
 
@@ -105,5 +114,5 @@ inline constexpr tMatrix4 Zero_Matrix4 = {{{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0,
 
 static_assert(sizeof(tVector2) == 8 && sizeof(tVector3) == 12 && sizeof(tVector4) == 16);
 static_assert(sizeof(tMatrix3) == 36 && sizeof(tMatrix4) == 64);
-static_assert(std::is_trivially_copyable_v<tVector4> && std::is_trivially_copyable_v<tMatrix4>);
+static_assert(std::is_trivial_v<tVector3> && std::is_trivial_v<tVector4> && std::is_trivial_v<tMatrix4>);
 static_assert(std::is_standard_layout_v<tMatrix4>);

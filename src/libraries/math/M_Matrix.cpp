@@ -47,6 +47,11 @@ tMat Product(const tMat& A, const tMat& B) {
   return R;
 }
 
+// Row 4 += Factor·row (Row from 0).
+void AddRowToRow4(PMatrix4 Matrix, int Row, double Factor) {
+  for (int J = 0; J < 4; ++J) Matrix->M[3][J] = static_cast<float>(Matrix->M[3][J] + Factor * Matrix->M[Row][J]);
+}
+
 // Rows 1 to 3 of the matrix := R·(rows 1 to 3); row 4 unchanged.
 void ApplyRotation(PMatrix4 Matrix, const double (&R)[3][3]) {
   double Old[3][4];
@@ -134,17 +139,11 @@ void MTranslateMatrixF(PMatrix4 Matrix, float DX, float DY, float DZ) {
 
 void MTranslateMatrixF(PMatrix4 Matrix, const tVector3& DV) { MTranslateMatrixF(Matrix, DV.X, DV.Y, DV.Z); }
 
-void MTranslateMatrixXF(PMatrix4 Matrix, float X) {
-  for (int J = 0; J < 4; ++J) Matrix->M[3][J] = static_cast<float>(Matrix->M[3][J] + static_cast<double>(X) * Matrix->M[0][J]);
-}
+void MTranslateMatrixXF(PMatrix4 Matrix, float X) { AddRowToRow4(Matrix, 0, X); }
 
-void MTranslateMatrixYF(PMatrix4 Matrix, float Y) {
-  for (int J = 0; J < 4; ++J) Matrix->M[3][J] = static_cast<float>(Matrix->M[3][J] + static_cast<double>(Y) * Matrix->M[1][J]);
-}
+void MTranslateMatrixYF(PMatrix4 Matrix, float Y) { AddRowToRow4(Matrix, 1, Y); }
 
-void MTranslateMatrixZF(PMatrix4 Matrix, float Z) {
-  for (int J = 0; J < 4; ++J) Matrix->M[3][J] = static_cast<float>(Matrix->M[3][J] + static_cast<double>(Z) * Matrix->M[2][J]);
-}
+void MTranslateMatrixZF(PMatrix4 Matrix, float Z) { AddRowToRow4(Matrix, 2, Z); }
 
 void MScaleMatrixF(PMatrix4 Matrix, float DX, float DY, float DZ) {
   for (int I = 0; I < 4; ++I) {

@@ -60,7 +60,8 @@ tVector3 GetOrthogonalVector(tVector3 Vector);
 void Reflect(tVector3& Vec, tVector3 Normal);
 
 // Table-driven rotations in place, c = CosTable[Angle], s = SinTable[Angle]:
-// X: Y' = Y·c + Z·s, Z' = Z·c − Y·s.  Y: X' = X·c − Z·s, Z' = X·s + Z·c.  Z: X' = X·c − Y·s, Y' = X·s + Y·c.
+// X: Y' = Y·c + Z·s, Z' = Z·c − Y·s.   Y: X' = X·c − Z·s, Z' = X·s + Z·c.
+// Z: X' = X·c − Y·s, Y' = X·s + Y·c.
 void RotateVectorX(PVector3 Vec, tAngle16 Angle);
 void RotateVectorY(PVector3 Vec, tAngle16 Angle);
 void RotateVectorZ(PVector3 Vec, tAngle16 Angle);
