@@ -1,0 +1,3 @@
+#include "O_MathServer.h"
+
+Q_DEFINE_CLASS(tMathServer, tQObject)
