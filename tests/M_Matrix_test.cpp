@@ -19,9 +19,9 @@ tMatrix4 RandomMatrix4(tTestRandom& Rnd) {
   return M;
 }
 
-// The Part's InverseMatrix4 as written (no row exchange beyond its zero-diagonal step), to compare with.
-// Returns false where the Part raises its exception.
-bool PartInverseMatrix4(const tMatrix4& Source, tMatrix4& Result) {
+// InverseMatrix4 without row exchange (no row exchange beyond its zero-diagonal step), to compare with.
+// Returns false where that method raises its exception.
+bool PlainInverseMatrix4(const tMatrix4& Source, tMatrix4& Result) {
   long double A[4][8];
   for (int I = 0; I < 4; ++I)
     for (int J = 0; J < 4; ++J) {
@@ -253,26 +253,26 @@ TEST(MatrixInverse, GeneralMatricesGiveTheIdentityAndThePartsResults) {
     const tMatrix4 Inv = InverseMatrix4(M);
     EXPECT_TRUE(Near(M * Inv, Identity_Matrix4, 1e-4));
     EXPECT_TRUE(Near(Inv * M, Identity_Matrix4, 1e-4));
-    tMatrix4 Part;
-    if (PartInverseMatrix4(M, Part) && AllFinite(Part)) {
-      EXPECT_TRUE(Near(Inv, Part, 1e-4));
+    tMatrix4 Plain;
+    if (PlainInverseMatrix4(M, Plain) && AllFinite(Plain)) {
+      EXPECT_TRUE(Near(Inv, Plain, 1e-4));
       ++Compared;
     }
   }
   EXPECT_GT(Compared, 190);
-  // The Part's own zero-diagonal case.
+  // The zero-diagonal case that method handles itself.
   const tMatrix4 Swap = {{{0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 2}, {0, 0, 4, 0}}};
-  tMatrix4 Part;
-  ASSERT_TRUE(PartInverseMatrix4(Swap, Part));
-  EXPECT_TRUE(Near(InverseMatrix4(Swap), Part, 1e-7));
+  tMatrix4 Plain;
+  ASSERT_TRUE(PlainInverseMatrix4(Swap, Plain));
+  EXPECT_TRUE(Near(InverseMatrix4(Swap), Plain, 1e-7));
 }
 
 TEST(MatrixInverse, PivotingInvertsWhatTheRowAddingMethodCannot) {
-  // Determinant −1; after the first pivot the Part's method meets a 0 on the diagonal and divides by it.
+  // Determinant −1; after the first pivot the method without row exchange meets a 0 on the diagonal and divides by it.
   const tMatrix4 M = {{{1, 1, 0, 0}, {1, 1, 1, 0}, {0, 1, 1, 0}, {0, 0, 0, 1}}};
-  tMatrix4 Part;
-  ASSERT_TRUE(PartInverseMatrix4(M, Part));
-  EXPECT_FALSE(AllFinite(Part));
+  tMatrix4 Plain;
+  ASSERT_TRUE(PlainInverseMatrix4(M, Plain));
+  EXPECT_FALSE(AllFinite(Plain));
   const tMatrix4 Inv = InverseMatrix4(M);
   EXPECT_TRUE(AllFinite(Inv));
   EXPECT_TRUE(Near(M * Inv, Identity_Matrix4, 1e-6));

@@ -68,7 +68,7 @@ TEST(Angle16, RoundsAndWrapsFloatUnits) {
   EXPECT_EQ(RoundAngle16(-1.0), 65535);
   EXPECT_EQ(RoundAngle16(-0.4), 0);
   EXPECT_EQ(RoundAngle16(1.5), 2);
-  EXPECT_EQ(RoundAngle16(2.5), 2);  // halves to even, as the Parts' Round
+  EXPECT_EQ(RoundAngle16(2.5), 2);  // halves to even, as the engine's Round
   EXPECT_EQ(RoundAngle16(-65537.0), 65535);
   EXPECT_EQ(RoundAngle16(1e20), 0);  // 10^20 is a multiple of 65,536
   EXPECT_EQ(RoundAngle16(3e9), 3000000000LL % 65536);

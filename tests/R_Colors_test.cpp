@@ -10,7 +10,7 @@
 
 namespace {
 
-// The Part's list, in declaration order.
+// The engine's list, in declaration order.
 const char* const PartNames[] = {
     "TRANSPARENT", "BLACK", "GRAY05", "GRAY10", "GRAY15", "GRAY20", "GRAY25", "GRAY30", "GRAY35", "GRAY40",
     "GRAY45", "GRAY50", "GRAY55", "GRAY60", "GRAY65", "GRAY70", "GRAY75", "GRAY80", "GRAY85", "GRAY90",

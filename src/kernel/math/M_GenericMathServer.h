@@ -1,4 +1,4 @@
-// tGenericMathServer: the engine's one math server (Part 1.126), registered for engine.ini [Core] MathServer.
+// tGenericMathServer: the engine's one math server, registered for engine.ini [Core] MathServer.
 // Built by the linker with the plain tQObject constructor; no state, so every operation may be called at any
 // time between Init and Done. The operations are leaf computations without a failure path and open no level
 // of the call trail.

@@ -1,4 +1,4 @@
-// tMathServer: the replaceable numeric service behind the global MathServer (Part 1.126), chosen by
+// tMathServer: the replaceable numeric service behind the global MathServer, chosen by
 // engine.ini [Core] MathServer and handed to packages with the other globals. It offers the eigenvectors of a
 // symmetric 3×3 matrix, the closest points of two lines and a spherical-to-Cartesian conversion; the engine
 // itself uses only the conversion (the atmosphere renderer). Abstract, no fields; the engine owns the object

@@ -39,18 +39,18 @@ std::unordered_map<const tQObject*, std::string>& FreedObjects() {
   return *Map;
 }
 
-std::string ToUpper(std::string_view S) {
-  std::string R(S);
-  for (char& C : R)
-    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
-  return R;
-}
-
 bool SameName(std::string_view A, std::string_view B) {
   return A.size() == B.size() && strncasecmp(A.data(), B.data(), A.size()) == 0;
 }
 
 }  // namespace
+
+std::string UpperCaseName(std::string_view Name) {
+  std::string R(Name);
+  for (char& C : R)
+    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
+  return R;
+}
 
 bool tClassInfo::IsA(const tClassInfo* Other) const {
   for (const tClassInfo* C = this; C; C = C->Parent)
@@ -68,7 +68,7 @@ const tPublishedMethod* tClassInfo::FindPublished(std::string_view MethodName) c
 tClassInfo MakeClassInfo(const char* Name, const tClassInfo* Parent, tQObject* (*Create)(), bool Abstract) {
   tClassInfo I;
   I.Name = Name;
-  I.UpperName = ToUpper(Name);
+  I.UpperName = UpperCaseName(Name);
   I.Parent = Parent;
   I.Create = Abstract ? nullptr : Create;
   I.Abstract = Abstract;

@@ -53,7 +53,10 @@ struct tClassInfo {
   tQObject* (*Create)() = nullptr; // a new, not yet initialised object; nil for an abstract class
   bool Abstract = false;
   std::vector<tPublishedMethod> Published;
-  const void* ClassOperations = nullptr;  // per-family class operations (a loader's extension, ...)
+  // Class operations of the loader family: the file extension a loader reads
+  // (with its dot, e.g. ".BMP") and whether it can also write such files.
+  std::string (*FileExtension)() = nullptr;
+  bool (*CanSave)() = nullptr;
 
   bool IsA(const tClassInfo* Other) const;
   // The published operation Name of this class or its nearest ancestor; nil when none.
@@ -92,6 +95,9 @@ struct tQClass {
 #pragma pack(pop)
 static_assert(sizeof(tQClass) == 489, "tQClass must keep its packed layout");
 static_assert(std::is_trivially_copyable_v<tQClass>);
+
+// A class name in upper case (ASCII letters only, as class names are).
+std::string UpperCaseName(std::string_view Name);
 
 tQClass MakeClassRecord(const tClassInfo& Info, tConstructorType ConstructorType);
 

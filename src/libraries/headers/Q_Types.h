@@ -1,6 +1,6 @@
-// Q_Types: the engine's math value types and their shared constants (Parts 1.124, 1.125).
+// Q_Types: the engine's math value types and their shared constants.
 // All components are 32-bit floats in the order given; every type is a trivially copyable value that lives
-// where it is declared. Matrices are indexed [row, column] from 1 in the Parts: entry [r, c] is M[r - 1][c - 1],
+// where it is declared. Matrices are indexed [row, column] from 1 in the engine's notation: entry [r, c] is M[r - 1][c - 1],
 // or M(r, c). A tMatrix4 is stored in OpenGL memory order: the translation sits in row 4 and a point given as a
 // row vector is transformed as v·M (Data() goes to GL as it is).
 #pragma once

@@ -1,7 +1,7 @@
-// R_Colors: the engine's 133 named colours QC_..., tVector4 read as (R, G, B, A) in [0, 1] (Part 1.128).
+// R_Colors: the engine's 133 named colours QC_..., tVector4 read as (R, G, B, A) in [0, 1].
 // Alpha is 1 except for QC_TRANSPARENT and the four translucent console colours. Widgets, the console view,
 // the frame-rate overlay and the game use them by name; nothing modifies them. QC_Colors lists them all with
-// their names, in declaration order. The colours the Part does not give take the classic palette of these
+// their names, in declaration order. The colours not fixed by name take the classic palette of these
 // names (most in steps of 1/255).
 #pragma once
 
@@ -161,4 +161,4 @@ inline constexpr tNamedColor QC_Colors[] = {QUENDARVIK_COLORS(QUENDARVIK_LIST_CO
 #undef QC255
 
 inline constexpr std::size_t QC_COUNT = sizeof(QC_Colors) / sizeof(QC_Colors[0]);
-static_assert(QC_COUNT == 133, "Part 1.128 names 133 colours");
+static_assert(QC_COUNT == 133, "the engine names 133 colours");

@@ -1,10 +1,10 @@
 // M_EigenVectors: eigenvectors of a symmetric 3×3 matrix by the cyclic Jacobi method with thresholds, in
-// double precision (Part 1.126); the math server hands them to packages. No state.
+// double precision; the math server hands them to packages. No state.
 #pragma once
 
 #include "Q_Types.h"
 
-// 3×3 doubles, [row, column] from 1 in the Part: M(r, c) is M[r - 1][c - 1].
+// 3×3 doubles, [row, column] from 1 in the engine's notation: M(r, c) is M[r - 1][c - 1].
 struct tMatrix3D {
   double M[3][3];
 
@@ -12,7 +12,7 @@ struct tMatrix3D {
   constexpr const double& operator()(int Row, int Column) const { return M[Row - 1][Column - 1]; }
 };
 
-// 3 doubles, [1..3] in the Part: V(i) is Vec[i - 1].
+// 3 doubles, [1..3] in the engine's notation: V(i) is Vec[i - 1].
 struct tVector3D {
   double Vec[3];
 

@@ -1,4 +1,4 @@
-// M_Math: the scalar helpers and constants of the math units (Part 1.124). Values only, no state.
+// M_Math: the scalar helpers and constants of the math units. Values only, no state.
 #pragma once
 
 inline constexpr float SQRT2 = 1.41421354f;  // the 32-bit float nearest to the square root of 2

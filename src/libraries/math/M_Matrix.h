@@ -1,9 +1,9 @@
 // M_Matrix: operators of tMatrix3 and tMatrix4, the in-place transformation builders, and the inverses
-// (Part 1.125). Matrices are [row, column] from 1 in the Parts (M(r, c) here); a tMatrix4 is in OpenGL memory
+//. Matrices are [row, column] from 1 in the engine's notation (M(r, c) here); a tMatrix4 is in OpenGL memory
 // order: translation in row 4, points as row vectors (v·M). Note the two conventions of the products with a
 // vector: tMatrix4 * tVector4 multiplies the vector as a row, tMatrix3 * tVector3 as a column.
 // The builders change the matrix they are given; a rotation or translation R makes it R·M, a scaling M·S.
-// Nothing here keeps state: unlike the Part's scratch storage, every builder is re-entrant. A singular matrix
+// Nothing here keeps state: unlike shared scratch storage, every builder is re-entrant. A singular matrix
 // given to InverseMatrix3 or InverseMatrix4 throws the run-time error "Cannot invert singular matrix !!!"
 // (class Exception), which nothing catches: the program ends with code 217 (Q_Exceptions).
 #pragma once

@@ -1,6 +1,6 @@
 // M_Plane: tPlane, a plane kept as its equation A·x + B·y + C·z + D = 0 in double precision (for the
 // renderer's user clip planes, glClipPlane takes GetEquation as it is) and as the 4×4 matrix that mirrors space
-// in it (water reflections, row vectors v·M) (Part 1.127). A plain value; the mirror is exact only to the
+// in it (water reflections, row vectors v·M). A plain value; the mirror is exact only to the
 // precision of the 16-bit rotation angle, and expects a unit normal (D is not rescaled).
 #pragma once
 

@@ -1,4 +1,4 @@
-// M_Tabs: the sine, cosine and arcsine tables behind the table-driven rotations (Part 1.125), with the
+// M_Tabs: the sine, cosine and arcsine tables behind the table-driven rotations, with the
 // conversions that turn float angles into 16-bit angle units.
 // The tables are plain zero-initialised arrays filled by InitTabs. Every unit that includes this header gets
 // a small static object, defined before any of that unit's own statics, whose constructor runs InitTabs, so
@@ -25,7 +25,7 @@ float MArcSin(float X);
 // π/2 − MArcSin(X).
 float MArcCos(float X);
 
-// A count of angle units given as a float (such as Round(Angle·10430.2192) in the Parts), rounded to the
+// A count of angle units given as a float (such as Round(Angle·10430.2192)), rounded to the
 // nearest integer (halves to even) and wrapped modulo 65,536. Infinities and NaN give 0.
 tAngle16 RoundAngle16(double Units);
 // Radians to 16-bit angle units: RoundAngle16(Radians·32768/π).

@@ -1,4 +1,4 @@
-// M_Trans: the standard projection and viewing matrices (Part 1.127) in the layout of M_Matrix (OpenGL memory
+// M_Trans: the standard projection and viewing matrices in the layout of M_Matrix (OpenGL memory
 // order), equal to those of glFrustum, gluPerspective, glOrtho, gluOrtho2D and gluLookAt. Angles in degrees.
 // Pure functions; the arguments are not checked (equal bounds divide by zero).
 #pragma once

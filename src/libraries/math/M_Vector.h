@@ -1,4 +1,4 @@
-// M_Vector: the operators and functions of tVector3 and tVector4 (Part 1.124), the table-driven vector
+// M_Vector: the operators and functions of tVector3 and tVector4, the table-driven vector
 // rotations over 16-bit angles, and the quaternion functions (angles in radians).
 // Everything is a value operation without state, except that the rotations read the tables of M_Tabs and the
 // random vectors draw from a generator of the calling thread. Sums and products of several terms are computed
@@ -17,7 +17,7 @@ constexpr tVector3 operator*(const tVector3& A, float S) { return {A.X * S, A.Y 
 constexpr tVector3 operator*(float S, const tVector3& A) { return {A.X * S, A.Y * S, A.Z * S}; }
 constexpr tVector3 operator/(const tVector3& A, float S) { return {A.X / S, A.Y / S, A.Z / S}; }  // no check for 0
 float operator*(const tVector3& A, const tVector3& B);   // dot product
-tVector3 Cross(const tVector3& A, const tVector3& B);    // a ** b of the Part
+tVector3 Cross(const tVector3& A, const tVector3& B);    // the cross product, a ** b
 
 constexpr tVector4 operator+(const tVector4& A, const tVector4& B) {
   return {A.X + B.X, A.Y + B.Y, A.Z + B.Z, A.W + B.W};
@@ -69,12 +69,12 @@ void RotateVectorZ(PVector3 Vec, tAngle16 Angle);
 // Quaternions (tVector4, W the scalar part), angles in radians.
 // Yaw about Z, pitch about Y, roll about X.
 tVector4 FromEuler(float Yaw, float Pitch, float Roll);
-// The Hamilton product V·Q, in the eight-product form of the Part.
+// The Hamilton product V·Q, in its eight-product form.
 tVector4 QuatProduct(const tVector4& V, const tVector4& Q);
 // The rotation matrix for row vectors (v·M), layout of M_Matrix.
 tMatrix4 ToMat(const tVector4& Q);
 // Angle := 2·arccos(W); Axis := (X, Y, Z)/sin(Angle/2), or (0, 0, 0) when that sine is within ±FUDGE.
 void ToAngleAxis(const tVector4& Quat, tVector3& Axis, float& Angle);
-// The Part's mapping, kept as it is (the flight model depends on it): the angle about Z comes back as Roll,
+// The engine's mapping, kept as it is (the flight model depends on it): the angle about Z comes back as Roll,
 // the one about Y as Yaw, the one about X as Pitch (for angles within ±π/2); one-argument arctangents.
 void ToEuler(const tVector4& Quat, float& Yaw, float& Pitch, float& Roll);
