@@ -54,4 +54,11 @@ TEST(UnhandledError, CheckRangeAcceptsBothBounds) {
   EXPECT_THROW(CheckRange(0, 1, 3), ERunError);
 }
 
+TEST(UnableToOpenFile, IsAnIOFailureWithMessageAndErrorCode) {
+  const EUnableToOpenFile E("Unable to open file: a.txt", 2);
+  const std::ios_base::failure& Base = E;
+  EXPECT_NE(std::string(Base.what()).find("Unable to open file: a.txt"), std::string::npos);
+  EXPECT_EQ(E.ErrorCode, 2);
+}
+
 }  // namespace

@@ -5,7 +5,9 @@
 // the engine's own logic use Logger->Guard / Fatal (exit code 255) instead.
 #pragma once
 
+#include <cstdint>
 #include <exception>
+#include <ios>
 #include <string>
 
 class ERunError : public std::exception {
@@ -17,6 +19,15 @@ public:
   const char* ErrorClass;  // e.g. "ERangeError"
   std::string Message;     // e.g. "Range check error"
   const void* Address;     // where the error was raised
+};
+
+// A file that could not be opened: the message and the system's error code.
+class EUnableToOpenFile : public std::ios_base::failure {
+public:
+  EUnableToOpenFile(const std::string& Message, int32_t ErrorCode)
+      : std::ios_base::failure(Message), ErrorCode(ErrorCode) {}
+
+  int32_t ErrorCode;
 };
 
 // Throw an ERunError that records the caller's address.

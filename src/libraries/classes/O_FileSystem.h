@@ -1,0 +1,96 @@
+// tFileSystem, behind the global FileSystem: the virtual file system. Files
+// are named by virtual paths relative to the data folder, compared without
+// regard to case, and found in a tree of tDirectoryEntry nodes. Streams made by
+// CreateFileReader / CreateFileWriter and buffers made by LoadTextFile belong
+// to the caller.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "O_Object.h"
+#include "O_Stream.h"
+
+enum tReadFlags : int32_t { RF_HALTONERRORS = 0, RF_REAPORTERRORS = 1 };
+enum tWriteFlags : int32_t {
+  WF_HALTONERRORS = 0,
+  WF_REAPORTERRORS = 1,
+  WF_OVERWRITE = 2,
+  WF_NOOVERWRITE = 3,
+  WF_APPEND = 4,
+};
+
+// A set of flags of one enumeration, written {WF_HALTONERRORS, WF_OVERWRITE}.
+template <class tFlag>
+class tFlagSet {
+public:
+  tFlagSet(std::initializer_list<tFlag> Flags) {
+    for (tFlag F : Flags) Bits |= 1u << F;
+  }
+  bool Has(tFlag F) const { return (Bits >> F) & 1u; }
+
+private:
+  uint32_t Bits = 0;
+};
+using tFileReadingFlags = tFlagSet<tReadFlags>;
+using tFileWritingFlags = tFlagSet<tWriteFlags>;
+
+// The attribute bit of a directory.
+constexpr int32_t FA_DIRECTORY = 0x10;
+
+// One node of the file-system tree. Plain record: new + Init, Done + delete;
+// a node owns its first child and its next sibling, so ending the root ends
+// the whole tree.
+class tDirectoryEntry {
+public:
+  tDirectoryEntry() = default;
+  tDirectoryEntry(const tDirectoryEntry&) = delete;
+  tDirectoryEntry& operator=(const tDirectoryEntry&) = delete;
+
+  // Name is stored in upper case; the node starts without links.
+  void Init(const std::string& Name, const std::string& PhysicalName, int32_t Attrib, int32_t Time);
+  void Done();
+  int32_t GetAttrib() const { return Attrib; }
+  int32_t GetTime() const { return Time; }
+  bool IsDirectory() const { return (Attrib & FA_DIRECTORY) != 0; }
+  // Appends Entry at the end of this node's sibling chain.
+  void AddNextEntry(tDirectoryEntry* Entry);
+  // Adds Entry to this node's children and returns the node that stands for
+  // it: Entry itself, or the existing child of the same name, in which case
+  // Entry is ended (a file and a directory of one name are fatal).
+  tDirectoryEntry* AddChildEntry(tDirectoryEntry* Entry);
+
+  int32_t Attrib = 0;
+  int32_t Time = 0;  // packed file date-time
+  std::string Name;
+  std::string PhysicalName;
+  tDirectoryEntry* Child = nullptr;
+  tDirectoryEntry* Next = nullptr;
+};
+
+class tFileSystem : public tQObject {
+  Q_CLASS(tFileSystem, tQObject)
+public:
+  // The node of a virtual path, or nil.
+  virtual tDirectoryEntry* GetDirectoryEntry(const std::string& Name) = 0;
+  virtual bool FileExists(const std::string& Name);
+  // The file's packed date-time; a missing file is fatal.
+  virtual int32_t GetFileTime(const std::string& Name);
+  virtual void SetRootDir(const std::string& Dir);
+  virtual void Mount(const std::string& PhysicalPath, const std::string& MountPoint) = 0;
+  virtual void UnMount(const std::string& MountPoint) = 0;
+  virtual void AssignVirtualFile(const std::string& Name) = 0;
+  // Points a file stream's path at the physical file of the virtual Name.
+  virtual void AssignFile(std::string& FilePath, const std::string& Name) = 0;
+  virtual void CreateDirs(const std::string& Path) = 0;
+  virtual bool IsFileVirtual(const std::string& Name) = 0;
+  virtual std::string VirtualNameToPhysical(const std::string& Name) = 0;
+  virtual tXQMLStream* CreateFileReader(const std::string& Name, tFileReadingFlags Flags) = 0;
+  virtual tStream* CreateFileWriter(const std::string& Name, tFileWritingFlags Flags) = 0;
+  // The whole text, zero-terminated.
+  virtual std::unique_ptr<char[]> LoadTextFile(const std::string& Name) = 0;
+
+  std::string RootDir;  // the physical root folder
+};

@@ -1,0 +1,47 @@
+// tSubSystem: the base of everything the engine advances (Tick) and draws
+// (RenderFrame) every frame, in the order of its priority class.
+// tInputDevice: the subsystem that receives key and mouse-button states.
+// A subsystem built with SUBSYS_AUTOREGISTER needs the global Engine; input
+// devices are built with SUBSYS_DONTAUTOREGISTER and register later.
+#pragma once
+
+#include <cstdint>
+
+#include "O_List.h"
+#include "O_Object.h"
+
+enum tPriorityClass : int32_t { PCLASS_FIRST = 1, PCLASS_DONTCARE = 2, PCLASS_LAST = 3 };
+enum tAutoRegister : int32_t { SUBSYS_AUTOREGISTER = 0, SUBSYS_DONTAUTOREGISTER = 1 };
+
+class tSubSystem : public tQObject {
+  Q_CLASS(tSubSystem, tQObject)
+public:
+  // Runs Init(SUBSYS_AUTOREGISTER).
+  void Init() override;
+  virtual void Init(tAutoRegister AutoRegister);
+  void Done() override;
+  virtual tPriorityClass GetPriorityClass() { return PriorityClass; }
+  // Called by the engine when it takes the subsystem into its list or drops it.
+  virtual void SetRegisteredState(bool State) { Registered = State; }
+  virtual void Tick(float DeltaSeconds) = 0;
+  virtual void RenderFrame() = 0;
+
+  bool Registered = false;
+  tPriorityClass PriorityClass = PCLASS_DONTCARE;
+};
+
+// A list of subsystems; positions are 1-based.
+class tSubSystemsList : public tList {
+public:
+  void Init() { tList::Init("tSubSystem"); }
+  tSubSystem* GetSubSystem(int32_t I) const { return static_cast<tSubSystem*>(GetObject(I)); }
+};
+
+class tInputDevice : public tSubSystem {
+  Q_CLASS(tInputDevice, tSubSystem)
+public:
+  // Stores the state in Keys; implementations extend it.
+  virtual void SendKey(uint8_t Key, bool Pressed) { Keys[Key] = Pressed; }
+
+  bool Keys[256] = {};  // the last state reported for each key code
+};

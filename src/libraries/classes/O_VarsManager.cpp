@@ -1,0 +1,37 @@
+#include "O_VarsManager.h"
+
+#include "Utils.h"
+
+Q_DEFINE_CLASS(tVarsManager, tQObject)
+
+tVarValue ReadBinding(const tVarBinding& Binding) {
+  return std::visit([](auto* Field) { return tVarValue(*Field); }, Binding);
+}
+
+void WriteBinding(const tVarBinding& Binding, const tVarValue& Value) {
+  std::visit([&](auto* Field) { *Field = std::get<std::remove_pointer_t<decltype(Field)>>(Value); }, Binding);
+}
+
+int32_t tVarsManager::SetVar(const std::string& Name, const std::string& Value) {
+  return SetVarInternal(Name, tVarValue(CutStr(Value)));
+}
+int32_t tVarsManager::SetVar(const std::string& Name, int32_t Value) { return SetVarInternal(Name, Value); }
+int32_t tVarsManager::SetVar(const std::string& Name, bool Value) { return SetVarInternal(Name, Value); }
+int32_t tVarsManager::SetVar(const std::string& Name, float Value) { return SetVarInternal(Name, Value); }
+int32_t tVarsManager::AddVar(const std::string& Name, int32_t Value) { return AddVarInternal(Name, Value); }
+int32_t tVarsManager::AddVar(const std::string& Name, float Value) { return AddVarInternal(Name, Value); }
+
+template <class T>
+void tVarsManager::Bind(const std::string& Name, T& Field) {
+  const int32_t Index = SetVar(Name, Field);
+  // A locked variable takes no new value and gives no index to bind.
+  if (Index != 0) BindExternalValue(Index, &Field);
+}
+
+void tVarsManager::RegisterVar(const std::string& Name, int32_t& Field) { Bind(Name, Field); }
+void tVarsManager::RegisterVar(const std::string& Name, bool& Field) { Bind(Name, Field); }
+void tVarsManager::RegisterVar(const std::string& Name, std::string& Field) {
+  Field = CutStr(Field);
+  Bind(Name, Field);
+}
+void tVarsManager::RegisterVar(const std::string& Name, float& Field) { Bind(Name, Field); }

@@ -1,0 +1,44 @@
+#include "O_SubSystem.h"
+
+#include <gtest/gtest.h>
+
+#include "ChildProcess.h"
+
+namespace {
+
+class tIdleDevice : public tInputDevice {
+  Q_CLASS(tIdleDevice, tInputDevice)
+public:
+  void Tick(float) override {}
+  void RenderFrame() override {}
+};
+Q_DEFINE_CLASS(tIdleDevice, tInputDevice)
+
+TEST(SubSystem, DeviceWithoutRegistrationKeepsKeyStates) {
+  auto* Device = new tIdleDevice;
+  Device->Init(SUBSYS_DONTAUTOREGISTER);
+  EXPECT_FALSE(Device->Registered);
+  EXPECT_EQ(Device->GetPriorityClass(), PCLASS_DONTCARE);
+  for (bool K : Device->Keys) EXPECT_FALSE(K);
+  Device->SendKey(65, true);
+  Device->SendKey(255, true);
+  Device->SendKey(255, false);
+  EXPECT_TRUE(Device->Keys[65]);
+  EXPECT_FALSE(Device->Keys[255]);
+
+  tSubSystemsList List;
+  List.Init();
+  List.Add(Device);
+  EXPECT_EQ(List.GetSubSystem(1), Device);
+  List.Done();
+  tQObject::DisposeObject(Device);
+}
+
+TEST(SubSystem, AutoRegistrationNeedsTheEngine) {
+  const auto R = RunInChild([] { NewObject<tIdleDevice>(); });
+  EXPECT_EQ(R.ExitCode, 255);
+  EXPECT_EQ(R.Err.rfind("Fatal error:\nEngine not found\r\n", 0), 0u) << R.Err;
+  EXPECT_NE(R.Err.find("tSubSystem.Init()"), std::string::npos) << R.Err;
+}
+
+}  // namespace
