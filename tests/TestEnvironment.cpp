@@ -15,6 +15,8 @@ std::string LogPath;
 class tTestEnvironment : public ::testing::Environment {
 public:
   void SetUp() override {
+    // A fatal error in a test must never wait for somebody to answer a box.
+    setenv("QUENDARVIK_NO_MESSAGEBOX", "1", 1);
     LogPath = "/tmp/quendarvik-tests-" + std::to_string(getpid()) + ".log";
     auto* Log = new tCoreLogger;
     Log->Init(LogPath, LOG_FILE);

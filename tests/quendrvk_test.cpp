@@ -10,6 +10,7 @@ TEST(EngineProgram, StartsAndEndsInOrder) {
   tTempDir Game;
   const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path());
   EXPECT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  EXPECT_EQ(R.Out, "Objects left: 0\n");
   const auto L = SplitLines(ReadFile(Game / "engine.log"));
   ASSERT_GE(L.size(), 2u);
   EXPECT_NE(L.front().find("\"Logger: Initializing...\""), std::string::npos);

@@ -3,6 +3,7 @@
 // It reads no command-line arguments; every path is relative to the working
 // directory, the game folder that holds "Data".
 #include "C_ANSIOutput.h"
+#include "C_Linker.h"
 #include "C_Logger.h"
 #include "Globals.h"
 #include "Q_Exceptions.h"
@@ -17,14 +18,17 @@ int ProgramEntry() {
   Warning = new tANSIOutput;
   Warning->Init();
 
-  // Shut-down, the reverse of start-up.
-  Warning->Done();
-  delete Warning;
-  Warning = nullptr;
+  // The linker is the first tracked object: the global is still nil while it
+  // is built, so it is not on its own object graph.
+  tLinker* NewLinker = NewObject<tObjectsLinker>();
+  Linker = NewLinker;
+  Linker->RegisterClasses();
 
-  Logger->Done();
-  delete Logger;
-  Logger = nullptr;
+  // Shut-down, the reverse of start-up.
+  tQObject::DisposeObject(Linker);  // reports the objects left
+
+  DonePlain(Warning);
+  DonePlain(Logger);
   return 0;
 }
 

@@ -158,7 +158,7 @@ void tCoreLogger::PopProc() {
   --NestLevel;
 }
 
-void tCoreLogger::Fatal(const std::string& Msg) {
+void tCoreLogger::DoFatal(const std::string& Msg) {
   // The full message goes to the log, not a 255-character cut of it.
   LogP(("Fatal error: " + Msg).c_str());
   if (LogType == LOG_FILE) {

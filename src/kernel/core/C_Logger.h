@@ -22,11 +22,11 @@ class tCoreLogger : public tLoggingDevice {
 public:
   static constexpr int MaxNestLevel = 32;
 
+  using tLoggingDevice::Init;
   void Init(const std::string& FileName, tLogType LogType);
   void Done() override;
   void Log(const std::string& S) override;
   void LogP(const char* P) override;
-  [[noreturn]] void Fatal(const std::string& Msg) override;
   void PushProc(const std::string& Name) override;
   void PopProc() override;
 
@@ -42,8 +42,10 @@ public:
   // is never returned: an unknown amount counts as none. Replaceable by tests.
   static uint64_t (*FreeDiskSpace)();
 
+protected:
+  [[noreturn]] void DoFatal(const std::string& Msg) override;
+
 private:
-  void CreateLogFile();
   void WriteLine(const tLongStr& Line);
 
   std::string LogFileName;

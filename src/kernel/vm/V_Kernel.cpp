@@ -252,7 +252,6 @@ std::string tVMThread::CheckProgram(const void* Block, uint32_t CodeSize, uint32
 void tVMThread::Fault(const std::string& Msg) {
   if (Trial) throw tVMFault{Msg};
   Logger->Fatal(Msg);
-  __builtin_unreachable();
 }
 
 void tVMThread::FaultAtIP(const char* What) { Fault(std::string(What) + " at IP=" + std::to_string(MSW.IP)); }

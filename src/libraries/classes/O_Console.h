@@ -9,12 +9,16 @@
 
 #include "O_Object.h"
 #include "O_SubSystem.h"
+#include "Q_Types.h"
 
 enum tConsoleMsgType : int32_t { CMSG_ENGINEMESSAGE = 0, CMSG_ERRORMESSAGE = 1, CMSG_INFOTIP = 2 };
 
-// A shown message: text, type and RGBA colour. Its fields come with the
-// vector types.
-struct tConsoleMessage;
+// A shown message: text, type and RGBA colour.
+struct tConsoleMessage {
+  std::string Msg;
+  tConsoleMsgType MsgType = CMSG_ENGINEMESSAGE;
+  tVector4 MsgColor = {0, 0, 0, 0};
+};
 
 // A console command handler: an operation of an object, taking the parameter
 // text. Two handlers are the same routine when their operations are equal,

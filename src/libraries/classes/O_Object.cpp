@@ -142,7 +142,6 @@ tProxy* tQObject::AllocateProxy() { return Linker->CreateProxy(this); }
 
 tQObject* tQObject::Replicate() {
   Logger->Fatal("Replication isn't supported yet");
-  __builtin_unreachable();
 }
 
 void tQObject::Instanciated() { SetFlag(OBJ_Instanciated); }

@@ -21,7 +21,12 @@ public:
 
 class tLoggingDevice : public tOutputDevice {
 public:
-  [[noreturn]] virtual void Fatal(const std::string& Msg) = 0;
+  // The fatal path; never returns. Implementations override DoFatal: the
+  // wrapper lets every compiler know that no code runs after a Fatal.
+  [[noreturn]] void Fatal(const std::string& Msg) {
+    DoFatal(Msg);
+    __builtin_unreachable();
+  }
   virtual void PushProc(const std::string& Name) = 0;
   virtual void PopProc() = 0;
 
@@ -38,6 +43,9 @@ public:
   void Guard(const void* Pointer) {
     if (Pointer == nullptr) Fatal("Guard failed");
   }
+
+protected:
+  [[noreturn]] virtual void DoFatal(const std::string& Msg) = 0;
 };
 
 // Opens a procedure level of the call trail for the lifetime of the scope,

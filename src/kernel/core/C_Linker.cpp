@@ -1,0 +1,249 @@
+#include "C_Linker.h"
+
+#include <cstdio>
+
+#include "C_ClassTable.h"
+#include "Globals.h"
+#include "O_OSSystem.h"
+#include "O_OutputDevice.h"
+#include "Q_Exceptions.h"
+#include "Utils.h"
+
+Q_DEFINE_CLASS(tLinker, tQObject)
+Q_DEFINE_CLASS(tObjectsLinker, tLinker)
+
+namespace {
+
+// The extension of a file name with its dot, in upper case; empty when none.
+std::string UpperExtension(const std::string& FileName) {
+  const size_t Slash = FileName.find_last_of("\\/");
+  const size_t Dot = FileName.find_last_of('.');
+  if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash)) return "";
+  return UpperCaseName(FileName.substr(Dot));
+}
+
+}  // namespace
+
+void tObjectsLinker::Init() {
+  tProcScope Trail("tObjectsLinker.Init()");
+  inherited::Init();
+  ObjectsGraph.Init();
+  Classes.clear();
+  Classes.reserve(MAX_CLASSES);
+}
+
+void tObjectsLinker::Done() {
+  // Straight to standard output: the report is the program's last word.
+  printf("Objects left: %d\n", ObjectsGraph.GetTotalItems());
+  for (int32_t N = 1; N <= ObjectsGraph.GetTotalItems(); ++N) printf("%s\n", ObjectsGraph.GetObject(N)->ClassName().c_str());
+  fflush(stdout);
+  ObjectsGraph.Done();
+  inherited::Done();
+}
+
+void tObjectsLinker::RegisterClasses() {
+  tProcScope Trail("RegisterClasses()");
+  RegisterBuiltInClasses(*this);
+}
+
+int32_t tObjectsLinker::IndexOfClass(const std::string& UpperName) const {
+  for (size_t I = 0; I < Classes.size(); ++I)
+    if (Classes[I].ClassName.Get() == UpperName) return static_cast<int32_t>(I);
+  return -1;
+}
+
+const tQClass& tObjectsLinker::GetClassEntry(int32_t N) const {
+  CheckRange(N, 1, GetActiveClasses());
+  return Classes[static_cast<size_t>(N - 1)];
+}
+
+void tObjectsLinker::AddClass(const tQClass& Class) {
+  tQClass R = Class;
+  const std::string Name = UpperCaseName(R.ClassName.Get());
+  tProcScope Trail("tObjectsLinker.AddClass(" + R.ClassName.Get() + ")");
+  const int32_t Existing = IndexOfClass(Name);
+  if (Existing < 0 && GetActiveClasses() >= MAX_CLASSES) Logger->Fatal("Unable to register class: ActiveClasses>MAX_CLASSES");
+  R.ClassName.Set(Name);
+  if (Existing >= 0) {
+    const tQClass& Old = Classes[static_cast<size_t>(Existing)];
+    if (Old.Patch || !R.Patch) Logger->Fatal("Unable to register class: duplicate name: " + Name);
+    if (R.PackageID == nullptr) Logger->Fatal("Unable to use patch from CORE_PACKAGE for class: duplicate name: " + Name);
+    if (R.CompilationDate.Get() < Old.CompilationDate.Get())
+      Logger->Fatal("Patch for class " + Name + " is older than CORE_PACKAGE class");
+    IntroduceClass(R);
+    Classes[static_cast<size_t>(Existing)] = R;
+    return;
+  }
+  IntroduceClass(R);
+  Classes.push_back(R);
+}
+
+void tObjectsLinker::RemoveClass(const tQClass& Class) {
+  tProcScope Trail("tObjectsLinker.RemoveClass()");
+  const std::string Name = Class.ClassName.Get();
+  const int32_t Index = IndexOfClass(Name);
+  if (Index < 0) Logger->Fatal("Class not found: " + Name);
+  Classes[static_cast<size_t>(Index)] = Classes.back();
+  Classes.pop_back();
+}
+
+void tObjectsLinker::IntroduceClass(tQClass& Class) {
+  const tClassInfo* Static = Class.StaticClass;
+  if (Class.PackageID == nullptr)
+    Class.ExpandsClass.Set(Static && Static->Parent ? Static->Parent->UpperName : "");
+  else
+    Class.ExpandsClass.Set(IntroduceVMT(Static));
+}
+
+// Package classes are compiled against the engine's own classes, so their
+// ancestry already leads into the engine: the walk finds the first ancestor
+// that the engine registered and names it.
+std::string tObjectsLinker::IntroduceVMT(const tClassInfo* Class) {
+  for (const tClassInfo* Current = Class; Current && Current->Parent; Current = Current->Parent) {
+    const tClassInfo* Parent = Current->Parent;
+    const int32_t Index = IndexOfClass(Parent->UpperName);
+    if (Index >= 0 && Classes[static_cast<size_t>(Index)].PackageID == nullptr) {
+      Logger->Log("Class " + Current->UpperName + " expands " + Parent->UpperName);
+      return Parent->UpperName;
+    }
+  }
+  Logger->Fatal("Unable to determine class ancestor");
+}
+
+bool tObjectsLinker::FindClass(const std::string& ClassName, tQClass& Class) {
+  const int32_t Index = IndexOfClass(UpperCaseName(ClassName));
+  if (Index < 0) return false;
+  Class = Classes[static_cast<size_t>(Index)];
+  return true;
+}
+
+tQObject* tObjectsLinker::InstantiateClassByName(const std::string& ClassName, const std::string& Params) {
+  tProcScope Trail("tObjectsLinker.InstantiateClassByName(" + ClassName + ",\"" + Params + "\")");
+  const std::string Name = UpperCaseName(ClassName);
+  tQClass R;
+  if (!FindClass(Name, R)) Logger->Fatal("Unable to instantiate class: class not found: " + Name);
+  return tQObject::Instantiate(R, Params);
+}
+
+bool tObjectsLinker::FindInterface(const std::string& ClassName, int32_t& StartIndex, tQClass& Class) {
+  for (int32_t N = StartIndex < 1 ? 1 : StartIndex; N <= GetActiveClasses(); ++N) {
+    const tClassInfo* Static = Classes[static_cast<size_t>(N - 1)].StaticClass;
+    for (const tClassInfo* C = Static; C; C = C->Parent) {
+      if (C->UpperName == UpperCaseName(ClassName)) {
+        StartIndex = N;
+        Class = Classes[static_cast<size_t>(N - 1)];
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool tObjectsLinker::FindFileLoader(const std::string& Family, const std::string& FileName, tQClass& Class) {
+  tProcScope Trail("tObjectsLinker.FindFileLoader(" + FileName + ")");
+  const std::string Ext = UpperExtension(FileName);
+  int32_t Index = 1;
+  tQClass R;
+  while (FindInterface(Family, Index, R)) {
+    const tClassInfo* Static = R.StaticClass;
+    if (IsClassValid(R) && Static->FileExtension && UpperCaseName(Static->FileExtension()) == Ext) {
+      bool IsOfFamily = false;
+      for (const tClassInfo* C = Static; C; C = C->Parent) IsOfFamily |= C->UpperName == UpperCaseName(Family);
+      Logger->Guard(IsOfFamily, R.ClassName.Get() + " isn't a " + Family);
+      Class = R;
+      return true;
+    }
+    ++Index;
+  }
+  Logger->Fatal("Unable to find apropriate loader for: " + Ext + " (" + FileName + ")");
+}
+
+bool tObjectsLinker::IsClassValid(const tQClass& Class) {
+  const std::string Name = Class.ClassName.Get();
+  const std::string Needed = Class.VersionNeeded.Get();
+  Logger->Guard(Needed <= std::string(EngineVersion),
+                "Class \"" + Name + "\" needs more recent engine version (" + Needed + ")");
+  if (tQObject::IsAbstractClass(Class)) return false;
+  const uint32_t Have = CalcVersion(EngineVersion);
+  const uint32_t Want = CalcVersion(Needed);
+  const auto Apart = [](uint32_t A, uint32_t B) { return (A > B ? A - B : B - A) > 1; };
+  if (Apart(GetMajorVersion(Have), GetMajorVersion(Want)) || Apart(GetMinorVersion(Have), GetMinorVersion(Want)) ||
+      Apart(GetSubVersion(Have), GetSubVersion(Want)))
+    Logger->Fatal("Class \"" + Name + "\" seems to be compiled for older engine version (" + Needed +
+                  "). Recompile package: \"" + Class.PackageName.Get() + "\"");
+  return true;
+}
+
+void tObjectsLinker::LoadAllPackages() { AbstractError(); }
+
+void tObjectsLinker::AddObject(tQObject* Obj) {
+  Warning->Log("adding: " + Obj->ClassName());
+  Obj->ClearFlag(OBJ_Orphan);
+  ObjectsGraph.Add(Obj);
+}
+
+void tObjectsLinker::RemoveObject(tQObject* Obj) {
+  const std::string Name = Obj->ClassName();
+  Warning->Log("removing: " + Name + "   (" + Obj->GetObjectFlagsString() + ")");
+  Logger->Guard(!Obj->HasFlag(OBJ_Orphan), " Orphan object found: " + Name);
+  Logger->Guard(Obj->HasFlag(OBJ_Destructed), "RemoveObject() could be called only from tQObject.Done()");
+  Logger->Guard(!ObjectsGraph.IsEmpty(), " There's no objects left: " + Name);
+  Logger->Guard(ObjectsGraph.IsItemOnList(Obj), "Object not found: " + Name + " (Check if inherited constructor was called)");
+  ObjectsGraph.RemoveItem(Obj);
+}
+
+tQObject* tObjectsLinker::FindObject(uint64_t ObjectGUID) {
+  for (int32_t N = 1; N <= ObjectsGraph.GetTotalItems(); ++N) {
+    tQObject* Obj = ObjectsGraph.GetObject(N);
+    if (Obj->FGUID == ObjectGUID) return Obj;
+  }
+  return nullptr;
+}
+
+tProxy* tObjectsLinker::CreateProxy(tQObject* Obj) {
+  auto* Proxy = new tObjectProxy;
+  Proxy->Init(Obj, this);
+  return Proxy;
+}
+
+void tObjectsLinker::CallMethodForAllObjects(const std::string& MethodName) {
+  tProcScope Trail("tObjectsLinker.CallMethodForAllObjects()");
+  const int32_t Count = ObjectsGraph.GetTotalItems();  // objects made by a handler are not visited
+  for (int32_t N = 1; N <= Count; ++N) {
+    tQObject* Obj = ObjectsGraph.GetObject(N);
+    if (const tPublishedMethod* M = Obj->GetClass().FindPublished(MethodName)) {
+      Logger->Log("Found " + MethodName + "() in " + Obj->ClassName());
+      (Obj->*(M->Method))();
+    }
+  }
+}
+
+void tObjectsLinker::BroadcastEngineInit() { CallMethodForAllObjects("PostInit"); }
+
+void tObjectsLinker::BroadcastBeginPlay() { CallMethodForAllObjects("BeginPlay"); }
+
+void tObjectProxy::Init(tQObject* Obj, tObjectsLinker* Linker) {
+  tProxy::Init(Obj);
+  LocalLinker = Linker;
+  IndexOnObjectsGraph = -1;
+  for (int32_t N = 1; N <= Linker->GetTotalObjects() && IndexOnObjectsGraph < 0; ++N)
+    if (Linker->GetGraphObject(N) == Obj) IndexOnObjectsGraph = N;
+  Logger->Guard(IndexOnObjectsGraph > 0, "tObjectProxy cann't find requested object on ObjectsGraph");
+}
+
+// The remembered position is tried first; when objects before it have left the
+// graph, the object is looked up again by its identifier.
+tQObject* tObjectProxy::GetObject() {
+  if (IndexOnObjectsGraph >= 1 && IndexOnObjectsGraph <= LocalLinker->GetTotalObjects()) {
+    tQObject* Obj = LocalLinker->GetGraphObject(IndexOnObjectsGraph);
+    if (Obj->FGUID == ObjectGUID) return Obj;
+  }
+  for (int32_t N = 1; N <= LocalLinker->GetTotalObjects(); ++N) {
+    tQObject* Obj = LocalLinker->GetGraphObject(N);
+    if (Obj->FGUID == ObjectGUID) {
+      IndexOnObjectsGraph = N;
+      return Obj;
+    }
+  }
+  return nullptr;
+}

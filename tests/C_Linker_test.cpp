@@ -1,0 +1,269 @@
+#include "C_Linker.h"
+
+#include <gtest/gtest.h>
+
+#include "ChildProcess.h"
+#include "Globals.h"
+#include "TestEnvironment.h"
+#include "Utils.h"
+
+namespace {
+
+class tGadget : public tQObject {
+  Q_CLASS(tGadget, tQObject)
+};
+Q_DEFINE_CLASS(tGadget, tQObject)
+
+class tFancyGadget : public tGadget {
+  Q_CLASS(tFancyGadget, tGadget)
+};
+Q_DEFINE_CLASS(tFancyGadget, tGadget)
+
+// Publishes PostInit; each call counts, and the first one makes a new object.
+class tListener : public tGadget {
+  Q_CLASS(tListener, tGadget)
+public:
+  void PostInit() {
+    ++Calls;
+    if (!Spawned) Spawned = NewObject<tListener>();
+  }
+  int Calls = 0;
+  tListener* Spawned = nullptr;
+};
+Q_DEFINE_CLASS_WITH(tListener, tGadget, [](tClassInfo& I) { Q_PUBLISH(I, tListener, PostInit); })
+
+class tLoaderFamily : public tQObject {
+  Q_CLASS(tLoaderFamily, tQObject)
+public:
+  virtual void Load() = 0;
+};
+Q_DEFINE_CLASS(tLoaderFamily, tQObject)
+
+class tPicLoader : public tLoaderFamily {
+  Q_CLASS(tPicLoader, tLoaderFamily)
+public:
+  void Load() override {}
+};
+Q_DEFINE_CLASS_WITH(tPicLoader, tLoaderFamily, [](tClassInfo& I) { I.FileExtension = [] { return std::string(".pic"); }; })
+class tSecondPicLoader : public tPicLoader {
+  Q_CLASS(tSecondPicLoader, tPicLoader)
+};
+Q_DEFINE_CLASS_WITH(tSecondPicLoader, tPicLoader, [](tClassInfo& I) { I.FileExtension = [] { return std::string(".PIC"); }; })
+
+// A fresh linker as the global Linker for each test.
+class LinkerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    L = new tObjectsLinker;
+    L->Init();
+    Linker = L;
+  }
+  void TearDown() override {
+    tQObject* Obj = L;
+    tQObject::DisposeObject(Obj);
+    Linker = nullptr;
+  }
+  tObjectsLinker* L = nullptr;
+};
+
+std::string ErrOf(const tChildResult& R) { return R.ExitCode == 255 ? R.Err : "exit " + std::to_string(R.ExitCode) + R.Err; }
+
+TEST_F(LinkerTest, EchoesAdditionAndRemovalWithTheDerivedName) {
+  const auto R = RunInChild([&] {
+    tQObject* Obj = NewObject<tFancyGadget>();
+    EXPECT_EQ(Obj->GetObjectFlagsString(), "");
+    tQObject::DisposeObject(Obj);
+  });
+  EXPECT_EQ(R.Out, "adding: TFANCYGADGET\nremoving: TFANCYGADGET   (OBJ_Destructed)\n");
+}
+
+TEST_F(LinkerTest, ReportsTheObjectsLeftInGraphOrder) {
+  const auto R = RunInChild([&] {
+    NewObject<tGadget>();
+    tQObject* Gone = NewObject<tFancyGadget>();
+    NewObject<tListener>();
+    tQObject::DisposeObject(Gone);
+    tQObject* Self = L;
+    tQObject::DisposeObject(Self);
+  });
+  EXPECT_NE(R.Out.find("Objects left: 2\nTGADGET\nTLISTENER\n"), std::string::npos) << R.Out;
+}
+
+TEST_F(LinkerTest, RegistersInOrderAndRefusesDuplicates) {
+  L->AddClass(tQObject::StaticClass());
+  L->AddClass(tGadget::StaticClass());
+  L->AddClass(tFancyGadget::StaticClass(CT_SpawnableConstructor));
+  ASSERT_EQ(L->GetActiveClasses(), 3);
+  EXPECT_EQ(L->GetClassEntry(3).ClassName.Get(), "TFANCYGADGET");
+  EXPECT_EQ(L->GetClassEntry(3).ExpandsClass.Get(), "TGADGET");
+
+  tQClass Found;
+  EXPECT_TRUE(L->FindClass("tfancygadget", Found));
+  EXPECT_EQ(Found.ClassConstructor, CT_SpawnableConstructor);
+  EXPECT_FALSE(L->FindClass("tNothing", Found));
+
+  tOSLibrary* FakePackage = reinterpret_cast<tOSLibrary*>(0x1000);  // only compared with nil
+  tQClass Patch = tGadget::StaticClass();
+  Patch.Patch = 1;
+  Patch.PackageID = FakePackage;
+  Patch.PackageName.Set("Extras");
+  tQClass OldPatch = Patch;
+  OldPatch.CompilationDate.Set("2005/01/01 00:00:00");
+  tQClass CorePatch = tGadget::StaticClass();
+  CorePatch.Patch = 1;
+
+  struct Case {
+    const char* Name;
+    std::vector<tQClass> Records;
+    std::string Expected;
+  };
+  const Case Cases[] = {
+      {"core duplicate", {tGadget::StaticClass()}, "Unable to register class: duplicate name: TGADGET"},
+      {"older patch", {OldPatch}, "Patch for class TGADGET is older than CORE_PACKAGE class"},
+      {"patch from the core", {CorePatch}, "Unable to use patch from CORE_PACKAGE for class: duplicate name: TGADGET"},
+      {"second patch", {Patch, Patch}, "Unable to register class: duplicate name: TGADGET"},
+  };
+  for (const Case& C : Cases) {
+    const auto R = RunInChild([&] {
+      for (const tQClass& Rec : C.Records) L->AddClass(Rec);
+    });
+    EXPECT_EQ(R.ExitCode, 255) << C.Name;
+    EXPECT_NE(R.Err.find(C.Expected + "\r\n"), std::string::npos) << C.Name << ": " << ErrOf(R);
+  }
+
+  L->AddClass(Patch);  // replaces the entry in place
+  EXPECT_EQ(L->GetActiveClasses(), 3);
+  EXPECT_EQ(L->GetClassEntry(2).PackageName.Get(), "Extras");
+  EXPECT_EQ(L->GetClassEntry(2).Patch, 1);
+  EXPECT_EQ(L->GetClassEntry(2).ExpandsClass.Get(), "TQOBJECT");
+  EXPECT_NE(TestLogLines()[TestLogLines().size() - 2].find("\"Class TGADGET expands TQOBJECT\""), std::string::npos);
+}
+
+TEST_F(LinkerTest, TableHoldsAtMostAThousandClasses) {
+  const auto R = RunInChild([&] {
+    tQClass Rec = tGadget::StaticClass();
+    for (int I = 0; I <= tObjectsLinker::MAX_CLASSES; ++I) {
+      Rec.ClassName.Set("TCLASS" + std::to_string(I));
+      L->AddClass(Rec);
+    }
+  });
+  EXPECT_EQ(R.ExitCode, 255);
+  EXPECT_NE(R.Err.find("Unable to register class: ActiveClasses>MAX_CLASSES"), std::string::npos);
+}
+
+TEST_F(LinkerTest, RemoveClassMovesTheLastIntoTheGap) {
+  L->AddClass(tGadget::StaticClass());
+  L->AddClass(tFancyGadget::StaticClass());
+  L->AddClass(tListener::StaticClass());
+  L->RemoveClass(tGadget::StaticClass());
+  EXPECT_EQ(L->GetActiveClasses(), 2);
+  EXPECT_EQ(L->GetClassEntry(1).ClassName.Get(), "TLISTENER");
+  const auto R = RunInChild([&] { L->RemoveClass(tGadget::StaticClass()); });
+  EXPECT_NE(R.Err.find("Class not found: TGADGET"), std::string::npos);
+}
+
+TEST_F(LinkerTest, InstantiatesByNameWithoutRegardToCase) {
+  L->AddClass(tFancyGadget::StaticClass());
+  L->AddClass(tLoaderFamily::StaticClass());
+  tQObject* Obj = L->InstantiateClassByName("tfancyGADGET", "");
+  EXPECT_EQ(Obj->ClassName(), "TFANCYGADGET");
+  EXPECT_TRUE(Obj->HasFlag(OBJ_Instanciated));
+  EXPECT_EQ(L->FindObject(Obj->FGUID), Obj);
+  tQObject::DisposeObject(Obj);
+
+  const auto Unknown = RunInChild([&] { L->InstantiateClassByName("tNoSuch", ""); });
+  EXPECT_NE(Unknown.Err.find("Unable to instantiate class: class not found: TNOSUCH\r\n"), std::string::npos);
+  const auto Abstract = RunInChild([&] { L->InstantiateClassByName("tLoaderFamily", ""); });
+  EXPECT_NE(Abstract.Err.find("Class is abstract: TLOADERFAMILY\r\n"), std::string::npos);
+}
+
+TEST_F(LinkerTest, VersionValidity) {
+  struct Case {
+    const char* Version;
+    int Result;  // 1 valid, 0 fatal
+    const char* Message;
+  };
+  const Case Cases[] = {
+      {"0.4.58", 1, ""},
+      {"0.4.57", 1, ""},
+      {"0.3.58", 1, ""},
+      {"0.4.56", 0, "Class \"TGADGET\" seems to be compiled for older engine version (0.4.56). Recompile package: \"Core\""},
+      {"0.2.58", 0, "seems to be compiled for older engine version (0.2.58)"},
+      {"0.4.59", 0, "Class \"TGADGET\" needs more recent engine version (0.4.59)"},
+  };
+  for (const Case& C : Cases) {
+    tQClass Rec = tGadget::StaticClass();
+    Rec.VersionNeeded.Set(C.Version);
+    const auto R = RunInChild([&] { _exit(L->IsClassValid(Rec) ? 1 : 2); });
+    if (C.Result == 1) {
+      EXPECT_EQ(R.ExitCode, 1) << C.Version << ErrOf(R);
+    } else {
+      EXPECT_EQ(R.ExitCode, 255) << C.Version;
+      EXPECT_NE(R.Err.find(C.Message), std::string::npos) << C.Version << ": " << R.Err;
+    }
+  }
+  EXPECT_FALSE(L->IsClassValid(tLoaderFamily::StaticClass()));
+}
+
+TEST_F(LinkerTest, FindsTheFirstRegisteredLoaderOfAFamily) {
+  L->AddClass(tGadget::StaticClass());
+  L->AddClass(tLoaderFamily::StaticClass());
+  L->AddClass(tPicLoader::StaticClass());
+  L->AddClass(tSecondPicLoader::StaticClass());
+  tQClass R;
+  EXPECT_TRUE(L->FindFileLoader("tLoaderFamily", "Textures\\sky.Pic", R));
+  EXPECT_EQ(R.ClassName.Get(), "TPICLOADER");
+  int32_t Index = 1;
+  EXPECT_TRUE(L->FindInterface("tPicLoader", Index, R));
+  EXPECT_EQ(Index, 3);
+  ++Index;
+  EXPECT_TRUE(L->FindInterface("tPicLoader", Index, R));
+  EXPECT_EQ(R.ClassName.Get(), "TSECONDPICLOADER");
+
+  const auto Missing = RunInChild([&] { L->FindFileLoader("tLoaderFamily", "textures\\a.xyz", R); });
+  EXPECT_NE(Missing.Err.find("Unable to find apropriate loader for: .XYZ (textures\\a.xyz)\r\n"), std::string::npos)
+      << Missing.Err;
+  const auto NoExt = RunInChild([&] { L->FindFileLoader("tLoaderFamily", "dir.d\\noext", R); });
+  EXPECT_NE(NoExt.Err.find("Unable to find apropriate loader for:  (dir.d\\noext)"), std::string::npos) << NoExt.Err;
+}
+
+TEST_F(LinkerTest, BroadcastReachesThePublishersThatExistedWhenItStarted) {
+  tListener* A = NewObject<tListener>();
+  tGadget* Plain = NewObject<tGadget>();
+  tListener* B = NewObject<tListener>();
+  L->BroadcastEngineInit();
+  EXPECT_EQ(A->Calls, 1);
+  EXPECT_EQ(B->Calls, 1);
+  ASSERT_NE(A->Spawned, nullptr);
+  EXPECT_EQ(A->Spawned->Calls, 0);  // made by a handler: not visited
+  const auto Lines = TestLogLines();
+  EXPECT_NE(Lines[Lines.size() - 2].find("\"Found PostInit() in TLISTENER\""), std::string::npos);
+  EXPECT_NE(Lines.back().find("tObjectsLinker.CallMethodForAllObjects()-><-"), std::string::npos);
+  L->BroadcastBeginPlay();  // nobody publishes it
+  EXPECT_EQ(A->Calls, 1);
+  for (tQObject* Obj : std::initializer_list<tQObject*>{A->Spawned, B->Spawned, A, Plain, B}) tQObject::DisposeObject(Obj);
+}
+
+TEST_F(LinkerTest, ProxiesFollowTheirObjectByIdentifier) {
+  tQObject* First = NewObject<tGadget>();
+  tQObject* Second = NewObject<tGadget>();
+  tProxy* P = Second->AllocateProxy();
+  EXPECT_TRUE(P->IsAlive());
+  tQObject::DisposeObject(First);  // the graph closes the gap before Second
+  EXPECT_TRUE(P->IsAlive());
+  EXPECT_EQ(P->GetObject(), Second);
+  tQObject::DisposeObject(Second);
+  EXPECT_FALSE(P->IsAlive());
+  EXPECT_EQ(P->GetObject(), nullptr);
+  DonePlain(P);
+}
+
+TEST_F(LinkerTest, RemovalChecksItsCaller) {
+  const auto R = RunInChild([&] {
+    tQObject* Obj = NewObject<tGadget>();
+    L->RemoveObject(Obj);  // not from Done
+  });
+  EXPECT_NE(R.Err.find("RemoveObject() could be called only from tQObject.Done()"), std::string::npos);
+}
+
+}  // namespace
