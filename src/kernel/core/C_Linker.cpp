@@ -9,7 +9,6 @@
 #include "Q_Exceptions.h"
 #include "Utils.h"
 
-Q_DEFINE_CLASS(tLinker, tQObject)
 Q_DEFINE_CLASS(tObjectsLinker, tLinker)
 
 namespace {
