@@ -4,7 +4,11 @@
 #include "WinRenderingLayer.h"
 
 #include <SDL.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <algorithm>
 #include <string>
@@ -40,12 +44,23 @@ void Resolve(tEntry& Entry, const char* Name) {
   ASSERT_NE(Entry, nullptr) << Name;
 }
 
+// Allocations made while one lives are not leak-checked (under the sanitizers).
+struct tNoLeakCheck {
+#ifdef __SANITIZE_ADDRESS__
+  __lsan::ScopedDisabler Disabler;
+#endif
+  tNoLeakCheck() {}  // user-provided, so that an unused one draws no warning
+};
+
 // Lit pixels of the window, row 0 at the bottom.
 using tPixels = std::vector<std::string>;
 
 class GlyphDrawing : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
+    // SDL's video start opens D-Bus, which keeps blocks to the end of the
+    // process; the leak check is not about them.
+    tNoLeakCheck NoLeakCheck;
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -73,6 +88,7 @@ protected:
     SDL_GL_DeleteContext(Context);
     SDL_DestroyWindow(Window);
     SDL_Quit();
+    FcFini();  // fontconfig keeps its configuration until told to let it go
   }
 
   // A font from Description with its 96 glyphs, as the render device makes it.
@@ -95,6 +111,8 @@ protected:
 
   // Text drawn in white on black with its pen starting at (PenX, Baseline).
   static tPixels Draw(tFont* Font, const std::string& Text) {
+    // Mesa keeps two small blocks of its bitmap drawing past the context's end.
+    tNoLeakCheck NoLeakCheck;
     T.Clear(GL_COLOR_BUFFER_BIT);
     T.Color3f(1, 1, 1);
     T.RasterPos2i(PenX, Baseline);
