@@ -13,6 +13,7 @@
 #include "O_OSSystem.h"
 #include "O_Object.h"
 #include "Q_Exceptions.h"
+#include "Utils.h"
 
 namespace {
 
@@ -52,13 +53,6 @@ bool SameName(const tCountedStr<255>& A, const tCountedStr<255>& B) {
 // exception cannot travel, so its range errors are reported on the spot.
 [[noreturn]] __attribute__((noinline)) void CloseRangeError() {
   ReportUnhandledError("ERangeError", "Range check error", __builtin_return_address(0));
-}
-
-// S padded with blanks, or cut, to exactly Width characters.
-std::string Column(const std::string& S, size_t Width) {
-  std::string R = S.substr(0, Width);
-  R.resize(Width, ' ');
-  return R;
 }
 
 std::string Fixed(float Value, int Decimals) {
@@ -149,16 +143,16 @@ void DumpProfileInfo(uint64_t CyclesPerSecond) {
   Line(std::string("Compiled on: ") + EngineCompilationDate);
   Line("Running on: " + OSSystem->GetOSVersion());
   Line("");
-  Line(Column("ProcName", 35) + Column("Calls", 10) + Column("TotalTime, s", 15) + Column("Time/Call, s", 15) +
-       Column("Percentage", 15) + Column("MinNest", 10) + Column("MaxNest", 10));
+  Line(Fetch("ProcName", 35) + Fetch("Calls", 10) + Fetch("TotalTime, s", 15) + Fetch("Time/Call, s", 15) +
+       Fetch("Percentage", 15) + Fetch("MinNest", 10) + Fetch("MaxNest", 10));
   Line("");
   for (int I = 1; I <= ProcsUsed; ++I) {
     const tProfileRecord& R = Procs[I];
     const float Seconds = static_cast<float>(R.TotalTime) / Rate;
     const float Share = static_cast<float>(R.TotalTime) / static_cast<float>(Sum) * 100.0f;
-    Line(Column(R.ProcName.Get(), 35) + Column(std::to_string(R.Calls), 10) + Column(Fixed(Seconds, 3), 15) +
-         Column(Fixed(Seconds / static_cast<float>(R.Calls), 5), 15) + Column(Fixed(Share, 3) + "%", 15) +
-         Column(std::to_string(R.MinimalNesting), 10) + Column(std::to_string(R.MaximalNesting), 10));
+    Line(Fetch(R.ProcName.Get(), 35) + Fetch(std::to_string(R.Calls), 10) + Fetch(Fixed(Seconds, 3), 15) +
+         Fetch(Fixed(Seconds / static_cast<float>(R.Calls), 5), 15) + Fetch(Fixed(Share, 3) + "%", 15) +
+         Fetch(std::to_string(R.MinimalNesting), 10) + Fetch(std::to_string(R.MaximalNesting), 10));
   }
   Line("");
   Line("ProcsUsed  =" + std::to_string(ProcsUsed));
