@@ -14,13 +14,13 @@
 #include "O_Object.h"
 #include "O_OutputDevice.h"
 
-namespace {
-
 std::string PosixPath(std::string Path) {
   for (char& C : Path)
     if (C == '\\') C = '/';
   return Path;
 }
+
+namespace {
 
 // A search in progress: the open folder and the name pattern of its mask.
 struct tDirSearch {

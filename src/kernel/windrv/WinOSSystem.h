@@ -35,3 +35,6 @@ public:
 // Name + " " + major.minor.build, the numbers read from the front of a
 // release text such as "6.1.0-18-amd64" (missing ones are 0).
 std::string OSVersionText(const std::string& SystemName, const std::string& Release);
+
+// An engine path ("Data\StdConfig\engine.ini") as the system's path, "\" turned into "/".
+std::string PosixPath(std::string Path);
