@@ -1,5 +1,7 @@
 #include "C_Commands.h"
 
+#include <algorithm>
+
 #include "Globals.h"
 #include "O_OutputDevice.h"
 #include "Q_Exceptions.h"
@@ -57,6 +59,12 @@ tConsoleCommand* tCommandsList::FindCommand(const std::string& Name) const {
   for (int32_t I = 1; I <= GetTotalItems(); ++I)
     if (GetCommand(I)->CmdName == Upper) return GetCommand(I);
   return nullptr;
+}
+
+void tCommandsList::ShiftToFront(tConsoleCommand* Command) {
+  const auto End = Items.begin() + TotalItems;
+  const auto At = std::find_if(Items.begin(), End, [&](tListItem* Item) { return Item->ItemElement == Command; });
+  if (At != End) std::rotate(Items.begin(), At, At + 1);
 }
 
 void tCommandsQueue::Init() {

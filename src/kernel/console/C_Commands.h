@@ -42,6 +42,8 @@ public:
   virtual tConsoleCommand* GetCommand(int32_t Index) const;
   // The first command named Name in any case, from index 1; nil when none.
   tConsoleCommand* FindCommand(const std::string& Name) const;
+  // Moves the command to index 1, so searches and listings see it first.
+  void ShiftToFront(tConsoleCommand* Command);
 };
 
 class tCommandsQueue : public tQObject {

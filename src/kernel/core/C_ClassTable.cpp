@@ -1,5 +1,6 @@
 #include "C_ClassTable.h"
 
+#include "C_Console.h"
 #include "C_VarsManager.h"
 #include "M_GenericMathServer.h"
 #include "O_Linker.h"
@@ -11,6 +12,7 @@
 void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tSubSystem::StaticClass());          // 7
   Linker.AddClass(tQObject::StaticClass());            // 8
+  Linker.AddClass(tEngineConsole::StaticClass());      // 9
   Linker.AddClass(tEngineVarsManager::StaticClass());  // 10
   Linker.AddClass(tMathServer::StaticClass());         // 19
   Linker.AddClass(tGenericMathServer::StaticClass());  // 92
