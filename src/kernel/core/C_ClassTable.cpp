@@ -1,5 +1,7 @@
 #include "C_ClassTable.h"
 
+#include "C_Console.h"
+#include "C_VarsManager.h"
 #include "M_GenericMathServer.h"
 #include "O_AudioSubSystem.h"
 #include "O_Linker.h"
@@ -17,6 +19,8 @@
 void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tSubSystem::StaticClass());                                  // 7
   Linker.AddClass(tQObject::StaticClass());                                    // 8
+  Linker.AddClass(tEngineConsole::StaticClass());                              // 9
+  Linker.AddClass(tEngineVarsManager::StaticClass());                          // 10
   Linker.AddClass(tRenderDevice::StaticClass());                               // 13
   Linker.AddClass(tAudioSubSystem::StaticClass());                             // 16
   Linker.AddClass(tTimer::StaticClass());                                      // 17
