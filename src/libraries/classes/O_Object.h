@@ -208,6 +208,14 @@ T* NewObject(const std::string& Params) {
   Obj->Init(Params);
   return Obj;
 }
+// With a record of parameters that the object's Init takes over.
+template <class T, class tParams>
+  requires std::is_class_v<tParams>
+T* NewObject(tParams* Params) {
+  T* Obj = new T;
+  Obj->Init(Params);
+  return Obj;
+}
 
 // The 512-byte header that opens the saved form of every object in a cache stream.
 constexpr int ObjectHeaderSize = 512;

@@ -1,0 +1,303 @@
+#include "WinViewport.h"
+
+#include <array>
+
+#include "Globals.h"
+#include "O_Console.h"
+#include "O_Engine.h"
+#include "O_OutputDevice.h"
+#include "Utils.h"
+
+Q_DEFINE_CLASS(tWinViewport, tViewport)
+
+namespace {
+
+// The input device that receives the window's keys: set when a viewport is
+// built and on every SetInputDevice.
+tInputDevice* KeysReceiver = nullptr;
+
+// Mouse codes of the key tables.
+constexpr uint8_t KeyLButton = 1, KeyRButton = 2, KeyMButton = 4;
+constexpr uint8_t KeyWheelUp = 5, KeyWheelDown = 6;
+constexpr uint8_t KeyXButton1 = 7, KeyXButton2 = 10;
+constexpr uint8_t KeyLButtonDouble = 14, KeyRButtonDouble = 15;
+
+struct tScanToKey {
+  SDL_Scancode Scan;
+  uint8_t Key;
+};
+
+// Physical keys and the virtual-key codes Windows reports for them. Letters and
+// the digit row follow a pattern and are filled in by the table builder; left
+// and right Shift, Ctrl and Alt report the common codes, as key-down messages do.
+constexpr tScanToKey ScanKeys[] = {
+    {SDL_SCANCODE_RETURN, 13}, {SDL_SCANCODE_ESCAPE, 27}, {SDL_SCANCODE_BACKSPACE, 8},
+    {SDL_SCANCODE_TAB, 9}, {SDL_SCANCODE_SPACE, 32},
+    {SDL_SCANCODE_MINUS, 189}, {SDL_SCANCODE_EQUALS, 187}, {SDL_SCANCODE_LEFTBRACKET, 219},
+    {SDL_SCANCODE_RIGHTBRACKET, 221}, {SDL_SCANCODE_BACKSLASH, 220}, {SDL_SCANCODE_NONUSHASH, 220},
+    {SDL_SCANCODE_SEMICOLON, 186}, {SDL_SCANCODE_APOSTROPHE, 222}, {SDL_SCANCODE_GRAVE, 192},
+    {SDL_SCANCODE_COMMA, 188}, {SDL_SCANCODE_PERIOD, 190}, {SDL_SCANCODE_SLASH, 191},
+    {SDL_SCANCODE_CAPSLOCK, 20},
+    {SDL_SCANCODE_PRINTSCREEN, 44}, {SDL_SCANCODE_SCROLLLOCK, 145}, {SDL_SCANCODE_PAUSE, 19},
+    {SDL_SCANCODE_INSERT, 45}, {SDL_SCANCODE_HOME, 36}, {SDL_SCANCODE_PAGEUP, 33},
+    {SDL_SCANCODE_DELETE, 46}, {SDL_SCANCODE_END, 35}, {SDL_SCANCODE_PAGEDOWN, 34},
+    {SDL_SCANCODE_RIGHT, 39}, {SDL_SCANCODE_LEFT, 37}, {SDL_SCANCODE_DOWN, 40}, {SDL_SCANCODE_UP, 38},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 144}, {SDL_SCANCODE_KP_DIVIDE, 111}, {SDL_SCANCODE_KP_MULTIPLY, 106},
+    {SDL_SCANCODE_KP_MINUS, 109}, {SDL_SCANCODE_KP_PLUS, 107}, {SDL_SCANCODE_KP_ENTER, 13},
+    {SDL_SCANCODE_KP_0, 96}, {SDL_SCANCODE_KP_PERIOD, 110}, {SDL_SCANCODE_KP_COMMA, 108},
+    {SDL_SCANCODE_NONUSBACKSLASH, 226}, {SDL_SCANCODE_APPLICATION, 93},
+    {SDL_SCANCODE_EXECUTE, 43}, {SDL_SCANCODE_HELP, 47}, {SDL_SCANCODE_SELECT, 41},
+    {SDL_SCANCODE_CLEAR, 12}, {SDL_SCANCODE_SYSREQ, 44},
+    {SDL_SCANCODE_LCTRL, 17}, {SDL_SCANCODE_RCTRL, 17}, {SDL_SCANCODE_LSHIFT, 16},
+    {SDL_SCANCODE_RSHIFT, 16}, {SDL_SCANCODE_LALT, 18}, {SDL_SCANCODE_RALT, 18},
+    {SDL_SCANCODE_LGUI, 91}, {SDL_SCANCODE_RGUI, 92},
+};
+
+// Virtual-key code by scancode; 0 for keys the engine has no code for.
+constexpr std::array<uint8_t, SDL_NUM_SCANCODES> ScanToKey = [] {
+  std::array<uint8_t, SDL_NUM_SCANCODES> T{};
+  for (int I = 0; I < 26; ++I) T[SDL_SCANCODE_A + I] = static_cast<uint8_t>('A' + I);
+  for (int I = 0; I < 9; ++I) T[SDL_SCANCODE_1 + I] = static_cast<uint8_t>('1' + I);
+  T[SDL_SCANCODE_0] = '0';
+  for (int I = 0; I < 12; ++I) T[SDL_SCANCODE_F1 + I] = static_cast<uint8_t>(112 + I);   // F1-F12
+  for (int I = 0; I < 12; ++I) T[SDL_SCANCODE_F13 + I] = static_cast<uint8_t>(124 + I);  // F13-F24
+  for (int I = 0; I < 9; ++I) T[SDL_SCANCODE_KP_1 + I] = static_cast<uint8_t>(97 + I);  // keypad 1-9
+  for (const tScanToKey& K : ScanKeys) T[K.Scan] = K.Key;
+  return T;
+}();
+
+// Letters take the code of the character the layout puts on the key, as
+// Windows does; every other key is known by its position.
+uint8_t VirtualKey(const SDL_Keysym& Key) {
+  if (Key.sym >= SDLK_a && Key.sym <= SDLK_z) return static_cast<uint8_t>('A' + (Key.sym - SDLK_a));
+  if (Key.scancode < 0 || Key.scancode >= SDL_NUM_SCANCODES) return 0;
+  return ScanToKey[Key.scancode];
+}
+
+void SendToReceiver(uint8_t Code, bool Pressed) {
+  if (Code == 0 || KeysReceiver == nullptr) return;
+  KeysReceiver->Keys[Code] = Pressed;
+  KeysReceiver->SendKey(Code, Pressed);
+}
+
+// The code of a pressed or released button; 0 when it sends nothing. The
+// second press of a double click is sent as the double-click code of the left
+// and right buttons; that of the other buttons sends nothing (its release
+// still comes). Buttons beyond the second extra one are ignored.
+uint8_t ButtonCode(const SDL_MouseButtonEvent& B, bool Pressed) {
+  const bool DoubleClick = Pressed && B.clicks == 2;
+  switch (B.button) {
+    case SDL_BUTTON_LEFT: return DoubleClick ? KeyLButtonDouble : KeyLButton;
+    case SDL_BUTTON_RIGHT: return DoubleClick ? KeyRButtonDouble : KeyRButton;
+    case SDL_BUTTON_MIDDLE: return DoubleClick ? 0 : KeyMButton;
+    case SDL_BUTTON_X1: return DoubleClick ? 0 : KeyXButton1;
+    case SDL_BUTTON_X2: return DoubleClick ? 0 : KeyXButton2;
+    default: return 0;
+  }
+}
+
+void MouseButton(const SDL_MouseButtonEvent& B, bool Pressed) {
+  // Keep receiving the mouse while a button is held, also outside the window.
+  SDL_CaptureMouse(Pressed ? SDL_TRUE : SDL_FALSE);
+  SendToReceiver(ButtonCode(B, Pressed), Pressed);
+}
+
+void MouseWheel(const SDL_MouseWheelEvent& W) {
+  const int32_t Away = W.direction == SDL_MOUSEWHEEL_FLIPPED ? -W.y : W.y;
+  if (Away == 0) return;  // a horizontal turn
+  SendToReceiver(Away > 0 ? KeyWheelUp : KeyWheelDown, true);  // the console sends the release itself
+}
+
+void WindowEvent(const SDL_WindowEvent& W) {
+  switch (W.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (Engine) Engine->EnginePaused = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      if (Engine) Engine->EnginePaused = false;
+      break;
+    case SDL_WINDOWEVENT_CLOSE: {
+      SDL_Event Quit = {};
+      Quit.type = SDL_QUIT;
+      SDL_PushEvent(&Quit);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// A mode the primary display offers of exactly that size, depth and refresh
+// rate (any rate when Frequency is 0).
+bool FindFullScreenMode(int32_t Width, int32_t Height, int32_t BitsPerPixel, int32_t Frequency,
+                        SDL_DisplayMode& Mode) {
+  const int Modes = SDL_GetNumDisplayModes(0);
+  for (int I = 0; I < Modes; ++I) {
+    if (SDL_GetDisplayMode(0, I, &Mode) != 0) continue;
+    // A 32-bit request matches a mode of 24 colour bits stored in 32.
+    const bool BitsMatch = BitsPerPixel == static_cast<int32_t>(SDL_BITSPERPIXEL(Mode.format)) ||
+                           BitsPerPixel == static_cast<int32_t>(SDL_BYTESPERPIXEL(Mode.format)) * 8;
+    if (Mode.w == Width && Mode.h == Height && (Frequency == 0 || Mode.refresh_rate == Frequency) && BitsMatch)
+      return true;
+  }
+  return false;
+}
+
+std::string ModeText(int32_t Width, int32_t Height, int32_t BitsPerPixel, int32_t Frequency) {
+  return Int2Str(Width) + "x" + Int2Str(Height) + "x" + Int2Str(BitsPerPixel) + "@" + Int2Str(Frequency) + "Hz";
+}
+
+}  // namespace
+
+void WindowProcedure(const SDL_Event& Event) {
+  switch (Event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      SendToReceiver(VirtualKey(Event.key.keysym), Event.type == SDL_KEYDOWN);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      MouseButton(Event.button, Event.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    case SDL_MOUSEWHEEL:
+      MouseWheel(Event.wheel);
+      break;
+    case SDL_WINDOWEVENT:
+      WindowEvent(Event.window);
+      break;
+    default:
+      break;
+  }
+}
+
+void tWinViewport::Init(tViewportParams* Params) {
+  tViewport::Init(Params);
+  KeysReceiver = InputDevice;
+  PendingCentering = true;
+}
+
+void tWinViewport::Done() {
+  tViewport::Done();
+  // The window is gone: no event may reach the device through this viewport.
+  if (KeysReceiver == InputDevice) KeysReceiver = nullptr;
+}
+
+void tWinViewport::SetInputDevice(tInputDevice* Device) {
+  tViewport::SetInputDevice(Device);
+  KeysReceiver = Device;
+}
+
+void tWinViewport::OpenViewport(const std::string& _Title, tViewportLocation _Location) {
+  tProcScope Trail("tWinViewport.OpenViewport(" + _Title + ")");
+  if (ViewportOpened) CloseViewport();
+  tViewport::OpenViewport(_Title, _Location);
+  RegisterWindowClass();
+
+  OriginX = OriginY = 0;
+  if (Location == VL_ScreenCentered) {
+    SDL_Rect Usable = {};
+    SDL_GetDisplayUsableBounds(0, &Usable);
+    OriginX = (Usable.w - Width) / 2;
+    OriginY = (Usable.h - Height) / 2;
+  }
+
+  SetDisplayMode();
+
+  // The render device makes a compatibility context on this window.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, zBufferBits);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // Full screen: a borderless window over the display; windowed: a title bar, no sizing border.
+  const Uint32 Flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (FullScreen ? SDL_WINDOW_FULLSCREEN : 0);
+  Logger->Log("Trying to create window...");
+  WndHandle = SDL_CreateWindow(Title.c_str(), OriginX, OriginY, Width, Height, Flags);
+  Logger->Guard(WndHandle, "Window Creation Error.");
+  if (FullScreen) SDL_SetWindowDisplayMode(WndHandle, &FullScreenMode);
+
+  SDL_ShowWindow(WndHandle);
+  SDL_RaiseWindow(WndHandle);
+  SDL_ShowCursor(SDL_DISABLE);  // the user interface draws its own cursor
+  Logger->Log("Window created successfully");
+
+  DC = WndHandle;
+  Logger->Guard(DC, "Can't get a device context.");
+
+  if (Console) Console->RegisterCommand("MoveMouse", ConsoleProc(this, &tWinViewport::MoveMouse));
+}
+
+void tWinViewport::CloseViewport() {
+  if (!ViewportOpened) return;
+  tProcScope Trail("tWinViewport.CloseViewport()");
+  tViewport::CloseViewport();
+  if (Console) Console->UnRegisterCommand("MoveMouse", ConsoleProc(this, &tWinViewport::MoveMouse));
+  DC = nullptr;
+  // The display mode belongs to the window: restore it while the window exists.
+  ResetDisplayMode();
+  SDL_DestroyWindow(WndHandle);
+  WndHandle = nullptr;
+  UnRegisterWindowClass();
+}
+
+// The window system's share of the viewport: SDL's video subsystem, counted,
+// so that other users of SDL keep theirs.
+void tWinViewport::RegisterWindowClass() {
+  tProcScope Trail("tWinViewport.RegisterWindowClass()");
+  const bool Started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!Started) Logger->Log(std::string("SDL: ") + SDL_GetError());
+  Logger->Guard(Started);
+}
+
+void tWinViewport::UnRegisterWindowClass() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+void tWinViewport::SetDisplayMode() {
+  if (!FullScreen) return;
+  tProcScope Trail("tWinViewport.SetDisplayMode()");
+  if (!FindFullScreenMode(Width, Height, BitsPerPixel, Frequency, FullScreenMode)) {
+    Warning->Log(ModeText(Width, Height, BitsPerPixel, Frequency));
+    // A display spanning two monitors offers the doubled width.
+    if (FindFullScreenMode(Width * 2, Height, BitsPerPixel, Frequency, FullScreenMode)) {
+      Width *= 2;
+    } else {
+      Warning->Log(ModeText(Width * 2, Height, BitsPerPixel, Frequency));
+      Warning->Log("The Requested Fullscreen Mode Is Not Supported By Your Video Card.");
+      FullScreen = false;
+    }
+  }
+  Logger->Log("Display mode changed");
+}
+
+void tWinViewport::ResetDisplayMode() {
+  if (FullScreen && WndHandle) SDL_SetWindowFullscreen(WndHandle, 0);
+}
+
+void tWinViewport::MoveMouseToCenter() {
+  SDL_WarpMouseInWindow(WndHandle, MouseCursorInfo.HalfWidth, MouseCursorInfo.HalfHeight);
+}
+
+void tWinViewport::Tick(float DeltaSeconds) {
+  if (!WndHandle) return;
+  tMouseCursorInformation& M = MouseCursorInfo;
+  int ScreenX = 0, ScreenY = 0, WindowX = 0, WindowY = 0;
+  SDL_GetGlobalMouseState(&ScreenX, &ScreenY);
+
+  M.MouseMoved = M.OldMouseX != M.MouseX || M.OldMouseY != M.MouseY;
+  M.OldMouseX = M.MouseX;
+  M.OldMouseY = M.MouseY;
+
+  SDL_GetWindowPosition(WndHandle, &WindowX, &WindowY);
+  M.MouseX = ScreenX - WindowX - M.HalfWidth;
+  M.MouseY = ScreenY - WindowY - M.HalfHeight;
+  M.CenterOffsX = M.MouseX;
+  M.CenterOffsY = M.InvertMouse ? M.MouseY : -M.MouseY;
+  if (!FullScreen) {
+    // Caption and border of the window frame; none without a window manager.
+    int Caption = 0, Left = 0, Border = 0, Right = 0;
+    if (SDL_GetWindowBordersSize(WndHandle, &Caption, &Left, &Border, &Right) != 0) Caption = Border = 0;
+    M.MouseY += Caption + 5 + Border;
+  }
+
+  if (PendingCentering) {
+    MoveMouseToCenter();
+    PendingCentering = false;
+  }
+}

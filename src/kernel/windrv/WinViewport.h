@@ -1,0 +1,49 @@
+// tWinViewport: the engine's window on SDL2. It opens one OpenGL window
+// (compatibility profile, depth bits from zBufferBits, double buffered) placed
+// and sized by the display mode, switches full screen with a fall-back to
+// windowed mode, and tracks the mouse relative to the window centre each tick.
+// The render device makes its GL context later on the SDL_Window* that
+// GetWindow and GetDeviceContext return.
+// WindowProcedure turns SDL events into the engine's key codes (Windows
+// virtual-key codes, mouse codes 1 to 15) for the receiving input device; the
+// main loop hands it every event it polls.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "O_Viewport.h"
+
+class tWinViewport : public tViewport {
+  Q_CLASS(tWinViewport, tViewport)
+public:
+  void Init(tViewportParams* Params) override;
+  void Done() override;
+  void Tick(float DeltaSeconds) override;
+  void RenderFrame() override {}
+
+  void OpenViewport(const std::string& _Title, tViewportLocation _Location) override;
+  void CloseViewport() override;
+  void SetInputDevice(tInputDevice* Device) override;
+  // The cursor moves to the window centre at the next tick.
+  void CenterMouse() override { PendingCentering = true; }
+  void* GetWindow() override { return WndHandle; }
+
+  void RegisterWindowClass();
+  void UnRegisterWindowClass();
+  void SetDisplayMode();
+  void ResetDisplayMode();
+  void MoveMouseToCenter();
+  // Console command "MoveMouse": does nothing.
+  void MoveMouse(const std::string& Params) {}
+
+  SDL_Window* WndHandle = nullptr;
+  bool PendingCentering = false;
+  SDL_DisplayMode FullScreenMode = {};  // chosen by SetDisplayMode
+};
+
+// Handles one event of the window: keys and mouse buttons go to the receiving
+// input device, focus changes pause and resume the engine, closing the window
+// posts SDL_QUIT. Every other event is left alone.
+void WindowProcedure(const SDL_Event& Event);

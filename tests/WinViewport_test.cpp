@@ -1,0 +1,525 @@
+// The SDL window of the engine under Xvfb: real windows opened, events pushed
+// through SDL's queue and handed to the window procedure the way the main loop
+// does, key codes checked at a recording input device.
+#include "WinViewport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "Globals.h"
+#include "O_Engine.h"
+#include "TestEnvironment.h"
+#include "TestVarsManager.h"
+
+namespace {
+
+// An engine that only keeps the list of subsystems registered with it.
+class tRecordingEngine : public tEngine {
+  Q_CLASS(tRecordingEngine, tEngine)
+public:
+  void Init() override { tSubSystem::Init(SUBSYS_DONTAUTOREGISTER); }
+  std::string GetEngineName() override { return "test engine"; }
+  float GetEngineTime() override { return 0; }
+  void InitGame() override {}
+  void DoneGame() override {}
+  void RegisterSubsystem(tSubSystem* S) override {
+    SubSystems.push_back(S);
+    S->SetRegisteredState(true);
+  }
+  void UnRegisterSubsystem(tSubSystem* S) override {
+    std::erase(SubSystems, S);
+    S->SetRegisteredState(false);
+  }
+  void DebugDump() override {}
+  void Tick(float) override {}
+  void RenderFrame() override {}
+
+  std::vector<tSubSystem*> SubSystems;
+};
+Q_DEFINE_CLASS(tRecordingEngine, tEngine)
+
+using tKeyEvent = std::pair<int, bool>;  // code, pressed
+
+// Records every key it is sent, and checks that its Keys entry was set first.
+class tRecordingDevice : public tInputDevice {
+  Q_CLASS(tRecordingDevice, tInputDevice)
+public:
+  void SendKey(uint8_t Key, bool Pressed) override {
+    KeysSetFirst = KeysSetFirst && Keys[Key] == Pressed;
+    Sent.push_back({Key, Pressed});
+    tInputDevice::SendKey(Key, Pressed);
+  }
+  void Tick(float) override {}
+  void RenderFrame() override {}
+
+  std::vector<tKeyEvent> Sent;
+  bool KeysSetFirst = true;
+};
+Q_DEFINE_CLASS(tRecordingDevice, tInputDevice)
+
+// Marks the window events the tests push, so that focus changes the X server
+// itself reports do not disturb them.
+constexpr Sint32 PushedMark = 0x5157;
+
+tViewportParams* MakeParams(int32_t Width, int32_t Height, bool FullScreen, tInputDevice* Device,
+                            int32_t Frequency = 0) {
+  auto* P = new tViewportParams;
+  P->Width = Width;
+  P->Height = Height;
+  P->BitsPerPixel = 32;
+  P->zBufferBits = 24;
+  P->Frequency = Frequency;
+  P->FullScreen = FullScreen;
+  P->InputDevice = Device;
+  return P;
+}
+
+class WinViewport : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "x11", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    // One connection to the X server for the whole suite: every viewport takes
+    // and gives back a counted share of it.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  }
+  static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+  void SetUp() override {
+    TestEngine = NewObject<tRecordingEngine>();
+    Engine = TestEngine;
+    Device = new tRecordingDevice;  // not registered: the engine's list stays the viewport's
+    Device->Init(SUBSYS_DONTAUTOREGISTER);
+  }
+  void TearDown() override {
+    if (Viewport) tQObject::DisposeObject(Viewport);
+    tQObject::DisposeObject(Device);
+    Engine = nullptr;
+    tQObject::DisposeObject(TestEngine);
+  }
+
+  void Open(tViewportParams* Params, tViewportLocation Location = VL_LeftUpper) {
+    Viewport = NewObject<tWinViewport>(Params);
+    Viewport->OpenViewport("Quendarvik 3D Engine", Location);
+    Window = static_cast<SDL_Window*>(Viewport->GetWindow());
+    ASSERT_NE(Window, nullptr);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+
+  // Polls the queue like the main loop; returns the event types seen.
+  std::vector<Uint32> Pump() {
+    std::vector<Uint32> Types;
+    SDL_Event E;
+    while (SDL_PollEvent(&E)) {
+      if (E.type == SDL_WINDOWEVENT && E.window.data1 != PushedMark) continue;
+      Types.push_back(E.type);
+      WindowProcedure(E);
+    }
+    return Types;
+  }
+
+  std::vector<tKeyEvent> TakeSent() {
+    Pump();
+    return std::exchange(Device->Sent, {});
+  }
+
+  void PushKey(SDL_Scancode Scan, SDL_Keycode Sym, bool Down) {
+    SDL_Event E = {};
+    E.type = Down ? SDL_KEYDOWN : SDL_KEYUP;
+    E.key.windowID = SDL_GetWindowID(Window);
+    E.key.state = Down ? SDL_PRESSED : SDL_RELEASED;
+    E.key.keysym.scancode = Scan;
+    E.key.keysym.sym = Sym;
+    ASSERT_EQ(SDL_PushEvent(&E), 1) << SDL_GetError();
+  }
+  void PushButton(Uint8 Button, Uint8 Clicks, bool Down) {
+    SDL_Event E = {};
+    E.type = Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    E.button.windowID = SDL_GetWindowID(Window);
+    E.button.button = Button;
+    E.button.state = Down ? SDL_PRESSED : SDL_RELEASED;
+    E.button.clicks = Clicks;
+    ASSERT_EQ(SDL_PushEvent(&E), 1) << SDL_GetError();
+  }
+  void PushWheel(Sint32 Y, Uint32 Direction = SDL_MOUSEWHEEL_NORMAL) {
+    SDL_Event E = {};
+    E.type = SDL_MOUSEWHEEL;
+    E.wheel.windowID = SDL_GetWindowID(Window);
+    E.wheel.y = Y;
+    E.wheel.direction = Direction;
+    ASSERT_EQ(SDL_PushEvent(&E), 1) << SDL_GetError();
+  }
+  void PushWindowEvent(SDL_WindowEventID Id) {
+    SDL_Event E = {};
+    E.type = SDL_WINDOWEVENT;
+    E.window.windowID = SDL_GetWindowID(Window);
+    E.window.event = Id;
+    E.window.data1 = PushedMark;
+    ASSERT_EQ(SDL_PushEvent(&E), 1) << SDL_GetError();
+  }
+
+  bool LogHas(const std::string& Line) {
+    const auto Lines = TestLogLines();
+    return std::any_of(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.find(Line) != std::string::npos; });
+  }
+
+  tScopedTestVars Vars;
+  tRecordingEngine* TestEngine = nullptr;
+  tRecordingDevice* Device = nullptr;
+  tWinViewport* Viewport = nullptr;
+  SDL_Window* Window = nullptr;
+};
+
+TEST_F(WinViewport, RegistersWithTheEngineAndBindsInvertMouse) {
+  Open(MakeParams(640, 480, false, Device));
+  ASSERT_EQ(TestEngine->SubSystems.size(), 1u);
+  EXPECT_EQ(TestEngine->SubSystems[0], Viewport);
+  EXPECT_EQ(Viewport->GetInputDevice(), Device);
+  EXPECT_TRUE(Viewport->GetMouseCursorInfo()->InvertMouse);
+  Vars->SetVar("InvertMouse", false);
+  EXPECT_FALSE(Viewport->GetMouseCursorInfo()->InvertMouse);
+  tQObject::DisposeObject(Viewport);
+  EXPECT_TRUE(TestEngine->SubSystems.empty());
+}
+
+struct tKeyCase {
+  const char* Name;
+  SDL_Scancode Scan;
+  SDL_Keycode Sym;
+  int Code;  // 0: the key sends nothing
+};
+
+TEST_F(WinViewport, KeysReachTheInputDeviceAsVirtualKeyCodes) {
+  const tKeyCase Cases[] = {
+      {"A", SDL_SCANCODE_A, SDLK_a, 65},
+      {"Z", SDL_SCANCODE_Z, SDLK_z, 90},
+      {"A where the layout puts it (AZERTY)", SDL_SCANCODE_Q, SDLK_a, 65},
+      {"0", SDL_SCANCODE_0, SDLK_0, 48},
+      {"1", SDL_SCANCODE_1, SDLK_1, 49},
+      {"9", SDL_SCANCODE_9, SDLK_9, 57},
+      {"F1", SDL_SCANCODE_F1, SDLK_F1, 112},
+      {"F10", SDL_SCANCODE_F10, SDLK_F10, 121},
+      {"F12", SDL_SCANCODE_F12, SDLK_F12, 123},
+      {"Left", SDL_SCANCODE_LEFT, SDLK_LEFT, 37},
+      {"Up", SDL_SCANCODE_UP, SDLK_UP, 38},
+      {"Right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, 39},
+      {"Down", SDL_SCANCODE_DOWN, SDLK_DOWN, 40},
+      {"Return", SDL_SCANCODE_RETURN, SDLK_RETURN, 13},
+      {"Escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 27},
+      {"Space", SDL_SCANCODE_SPACE, SDLK_SPACE, 32},
+      {"Right Shift", SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, 16},
+      {"Left Ctrl", SDL_SCANCODE_LCTRL, SDLK_LCTRL, 17},
+      {"Alt (a system key)", SDL_SCANCODE_LALT, SDLK_LALT, 18},
+      {"Keypad 5", SDL_SCANCODE_KP_5, SDLK_KP_5, 101},
+      {"Keypad 0", SDL_SCANCODE_KP_0, SDLK_KP_0, 96},
+      {"Semicolon", SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON, 186},
+      {"Back quote", SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE, 192},
+      {"Mute (no code)", SDL_SCANCODE_MUTE, SDLK_MUTE, 0},
+  };
+  Open(MakeParams(320, 240, false, Device));
+  for (const tKeyCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    PushKey(C.Scan, C.Sym, true);
+    if (C.Code == 0) {
+      EXPECT_TRUE(TakeSent().empty());
+      continue;
+    }
+    EXPECT_EQ(TakeSent(), (std::vector<tKeyEvent>{{C.Code, true}}));
+    EXPECT_TRUE(Device->Keys[C.Code]);
+    PushKey(C.Scan, C.Sym, false);
+    EXPECT_EQ(TakeSent(), (std::vector<tKeyEvent>{{C.Code, false}}));
+    EXPECT_FALSE(Device->Keys[C.Code]);
+  }
+  EXPECT_TRUE(Device->KeysSetFirst);
+}
+
+TEST_F(WinViewport, HeldKeyRepeatsItsPress) {
+  Open(MakeParams(320, 240, false, Device));
+  PushKey(SDL_SCANCODE_W, SDLK_w, true);
+  PushKey(SDL_SCANCODE_W, SDLK_w, true);
+  PushKey(SDL_SCANCODE_W, SDLK_w, false);
+  EXPECT_EQ(TakeSent(), (std::vector<tKeyEvent>{{87, true}, {87, true}, {87, false}}));
+}
+
+struct tButtonCase {
+  const char* Name;
+  Uint8 Button;
+  int Code;  // 0: the button sends nothing
+};
+
+TEST_F(WinViewport, MouseButtonsSendTheirCodesOnPressAndRelease) {
+  const tButtonCase Cases[] = {
+      {"left", SDL_BUTTON_LEFT, 1},   {"right", SDL_BUTTON_RIGHT, 2}, {"middle", SDL_BUTTON_MIDDLE, 4},
+      {"first extra", SDL_BUTTON_X1, 7}, {"second extra", SDL_BUTTON_X2, 10},
+      {"a sixth button", 6, 0},       {"a ninth button", 9, 0},
+  };
+  Open(MakeParams(320, 240, false, Device));
+  for (const tButtonCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    PushButton(C.Button, 1, true);
+    PushButton(C.Button, 1, false);
+    if (C.Code == 0)
+      EXPECT_TRUE(TakeSent().empty());
+    else
+      EXPECT_EQ(TakeSent(), (std::vector<tKeyEvent>{{C.Code, true}, {C.Code, false}}));
+  }
+  EXPECT_TRUE(Device->KeysSetFirst);
+}
+
+TEST_F(WinViewport, DoubleClicksSendTheirCodeInPlaceOfTheSecondPress) {
+  Open(MakeParams(320, 240, false, Device));
+  PushButton(SDL_BUTTON_LEFT, 1, true);
+  PushButton(SDL_BUTTON_LEFT, 1, false);
+  PushButton(SDL_BUTTON_LEFT, 2, true);
+  PushButton(SDL_BUTTON_LEFT, 2, false);
+  EXPECT_EQ(TakeSent(), (std::vector<tKeyEvent>{{1, true}, {1, false}, {14, true}, {1, false}}));
+  EXPECT_TRUE(Device->Keys[14]) << "no release follows a double click";
+
+  PushButton(SDL_BUTTON_RIGHT, 1, true);
+  PushButton(SDL_BUTTON_RIGHT, 1, false);
+  PushButton(SDL_BUTTON_RIGHT, 2, true);
+  PushButton(SDL_BUTTON_RIGHT, 2, false);
+  EXPECT_EQ(TakeSent(), (std::vector<tKeyEvent>{{2, true}, {2, false}, {15, true}, {2, false}}));
+
+  // A third click in a row is a plain press again.
+  PushButton(SDL_BUTTON_LEFT, 3, true);
+  EXPECT_EQ(TakeSent(), (std::vector<tKeyEvent>{{1, true}}));
+  // The middle button has no double-click code: its second press sends nothing, its release comes.
+  PushButton(SDL_BUTTON_MIDDLE, 2, true);
+  PushButton(SDL_BUTTON_MIDDLE, 2, false);
+  EXPECT_EQ(TakeSent(), (std::vector<tKeyEvent>{{4, false}}));
+}
+
+TEST_F(WinViewport, WheelSendsPressesOnly) {
+  Open(MakeParams(320, 240, false, Device));
+  PushWheel(1);
+  PushWheel(3);
+  PushWheel(-1);
+  PushWheel(0);  // a horizontal turn
+  PushWheel(1, SDL_MOUSEWHEEL_FLIPPED);
+  EXPECT_EQ(TakeSent(), (std::vector<tKeyEvent>{{5, true}, {5, true}, {6, true}, {6, true}}));
+  EXPECT_TRUE(Device->Keys[5]);
+  EXPECT_TRUE(Device->Keys[6]);
+}
+
+TEST_F(WinViewport, KeysFollowTheInputDeviceSet) {
+  Open(MakeParams(320, 240, false, Device));
+  auto* Other = new tRecordingDevice;
+  Other->Init(SUBSYS_DONTAUTOREGISTER);
+  Viewport->SetInputDevice(Other);
+  EXPECT_EQ(Viewport->GetInputDevice(), Other);
+  PushKey(SDL_SCANCODE_B, SDLK_b, true);
+  Pump();
+  EXPECT_TRUE(Device->Sent.empty());
+  EXPECT_EQ(Other->Sent, (std::vector<tKeyEvent>{{66, true}}));
+  Viewport->SetInputDevice(Device);
+  tQObject::DisposeObject(Other);
+}
+
+TEST_F(WinViewport, FocusLossPausesTheEngineAndFocusGainResumesIt) {
+  Open(MakeParams(320, 240, false, Device));
+  TestEngine->EnginePaused = false;
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  Pump();
+  EXPECT_TRUE(TestEngine->EnginePaused);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  Pump();
+  EXPECT_FALSE(TestEngine->EnginePaused);
+
+  // Without the global engine the change is ignored.
+  Engine = nullptr;
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  Pump();
+  Engine = TestEngine;
+  EXPECT_FALSE(TestEngine->EnginePaused);
+}
+
+TEST_F(WinViewport, ClosingTheWindowPostsQuit) {
+  Open(MakeParams(320, 240, false, Device));
+  PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+  EXPECT_EQ(Pump(), (std::vector<Uint32>{SDL_WINDOWEVENT}));
+  // The quit message comes behind the events of this round, at the next one.
+  const auto Types = Pump();
+  EXPECT_NE(std::find(Types.begin(), Types.end(), static_cast<Uint32>(SDL_QUIT)), Types.end());
+}
+
+TEST_F(WinViewport, OpensWindowedAtTheLeftUpperCorner) {
+  Open(MakeParams(640, 480, false, Device));
+  EXPECT_TRUE(Viewport->ViewportOpened);
+  EXPECT_EQ(Viewport->GetDeviceContext(), Viewport->GetWindow());
+  int X = -1, Y = -1, W = 0, H = 0;
+  SDL_GetWindowPosition(Window, &X, &Y);
+  SDL_GetWindowSize(Window, &W, &H);
+  EXPECT_EQ(X, 0);
+  EXPECT_EQ(Y, 0);
+  EXPECT_EQ(W, 640);
+  EXPECT_EQ(H, 480);
+  EXPECT_EQ(std::string(SDL_GetWindowTitle(Window)), "Quendarvik 3D Engine");
+  const Uint32 Flags = SDL_GetWindowFlags(Window);
+  EXPECT_TRUE(Flags & SDL_WINDOW_OPENGL);
+  EXPECT_TRUE(Flags & SDL_WINDOW_SHOWN);
+  EXPECT_FALSE(Flags & SDL_WINDOW_FULLSCREEN);
+  EXPECT_FALSE(Flags & SDL_WINDOW_RESIZABLE);
+  EXPECT_FALSE(Flags & SDL_WINDOW_BORDERLESS);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  EXPECT_TRUE(LogHas("Trying to create window..."));
+  EXPECT_TRUE(LogHas("Window created successfully"));
+
+  // The render device's context: compatibility profile, depth and double buffer as asked.
+  SDL_GLContext Context = SDL_GL_CreateContext(Window);
+  ASSERT_NE(Context, nullptr) << SDL_GetError();
+  int Depth = 0, Double = 0;
+  SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &Depth);
+  SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &Double);
+  EXPECT_GE(Depth, 24);
+  EXPECT_EQ(Double, 1);
+  const auto GetString = reinterpret_cast<const unsigned char* (*)(unsigned)>(SDL_GL_GetProcAddress("glGetString"));
+  ASSERT_NE(GetString, nullptr);
+  EXPECT_NE(GetString(0x1F02 /* GL_VERSION */), nullptr);
+  SDL_GL_DeleteContext(Context);
+
+  Viewport->CloseViewport();
+  EXPECT_FALSE(Viewport->ViewportOpened);
+  EXPECT_EQ(Viewport->GetWindow(), nullptr);
+}
+
+TEST_F(WinViewport, OpensCenteredOnTheScreen) {
+  Open(MakeParams(800, 600, false, Device), VL_ScreenCentered);
+  SDL_Rect Usable = {};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &Usable), 0);
+  int X = -1, Y = -1, W = 0, H = 0;
+  SDL_GetWindowPosition(Window, &X, &Y);
+  SDL_GetWindowSize(Window, &W, &H);
+  EXPECT_EQ(X, (Usable.w - 800) / 2);
+  EXPECT_EQ(Y, (Usable.h - 600) / 2);
+  EXPECT_EQ(Viewport->OriginX, X);
+  EXPECT_EQ(Viewport->OriginY, Y);
+  EXPECT_EQ(W, 800);
+  EXPECT_EQ(H, 600);
+}
+
+TEST_F(WinViewport, ReopeningClosesTheFirstWindow) {
+  Open(MakeParams(320, 240, false, Device));
+  Viewport->OpenViewport("Second", VL_LeftUpper);
+  EXPECT_NE(Viewport->GetWindow(), nullptr);
+  EXPECT_EQ(std::string(SDL_GetWindowTitle(static_cast<SDL_Window*>(Viewport->GetWindow()))), "Second");
+  Viewport->ResizeViewport(MakeParams(400, 300, false, Device));
+  int W = 0, H = 0;
+  SDL_GetWindowSize(static_cast<SDL_Window*>(Viewport->GetWindow()), &W, &H);
+  EXPECT_EQ(W, 400);
+  EXPECT_EQ(H, 300);
+  EXPECT_EQ(Viewport->GetMouseCursorInfo()->HalfWidth, 200);
+  EXPECT_TRUE(LogHas("Viewport successfuly resized"));
+}
+
+// Full screen: Xvfb offers one display mode, its screen size.
+class WinViewportFullScreen : public WinViewport {
+protected:
+  void SetUp() override {
+    WinViewport::SetUp();
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &Desktop), 0) << SDL_GetError();
+  }
+  // Opens full screen and returns what went to standard output.
+  std::string OpenCapturing(tViewportParams* Params) {
+    testing::internal::CaptureStdout();
+    Open(Params);
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+  }
+
+  SDL_DisplayMode Desktop = {};
+};
+
+TEST_F(WinViewportFullScreen, OfferedModeOpensFullScreen) {
+  const std::string Out = OpenCapturing(MakeParams(Desktop.w, Desktop.h, true, Device));
+  EXPECT_EQ(Out, "");
+  EXPECT_TRUE(Viewport->FullScreen);
+  EXPECT_TRUE(SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN);
+  EXPECT_TRUE(LogHas("Display mode changed"));
+}
+
+TEST_F(WinViewportFullScreen, RefusedModeWhoseDoubledWidthIsOfferedKeepsTheDoubledWidth) {
+  ASSERT_EQ(Desktop.w % 2, 0);
+  const int Half = Desktop.w / 2;
+  const std::string Out = OpenCapturing(MakeParams(Half, Desktop.h, true, Device));
+  EXPECT_EQ(Out, std::to_string(Half) + "x" + std::to_string(Desktop.h) + "x32@0Hz\n");
+  EXPECT_TRUE(Viewport->FullScreen);
+  EXPECT_EQ(Viewport->GetViewportWidth(), Desktop.w);
+  EXPECT_TRUE(SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN);
+}
+
+TEST_F(WinViewportFullScreen, RefusedModesFallBackToAWindow) {
+  struct tCase {
+    const char* Name;
+    int32_t Width, Height, Frequency;
+  } Cases[] = {
+      {"a size the display lacks", 1000, 700, 0},
+      {"the screen's size at a refresh rate it lacks", Desktop.w / 2, Desktop.h, Desktop.refresh_rate + 7},
+  };
+  for (const tCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Out = OpenCapturing(MakeParams(C.Width, C.Height, true, Device, C.Frequency));
+    const std::string Tail = "x" + std::to_string(C.Height) + "x32@" + std::to_string(C.Frequency) + "Hz\n";
+    EXPECT_EQ(Out, std::to_string(C.Width) + Tail + std::to_string(C.Width * 2) + Tail +
+                       "The Requested Fullscreen Mode Is Not Supported By Your Video Card.\n");
+    EXPECT_FALSE(Viewport->FullScreen);
+    EXPECT_EQ(Viewport->GetViewportWidth(), C.Width);
+    EXPECT_FALSE(SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN);
+    int W = 0, H = 0;
+    SDL_GetWindowSize(Window, &W, &H);
+    EXPECT_EQ(W, C.Width);
+    EXPECT_EQ(H, C.Height);
+    tQObject::DisposeObject(Viewport);
+  }
+}
+
+class WinViewportMouse : public WinViewport, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WinViewportMouse, TracksTheCursorRelativeToTheCentre) {
+  const bool InvertMouse = GetParam();
+  Open(MakeParams(640, 480, false, Device));
+  tMouseCursorInformation& M = *Viewport->GetMouseCursorInfo();
+  M.InvertMouse = InvertMouse;
+  int Caption = 0, Left = 0, Border = 0, Right = 0;
+  if (SDL_GetWindowBordersSize(Window, &Caption, &Left, &Border, &Right) != 0) Caption = Border = 0;
+  const int Frame = Caption + 5 + Border;  // windowed-mode adjustment of MouseY
+
+  SDL_WarpMouseInWindow(Window, 10, 10);
+  Viewport->Tick(0.01f);  // the viewport starts with the cursor to centre
+  Viewport->Tick(0.01f);
+  EXPECT_EQ(M.MouseX, 0);
+  EXPECT_EQ(M.MouseY, Frame);
+  EXPECT_EQ(M.CenterOffsY, 0);
+  Viewport->Tick(0.01f);
+  Viewport->Tick(0.01f);
+  EXPECT_FALSE(M.MouseMoved);
+
+  SDL_WarpMouseInWindow(Window, 320 + 30, 240 - 40);  // right of and above the centre
+  Viewport->Tick(0.01f);
+  EXPECT_FALSE(M.MouseMoved) << "the two ticks before saw the same position";
+  EXPECT_EQ(M.MouseX, 30);
+  EXPECT_EQ(M.CenterOffsX, 30);
+  EXPECT_EQ(M.MouseY, -40 + Frame);
+  EXPECT_EQ(M.CenterOffsY, InvertMouse ? -40 : 40);
+  EXPECT_EQ(M.OldMouseX, 0);
+  Viewport->Tick(0.01f);
+  EXPECT_TRUE(M.MouseMoved);
+  EXPECT_EQ(M.OldMouseX, 30);
+  EXPECT_EQ(M.OldMouseY, -40 + Frame);
+
+  Viewport->CenterMouse();
+  Viewport->Tick(0.01f);  // moves the cursor after reading it
+  EXPECT_EQ(M.MouseX, 30);
+  Viewport->Tick(0.01f);
+  EXPECT_EQ(M.MouseX, 0);
+  EXPECT_EQ(M.MouseY, Frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(InvertMouse, WinViewportMouse, ::testing::Bool());
+
+}  // namespace
