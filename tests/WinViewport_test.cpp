@@ -13,7 +13,7 @@
 #include "Globals.h"
 #include "O_Engine.h"
 #include "TestEnvironment.h"
-#include "TestVarsManager.h"
+#include "TestConsole.h"
 
 namespace {
 

@@ -1,0 +1,224 @@
+#include "WinGameEngine.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "Globals.h"
+#include "O_AudioSubSystem.h"
+#include "O_Console.h"
+#include "O_GUIManager.h"
+#include "O_INIFile.h"
+#include "O_Linker.h"
+#include "O_OSSystem.h"
+#include "O_OutputDevice.h"
+#include "O_RenderDevice.h"
+#include "O_Timer.h"
+#include "Q_Exceptions.h"
+#include "R_Colors.h"
+#include "Utils.h"
+#include "WinViewport.h"
+
+Q_DEFINE_CLASS(tWinGameEngine, tEngine)
+
+void tWinGameEngine::Init() {
+  tProcScope Trail("tWinGameEngine.Init()");
+  tEngine::Init();
+  Logger->Log("Quendarvik 3D Engine");
+  Logger->Log("(c) 2026 the Quendarvik 3D Engine developers");
+  Logger->Log(std::string("Version: ") + EngineFullVersion);
+  Logger->Log(std::string("Compiled on: ") + EngineCompilationDate);
+  Logger->Log("Running on: " + OSSystem->GetOSVersion());
+  Console->SendCommand("exec StdConfig\\engine.cfg", true);
+  EngineActive = false;
+  ActiveSubSystems = 0;
+  EngineTime = 0;
+}
+
+void tWinGameEngine::InitGame() {
+  tProcScope Trail("tWinGameEngine.InitGame()");
+  const float T0 = Timer->GetSeconds();
+
+  auto* Params = new tViewportParams;
+  Params->Width = EngineConfig.ScreenWidth;
+  Params->Height = EngineConfig.ScreenHeight;
+  Params->BitsPerPixel = EngineConfig.BitsPerPixel;
+  Params->zBufferBits = EngineConfig.zBufferBits;
+  Params->Frequency = EngineConfig.Frequency;
+  Params->FullScreen = EngineConfig.FullScreen;
+  Params->Stereo = EngineConfig.Stereo;
+  Params->InputDevice = Console;
+  auto* NewViewport = new tWinViewport;
+  NewViewport->Init(Params);
+  Viewport = NewViewport;
+  Viewport->OpenViewport("Quendarvik 3D Engine", VL_LeftUpper);
+
+  Linker->LoadAllPackages();
+  Renderer = Linker->InstantiateAs<tRenderDevice>(EngineINI->GetValue("Core", "RenderDevice"), "");
+  Viewport->AttachRenderDevice(Renderer);
+  GUI = Linker->InstantiateAs<tGUIManager>(EngineINI->GetValue("Core", "GUIManager"), "");
+  Audio = Linker->InstantiateAs<tAudioSubSystem>(EngineINI->GetValue("Core", "Audio"), "");
+  EngineActive = true;
+
+  Linker->BroadcastEngineInit();
+  Console->RegisterCommand("EnumSubSystems", ConsoleProc(this, &tWinGameEngine::EnumSubSystemsC));
+  Console->SendCommand("exec StdConfig\\console.cfg", true);
+  Logger->Log("Startup took " + Flt2Str(Timer->GetSeconds() - T0, 3) + " seconds");
+  ExecutionTime = 0;
+}
+
+tSubSystem* tWinGameEngine::GetSubSystem(int32_t N) const {
+  CheckRange(N, 1, ActiveSubSystems);
+  return SubSystems[static_cast<size_t>(N - 1)];
+}
+
+template <class tCall>
+void tWinGameEngine::ForEachSubsystem(tCall Call) {
+  // A subsystem disposed by another's Tick leaves the array; one made during
+  // the pass waits for the next. Identity is checked by address and
+  // identifier, so a new object at a freed address is not mistaken for it.
+  std::vector<std::pair<tSubSystem*, uint64_t>> Pass;
+  Pass.reserve(static_cast<size_t>(ActiveSubSystems));
+  for (int32_t I = 0; I < ActiveSubSystems; ++I) Pass.emplace_back(SubSystems[I], SubSystems[I]->FGUID);
+  for (const auto& [S, GUID] : Pass) {
+    const auto End = SubSystems.begin() + ActiveSubSystems;
+    if (std::find(SubSystems.begin(), End, S) != End && S->FGUID == GUID) Call(S);
+  }
+}
+
+void tWinGameEngine::Tick(float DeltaSeconds) {
+  if (!EngineActive) {
+    usleep(1000);
+    return;
+  }
+  EngineTime += DeltaSeconds;
+  ExecutionTime += DeltaSeconds;
+  const float Step = EnginePaused ? 0.0f : StepSeconds;
+  int32_t Updates = 0;
+  while (ExecutionTime > StepSeconds) {
+    ExecutionTime -= StepSeconds;
+    ++Updates;
+    ForEachSubsystem([Step](tSubSystem* S) { S->Tick(Step); });
+  }
+  LastUpdates = Updates;
+  Renderer->BeginFrame(QRT_BACKBUFFER);
+  RenderFrame();
+  if (EngineConfig.ShowFPS) {
+    const float X = static_cast<float>(Viewport->GetViewportWidth() - 140);
+    Renderer->AddTextString(X, 0, "FPS     : " + Int2Str(static_cast<int32_t>(std::lround(CurrentTickRate))), &QC_WHITE);
+    Renderer->AddTextString(X, 16, "Sec/Frm : " + Flt2Str(DeltaSeconds, 3), &QC_WHITE);
+    Renderer->AddTextString(X, 32, "Upd/Frm : " + Int2Str(Updates), &QC_WHITE);
+  }
+  Renderer->EndFrame();
+}
+
+void tWinGameEngine::RenderFrame() {
+  ForEachSubsystem([](tSubSystem* S) { S->RenderFrame(); });
+}
+
+void tWinGameEngine::RegisterSubsystem(tSubSystem* S) {
+  const std::string Name = S->ClassName();
+  tProcScope Trail("tWinGameEngine.RegisterSubsystem(" + Name + ")");
+  Logger->Guard(S->DynamicCast("tSubSystem"), Name + " isn't inherited from tSubSystem");
+  for (int32_t I = 0; I < ActiveSubSystems; ++I)
+    Logger->Guard(SubSystems[I] != S, "Duplicate subsystem registration: " + Name);
+  CheckRange(ActiveSubSystems + 1, 1, MaxSubSystems);
+  SubSystems[static_cast<size_t>(ActiveSubSystems++)] = S;
+  S->SetRegisteredState(true);
+  OrganizeSubsystems();
+}
+
+void tWinGameEngine::UnRegisterSubsystem(tSubSystem* S) {
+  const std::string Name = S->ClassName();
+  tProcScope Trail("tWinGameEngine.UnRegisterSubsystem(" + Name + ")");
+  const auto End = SubSystems.begin() + ActiveSubSystems;
+  const auto Found = std::find(SubSystems.begin(), End, S);
+  if (Found == End) Logger->Fatal("Unable to find requested subsystem: " + Name);
+  S->SetRegisteredState(false);
+  *Found = SubSystems[static_cast<size_t>(ActiveSubSystems - 1)];
+  // The vacated slot is cleared, so nothing can reach the object through it.
+  SubSystems[static_cast<size_t>(--ActiveSubSystems)] = nullptr;
+  OrganizeSubsystems();
+}
+
+void tWinGameEngine::OrganizeSubsystems() {
+  tProcScope Trail("tWinGameEngine.OrganizeSubsystems()");
+  bool Swapped = true;
+  while (Swapped) {
+    Swapped = false;
+    for (int32_t I = 1; I < ActiveSubSystems; ++I) {
+      tSubSystem*& A = SubSystems[static_cast<size_t>(I - 1)];
+      tSubSystem*& B = SubSystems[static_cast<size_t>(I)];
+      Logger->Guard(A && B, "SubSystems[" + Int2Str(I) + "] is't assigned");
+      Logger->Log("SubSystems[" + Int2Str(I) + "].GetPriorityClass = " + Int2Str(A->GetPriorityClass()));
+      if (A->GetPriorityClass() > B->GetPriorityClass()) {
+        Logger->Log("Changing order: " + A->ClassName() + " and " + B->ClassName());
+        std::swap(A, B);
+        Swapped = true;
+      }
+    }
+  }
+}
+
+void tWinGameEngine::EnumSubSystemsC(const std::string& Params) {
+  Console->Display(Int2Str(ActiveSubSystems) + " subsystems active:");
+  for (int32_t I = 0; I < ActiveSubSystems; ++I) Console->Display(SubSystems[I]->ClassName());
+}
+
+void tWinGameEngine::DebugDump() {
+  Logger->Log("ActiveSubSystems=" + Int2Str(ActiveSubSystems));
+  for (int32_t I = 0; I < ActiveSubSystems; ++I) {
+    Logger->Guard(SubSystems[I], "SubSystems[" + Int2Str(I + 1) + "] is't assigned");
+    Logger->Log(SubSystems[I]->ClassName());
+  }
+}
+
+void tWinGameEngine::Done() {
+  tProcScope Trail("tWinGameEngine.Done()");
+  Logger->Log("Shuting down primary subsystems...");
+  if (World) tQObject::DisposeObject(World);
+  if (GUI) tQObject::DisposeObject(GUI);
+  if (Viewport) tQObject::DisposeObject(Viewport);
+  if (Renderer) tQObject::DisposeObject(Renderer);
+  Logger->Log("Shuting down secondary subsystems...");
+  while (ActiveSubSystems > 0) {
+    tSubSystem* S = SubSystems[0];
+    if (S == Audio) Audio = nullptr;
+    tQObject::DisposeObject(S);  // unregisters it
+  }
+  Logger->Log("Stopping engine timer...");
+  if (Timer) tQObject::DisposeObject(Timer);
+  tEngine::Done();
+}
+
+void MainLoop(tEngine* TheEngine) {
+  tProcScope Trail("MainLoop()");
+  TheEngine->InitGame();
+  tTimer* Timer = TheEngine->Timer;
+  float Prev = Timer->GetSeconds();
+  float MeasureStart = Prev;
+  int64_t Frames = 0;
+  while (!TheEngine->RequestingExit) {
+    const float Now = Timer->GetSeconds();
+    const float Delta = Now - Prev;
+    Prev = Now;
+    ++Frames;
+    SDL_Event Event;
+    while (SDL_PollEvent(&Event)) {
+      if (Event.type == SDL_QUIT) TheEngine->RequestingExit = true;  // this iteration still runs
+      WindowProcedure(Event);
+    }
+    TheEngine->Tick(Delta * TheEngine->TimeCompression);
+    if (Now > MeasureStart + 0.05f) {
+      TheEngine->CurrentTickRate = std::max(static_cast<float>(Frames) / (Now - MeasureStart), 0.001f);
+      MeasureStart = Now;
+      Frames = 0;
+    }
+    if (TheEngine->EngineConfig.MaxTickRate > 1)
+      Timer->SleepSeconds(std::max(0.0f, 1.0f / TheEngine->GetMaxTickRate() - (Timer->GetSeconds() - Now)));
+  }
+}

@@ -1,0 +1,54 @@
+// tWinGameEngine: the engine behind the global Engine. Its constructor runs
+// the start-up script; InitGame opens the window, loads the packages and makes
+// the render device, user interface and audio. It keeps up to 100 subsystems
+// sorted by priority class and advances them in fixed steps of 0.01 s, drawing
+// one frame per loop iteration. MainLoop is the loop around it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "O_Engine.h"
+
+class tWinGameEngine : public tEngine {
+  Q_CLASS(tWinGameEngine, tEngine)
+public:
+  static constexpr int32_t MaxSubSystems = 100;
+  static constexpr float StepSeconds = 0.01f;
+
+  void Init() override;
+  void Done() override;
+  void Tick(float DeltaSeconds) override;
+  void RenderFrame() override;
+  std::string GetEngineName() override { return "Quendarvik 3D Engine"; }
+  float GetEngineTime() override { return EngineTime; }
+  void InitGame() override;
+  void DoneGame() override {}
+  void RegisterSubsystem(tSubSystem* SubSystem) override;
+  void UnRegisterSubsystem(tSubSystem* SubSystem) override;
+  void DebugDump() override;
+
+  void OrganizeSubsystems();
+  void EnumSubSystemsC(const std::string& Params);
+
+  int32_t GetActiveSubSystems() const { return ActiveSubSystems; }
+  tSubSystem* GetSubSystem(int32_t N) const;  // 1-based
+  int32_t GetLastUpdates() const { return LastUpdates; }
+
+private:
+  // Calls Tick or RenderFrame on every subsystem registered when the pass
+  // starts and still registered when its turn comes.
+  template <class tCall>
+  void ForEachSubsystem(tCall Call);
+
+  std::array<tSubSystem*, MaxSubSystems> SubSystems{};
+  int32_t ActiveSubSystems = 0;
+  float EngineTime = 0;
+  float ExecutionTime = 0;
+  int32_t LastUpdates = 0;
+};
+
+// Runs the game part of start-up, then loop iterations until the engine is
+// asked to exit.
+void MainLoop(tEngine* TheEngine);
