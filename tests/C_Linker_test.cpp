@@ -99,7 +99,7 @@ TEST_F(LinkerTest, RegistersInOrderAndRefusesDuplicates) {
 
   tQClass Found;
   EXPECT_TRUE(L->FindClass("tfancygadget", Found));
-  EXPECT_EQ(Found.ClassConstructor, CT_SpawnableConstructor);
+  EXPECT_EQ(int32_t{Found.ClassConstructor}, CT_SpawnableConstructor);  // a copy: the field is packed
   EXPECT_FALSE(L->FindClass("tNothing", Found));
 
   tOSLibrary* FakePackage = reinterpret_cast<tOSLibrary*>(0x1000);  // only compared with nil

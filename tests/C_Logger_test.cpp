@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <regex>
 
+#include "C_Profiler.h"
 #include "ChildProcess.h"
 #include "Globals.h"
+#include "WinOSSystem.h"
 
 namespace {
 
@@ -120,10 +123,33 @@ TEST_F(LoggerTest, GuardWithoutMessageAndNilPointer) {
   EXPECT_NE(R2.Err.find("no object\r\n"), std::string::npos);
 }
 
-TEST_F(LoggerTest, PopWithNothingOpenIsFatal) {
+TEST_F(LoggerTest, PopWithNothingOpenIsStoppedByTheProfilerFirst) {
   const auto R = RunInChild([&] { Log.PopProc(); });
+  EXPECT_EQ(R.ExitCode, 217);
+  EXPECT_EQ(R.Out.rfind("StackDepth=0\n", 0), 0u) << R.Out;
+}
+
+TEST_F(LoggerTest, ProceduresAreProfilerSectionsNamedBeforeTheirParenthesis) {
+  const auto R = RunInChild([&] {
+    if (chdir(Dir.Path().c_str()) != 0) _exit(1);
+    ClearProfileInfo();
+    Log.PushProc("tFoo.Bar(a(b))");
+    Log.PushProc("tfoo.bar()");
+    Log.PopProc();
+    Log.PopProc();
+    tWinOSSystem OS;
+    OSSystem = &OS;
+    DumpProfileInfo(1000000000);
+    const auto Report = SplitLines(ReadFile("profiler.log"));
+    printf("%s|%s\n", Report[8].substr(0, 45).c_str(), Report[10].c_str());
+  });
+  EXPECT_EQ(R.Out, "TFOO.BAR                           2         |ProcsUsed  =1\n");
+}
+
+TEST_F(LoggerTest, ProcedureNameWithoutParenthesisIsRefusedByTheProfiler) {
+  const auto R = RunInChild([&] { Log.PushProc("NoArguments"); });
   EXPECT_EQ(R.ExitCode, 255);
-  EXPECT_NE(R.Err.find("NestLevel=0"), std::string::npos);
+  EXPECT_EQ(R.Out.rfind("WARNING: your code contains illegal proc name for \"\"\n", 0), 0u) << R.Out;
 }
 
 TEST_F(LoggerTest, LowDiskSpaceHaltsWithItsMessages) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestVarsManager.h"
+#include "TestConsole.h"
 
 namespace {
 

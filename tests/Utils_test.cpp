@@ -7,7 +7,7 @@
 #include <locale>
 
 #include "ChildProcess.h"
-#include "TestVarsManager.h"
+#include "TestConsole.h"
 
 namespace {
 

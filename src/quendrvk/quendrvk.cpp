@@ -5,8 +5,11 @@
 #include "C_ANSIOutput.h"
 #include "C_Linker.h"
 #include "C_Logger.h"
+#include "F_INIFile.h"
+#include "F_VirtualFileSystem.h"
 #include "Globals.h"
 #include "Q_Exceptions.h"
+#include "WinOSSystem.h"
 
 namespace {
 
@@ -18,13 +21,27 @@ int ProgramEntry() {
   Warning = new tANSIOutput;
   Warning->Init();
 
+  OSSystem = new tWinOSSystem;  // never destroyed
+  OSSystem->Init();
+
   // The linker is the first tracked object: the global is still nil while it
   // is built, so it is not on its own object graph.
   tLinker* NewLinker = NewObject<tObjectsLinker>();
   Linker = NewLinker;
+
+  FileSystem = NewObject<tVirtualFileSystem>();
+  FileSystem->SetRootDir("Data\\");
+
   Linker->RegisterClasses();
 
+  auto* INIFile = new tQINIFile;
+  EngineINI = INIFile;
+  INIFile->Init("StdConfig\\engine.ini");
+
   // Shut-down, the reverse of start-up.
+  EngineINI->SaveINI();
+  DonePlain(EngineINI);
+  tQObject::DisposeObject(FileSystem);
   tQObject::DisposeObject(Linker);  // reports the objects left
 
   DonePlain(Warning);

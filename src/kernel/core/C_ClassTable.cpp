@@ -1,20 +1,38 @@
 #include "C_ClassTable.h"
 
+#include "C_Console.h"
+#include "C_VarsManager.h"
 #include "M_GenericMathServer.h"
+#include "O_AudioSubSystem.h"
 #include "O_Linker.h"
 #include "O_MathServer.h"
+#include "O_OSRenderingLayer.h"
 #include "O_Parametrizable.h"
+#include "O_RenderDevice.h"
 #include "O_SubSystem.h"
+#include "O_Timer.h"
 #include "RS_ResourcesManager.h"
+#include "WinRenderingLayer.h"
+#include "WinTTFManipulator.h"
+#include "WinTimer.h"
 
 // The order is part of the engine's behaviour: keep new classes at their place
 // in it (the number is each class's position in the engine's full table).
 void RegisterBuiltInClasses(tLinker& Linker) {
-  Linker.AddClass(tSubSystem::StaticClass());          // 7
-  Linker.AddClass(tQObject::StaticClass());            // 8
-  Linker.AddClass(tResourcesManager::StaticClass());   // 11
-  Linker.AddClass(tQResourcesManager::StaticClass());  // 12
-  Linker.AddClass(tLoader::StaticClass());             // 18
-  Linker.AddClass(tMathServer::StaticClass());         // 19
-  Linker.AddClass(tGenericMathServer::StaticClass());  // 92
+  Linker.AddClass(tSubSystem::StaticClass());                                  // 7
+  Linker.AddClass(tQObject::StaticClass());                                    // 8
+  Linker.AddClass(tEngineConsole::StaticClass());                              // 9
+  Linker.AddClass(tEngineVarsManager::StaticClass());                          // 10
+  Linker.AddClass(tResourcesManager::StaticClass());                           // 11
+  Linker.AddClass(tQResourcesManager::StaticClass());                          // 12
+  Linker.AddClass(tRenderDevice::StaticClass());                               // 13
+  Linker.AddClass(tAudioSubSystem::StaticClass());                             // 16
+  Linker.AddClass(tTimer::StaticClass());                                      // 17
+  Linker.AddClass(tLoader::StaticClass());                                     // 18
+  Linker.AddClass(tMathServer::StaticClass());                                 // 19
+  Linker.AddClass(tOSRenderingLayer::StaticClass());                           // 22
+  Linker.AddClass(tWinTimer::StaticClass());                                   // 32
+  Linker.AddClass(tWindowsTTFManipulator::StaticClass(CT_SpawnableConstructor));  // 34
+  Linker.AddClass(tWindowsRenderingLayer::StaticClass());                      // 74
+  Linker.AddClass(tGenericMathServer::StaticClass());                          // 92
 }

@@ -1,15 +1,18 @@
 #include "C_Linker.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "C_ClassTable.h"
+#include "C_Packages.h"
+#include "O_Console.h"
+#include "O_FileSystem.h"
 #include "Globals.h"
 #include "O_OSSystem.h"
 #include "O_OutputDevice.h"
 #include "Q_Exceptions.h"
 #include "Utils.h"
 
-Q_DEFINE_CLASS(tLinker, tQObject)
 Q_DEFINE_CLASS(tObjectsLinker, tLinker)
 
 namespace {
@@ -37,6 +40,8 @@ void tObjectsLinker::Done() {
   printf("Objects left: %d\n", ObjectsGraph.GetTotalItems());
   for (int32_t N = 1; N <= ObjectsGraph.GetTotalItems(); ++N) printf("%s\n", ObjectsGraph.GetObject(N)->ClassName().c_str());
   fflush(stdout);
+  for (tOSLibrary*& Library : Packages) DonePlain(Library);
+  Packages.clear();
   ObjectsGraph.Done();
   inherited::Done();
 }
@@ -174,7 +179,96 @@ bool tObjectsLinker::IsClassValid(const tQClass& Class) {
   return true;
 }
 
-void tObjectsLinker::LoadAllPackages() { AbstractError(); }
+void tObjectsLinker::LoadAllPackages() {
+  tProcScope Trail("tObjectsLinker.LoadAllPackages()");
+  Logger->Log("");
+  Console->DisplayInfoTip("Loading packages from: Packages\\");
+  Logger->Log("Loading packages from: Packages\\");
+  FileSystem->CreateDirs("Packages\\");
+  std::string Folder = FileSystem->VirtualNameToPhysical("Packages\\");
+  if (Folder.empty() || (Folder.back() != '/' && Folder.back() != '\\')) Folder += "/";
+  Logger->Log("Loading packages from: " + Folder);
+  // In name order, so that which package patches first does not depend on
+  // the order the folder happens to list its files in.
+  std::vector<std::string> Names;
+  tSearchRec Search;
+  for (OSSystem->FindFirst(Folder + "*.so", Search); Search.Status == 0; OSSystem->FindNext(Search))
+    if (!(Search.Attr & faDirectory)) Names.push_back(Search.Name);
+  std::sort(Names.begin(), Names.end());
+  for (const std::string& Name : Names) LoadPackage(Folder + Name);
+  Console->RegisterCommand("EnumClasses", ConsoleProc(this, &tObjectsLinker::EnumClassesC));
+  Console->RegisterCommand("SpawnClass", ConsoleProc(this, &tObjectsLinker::SpawnClassC));
+  Console->RegisterCommand("ClassInfo", ConsoleProc(this, &tObjectsLinker::ClassInfoC));
+}
+
+void tObjectsLinker::LoadPackage(const std::string& FileName) {
+  tProcScope Trail("tObjectsLinker.LoadPackage(" + FileName + ")");
+  Console->DisplayInfoTip("...loading package: " + FileName);
+  Logger->Log("...loading package: " + FileName);
+  tOSLibrary* Library = OSSystem->LoadLibrary(FileName);
+  if (!Library) {
+    Logger->Log("Error code: " + Int2Str(OSSystem->GetSysLastError()));
+    Logger->Fatal("LoadPackage() failed to load " + FileName);
+  }
+  Packages.push_back(Library);
+  void* InitProc = nullptr;
+  void* ContentProc = nullptr;
+  void* PackageProc = nullptr;
+  Library->GetProc(InitProc, "InitPackage");
+  Library->GetProc(ContentProc, "GetPackageContent");
+  Library->GetProc(PackageProc, "GetPackage");
+  Logger->Guard(InitProc, "Unable to find InitPackage() proc in " + FileName);
+  Logger->Guard(ContentProc, "Unable to find GetPackageContent() proc in " + FileName);
+  Logger->Guard(PackageProc, "Unable to find GetPackage() proc in " + FileName);
+
+  Logger->Log("Initializing package...");
+  tPluginAPIStruct API = MakePluginAPI();
+  if (!reinterpret_cast<tInitPackageProc>(InitProc)(&API)) Logger->Fatal("Unable to init package: " + FileName);
+  Logger->Log("Retrieving classes...");
+  const int32_t Count = reinterpret_cast<tGetPackageContentProc>(ContentProc)();
+  for (int32_t I = 1; I <= Count; ++I) {
+    tQClass R = reinterpret_cast<tGetPackageProc>(PackageProc)(I);
+    R.PackageID = Library;
+    R.PackageName.Set(FileName);
+    AddClass(R);
+  }
+}
+
+void tObjectsLinker::EnumClassesC(const std::string& Params) {
+  Console->Display(Int2Str(GetActiveClasses()) + " classes registered:");
+  for (const tQClass& C : Classes)
+    Console->Display(Fetch(C.ClassName.Get(), 25) + "From: " + Fetch(C.PackageName.Get(), 38) + (C.Patch ? "(patch)" : ""));
+  Console->Display("Instantiated: " + Int2Str(ObjectsGraph.GetTotalItems()));
+}
+
+void tObjectsLinker::SpawnClassC(const std::string& Params) {
+  const std::string Name = UpCaseStr(GetToken(Params, 1));
+  if (Name.empty()) {
+    Console->DisplayInfoTip("Usage: SpawnClass <class name> [<constructor params>]");
+    return;
+  }
+  // The object is not kept: it belongs to whatever it joins (the world).
+  InstantiateClassByName(Name, GetToken(Params, 2));
+}
+
+void tObjectsLinker::ClassInfoC(const std::string& Params) {
+  const std::string Name = UpCaseStr(GetToken(Params, 1));
+  if (Name.empty()) {
+    Console->DisplayInfoTip("Usage: ClassInfo <class name>");
+    return;
+  }
+  tQClass R;
+  if (!FindClass(Name, R)) {
+    Console->DisplayError("Class not found: " + Name);
+    return;
+  }
+  const bool Abstract = tQObject::IsAbstractClass(R);
+  const std::string Status = Abstract ? " (abstract)" : (IsClassValid(R) ? " (valid)" : " (not valid)");
+  Console->Display("ClassName:            " + Name + " expands " + R.ExpandsClass.Get());
+  Console->Display("VersionNeeded:        " + R.VersionNeeded.Get() + Status);
+  Console->Display("CompilationDate:      " + R.CompilationDate.Get());
+  Console->Display("PackageName:          " + R.PackageName.Get());
+}
 
 void tObjectsLinker::AddObject(tQObject* Obj) {
   Warning->Log("adding: " + Obj->ClassName());

@@ -37,6 +37,12 @@ public:
   void BroadcastBeginPlay() override;
 
   void CallMethodForAllObjects(const std::string& MethodName);
+  void LoadPackage(const std::string& FileName);
+
+  // Console commands.
+  void EnumClassesC(const std::string& Params);
+  void SpawnClassC(const std::string& Params);
+  void ClassInfoC(const std::string& Params);
 
   int32_t GetActiveClasses() const { return static_cast<int32_t>(Classes.size()); }
   const tQClass& GetClassEntry(int32_t N) const;  // 1-based
@@ -48,6 +54,7 @@ private:
 
   std::vector<tQClass> Classes;
   tObjectsList ObjectsGraph;
+  std::vector<tOSLibrary*> Packages;  // loaded libraries, released at the end
 };
 
 // A reference to an object on a linker's graph by its identifier.

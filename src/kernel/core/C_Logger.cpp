@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "C_Profiler.h"
+
 namespace {
 
 constexpr uint64_t LoggerOpenMinFree = 131072;  // 128 KiB
@@ -144,9 +146,14 @@ void tCoreLogger::PushProc(const std::string& Name) {
   ProcsNesting[NestLevel].ProcName = Name;
   ProcsNesting[NestLevel].LogsOnThisLevel = false;
   if (NestLevel >= MaxNestLevel) Fatal("NestLevel>=MaxNestLevel in PushProc(" + Name + ")");
+  // The section is the text before the first "("; a name without one gives
+  // an empty section name, which the profiler refuses.
+  const size_t Paren = Name.find('(');
+  PushProfileSection(std::string_view(Name).substr(0, Paren == std::string::npos ? 0 : Paren));
 }
 
 void tCoreLogger::PopProc() {
+  PopProfileSection();
   if (NestLevel == 0) Fatal("NestLevel=0");
   if (ProcsNesting[NestLevel].LogsOnThisLevel && LogType == LOG_FILE) {
     tLongStr Line(GetTimeString());

@@ -54,8 +54,9 @@ public:
   virtual void PutCommand(const std::string& Line) = 0;
   virtual void SetCurrentCommand(const std::string& Line) = 0;
   virtual std::string GetCurrentCommand() = 0;
-  virtual void MoveBack() = 0;
-  virtual void MoveForward() = 0;
+  // Browse towards older (Back) or newer (Forward) lines; the line reached.
+  virtual std::string MoveBack() = 0;
+  virtual std::string MoveForward() = 0;
 };
 
 class tExec : public tInputDevice {

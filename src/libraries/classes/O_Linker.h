@@ -8,6 +8,8 @@
 
 #include "O_Object.h"
 
+[[noreturn]] void FatalNotOfFamily(const std::string& ClassName, const std::string& Family);
+
 class tLinker : public tQObject {
   Q_CLASS(tLinker, tQObject)
 public:
@@ -31,4 +33,19 @@ public:
   virtual bool FindFileLoader(const std::string& Family, const std::string& FileName, tQClass& Class) = 0;
   virtual void BroadcastEngineInit() = 0;
   virtual void BroadcastBeginPlay() = 0;
+
+  // Instantiates a class named by configuration for a role of type T; a class
+  // of another family ends the program with a clear message instead of being
+  // used as a T.
+  template <class T>
+  T* InstantiateAs(const std::string& ClassName, const std::string& Params);
 };
+
+// The linker behind the global Linker instantiates for everyone.
+template <class T>
+T* tLinker::InstantiateAs(const std::string& ClassName, const std::string& Params) {
+  tQObject* Obj = InstantiateClassByName(ClassName, Params);
+  if (!Obj->GetClass().IsA(&T::ClassInfo()))
+    FatalNotOfFamily(Obj->ClassName(), T::ClassInfo().Name);
+  return static_cast<T*>(Obj);
+}

@@ -132,6 +132,15 @@ public:                                                                         
   }
 #define Q_DEFINE_CLASS(tClass, tParent) Q_DEFINE_CLASS_WITH(tClass, tParent, [](tClassInfo&) {})
 
+// A class registered under another name than its C++ one: a package's patch of
+// an engine class carries the engine class's name.
+#define Q_DEFINE_CLASS_NAMED(tClass, tParent, RegisteredName)                           \
+  const tClassInfo& tClass::ClassInfo() {                                               \
+    static const tClassInfo Info = MakeClassInfo(RegisteredName, &tParent::ClassInfo(), \
+                                                 &CreateObjectOf<tClass>, std::is_abstract_v<tClass>); \
+    return Info;                                                                        \
+  }
+
 // Publishes an operation of tClass (taking no arguments) under Name.
 #define Q_PUBLISH(Info, tClass, Name) \
   (Info).Published.push_back({#Name, static_cast<void (tQObject::*)()>(&tClass::Name)})

@@ -1,6 +1,7 @@
 #include "O_SubSystem.h"
 
 #include "Globals.h"
+#include "O_Engine.h"
 #include "O_OutputDevice.h"
 
 Q_DEFINE_CLASS(tSubSystem, tQObject)
@@ -13,14 +14,17 @@ void tSubSystem::Init(tAutoRegister AutoRegister) {
   tQObject::Init();
   PriorityClass = PCLASS_DONTCARE;
   Registered = false;
-  // The engine's RegisterSubsystem, which sorts by priority class and calls
-  // SetRegisteredState, comes with the engine's own unit.
-  if (AutoRegister == SUBSYS_AUTOREGISTER) Logger->Guard(Engine, "Engine not found");
+  if (AutoRegister == SUBSYS_AUTOREGISTER) {
+    Logger->Guard(Engine, "Engine not found");
+    Engine->RegisterSubsystem(this);  // sorts by priority class, sets Registered
+  }
 }
 
 void tSubSystem::Done() {
   tProcScope Trail("tSubSystem.Done()");
-  // Likewise UnRegisterSubsystem.
-  if (Registered) Logger->Guard(Engine, "Engine not found");
+  if (Registered) {
+    Logger->Guard(Engine, "Engine not found");
+    Engine->UnRegisterSubsystem(this);
+  }
   tQObject::Done();
 }

@@ -1,5 +1,7 @@
 #include "O_VarsManager.h"
 
+#include "Globals.h"
+#include "O_OutputDevice.h"
 #include "Utils.h"
 
 Q_DEFINE_CLASS(tVarsManager, tQObject)
@@ -11,6 +13,26 @@ tVarValue ReadBinding(const tVarBinding& Binding) {
 void WriteBinding(const tVarBinding& Binding, const tVarValue& Value) {
   std::visit([&](auto* Field) { *Field = std::get<std::remove_pointer_t<decltype(Field)>>(Value); }, Binding);
 }
+
+void VarTypeMismatch(const std::string& Name, tVarType Got, tVarType Expected) {
+  Warning->Log("Invalid value type for: " + Name);
+  Warning->Log(std::string("Got ") + VT_NAME[Got] + " expected " + VT_NAME[Expected]);
+  Logger->Fatal("Found type missmatch for: " + Name);
+}
+
+template <class T>
+int32_t tVarsManager::GetTyped(const std::string& Name, T& Value) {
+  tVarValue V;
+  const int32_t Index = GetVar(Name, V);
+  if (!std::holds_alternative<T>(V)) VarTypeMismatch(UpCaseStr(Name), VarTypeOf(tVarValue(Value)), VarTypeOf(V));
+  Value = std::get<T>(V);
+  return Index;
+}
+
+int32_t tVarsManager::GetVar(const std::string& Name, bool& Value) { return GetTyped(Name, Value); }
+int32_t tVarsManager::GetVar(const std::string& Name, std::string& Value) { return GetTyped(Name, Value); }
+int32_t tVarsManager::GetVar(const std::string& Name, int32_t& Value) { return GetTyped(Name, Value); }
+int32_t tVarsManager::GetVar(const std::string& Name, float& Value) { return GetTyped(Name, Value); }
 
 int32_t tVarsManager::SetVar(const std::string& Name, const std::string& Value) {
   return SetVarInternal(Name, tVarValue(CutStr(Value)));

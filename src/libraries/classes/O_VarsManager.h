@@ -1,9 +1,10 @@
 // tVarsManager: the store of console variables behind the global EngineVars.
 // A variable is a named value of one of four types. Engine objects bind their
 // settings to variables (RegisterVar), so that setting the variable changes
-// the field; a bound field is always read and written through its own type.
-// Nothing unbinds a variable: a bound field must outlive every read or write
-// of its variable.
+// the field; a bound field is always read and written through its own type,
+// and a read or write of another type ends the program with the type-mismatch
+// messages. An owner takes its bindings back in its Done (UnRegisterVar), so
+// no variable points into a disposed object.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,10 @@ using tVarBinding = std::variant<bool*, std::string*, int32_t*, float*>;
 
 inline tVarType VarTypeOf(const tVarValue& Value) { return static_cast<tVarType>(Value.index()); }
 inline tVarType VarTypeOf(const tVarBinding& Binding) { return static_cast<tVarType>(Binding.index()); }
+
+// The refusal of a value of type Got for the variable Name of type Expected:
+// two lines on the standard-output device, then the fatal path.
+[[noreturn]] void VarTypeMismatch(const std::string& Name, tVarType Got, tVarType Expected);
 
 // The bound field's current value.
 tVarValue ReadBinding(const tVarBinding& Binding);
@@ -54,6 +59,9 @@ public:
   virtual int32_t AddVarInternal(const std::string& Name, const tVarValue& Value) = 0;
   virtual int32_t SetVarInternal(const std::string& Name, const tVarValue& Value) = 0;
   virtual void BindExternalValue(int32_t Index, tVarBinding Ptr) = 0;
+  // Ends every binding to the field at Ptr; each such variable keeps the
+  // field's last value as its own.
+  virtual void UnbindExternalValue(tVarBinding Ptr) = 0;
   virtual int32_t Lock(const std::string& Name) = 0;
   virtual int32_t Unlock(const std::string& Name) = 0;
   virtual bool IsModified(const std::string& Name) = 0;
@@ -64,6 +72,12 @@ public:
   virtual tVarBinding GetVarPtr(const std::string& Name) = 0;
   virtual int32_t GetTotalVars() = 0;
   virtual bool IsVarDefined(const std::string& Name) = 0;
+
+  // Typed reads: a variable of another type is refused (VarTypeMismatch).
+  int32_t GetVar(const std::string& Name, bool& Value);
+  int32_t GetVar(const std::string& Name, std::string& Value);
+  int32_t GetVar(const std::string& Name, int32_t& Value);
+  int32_t GetVar(const std::string& Name, float& Value);
 
   int32_t SetVar(const std::string& Name, const std::string& Value);
   int32_t SetVar(const std::string& Name, const char* Value) { return SetVar(Name, std::string(Value)); }
@@ -78,8 +92,15 @@ public:
   void RegisterVar(const std::string& Name, bool& Field);
   void RegisterVar(const std::string& Name, std::string& Field);
   void RegisterVar(const std::string& Name, float& Field);
+  // Takes back the bindings of a field given to RegisterVar.
+  template <class T>
+  void UnRegisterVar(T& Field) {
+    UnbindExternalValue(tVarBinding(&Field));
+  }
 
 private:
   template <class T>
   void Bind(const std::string& Name, T& Field);
+  template <class T>
+  int32_t GetTyped(const std::string& Name, T& Value);
 };

@@ -1,0 +1,44 @@
+// The set-up the file fuzz targets share: a silent logger, the OS services and
+// a virtual file system over a fresh data folder under /tmp, and a way to put
+// the input into a file of that folder.
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "C_Logger.h"
+#include "F_VirtualFileSystem.h"
+#include "Globals.h"
+#include "WinOSSystem.h"
+
+// The data folder with its StdConfig folder, made and mirrored on the first call.
+inline const std::string& FuzzDataFolder() {
+  static const std::string Data = [] {
+    auto* Log = new tCoreLogger;
+    Log->Init("", LOG_DISABLED);
+    Logger = Log;
+    OSSystem = new tWinOSSystem;
+    char Game[] = "/tmp/quendarvik-fuzz-XXXXXX";
+    if (!mkdtemp(Game)) abort();
+    const std::string Path = std::string(Game) + "/data";
+    mkdir(Path.c_str(), 0755);
+    mkdir((Path + "/StdConfig").c_str(), 0755);
+    FileSystem = NewObject<tVirtualFileSystem>();
+    FileSystem->SetRootDir(Path + "\\");
+    return Path;
+  }();
+  return Data;
+}
+
+// Writes the input to Name ("/"-separated) under the data folder.
+inline void WriteFuzzFile(const std::string& Name, const uint8_t* Data, size_t Size) {
+  FILE* F = fopen((FuzzDataFolder() + "/" + Name).c_str(), "wb");
+  if (!F) abort();
+  if (Size && fwrite(Data, 1, Size, F) != Size) abort();
+  fclose(F);
+}

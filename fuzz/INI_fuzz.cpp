@@ -1,0 +1,61 @@
+// Fuzzes the INI reader on engine.ini. The reader's bad-line messages would end
+// the fuzzer through the fatal path in Init, so the target reads the file with
+// ReadLines, which returns the message that Init hands to the fatal path:
+// every line is still parsed by the engine's own code, and the error result is
+// checked instead of ending the process. A table read without error is saved
+// with SaveINI and read again: the second table must equal the first.
+#include "F_INIFile.h"
+#include "FuzzFileSystem.h"
+
+namespace {
+
+// Reads engine.ini into INI; the message of a bad line, or empty.
+std::string Read(tQINIFile& INI) {
+  INI.INIFileName = "StdConfig\\engine.ini";
+  tIStream* Stream = FileSystem->CreateFileReader(INI.INIFileName, {RF_HALTONERRORS});
+  const std::string Error = INI.ReadLines(*Stream);
+  DonePlain(Stream);
+  return Error;
+}
+
+bool Same(const tQINIFile& A, const tQINIFile& B) {
+  if (A.INIFile.size() != B.INIFile.size()) return false;
+  for (size_t S = 0; S < A.INIFile.size(); ++S) {
+    const TINISection &SA = A.INIFile[S], &SB = B.INIFile[S];
+    if (SA.Name != SB.Name || SA.Keys.size() != SB.Keys.size()) return false;
+    for (size_t K = 0; K < SA.Keys.size(); ++K)
+      if (SA.Keys[K].Name != SB.Keys[K].Name || SA.Keys[K].Value != SB.Keys[K].Value) return false;
+  }
+  return true;
+}
+
+// A key beginning with "[" whose value ends with "]" is saved as a line that
+// reads back as a section header: the format cannot tell them apart.
+bool Ambiguous(const tQINIFile& INI) {
+  for (const TINISection& S : INI.INIFile)
+    for (const TINIKey& K : S.Keys)
+      if (K.Name.front() == '[' && !K.Value.empty() && K.Value.back() == ']') return true;
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  if (Size > 1 << 16) return 0;
+  FuzzDataFolder();
+  WriteFuzzFile("StdConfig/engine.ini", Data, Size);
+  tQINIFile First;
+  const std::string Error = Read(First);
+  if (!Error.empty()) {
+    if (Error.rfind("Invalid key name in line ", 0) != 0 && Error.rfind("Key is outside section in line ", 0) != 0)
+      abort();
+    return 0;
+  }
+  if (Ambiguous(First)) return 0;
+  First.SaveINI();
+  tQINIFile Second;
+  if (!Read(Second).empty() || !Same(First, Second)) abort();
+  First.Done();
+  Second.Done();
+  return 0;
+}

@@ -1,0 +1,261 @@
+#include "C_Console.h"
+
+#include <algorithm>
+
+#include "C_VarsManager.h"
+#include "Globals.h"
+#include "O_OutputDevice.h"
+#include "O_VarsManager.h"
+#include "R_Colors.h"
+#include "Utils.h"
+
+Q_DEFINE_CLASS(tEngineConsole, tConsole)
+
+namespace {
+
+constexpr uint8_t CmdListItemWidth = 40;
+constexpr const char* VersionLine = "Quendarvik 3D Engine 0.4.58.9996 [2006/05/08 14:00:44]";
+
+tVector4 MessageColor(tConsoleMsgType MsgType) {
+  switch (MsgType) {
+    case CMSG_ENGINEMESSAGE: return QC_QUENDARVIKCONSOLEEM;
+    case CMSG_ERRORMESSAGE: return QC_QUENDARVIKCONSOLEERR;
+    case CMSG_INFOTIP: return QC_QUENDARVIKCONSOLEIT;
+  }
+  return QC_RED;
+}
+
+}  // namespace
+
+void tEngineConsole::Init() {
+  tProcScope Proc("tEngineConsole.Init()");
+  tConsole::Init();
+  CommandsList.Init();
+  DemoPlayers.Init();
+  MessagesHistory = NewObject<tMessagesHistory>();
+  CommandsHistory = NewObject<tCommandsHistory>();
+  CommandsQueue = NewObject<tCommandsQueue>();
+  TimeVisible = 0;
+  for (std::string& Binding : KeyBindings) Binding.clear();
+  RegisterCommand("Exec", ConsoleProc(this, &tEngineConsole::ExecConsoleConfigC));
+  RegisterCommand("Quit", ConsoleProc(this, &tEngineConsole::QuitC));
+  RegisterCommand("Bind", ConsoleProc(this, &tEngineConsole::BindC));
+  RegisterCommand("BindList", ConsoleProc(this, &tEngineConsole::BindListC));
+  RegisterCommand("UnBind", ConsoleProc(this, &tEngineConsole::UnBindC));
+  RegisterCommand("UnBindAll", ConsoleProc(this, &tEngineConsole::UnBindAllC));
+  RegisterCommand("PlayDemo", ConsoleProc(this, &tEngineConsole::PlayDemoC));
+  RegisterCommand("Alias", ConsoleProc(this, &tEngineConsole::AliasC));
+  RegisterCommand("Version", ConsoleProc(this, &tEngineConsole::VersionC));
+  RegisterCommand("Copyright", ConsoleProc(this, &tEngineConsole::CopyrightC));
+  RegisterCommand("Clear", ConsoleProc(this, &tEngineConsole::ClearC));
+  RegisterCommand("Echo", ConsoleProc(this, &tEngineConsole::EchoC));
+  RegisterCommand("ToggleConsole", ConsoleProc(this, &tEngineConsole::ToggleConsoleC));
+  RegisterCommand("CmdList", ConsoleProc(this, &tEngineConsole::HelpC));
+  RegisterCommand("Help", ConsoleProc(this, &tEngineConsole::HelpC));
+}
+
+void tEngineConsole::Done() {
+  tQObject::DisposeObject(MessagesHistory);
+  tQObject::DisposeObject(CommandsHistory);
+  tQObject::DisposeObject(CommandsQueue);
+  DemoPlayers.DeallocateAllItems();
+  DemoPlayers.Done();
+  CommandsList.DeallocateAllItems();
+  CommandsList.Done();
+  tConsole::Done();
+}
+
+void tEngineConsole::Tick(float DeltaSeconds) {
+  CommandsQueue->ProcessQueue();
+  if (tDemoPlayer* Top = DemoPlayers.GetTop()) {
+    if (Top->IsPlaying())
+      Top->Play();
+    else
+      DemoPlayers.PopAndDeallocate();
+  }
+  if (TimeVisible > 0) TimeVisible -= DeltaSeconds;
+}
+
+// The newest message is drawn by the render device, which the engine owns;
+// until that exists only its colour is taken.
+void tEngineConsole::RenderFrame() {
+  if (TimeVisible > 0 && MessagesHistory->GetTotalMessages() > 0) MsgColor = MessagesHistory->GetMessage(1).MsgColor;
+}
+
+void tEngineConsole::SendKey(uint8_t Key, bool Pressed) {
+  Keys[Key] = Pressed;
+  if (!KeyBindings[Key].empty()) SendCommand(KeyBindings[Key], Pressed);
+  // The wheel reports presses only: release it at once, so a "+" variable is true for one pulse.
+  if ((Key == 5 || Key == 6) && Pressed) SendKey(Key, false);
+}
+
+int32_t tEngineConsole::FindCommandSeparator(const std::string& Line) {
+  bool InQuotes = false;
+  for (size_t I = 0; I < Line.size(); ++I) {
+    if (Line[I] == '"') InQuotes = !InQuotes;
+    if (Line[I] == ';' && !InQuotes) return static_cast<int32_t>(I + 1);
+  }
+  return 0;
+}
+
+void tEngineConsole::SendCommand(const std::string& Line, bool Execute) {
+  tProcScope Proc("tEngineConsole.SendCommand(" + Line + ")");
+  const int32_t P = FindCommandSeparator(Line);
+  const std::string Command = P > 0 ? Line.substr(0, P - 1) : Line;
+  const bool HasRest = P > 0;
+  const std::string Rest = HasRest ? Line.substr(P) : std::string();
+
+  const std::string Name = UpCaseStr(GetToken(Command, 1));
+  // The parameters follow the name where it first stands in the line as written.
+  const size_t Q = UpCaseStr(Command).find(Name);
+  const size_t From = (Q == std::string::npos ? 0 : Q + 1) + Name.size();
+  const std::string Params = From <= Command.size() ? Command.substr(From) : std::string();
+
+  if (!Name.empty() && Name[0] == '+') {
+    EngineVars->SetVar(Name.substr(1), Execute);
+  } else if (Name.rfind("WAIT", 0) == 0 && Execute) {
+    if (HasRest) QueryCommand(Rest);
+    return;
+  } else if (Execute) {
+    if (tConsoleCommand* Cmd = CommandsList.FindCommand(Name))
+      Cmd->Exec(Params);
+    else
+      DisplayError("Unknown command " + Name);
+  }
+  if (HasRest) SendCommand(Rest, Execute);
+}
+
+void tEngineConsole::QueryCommand(const std::string& Line) {
+  tProcScope Proc("tEngineConsole.QueryCommand(" + Line + ")");
+  CommandsQueue->PutString(Line);
+}
+
+void tEngineConsole::Bind(uint8_t Key, const std::string& Line) { KeyBindings[Key] = Line.substr(0, MaxBindingLength); }
+
+void tEngineConsole::DisplayMessage(const std::string& Msg, tConsoleMsgType MsgType) {
+  tConsoleMessage Record;
+  Record.Msg = CutStr(Msg);
+  Record.MsgType = MsgType;
+  Record.MsgColor = MessageColor(MsgType);
+  TimeVisible = MessageSeconds;
+  MessagesHistory->AddMessage(Record);
+}
+
+void tEngineConsole::AddFirstCommand(tConsoleCommand* Command) {
+  CommandsList.Add(Command);
+  CommandsList.ShiftToFront(Command);
+}
+
+void tEngineConsole::RegisterCommand(const std::string& Name, tConsoleProc Handler) {
+  if (CommandsList.FindCommand(Name)) Logger->Fatal("Duplicate command registration: " + Name);
+  auto* Command = new tConsoleCommand;
+  Command->Init(Name, Handler);
+  AddFirstCommand(Command);
+}
+
+void tEngineConsole::UnRegisterCommand(const std::string& Name, tConsoleProc Handler) {
+  tProcScope Proc("tEngineConsole.UnRegisterCommand(" + Name + ")");
+  tConsoleCommand* Command = CommandsList.FindCommand(Name);
+  if (!Command) Logger->Fatal("Command not found: " + Name);
+  if (!Command->Equal(Handler)) Logger->Fatal("Class cann't unregister command it didn't register");
+  CommandsList.RemoveItem(Command);
+  tQObject::DisposeObject(Command);
+}
+
+void tEngineConsole::ExecConsoleConfigC(const std::string& Params) {
+  tProcScope Proc("tEngineConsole.ExecConsoleConfig(" + Params + ")");
+  if (Params.empty()) return DisplayInfoTip("Usage: EXEC <File Name>");
+  DemoPlayers.Push(NewObject<tInstantDemoPlayer>(GetToken(Params, 1)));
+}
+
+// Ending the main loop is the engine's: until an engine runs there is nothing to stop.
+void tEngineConsole::QuitC(const std::string&) {
+  DisplayError("Quit: no engine is running");
+}
+
+void tEngineConsole::BindC(const std::string& Params) {
+  const std::string KeyName = UpCaseStr(GetToken(Params, 1));
+  const std::string Command = GetToken(Params, 2);
+  if (KeyName.empty() || Command.empty()) return DisplayInfoTip("Usage: BIND <Key Name> <Command>");
+  if (const uint8_t Key = FindKeyCode(KeyName))
+    Bind(Key, Command);
+  else
+    DisplayError("Unknown key name \"" + KeyName + "\"");
+}
+
+void tEngineConsole::BindListC(const std::string&) {
+  for (int Key = 1; Key <= 255; ++Key)
+    if (!KeyBindings[Key].empty()) Display(std::string(MapKeys[Key]) + " \"" + KeyBindings[Key] + "\"");
+}
+
+void tEngineConsole::UnBindC(const std::string& Params) {
+  const std::string KeyName = UpCaseStr(GetToken(Params, 1));
+  if (KeyName.empty()) return DisplayInfoTip("Usage: UNBIND <Key Name>");
+  if (const uint8_t Key = FindKeyCode(KeyName))
+    UnBind(Key);
+  else
+    DisplayError("Unknown key name \"" + KeyName + "\"");
+}
+
+void tEngineConsole::UnBindAllC(const std::string&) { UnBindAll(); }
+
+void tEngineConsole::PlayDemoC(const std::string& Params) {
+  tProcScope Proc("tEngineConsole.PlayDemoC(" + Params + ")");
+  if (Params.empty()) return DisplayInfoTip("Usage: PlayDemo <filename>");
+  DemoPlayers.Push(NewObject<tTimedDemoPlayer>(GetToken(Params, 1)));
+}
+
+void tEngineConsole::AliasC(const std::string& Params) {
+  const std::string Name = UpCaseStr(GetToken(Params, 1));
+  const std::string Line = GetToken(Params, 2);
+  if (Name.empty() || Line.empty()) return DisplayInfoTip("Usage: ALIAS <alias name> <command>");
+  auto* Alias = new tAliasCommand;
+  Alias->Init(Name, Line);
+  AddFirstCommand(Alias);
+}
+
+void tEngineConsole::VersionC(const std::string&) {
+  const std::string Version = EngineVersion;
+  const std::string Last = Version.substr(Version.rfind('.') + 1);
+  std::string Mark;
+  if (Last.size() == 3)
+    Mark = " (Experimental)";
+  else if (!IsCorrectInt(Last))
+    Logger->Fatal("VersionC() cann't recognize engine version: " + Last);
+  else
+    Mark = Str2Int(Last) % 2 != 0 ? " (Development)" : " (Public)";
+  Display(VersionLine + Mark);
+}
+
+void tEngineConsole::CopyrightC(const std::string&) {
+  VersionC("");
+  Display("Copyright (C) the Quendarvik 3D Engine developers");
+  Display("");
+  Display("Engine kernel, console and renderer: the Quendarvik 3D Engine developers");
+  Display("Interface, sound, world and game: the Quendarvik 3D Engine developers");
+}
+
+void tEngineConsole::ClearC(const std::string&) { MessagesHistory->Clear(); }
+
+void tEngineConsole::EchoC(const std::string& Params) { Display(Params); }
+
+void tEngineConsole::ToggleConsoleC(const std::string&) {
+  SendCommand(LocalHUDVisible ? "CloseConsole" : "AddGUI UI\\Console.gui", true);
+}
+
+void tEngineConsole::HelpC(const std::string&) {
+  const size_t LineWidth = IsConsoleFontFixed() ? 120 : 40;
+  std::string Line;
+  for (int32_t I = 1; I <= CommandsList.GetTotalItems(); ++I) {
+    tConsoleCommand* Command = CommandsList.GetCommand(I);
+    std::string Item = Command->CmdName;
+    if (Command->DynamicCast("tAliasCommand")) Item += " (alias)";
+    Line += Fetch(Item, CmdListItemWidth);
+    if (Line.size() == LineWidth) {
+      Display(Line);
+      Line.clear();
+    }
+  }
+  if (!Line.empty()) Display(Line);
+  Display("   " + Int2Str(CommandsList.GetTotalItems()) + " commands registered");
+}

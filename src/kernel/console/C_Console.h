@@ -1,0 +1,68 @@
+// tEngineConsole: the engine's command interpreter behind the global Console
+// and the last input device of the key road. A command line is split at ";"
+// outside double quotes; a segment whose name begins with "+" sets that
+// boolean variable from the key state, "WAIT" defers the rest of the line
+// through the command queue, any other name runs a registered command or
+// alias. Keeps the 256 key bindings, the command list, the queue, the stack of
+// script players and the two histories.
+#pragma once
+
+#include <array>
+
+#include "C_Commands.h"
+#include "C_DemoPlayers.h"
+#include "O_Console.h"
+
+class tEngineConsole : public tConsole {
+  Q_CLASS(tEngineConsole, tConsole)
+public:
+  static constexpr size_t MaxBindingLength = 80;
+  static constexpr float MessageSeconds = 2.0f;
+
+  void Init() override;
+  void Done() override;
+
+  void Tick(float DeltaSeconds) override;
+  void RenderFrame() override;
+  void SendKey(uint8_t Key, bool Pressed) override;
+  void SendCommand(const std::string& Line, bool Execute) override;
+  void QueryCommand(const std::string& Line) override;
+  void Bind(uint8_t Key, const std::string& Line) override;
+  void UnBind(uint8_t Key) override { KeyBindings[Key].clear(); }
+  void DisplayMessage(const std::string& Msg, tConsoleMsgType MsgType) override;
+  void RegisterCommand(const std::string& Name, tConsoleProc Handler) override;
+  void UnRegisterCommand(const std::string& Name, tConsoleProc Handler) override;
+  tConsoleMessagesHistory* GetMessagesHistory() override { return MessagesHistory; }
+  tConsoleCommandsHistory* GetCommandsHistory() override { return CommandsHistory; }
+
+  // The 1-based position of the first ";" outside double quotes; 0 when none.
+  static int32_t FindCommandSeparator(const std::string& Line);
+
+  // Built-in commands.
+  void ExecConsoleConfigC(const std::string& Params);
+  void QuitC(const std::string& Params);
+  void BindC(const std::string& Params);
+  void BindListC(const std::string& Params);
+  void UnBindC(const std::string& Params);
+  void UnBindAllC(const std::string& Params);
+  void PlayDemoC(const std::string& Params);
+  void AliasC(const std::string& Params);
+  void VersionC(const std::string& Params);
+  void CopyrightC(const std::string& Params);
+  void ClearC(const std::string& Params);
+  void EchoC(const std::string& Params);
+  void ToggleConsoleC(const std::string& Params);
+  void HelpC(const std::string& Params);
+
+  std::array<std::string, 256> KeyBindings;
+  tCommandsList CommandsList;
+  tDemoPlayersStack DemoPlayers;
+  tCommandsQueue* CommandsQueue = nullptr;
+  tMessagesHistory* MessagesHistory = nullptr;
+  tCommandsHistory* CommandsHistory = nullptr;
+  float TimeVisible = 0;
+  tVector4 MsgColor = {0, 0, 0, 0};
+
+private:
+  void AddFirstCommand(tConsoleCommand* Command);  // searches see it first
+};

@@ -1,0 +1,69 @@
+// Script players: tInstantDemoPlayer runs a whole script file inside its
+// constructor ("Exec"); tTimedDemoPlayer plays one over the console's ticks,
+// pausing at "WAIT <seconds>" lines ("PlayDemo"). Lines are trimmed; empty
+// lines and lines beginning with "/" or ";" are skipped. The console keeps its
+// players on a stack and drives only the top one.
+#pragma once
+
+#include <string>
+
+#include "O_List.h"
+#include "O_Object.h"
+
+class tXQMLStream;
+
+// The clock of timed scripts in seconds: the engine timer's system time.
+// Until the engine's timer exists it is the process's monotonic clock; tests
+// put a clock of their own here.
+extern double (*DemoClock)();
+
+class tDemoPlayer : public tQObject {
+  Q_CLASS(tDemoPlayer, tQObject)
+public:
+  // Opens the script; a file that cannot be opened is fatal.
+  void Init(const std::string& Params) override;
+  void Done() override;
+  // Handles one script line; true stops reading for now.
+  virtual bool ProcessCommand(const std::string& Line) = 0;
+  // True when reading may go on.
+  virtual bool DemoTime() { return true; }
+  virtual bool IsPlaying();
+  virtual void Play();
+
+  std::string DemoFile;
+  tXQMLStream* DemoStream = nullptr;  // owned
+};
+
+class tInstantDemoPlayer : public tDemoPlayer {
+  Q_CLASS(tInstantDemoPlayer, tDemoPlayer)
+public:
+  // Runs every line of the file before it returns.
+  void Init(const std::string& Params) override;
+  bool ProcessCommand(const std::string& Line) override;
+};
+
+class tTimedDemoPlayer : public tDemoPlayer {
+  Q_CLASS(tTimedDemoPlayer, tDemoPlayer)
+public:
+  void Init(const std::string& Params) override;
+  bool DemoTime() override;
+  bool ProcessCommand(const std::string& Line) override;
+
+  double WaitDelay = 0;  // seconds to wait since WaitTime
+  double WaitTime = 0;
+};
+
+class tDemoPlayersList : public tList {
+public:
+  void Init() { tList::Init("tDemoPlayer"); }
+  tDemoPlayer* GetDemoPlayer(int32_t Index) const { return static_cast<tDemoPlayer*>(GetObject(Index)); }
+};
+
+// The top of the stack is the last item.
+class tDemoPlayersStack : public tDemoPlayersList {
+public:
+  void Push(tDemoPlayer* Player) { Add(Player); }
+  tDemoPlayer* GetTop() const { return IsEmpty() ? nullptr : GetDemoPlayer(GetTotalItems()); }
+  // Removes the top player and disposes it; nothing when empty.
+  void PopAndDeallocate();
+};

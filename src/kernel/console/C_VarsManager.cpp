@@ -1,0 +1,264 @@
+#include "C_VarsManager.h"
+
+#include "Globals.h"
+#include "O_Console.h"
+#include "O_OutputDevice.h"
+#include "Q_Exceptions.h"
+#include "Utils.h"
+
+Q_DEFINE_CLASS(tEngineVarsManager, tVarsManager)
+
+namespace {
+
+constexpr const char* DefaultConsoleFont = "Lucida Console";
+constexpr uint8_t VarListItemWidth = 50;
+
+}  // namespace
+
+std::string ConsoleFontName() {
+  if (EngineVars)
+    for (int32_t I = 1; I <= EngineVars->GetTotalVars(); ++I)
+      if (EngineVars->GetVarName(I) == "CONSOLEFONTNAME") {
+        // The stored copy: reading it leaves the variable's modified flag alone.
+        const tVarValue Value = EngineVars->GetVarDef(I).Value;
+        if (const auto* Font = std::get_if<std::string>(&Value)) return *Font;
+      }
+  return DefaultConsoleFont;
+}
+
+bool IsConsoleFontFixed() { return UpCaseStr(ConsoleFontName()) == "LUCIDA CONSOLE"; }
+
+void tEngineVarsManager::Init() {
+  tProcScope Proc("tEngineVarsManager.Init()");
+  tVarsManager::Init();
+  Logger->Guard(Console, "Console not found");
+  VarDefs.clear();
+  VarDefs.reserve(MaxVarDefs);
+  TotalVarDefs = 0;
+  Console->RegisterCommand("Set", ConsoleProc(this, &tEngineVarsManager::SetVarC));
+  Console->RegisterCommand("Add", ConsoleProc(this, &tEngineVarsManager::AddVarC));
+  Console->RegisterCommand("Toggle", ConsoleProc(this, &tEngineVarsManager::ToggleVarC));
+  Console->RegisterCommand("VarList", ConsoleProc(this, &tEngineVarsManager::VarListC));
+}
+
+tVarDefinition& tEngineVarsManager::Def(int32_t Index) {
+  CheckRange(Index, 1, TotalVarDefs);
+  return VarDefs[Index - 1];
+}
+
+int32_t tEngineVarsManager::FindByHash(const std::string& UpperName) const {
+  const int32_t Hash = StrHash(UpperName);
+  for (int32_t I = 0; I < TotalVarDefs; ++I)
+    if (VarDefs[I].VarHash == Hash && VarDefs[I].VarName == UpperName) return I + 1;
+  return 0;
+}
+
+int32_t tEngineVarsManager::FindByName(const std::string& Name) const {
+  const std::string Upper = UpCaseStr(Name);
+  for (int32_t I = 0; I < TotalVarDefs; ++I)
+    if (VarDefs[I].VarName == Upper) return I + 1;
+  return 0;
+}
+
+int32_t tEngineVarsManager::MustFind(const std::string& Name) {
+  const std::string Upper = UpCaseStr(Name);
+  const int32_t Index = FindByHash(Upper);
+  if (Index == 0) Logger->Fatal("GetVar() variable not found: " + Upper);
+  return Index;
+}
+
+int32_t tEngineVarsManager::SetVarInternal(const std::string& Name, const tVarValue& Value) {
+  const std::string Upper = UpCaseStr(Name);
+  int32_t Index = FindByHash(Upper);
+  if (Index != 0) {
+    tVarDefinition& D = VarDefs[Index - 1];
+    if (D.Locked) {
+      Warning->Log("WARNING: variable " + Upper + " is locked");
+      return 0;
+    }
+    if (D.ValueType() != VarTypeOf(Value)) VarTypeMismatch(Upper, VarTypeOf(Value), D.ValueType());
+    if (D.ExternalValue) WriteBinding(D.ExternalValuePtr, Value);
+    D.Value = Value;
+    D.Modified = true;
+    return Index;
+  }
+  if (TotalVarDefs >= MaxVarDefs) Logger->Fatal("SetVar() number of Var definitions exceeded on: " + Upper);
+  tVarDefinition D;
+  D.VarName = Upper;
+  D.VarHash = StrHash(Upper);
+  D.Value = Value;
+  D.Modified = true;
+  VarDefs.push_back(std::move(D));
+  return ++TotalVarDefs;
+}
+
+int32_t tEngineVarsManager::AddVarInternal(const std::string& Name, const tVarValue& Value) {
+  const std::string Upper = UpCaseStr(Name);
+  const int32_t Index = FindByHash(Upper);
+  if (Index == 0) Logger->Fatal("Variable not found: " + Upper);
+  tVarDefinition& D = VarDefs[Index - 1];
+  if (D.Locked) {
+    Warning->Log("WARNING: variable " + Upper + " is locked");
+    return 0;
+  }
+  if (D.ValueType() != VarTypeOf(Value)) VarTypeMismatch(Upper, VarTypeOf(Value), D.ValueType());
+  if (!D.ExternalValue) Logger->Fatal("Cann't add to console variables");
+  if (auto* const* Field = std::get_if<int32_t*>(&D.ExternalValuePtr))
+    // Wraps around like the engine's 32-bit integers instead of overflowing.
+    **Field = static_cast<int32_t>(static_cast<uint32_t>(**Field) + static_cast<uint32_t>(std::get<int32_t>(Value)));
+  if (auto* const* Field = std::get_if<float*>(&D.ExternalValuePtr)) **Field += std::get<float>(Value);
+  D.Value = ReadBinding(D.ExternalValuePtr);
+  D.Modified = true;
+  return Index;
+}
+
+void tEngineVarsManager::BindExternalValue(int32_t Index, tVarBinding Ptr) {
+  tVarDefinition& D = Def(Index);
+  if (VarTypeOf(Ptr) != D.ValueType()) VarTypeMismatch(D.VarName, VarTypeOf(Ptr), D.ValueType());
+  D.ExternalValue = true;
+  D.ExternalValuePtr = Ptr;
+}
+
+void tEngineVarsManager::UnbindExternalValue(tVarBinding Ptr) {
+  for (int32_t I = 0; I < TotalVarDefs; ++I) {
+    tVarDefinition& D = VarDefs[I];
+    if (!D.ExternalValue || D.ExternalValuePtr != Ptr) continue;
+    D.Value = ReadBinding(D.ExternalValuePtr);
+    D.ExternalValue = false;
+    D.ExternalValuePtr = tVarBinding();
+  }
+}
+
+int32_t tEngineVarsManager::Lock(const std::string& Name) {
+  const int32_t Index = FindByName(Name);
+  if (Index == 0)
+    Warning->Log("Variable not found: " + UpCaseStr(Name));
+  else
+    VarDefs[Index - 1].Locked = true;
+  return Index;
+}
+
+int32_t tEngineVarsManager::Unlock(const std::string& Name) {
+  const int32_t Index = FindByName(Name);
+  if (Index == 0)
+    Warning->Log("Variable not found: " + UpCaseStr(Name));
+  else
+    VarDefs[Index - 1].Locked = false;
+  return Index;
+}
+
+bool tEngineVarsManager::IsModified(const std::string& Name) {
+  const int32_t Index = FindByName(Name);
+  if (Index == 0) Logger->Fatal("GetVar() variable not found: " + UpCaseStr(Name));
+  tVarDefinition& D = VarDefs[Index - 1];
+  const bool Was = D.Modified;
+  D.Modified = false;
+  return Was;
+}
+
+int32_t tEngineVarsManager::GetVar(const std::string& Name, tVarValue& Value) {
+  const int32_t Index = MustFind(Name);
+  tVarDefinition& D = VarDefs[Index - 1];
+  Value = D.ExternalValue ? ReadBinding(D.ExternalValuePtr) : D.Value;
+  D.Modified = false;
+  return Index;
+}
+
+tVarBinding tEngineVarsManager::GetVarPtr(const std::string& Name) {
+  const tVarDefinition& D = VarDefs[MustFind(Name) - 1];
+  if (!D.ExternalValue) Logger->Fatal("GetVarPtr() variable doesn't have external ptr: " + D.VarName);
+  return D.ExternalValuePtr;
+}
+
+void tEngineVarsManager::SetVarString(const std::string& Name, const std::string& Text) {
+  tProcScope Proc("SetVarString(" + Name + ",\"" + Text + "\")");
+  const std::string Upper = UpCaseStr(Text);
+  if (Upper == "TRUE")
+    SetVar(Name, true);
+  else if (Upper == "FALSE")
+    SetVar(Name, false);
+  else if (IsCorrectInt(Text))
+    SetVar(Name, Str2Int(Text));
+  else if (IsCorrectGLD(Text))
+    SetVar(Name, Str2Flt(Text));
+  else
+    SetVar(Name, Text);
+}
+
+void tEngineVarsManager::AddVarString(const std::string& Name, const std::string& Text) {
+  if (IsCorrectInt(Text))
+    AddVar(Name, Str2Int(Text));
+  else if (IsCorrectGLD(Text))
+    AddVar(Name, Str2Flt(Text));
+  else
+    Console->DisplayError("Value to add should be numeric");
+}
+
+void tEngineVarsManager::SetVarC(const std::string& Params) {
+  tProcScope Proc("SetVarC(" + Params + ")");
+  const std::string Name = UpCaseStr(GetToken(Params, 1));
+  const std::string Value = GetToken(Params, 2);
+  if (Name.empty() || Value.empty())
+    Console->Display("Usage: SET <Var name> <Var value>");
+  else
+    SetVarString(Name, Value);
+}
+
+void tEngineVarsManager::AddVarC(const std::string& Params) {
+  tProcScope Proc("AddVarC(" + Params + ")");
+  const std::string Name = UpCaseStr(GetToken(Params, 1));
+  const std::string Value = GetToken(Params, 2);
+  if (Name.empty() || Value.empty())
+    Console->Display("Usage: ADD <Var name> <value to add>");
+  else
+    AddVarString(Name, Value);
+}
+
+void tEngineVarsManager::ToggleVarC(const std::string& Params) {
+  // The whole parameter text is the name.
+  const int32_t Index = FindByName(Params);
+  if (Index == 0) return;
+  const std::string Name = VarDefs[Index - 1].VarName;
+  if (VarDefs[Index - 1].ValueType() != VT_BOOLEAN) {
+    Warning->Log("Only boolean variable can be toggled");
+    return;
+  }
+  bool Value = false;
+  GetVar(Name, Value);
+  SetVar(Name, !Value);
+}
+
+std::string tEngineVarsManager::ItemText(const tVarDefinition& D) {
+  struct {
+    std::string operator()(bool V) const { return Bool2Str(V); }
+    std::string operator()(const std::string& V) const { return "\"" + V + "\""; }
+    std::string operator()(int32_t V) const { return Int2Str(V); }
+    std::string operator()(float V) const { return Flt2Str(V); }
+  } Text;
+  return D.VarName + "=" + std::visit(Text, D.Value);
+}
+
+void tEngineVarsManager::VarListC(const std::string& Params) {
+  if (!Params.empty()) {
+    const std::string Name = GetToken(UpCaseStr(Params), 1);
+    const int32_t Index = FindByName(Name);
+    if (Index == 0)
+      Warning->Log("Variable not found: " + Name);
+    else
+      Console->Display(ItemText(VarDefs[Index - 1]));
+    return;
+  }
+  const size_t LineWidth = IsConsoleFontFixed() ? 150 : 50;
+  std::string Line;
+  for (int32_t I = 0; I < TotalVarDefs; ++I) {
+    std::string Item = ItemText(VarDefs[I]);
+    if (VarDefs[I].Locked) Item += " (locked)";
+    Line += Fetch(Item, VarListItemWidth);
+    if (Line.size() == LineWidth) {
+      Console->Display(Line);
+      Line.clear();
+    }
+  }
+  if (!Line.empty()) Console->Display(Line);
+  Console->Display("   " + Int2Str(TotalVarDefs) + " variables registered");
+}

@@ -1,0 +1,166 @@
+#include "C_Profiler.h"
+
+#include <unistd.h>
+#include <x86intrin.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Globals.h"
+#include "O_OSSystem.h"
+#include "O_Object.h"
+#include "Q_Exceptions.h"
+#include "Utils.h"
+
+namespace {
+
+constexpr int MaxStackDepth = 100000;
+constexpr int MaxProcs = 1000;
+
+struct tStackRecord {
+  tCountedStr<255> ProcName;  // upper case
+  uint64_t PushTime;          // counter when the section opened
+  uint64_t LeaveTime;         // counter when the most recent child section opened
+  uint64_t RetTime;           // counter when that child section closed
+  uint64_t ChildrenTime;      // cycles spent in every child section closed so far
+  uint64_t PopTime;           // counter when the section closed
+  uint64_t LastCallTime;      // the section's own cycles for this call
+};
+
+struct tProfileRecord {
+  tCountedStr<255> ProcName;
+  int32_t Calls;
+  uint64_t TotalTime;  // cycles
+  int32_t MinimalNesting;
+  int32_t MaximalNesting;
+};
+
+// Fixed tables, so that opening and closing a section never allocates.
+// Both are 1-based: index 0 is unused.
+tStackRecord Stack[MaxStackDepth + 1];
+int32_t StackDepth = 0;
+tProfileRecord Procs[MaxProcs + 1];
+int32_t ProcsUsed = 0;
+
+bool SameName(const tCountedStr<255>& A, const tCountedStr<255>& B) {
+  return A.Length == B.Length && memcmp(A.Chars, B.Chars, A.Length) == 0;
+}
+
+// Closing a section runs in destructors (the call trail's scopes), where an
+// exception cannot travel, so its range errors are reported on the spot.
+[[noreturn]] __attribute__((noinline)) void CloseRangeError() {
+  ReportUnhandledError("ERangeError", "Range check error", __builtin_return_address(0));
+}
+
+std::string Fixed(float Value, int Decimals) {
+  char Buf[64];
+  snprintf(Buf, sizeof Buf, "%.*f", Decimals, static_cast<double>(Value));
+  return Buf;
+}
+
+}  // namespace
+
+uint64_t GetTSC() { return __rdtsc(); }
+
+uint64_t (*ProfileClock)() = GetTSC;
+
+void PushProfileSection(std::string_view Name) {
+  if (Name.empty()) {
+    const std::string Quoted(Name);
+    printf("WARNING: your code contains illegal proc name for \"%s\"\n", Quoted.c_str());
+    printf("         Should be at least: \"%s()\"\n", Quoted.c_str());
+    printf("HINT: check PushProc() usage in your code\n");
+    fflush(stdout);
+    _exit(255);
+  }
+  CheckRange(StackDepth + 1, 1, MaxStackDepth);
+  ++StackDepth;
+  tStackRecord& Top = Stack[StackDepth];
+  Top.ProcName.Set(Name);
+  for (int I = 0; I < Top.ProcName.Length; ++I)
+    if (Top.ProcName.Chars[I] >= 'a' && Top.ProcName.Chars[I] <= 'z') Top.ProcName.Chars[I] -= 'a' - 'A';
+  Top.LeaveTime = 0;
+  Top.RetTime = 0;
+  Top.ChildrenTime = 0;
+  if (StackDepth > 1) Stack[StackDepth - 1].LeaveTime = ProfileClock();
+  // Read last, so that the bookkeeping above is not charged to the section.
+  Top.PushTime = ProfileClock();
+}
+
+void PopProfileSection() {
+  if (StackDepth == 0) {
+    printf("StackDepth=0\n");
+    CloseRangeError();
+  }
+  tStackRecord& Top = Stack[StackDepth];
+  Top.PopTime = ProfileClock();
+  if (StackDepth > 1) {
+    tStackRecord& Parent = Stack[StackDepth - 1];
+    Parent.RetTime = ProfileClock();
+    Parent.ChildrenTime += Parent.RetTime - Parent.LeaveTime;
+  }
+  // Every child's time is taken off, not only the most recent child's.
+  Top.LastCallTime = (Top.PopTime - Top.PushTime) - Top.ChildrenTime;
+
+  int Found = 0;
+  for (int I = 1; I <= ProcsUsed && Found == 0; ++I)
+    if (SameName(Procs[I].ProcName, Top.ProcName)) Found = I;
+  if (Found != 0) {
+    tProfileRecord& R = Procs[Found];
+    ++R.Calls;
+    R.TotalTime += Top.LastCallTime;
+    R.MinimalNesting = std::min(R.MinimalNesting, StackDepth);
+    R.MaximalNesting = std::max(R.MaximalNesting, StackDepth);
+  } else {
+    if (ProcsUsed == MaxProcs) CloseRangeError();
+    ++ProcsUsed;
+    Procs[ProcsUsed] = {Top.ProcName, 1, Top.LastCallTime, StackDepth, StackDepth};
+  }
+  --StackDepth;
+}
+
+void DumpProfileInfo(uint64_t CyclesPerSecond) {
+  uint64_t Sum = 0;
+  for (int I = 1; I <= ProcsUsed; ++I) Sum += Procs[I].TotalTime;
+  // Equal totals keep their order.
+  std::stable_sort(Procs + 1, Procs + 1 + ProcsUsed, [](const tProfileRecord& A, const tProfileRecord& B) {
+    return A.TotalTime > B.TotalTime;
+  });
+
+  const float Rate = static_cast<float>(CyclesPerSecond);
+  FILE* F = fopen("profiler.log", "w");
+  if (!F) RaiseRunError("EInOutError", strerror(errno));
+  auto Line = [F](const std::string& S) {
+    fputs(S.c_str(), F);
+    fputc('\n', F);
+  };
+  Line("Quendarvik 3D Engine built-in profiler log");
+  Line("Copyright (c) 2004-2006 the Quendarvik 3D Engine authors");
+  Line("Version: 0.4.58.9996");
+  Line(std::string("Compiled on: ") + EngineCompilationDate);
+  Line("Running on: " + OSSystem->GetOSVersion());
+  Line("");
+  Line(Fetch("ProcName", 35) + Fetch("Calls", 10) + Fetch("TotalTime, s", 15) + Fetch("Time/Call, s", 15) +
+       Fetch("Percentage", 15) + Fetch("MinNest", 10) + Fetch("MaxNest", 10));
+  Line("");
+  for (int I = 1; I <= ProcsUsed; ++I) {
+    const tProfileRecord& R = Procs[I];
+    const float Seconds = static_cast<float>(R.TotalTime) / Rate;
+    const float Share = static_cast<float>(R.TotalTime) / static_cast<float>(Sum) * 100.0f;
+    Line(Fetch(R.ProcName.Get(), 35) + Fetch(std::to_string(R.Calls), 10) + Fetch(Fixed(Seconds, 3), 15) +
+         Fetch(Fixed(Seconds / static_cast<float>(R.Calls), 5), 15) + Fetch(Fixed(Share, 3) + "%", 15) +
+         Fetch(std::to_string(R.MinimalNesting), 10) + Fetch(std::to_string(R.MaximalNesting), 10));
+  }
+  Line("");
+  Line("ProcsUsed  =" + std::to_string(ProcsUsed));
+  Line("OverallTime=" + Fixed(static_cast<float>(Sum) / Rate, 3));
+  fclose(F);
+}
+
+void ClearProfileInfo() {
+  StackDepth = 0;
+  ProcsUsed = 0;
+}

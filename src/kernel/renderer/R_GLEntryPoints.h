@@ -1,0 +1,22 @@
+// The OpenGL entry points the engine calls, resolved by name at run time:
+// the engine links no GL library, it asks the one SDL loaded for the window.
+// LoadGLEntryPoints runs once a GL context is current; calls then go through
+// the table GL, e.g. GL.glBitmap(...). A unit that needs another entry point
+// adds its field here and its line to LoadGLEntryPoints.
+#pragma once
+
+#include <GL/gl.h>  // for the types and enumerants; no entry point is linked
+
+struct tGLEntryPoints {
+  decltype(&::glBitmap) glBitmap = nullptr;
+  decltype(&::glEndList) glEndList = nullptr;
+  decltype(&::glNewList) glNewList = nullptr;
+  decltype(&::glPixelStorei) glPixelStorei = nullptr;
+  decltype(&::glPopClientAttrib) glPopClientAttrib = nullptr;
+  decltype(&::glPushClientAttrib) glPushClientAttrib = nullptr;
+};
+
+extern tGLEntryPoints GL;
+
+// Resolves every entry point of GL; false when one of them is missing.
+bool LoadGLEntryPoints();

@@ -1,0 +1,263 @@
+#include "F_FileStreams.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <limits>
+
+#include "Globals.h"
+#include "O_FileSystem.h"
+#include "O_OutputDevice.h"
+#include "P_SimpleParser.h"
+#include "P_XQML.h"
+#include "Q_Exceptions.h"
+#include "Utils.h"
+#include "WinOSSystem.h"
+
+namespace {
+
+constexpr char CR = 13;
+constexpr char LF = 10;
+
+// A failed read, write or position query: a run-time error nobody handles.
+[[noreturn]] void InOutError(int Errno) {
+  RaiseRunError("EInOutError", Errno ? std::strerror(Errno) : "Unexpected end of file");
+}
+
+// True when [Pos, Pos + Count) lies inside a file of Size bytes.
+bool InsideFile(int64_t Pos, int64_t Count, int64_t Size) { return Pos >= 0 && Count >= 0 && Pos + Count <= Size; }
+
+}  // namespace
+
+int32_t WinErrorCode(int Errno) {
+  switch (Errno) {
+    case ENOENT: return 2;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
+    case EMFILE: case ENFILE: return 4;
+    case EACCES: case EPERM: case EROFS: case EISDIR: return 5;
+    case EBADF: return 6;
+    default: return 1;
+  }
+}
+
+std::string IOErrorText(int32_t Code) {
+  switch (Code) {
+    case 2: return "File not found";
+    case 3: return "Path not found";
+    case 4: return "Too many open files";
+    case 5: return "File access denied";
+    case 6: return "Invalid file handle";
+    default: return "";
+  }
+}
+
+int32_t PackedFileTime(int64_t UnixTime) {
+  const time_t T = static_cast<time_t>(UnixTime);
+  tm Local{};
+  // The packed form starts in 1980; older times show as its first day.
+  if (!localtime_r(&T, &Local) || Local.tm_year < 80) return PackFileDateTime(1980, 1, 1, 0, 0, 0);
+  return PackFileDateTime(Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday, Local.tm_hour, Local.tm_min,
+                          Local.tm_sec);
+}
+
+// ---- tIFileMapper -------------------------------------------------------------
+
+void tIFileMapper::Init(const std::string& Name, tFStreamErrors Errors) {
+  tProcScope Scope("tIFileMapper.Init(" + Name + ")");
+  // Refused before the name is looked up, so that it never reaches the disk.
+  Logger->Guard(Name.find("::") == std::string::npos, "This implementation doen't support virtual files");
+  FileName = CutStr(FileSystem->VirtualNameToPhysical(Name));
+  Logger->Log(Name + " mapped to " + FileName);
+  Position = 0;
+  HaltOnErrors = Errors;
+
+  auto Failed = [this](int Errno) {
+    IOError = WinErrorCode(Errno);
+    Logger->Fatal("Error code: " + Int2Str(IOError) + " <" + IOErrorText(IOError) + "> \"" + FileName + "\"");
+  };
+  MapFile = open(PosixPath(FileName).c_str(), O_RDONLY | O_CLOEXEC);
+  if (MapFile < 0) Failed(errno);
+  struct stat St;
+  if (fstat(MapFile, &St) != 0) Failed(errno);
+  if (S_ISDIR(St.st_mode)) Failed(EISDIR);
+  Logger->Guard(St.st_size <= std::numeric_limits<int32_t>::max(),
+                "tIFileMapper(" + FileName + "): the file is larger than 2 GB");
+  Size = static_cast<int32_t>(St.st_size);
+  if (Size == 0) return;  // no view: reads as an empty stream
+  void* View = mmap(nullptr, static_cast<size_t>(Size), PROT_READ, MAP_PRIVATE, MapFile, 0);
+  if (View == MAP_FAILED) Failed(errno);
+  FileData = static_cast<const uint8_t*>(View);
+}
+
+void tIFileMapper::BlockRead_A(void* Buffer, int32_t Count) {
+  tProcScope Scope("tIFileMapper.BlockRead_A()");
+  // A negative position (after an unchecked Seek) or count is refused like a read past the end.
+  if (!InsideFile(Position, Count, Size))
+    Logger->Fatal("tIFileMapper(" + FileName + "). BlockRead: reading past the end of file: " + CR +
+                  "Position: " + Int2Str(Position) + CR + "Count   : " + Int2Str(Count) + CR +
+                  "Size    : " + Int2Str(Size));
+  if (Count > 0) std::memcpy(Buffer, FileData + Position, static_cast<size_t>(Count));
+  Position += Count;
+}
+
+void tIFileMapper::BlockRead_B(void* Buffer, int32_t Count, int32_t& Actual) {
+  tProcScope Scope("tIFileMapper.BlockRead_B()");
+  Actual = 0;
+  if (Position < 0 || Position >= Size || Count <= 0) return;
+  Actual = Count < Size - Position ? Count : Size - Position;
+  std::memcpy(Buffer, FileData + Position, static_cast<size_t>(Actual));
+  Position += Actual;
+}
+
+void tIFileMapper::ReadLine(std::string& Line) {
+  Line.clear();
+  if (Position < 0) return;
+  while (Position < Size) {
+    const char C = static_cast<char>(FileData[Position++]);
+    if (C == LF) continue;
+    if (C == CR) break;
+    if (Line.size() < MaxStrLength) Line += C;
+  }
+}
+
+const uint8_t* tIFileMapper::MapStreamFromCurrentPos() { return FileData ? FileData + Position : nullptr; }
+
+tSimpleParser* tIFileMapper::GetParser() {
+  auto* Parser = new tSimpleParser;
+  Parser->Init(this);
+  return Parser;
+}
+tResourceFileNode* tIFileMapper::BuildXQMLTree() { return BuildXQMLTreeOf(*this); }
+
+void tIFileMapper::Done() {
+  if (FileData) munmap(const_cast<uint8_t*>(FileData), static_cast<size_t>(Size));
+  FileData = nullptr;
+  if (MapFile >= 0) close(MapFile);
+  MapFile = -1;
+}
+
+// ---- tFileStream --------------------------------------------------------------
+
+void tFileStream::Init(const std::string& Name, tFStreamType StreamType, tFStreamErrors Errors) {
+  tProcScope Scope("tFileStream.Init(" + Name + ")");
+  Position = 0;
+  HaltOnErrors = Errors;
+  FileName = CutStr(Name);
+  std::string Physical;
+  FileSystem->AssignFile(Physical, Name);
+  // The file's permissions are left as they are: a read-only file stays
+  // read-only, and opening it for writing fails with "File access denied".
+  const int Mode = StreamType == FSTREAM_REWRITE ? O_RDWR | O_CREAT | O_TRUNC : O_RDWR;
+  DFile = open(PosixPath(Physical).c_str(), Mode | O_CLOEXEC, 0644);
+  if (DFile < 0) {
+    IOError = WinErrorCode(errno);
+    Logger->Guard(HaltOnErrors != FSTREAM_HALTONERRORS, "Unable to open file: \"" + FileName + "\". Error code: " +
+                                                            Int2Str(IOError) + " " + IOErrorText(IOError));
+    return;  // reported: IOError holds the code and the stream stays closed
+  }
+  IOError = 0;
+  Size = StreamType == FSTREAM_RESET ? GetSize() : 0;
+  Open = true;
+}
+
+void tFileStream::Seek(int32_t Pos) {
+  if (lseek(DFile, Pos, SEEK_SET) < 0) {
+    IOError = WinErrorCode(errno);
+    Logger->Guard(HaltOnErrors != FSTREAM_HALTONERRORS, "tFileStram.Seek");
+  }
+  Position = Pos;
+}
+
+void tFileStream::BlockRead_A(void* Buffer, int32_t Count) {
+  if (!InsideFile(Position, Count, Size))
+    Logger->Fatal("tFileStream(" + FileName + ").BlockRead: reading past the end of file");
+  int32_t Actual = 0;
+  BlockRead_B(Buffer, Count, Actual);
+  if (Actual != Count) InOutError(0);
+}
+
+void tFileStream::BlockRead_B(void* Buffer, int32_t Count, int32_t& Actual) {
+  Actual = 0;
+  while (Actual < Count) {
+    const ssize_t N = read(DFile, static_cast<char*>(Buffer) + Actual, static_cast<size_t>(Count - Actual));
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) InOutError(errno);
+    if (N == 0) break;
+    Actual += static_cast<int32_t>(N);
+  }
+  Position += Actual;
+}
+
+void tFileStream::BlockWrite(const void* Buffer, int32_t Count) {
+  int32_t Written = 0;
+  while (Written < Count) {
+    const ssize_t N = write(DFile, static_cast<const char*>(Buffer) + Written, static_cast<size_t>(Count - Written));
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) InOutError(errno);
+    Written += static_cast<int32_t>(N);
+  }
+  Position += Count;
+}
+
+void tFileStream::ReadLine(std::string& Line) {
+  Line.clear();
+  const int32_t Left = Size - Position;
+  if (Left <= 0 || Position < 0) return;
+  char Block[MaxStrLength];
+  const int32_t Wanted = Left < int32_t(MaxStrLength) ? Left : int32_t(MaxStrLength);
+  int32_t Got = 0;
+  BlockRead_B(Block, Wanted, Got);
+  const int32_t Start = Position - Got;
+  int32_t Used = Got;  // the block, or up to and including its first LF
+  for (int32_t I = 0; I < Got; ++I) {
+    if (Block[I] == LF) {
+      Used = I + 1;
+      break;
+    }
+    if (Block[I] != CR) Line += Block[I];
+  }
+  if (Used != Got) Seek(Start + Used);
+}
+
+void tFileStream::WriteLine(const std::string& Line) {
+  const std::string Text = Line + CR + LF;
+  BlockWrite(Text.data(), static_cast<int32_t>(Text.size()));
+}
+
+int32_t tFileStream::GetPosition() {
+  const off_t Pos = lseek(DFile, 0, SEEK_CUR);
+  if (Pos < 0) InOutError(errno);
+  return static_cast<int32_t>(Pos);
+}
+
+int32_t tFileStream::GetSize() {
+  struct stat St;
+  if (fstat(DFile, &St) != 0) InOutError(errno);
+  return static_cast<int32_t>(St.st_size);
+}
+
+void tFileStream::GetFTime(int32_t& Time) {
+  struct stat St;
+  if (fstat(DFile, &St) != 0) InOutError(errno);
+  Time = PackedFileTime(St.st_mtime);
+}
+
+bool tFileStream::Eof() { return !Open || GetPosition() >= GetSize(); }
+
+tSimpleParser* tFileStream::GetParser() {
+  auto* Parser = new tSimpleParser;
+  Parser->Init(this);
+  return Parser;
+}
+
+void tFileStream::Done() {
+  tProcScope Scope("tFileStream.Done()");
+  if (DFile >= 0) close(DFile);
+  DFile = -1;
+  Open = false;
+}

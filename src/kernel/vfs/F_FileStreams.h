@@ -1,0 +1,83 @@
+// The streams the virtual file system hands out. tIFileMapper reads a whole
+// file mapped read-only into memory; its lines end at CR (LF is dropped).
+// tFileStream is an operating-system file opened for reading and writing; its
+// lines end at LF (CR is dropped) and WriteLine ends each line with CR LF.
+// Lines hold at most 255 characters. Both take virtual names, end every
+// opening error through the fatal path and belong to their caller (Done + delete).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "O_Stream.h"
+
+// The Windows error number (2 file not found, 3 path not found, 4 too many
+// open files, 5 access denied, 6 invalid handle) of a system errno; 1 for
+// every other failure.
+int32_t WinErrorCode(int Errno);
+// The text of an I/O error number; empty for 1 and every unknown number.
+std::string IOErrorText(int32_t Code);
+
+class tIFileMapper : public tXQMLStream {
+public:
+  using tXQMLStream::Init;
+  void Init(const std::string& Name, tFStreamErrors Errors);
+  void BlockRead_A(void* Buffer, int32_t Count) override;
+  void BlockRead_B(void* Buffer, int32_t Count, int32_t& Actual) override;
+  void Done() override;
+  void Seek(int32_t Pos) override { Position = Pos; }
+  void ReadLine(std::string& Line) override;
+  // 1-based.
+  int32_t GetPosition() override { return Position + 1; }
+  int32_t GetSize() override { return Size; }
+  bool Eof() override { return Position >= Size; }
+  std::string GetIOErrorString(int32_t Code) override { return IOErrorText(Code); }
+  // Valid while the stream lives; nil for an empty file, which has no view.
+  const uint8_t* MapStream() override { return FileData; }
+  const uint8_t* MapStreamFromCurrentPos() override;
+  tSimpleParser* GetParser() override;
+  tResourceFileNode* BuildXQMLTree() override;
+  int32_t FilePos() { return GetPosition(); }
+  int32_t FileSize() { return Size; }
+
+  int MapFile = -1;
+  const uint8_t* FileData = nullptr;
+  std::string FileName;  // the physical path
+  int32_t Size = 0;
+  int32_t Position = 0;  // 0-based
+  tFStreamErrors HaltOnErrors = FSTREAM_HALTONERRORS;
+  int32_t IOError = 0;
+};
+
+class tFileStream : public tStream {
+public:
+  using tStream::Init;
+  void Init(const std::string& Name, tFStreamType StreamType, tFStreamErrors Errors);
+  void BlockRead_A(void* Buffer, int32_t Count) override;
+  void BlockRead_B(void* Buffer, int32_t Count, int32_t& Actual) override;
+  void Done() override;
+  void Seek(int32_t Pos) override;
+  void ReadLine(std::string& Line) override;
+  int32_t GetPosition() override;
+  int32_t GetSize() override;
+  bool Eof() override;
+  std::string GetIOErrorString(int32_t Code) override { return IOErrorText(Code); }
+  tSimpleParser* GetParser() override;
+  void WriteLine(const std::string& Line) override;
+  void BlockWrite(const void* Buffer, int32_t Count) override;
+  int32_t FilePos() { return GetPosition(); }
+  int32_t FileSize() { return GetSize(); }
+  // The file's packed date-time.
+  void GetFTime(int32_t& Time);
+
+  int32_t Position = 0;  // 0-based, in step with the file
+  std::string FileName;  // the virtual name
+  int DFile = -1;
+  int32_t Size = 0;      // at opening: the file's size for FSTREAM_RESET, 0 for FSTREAM_REWRITE
+  tFStreamErrors HaltOnErrors = FSTREAM_HALTONERRORS;
+  bool Open = false;
+  int32_t IOError = 0;
+};
+
+// A system time (seconds since 1970) as a packed file date-time, in local time.
+int32_t PackedFileTime(int64_t UnixTime);

@@ -1,0 +1,79 @@
+#include "F_INIFile.h"
+
+#include "Globals.h"
+#include "O_FileSystem.h"
+#include "O_OutputDevice.h"
+#include "O_Stream.h"
+#include "Utils.h"
+
+void tQINIFile::Init(const std::string& FileName) {
+  tProcScope Scope("tQINIFile.Init(')");
+  INIFileName = CutStr(FileName);
+  tIStream* Stream = FileSystem->CreateFileReader(FileName, {RF_HALTONERRORS});
+  const std::string Error = ReadLines(*Stream);
+  Logger->Guard(Error.empty(), Error);
+  DonePlain(Stream);
+}
+
+std::string tQINIFile::ReadLines(tIStream& Stream) {
+  std::string Section;
+  bool InSection = false;
+  int32_t LineNumber = 0;
+  std::string Line;
+  while (!Stream.Eof()) {
+    Stream.ReadLine(Line);
+    ++LineNumber;
+    Line = Trim(Line);
+    if (Line.empty() || Line.front() == ';') continue;
+    if (Line.front() == '[' && Line.back() == ']') {
+      Section = Trim(Line.substr(1, Line.size() - 2));
+      InSection = !Section.empty();
+      continue;
+    }
+    // A line without "=" has an empty key.
+    const size_t Equal = Line.find('=');
+    const std::string Key = Equal == std::string::npos ? "" : Trim(Line.substr(0, Equal));
+    const std::string Value = Equal == std::string::npos ? "" : Trim(Line.substr(Equal + 1));
+    if (Key.empty()) return "Invalid key name in line " + Int2Str(LineNumber);
+    if (!InSection) return "Key is outside section in line " + Int2Str(LineNumber);
+    SetValue(Section, Key, Value);
+  }
+  return "";
+}
+
+void tQINIFile::SetValue(const std::string& Section, const std::string& Key, const std::string& Value) {
+  TINISection* S = nullptr;
+  for (TINISection& Each : INIFile)
+    if (Each.Name == Section) S = &Each;
+  if (!S) S = &INIFile.emplace_back(TINISection{CutStr(Section), {}});
+  for (TINIKey& Each : S->Keys)
+    if (Each.Name == Key) {
+      Each.Value = CutStr(Value);
+      return;
+    }
+  S->Keys.push_back({CutStr(Key), CutStr(Value)});
+}
+
+std::string tQINIFile::GetValue(const std::string& Section, const std::string& Key) {
+  tProcScope Scope("tQINIFile.GetValue(" + Section + "," + Key + ")");
+  for (const TINISection& S : INIFile)
+    if (S.Name == Section)
+      for (const TINIKey& K : S.Keys)
+        if (K.Name == Key) return K.Value;
+  return "";
+}
+
+void tQINIFile::SaveINI() {
+  tProcScope Scope("tQINIFile.SaveINI()");
+  tStream* Stream = FileSystem->CreateFileWriter(INIFileName, {WF_HALTONERRORS, WF_OVERWRITE});
+  Stream->WriteLine("; Quendarvik 3D Engine configuration file");
+  Stream->WriteLine("; Copyright (c) the Quendarvik 3D Engine developers");
+  for (const TINISection& S : INIFile) {
+    Stream->WriteLine("");
+    Stream->WriteLine("[" + S.Name + "]");
+    for (const TINIKey& K : S.Keys) Stream->WriteLine(K.Name + "=" + K.Value);
+  }
+  DonePlain(Stream);
+}
+
+void tQINIFile::Done() { INIFile.clear(); }

@@ -1,0 +1,43 @@
+// tQINIFile: the INI file behind the global EngineINI. Init reads the whole
+// file: sections and keys in order of first appearance, names compared
+// exactly, a repeated section continues the first, a repeated key keeps the
+// last value. Lines are trimmed; empty lines and ";" comments are skipped.
+// SaveINI writes the table back (comments are not kept). Plain class:
+// new + Init, Done + delete.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "O_INIFile.h"
+
+class tIStream;
+
+struct TINIKey {
+  std::string Name;
+  std::string Value;
+};
+
+struct TINISection {
+  std::string Name;
+  std::vector<TINIKey> Keys;
+};
+
+class tQINIFile : public tINIFile {
+public:
+  using tINIFile::Init;
+  // Reads the virtual file FileName; a missing file or a bad line is fatal.
+  void Init(const std::string& FileName);
+  void Done() override;
+  void SaveINI() override;
+  void SetValue(const std::string& Section, const std::string& Key, const std::string& Value) override;
+  std::string GetValue(const std::string& Section, const std::string& Key) override;
+
+  // Adds every line of Stream to the table. Returns the message of the first
+  // bad line (nothing after it is read), or the empty string; Init sends the
+  // message to the fatal path.
+  std::string ReadLines(tIStream& Stream);
+
+  std::vector<TINISection> INIFile;
+  std::string INIFileName;
+};

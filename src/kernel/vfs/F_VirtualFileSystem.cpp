@@ -1,0 +1,237 @@
+#include "F_VirtualFileSystem.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "F_FileStreams.h"
+#include "Globals.h"
+#include "O_Console.h"
+#include "O_OSSystem.h"
+#include "O_OutputDevice.h"
+#include "Utils.h"
+#include "WinOSSystem.h"
+
+Q_DEFINE_CLASS_WITH(tVirtualFileSystem, tFileSystem, [](tClassInfo& I) { Q_PUBLISH(I, tVirtualFileSystem, PostInit); })
+
+namespace {
+
+bool IsSeparator(char C) { return C == '\\' || C == '/'; }
+
+// Path and Name joined by one "\".
+std::string JoinPath(const std::string& Path, const std::string& Name) {
+  if (Path.empty() || IsSeparator(Path.back())) return Path + Name;
+  return Path + "\\" + Name;
+}
+
+// The name of the entry of folder Dir ("" or ending in a separator) that is
+// called Name in any case: Name itself when it exists as written, nothing
+// when no entry matches.
+std::optional<std::string> FindOnDisk(const std::string& Dir, std::string_view Name) {
+  const std::string Wanted(Name);
+  struct stat St;
+  if (Name.empty() || stat(PosixPath(Dir + Wanted).c_str(), &St) == 0) return Wanted;
+  const std::string Upper = UpCaseStr(Wanted);
+  tSearchRec SR;
+  for (OSSystem->FindFirst(Dir + "*.*", SR); SR.Status == 0; OSSystem->FindNext(SR))
+    if (SR.Name != "." && SR.Name != ".." && UpCaseStr(SR.Name) == Upper) return SR.Name;
+  return std::nullopt;
+}
+
+// Dir (an existing folder, "" or ending in a separator) followed by Rest, each
+// component of Rest written as it is on disk as far as it exists there.
+std::string ResolveOnDisk(std::string Dir, std::string_view Rest) {
+  while (!Rest.empty()) {
+    const size_t Sep = Rest.find_first_of("\\/");
+    const std::optional<std::string> Actual = FindOnDisk(Dir, Rest.substr(0, Sep));
+    if (!Actual) break;
+    Dir += *Actual;
+    if (Sep == std::string_view::npos) return Dir;
+    Dir += Rest[Sep];
+    Rest.remove_prefix(Sep + 1);
+  }
+  return Dir + std::string(Rest);
+}
+
+// A virtual name with a ".." component would reach files outside the data folder.
+void RefuseClimbing(const std::string& Name) {
+  size_t Start = 0;
+  while (Start <= Name.size()) {
+    size_t End = Name.find_first_of("\\/", Start);
+    if (End == std::string::npos) End = Name.size();
+    Logger->Guard(Name.compare(Start, End - Start, "..") != 0,
+                  "Virtual file name leaves the data folder: \"" + Name + "\"");
+    Start = End + 1;
+  }
+}
+
+}  // namespace
+
+void tVirtualFileSystem::SetRootDir(const std::string& Dir) {
+  tProcScope Scope("tVirtualFileSystem.SetRootDir(" + Dir + ")");
+  inherited::SetRootDir(AddLastDelimiter(Dir));
+  DonePlain(Root);
+  Root = new tDirectoryEntry;
+  // The folder's own name is matched without regard to case too ("Data\" is data/ on disk).
+  Root->Init("\\", ResolveOnDisk("", RootDir), FA_DIRECTORY, 0);
+  MapFileSystem(Root->PhysicalName, Root);
+}
+
+void tVirtualFileSystem::MapFileSystem(const std::string& PhysicalDir, tDirectoryEntry* Node) {
+  Logger->Log("...mapping: \"" + PhysicalDir + "\" to \"" + Node->Name + "\"");
+  tSearchRec SR;
+  for (OSSystem->FindFirst(JoinPath(PhysicalDir, "*.*"), SR); SR.Status == 0; OSSystem->FindNext(SR)) {
+    if (SR.Name == "." || SR.Name == "..") continue;
+    const std::string Physical = JoinPath(PhysicalDir, SR.Name);
+    auto* Entry = new tDirectoryEntry;
+    Entry->Init(SR.Name, Physical, SR.Attr, PackedFileTime(SR.Time));
+    tDirectoryEntry* Added = Node->AddChildEntry(Entry);
+    if (SR.Attr & FA_DIRECTORY) MapFileSystem(Physical, Added);
+  }
+}
+
+tDirectoryEntry* tVirtualFileSystem::FindChildNode(tDirectoryEntry* Node, const std::string& Name) {
+  const std::string Upper = UpCaseStr(Name);
+  for (tDirectoryEntry* C = Node->Child; C; C = C->Next)
+    if (C->Name == Upper) return C;
+  return nullptr;
+}
+
+tDirectoryEntry* tVirtualFileSystem::GetDirectoryEntry(const std::string& Name) {
+  if (Name == "\\") return Root;
+  std::string Path = Name;
+  tDirectoryEntry* Node = Root;
+  while (Node && !Path.empty()) Node = FindChildNode(Node, GetNextDir(Path));
+  return Node;
+}
+
+std::string tVirtualFileSystem::VirtualNameToPhysical(const std::string& Name) {
+  RefuseClimbing(Name);
+  Logger->Guard(Root, "The file system has no root folder");
+  if (const tDirectoryEntry* Entry = GetDirectoryEntry(Name)) return Entry->PhysicalName;
+  // Not in the tree: the folders the tree knows, then the disk, then the rest as written.
+  std::string Rest = Name.starts_with("\\") ? Name.substr(1) : Name;
+  const tDirectoryEntry* Folder = Root;
+  for (size_t Sep = Rest.find('\\'); Sep != std::string::npos; Sep = Rest.find('\\')) {
+    const tDirectoryEntry* Child = FindChildNode(const_cast<tDirectoryEntry*>(Folder), Rest.substr(0, Sep));
+    if (!Child) break;
+    Folder = Child;
+    Rest.erase(0, Sep + 1);
+  }
+  return CutStr(ResolveOnDisk(AddLastDelimiter(Folder->PhysicalName), Rest));
+}
+
+bool tVirtualFileSystem::IsFileVirtual(const std::string& Name) {
+  const tDirectoryEntry* Entry = GetDirectoryEntry(Name);
+  return Entry && !Entry->PhysicalName.empty();
+}
+
+void tVirtualFileSystem::AssignVirtualFile(const std::string&) {
+  Logger->Fatal("Virtual files are not implemented yet");
+}
+
+void tVirtualFileSystem::AssignFile(std::string& FilePath, const std::string& Name) {
+  FilePath = VirtualNameToPhysical(Name);
+  Logger->Log("\"" + Name + "\" mapped to: \"" + FilePath + "\"");
+}
+
+void tVirtualFileSystem::Mount(const std::string& PhysicalPath, const std::string& MountPoint) {
+  tProcScope Scope("tVirtualFileSystem.Mount(" + PhysicalPath + "," + MountPoint + ")");
+  tDirectoryEntry* Node = GetDirectoryEntry(MountPoint);
+  if (!Node) {
+    Warning->Log("Mount point not found");
+    return;
+  }
+  Logger->Log("Mounting file system...");
+  MapFileSystem(PhysicalPath, Node);
+  Logger->Log("...\"" + PhysicalPath + "\" mapped to: \"" + MountPoint + "\"");
+}
+
+void tVirtualFileSystem::UnMount(const std::string& MountPoint) {
+  tProcScope Scope("tVirtualFileSystem.UnMount(" + MountPoint + ")");
+}
+
+void tVirtualFileSystem::MountC(const std::string& Params) {
+  const std::string PhysicalPath = GetToken(Params, 1);
+  const std::string MountPoint = GetToken(Params, 2);
+  if (PhysicalPath.empty() || MountPoint.empty()) {
+    if (Console) Console->DisplayInfoTip("Usage: mount [physical path] [mount point]");
+    return;
+  }
+  Mount(PhysicalPath, MountPoint);
+}
+
+void tVirtualFileSystem::PostInit() {
+  if (!Console || MountRegistered) return;
+  Console->RegisterCommand("Mount", ConsoleProc(this, &tVirtualFileSystem::MountC));
+  MountRegistered = true;
+}
+
+void tVirtualFileSystem::CreateDirs(const std::string& Path) {
+  tProcScope Scope("tVirtualFileSystem.CreateDirs(" + Path + ")");
+  std::string P = VirtualNameToPhysical(Path);
+  std::string A;
+  while (!P.empty()) {
+    const size_t Sep = P.find('\\');
+    A += P.substr(0, Sep);
+    P.erase(0, Sep == std::string::npos ? P.size() : Sep + 1);
+    if (const tDirectoryEntry* Node = GetDirectoryEntry(A)) {
+      Logger->Log(Node->Name);
+      Logger->Guard(Node->IsDirectory(),
+                    "Unable to create directory: \"" + Path + "\" Duplicate name for: \"" + A + "\"");
+    } else if (!A.empty()) {
+      mkdir(PosixPath(A).c_str(), 0755);  // an existing folder is fine
+    }
+    A = AddLastDelimiter(A);
+  }
+}
+
+tXQMLStream* tVirtualFileSystem::CreateFileReader(const std::string& Name, tFileReadingFlags) {
+  auto* Reader = new tIFileMapper;
+  Reader->Init(Name, FSTREAM_HALTONERRORS);
+  return Reader;
+}
+
+tStream* tVirtualFileSystem::CreateFileWriter(const std::string& Name, tFileWritingFlags Flags) {
+  Logger->Guard(Flags.Has(WF_OVERWRITE) || Flags.Has(WF_NOOVERWRITE), "Unknown WF flags");
+  const tFStreamType Type = Flags.Has(WF_OVERWRITE) ? FSTREAM_REWRITE : FSTREAM_RESET;
+  auto* Writer = new tFileStream;
+  Writer->Init(Name, Type, FSTREAM_HALTONERRORS);
+  return Writer;
+}
+
+std::unique_ptr<char[]> tVirtualFileSystem::LoadTextFile(const std::string& Name) {
+  tProcScope Scope("tVirtualFileSystem.LoadTextFile()");
+  // Read through the read-only mapping, so reading neither needs nor touches
+  // write access, and built to the text's real length: every line (LF ends
+  // it, CR is dropped) followed by a CR, long lines kept whole.
+  tIStream* Reader = CreateFileReader(Name, {RF_HALTONERRORS});
+  std::string Text;
+  const auto* Data = reinterpret_cast<const char*>(Reader->MapStream());
+  bool InLine = false;
+  for (int32_t I = 0; I < Reader->GetSize(); ++I) {
+    InLine = Data[I] != '\n';
+    if (Data[I] == '\n')
+      Text += '\r';
+    else if (Data[I] != '\r')
+      Text += Data[I];
+  }
+  if (InLine) Text += '\r';
+  DonePlain(Reader);
+  Logger->Log("Program:");
+  Logger->Log(Text);
+  auto Buffer = std::make_unique<char[]>(Text.size() + 1);
+  std::memcpy(Buffer.get(), Text.c_str(), Text.size() + 1);
+  return Buffer;
+}
+
+void tVirtualFileSystem::Done() {
+  tProcScope Scope("tVirtualFileSystem.Done()");
+  Logger->Log("Unmounting file system...");
+  if (MountRegistered && Console) Console->UnRegisterCommand("Mount", ConsoleProc(this, &tVirtualFileSystem::MountC));
+  MountRegistered = false;
+  DonePlain(Root);
+  inherited::Done();
+}

@@ -1,0 +1,46 @@
+// tVirtualFileSystem: the file system behind the global FileSystem. SetRootDir
+// mirrors the whole tree under the data folder into tDirectoryEntry nodes;
+// virtual names ("StdConfig\engine.ini") are then resolved in that tree
+// without regard to case, and names outside it (new files) are resolved on
+// disk the same way, so the engine's mixed-case literals reach one file on a
+// case-sensitive disk. A virtual name never leaves the data folder: ".." is
+// fatal. Engine paths use "\"; they become system paths only at the calls of
+// the system. "Mount" adds physical folders to the tree.
+#pragma once
+
+#include <string>
+
+#include "O_FileSystem.h"
+
+class tVirtualFileSystem : public tFileSystem {
+  Q_CLASS(tVirtualFileSystem, tFileSystem)
+public:
+  void Done() override;
+  tDirectoryEntry* GetDirectoryEntry(const std::string& Name) override;
+  void SetRootDir(const std::string& Dir) override;
+  void Mount(const std::string& PhysicalPath, const std::string& MountPoint) override;
+  void UnMount(const std::string& MountPoint) override;
+  void AssignVirtualFile(const std::string& Name) override;
+  void AssignFile(std::string& FilePath, const std::string& Name) override;
+  void CreateDirs(const std::string& Path) override;
+  bool IsFileVirtual(const std::string& Name) override;
+  std::string VirtualNameToPhysical(const std::string& Name) override;
+  tXQMLStream* CreateFileReader(const std::string& Name, tFileReadingFlags Flags) override;
+  tStream* CreateFileWriter(const std::string& Name, tFileWritingFlags Flags) override;
+  // Lines end at LF (CR dropped); each line is followed by a CR in the text.
+  std::unique_ptr<char[]> LoadTextFile(const std::string& Name) override;
+  // The first child of Node named Name in any case, or nil.
+  virtual tDirectoryEntry* FindChildNode(tDirectoryEntry* Node, const std::string& Name);
+  // Container files are not supported.
+  void MapContainerFile(const std::string&, tDirectoryEntry*) {}
+  // Published: registers the console command "Mount".
+  void PostInit();
+  // "Mount [physical path] [mount point]".
+  void MountC(const std::string& Params);
+
+  tDirectoryEntry* Root = nullptr;
+
+private:
+  void MapFileSystem(const std::string& PhysicalDir, tDirectoryEntry* Node);
+  bool MountRegistered = false;
+};

@@ -1,0 +1,14 @@
+// tWindowsRenderingLayer: builds the glyph display lists of the font
+// selected into a device context, one glBitmap per character, in the GL
+// context that is current. The GL entry points must be loaded.
+#pragma once
+
+#include <cstdint>
+
+#include "O_OSRenderingLayer.h"
+
+class tWindowsRenderingLayer : public tOSRenderingLayer {
+  Q_CLASS(tWindowsRenderingLayer, tOSRenderingLayer)
+public:
+  void UseFontBitmaps(uint32_t DC, uint32_t First, uint32_t Count, uint32_t ListBase) override;
+};

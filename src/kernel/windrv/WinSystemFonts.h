@@ -1,0 +1,42 @@
+// System fonts and device contexts of the Windows layer, on fontconfig and
+// FreeType. A system font is made from a face name, a cell size in pixels, a
+// weight and style flags, and is known by a 32-bit handle (0: no font). A
+// window has one device context; the font selected into it is the one its
+// glyphs are rendered from. Handles stay valid until deleted.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+struct tFontRequest {
+  std::string FaceName;  // an absent face falls back to the system's monospace face
+  int32_t Width = 0;     // average character width in pixels (0: as the height asks)
+  int32_t Height = 0;    // cell height in pixels (0: as the width asks)
+  int32_t Weight = 400;  // 400 regular, 700 bold
+  bool Italic = false;
+  bool Underline = false;
+  bool StrikeOut = false;
+};
+
+// One glyph as a 1-bit bitmap for glBitmap: rows from the bottom up, the
+// leftmost pixel in the highest bit, each row padded to whole bytes.
+struct tGlyphBitmap {
+  int32_t Width = 0, Height = 0;
+  int32_t OriginX = 0, OriginY = 0;  // the pen's position, from the bitmap's lower left corner
+  int32_t Advance = 0;               // pixels to the next glyph's pen position
+  std::vector<uint8_t> Bits;
+};
+
+// A new font, or 0 when none can be made of the request.
+uint32_t CreateSystemFont(const tFontRequest& Request);
+void DeleteSystemFont(uint32_t Font);
+
+// The device context of a window (0 for none).
+uint32_t GetWindowDC(SDL_Window* Window);
+void SelectFont(uint32_t DC, uint32_t Font);
+// Renders character Code (Latin-1) of the font selected in DC; false when DC
+// holds no font.
+bool RenderGlyph(uint32_t DC, uint32_t Code, tGlyphBitmap& Glyph);

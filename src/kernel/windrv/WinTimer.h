@@ -1,0 +1,19 @@
+// tWinTimer: the engine's timer. It calibrates the processor's time-stamp
+// counter against the system's monotonic clock over a 100 ms sleep, logs the
+// rate, and ends the program with "Needs at least 1GHz CPU" below
+// 900,000,000 cycles a second.
+#pragma once
+
+#include <cstdint>
+
+#include "O_Timer.h"
+
+class tWinTimer : public tTimer {
+  Q_CLASS(tWinTimer, tTimer)
+public:
+  uint64_t GetCyclesPerSecond() override;
+  void LogCPUSpeed(uint64_t Cycles);
+
+  // The measurement behind GetCyclesPerSecond; replaceable by tests.
+  static uint64_t (*MeasureCyclesPerSecond)();
+};

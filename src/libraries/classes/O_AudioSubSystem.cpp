@@ -1,0 +1,3 @@
+#include "O_AudioSubSystem.h"
+
+Q_DEFINE_CLASS(tAudioSubSystem, tSubSystem)

@@ -1,0 +1,3 @@
+#include "O_OSRenderingLayer.h"
+
+Q_DEFINE_CLASS(tOSRenderingLayer, tQObject)

@@ -1,0 +1,3 @@
+#include "O_RenderDevice.h"
+
+Q_DEFINE_CLASS(tRenderDevice, tQObject)

@@ -1,0 +1,81 @@
+#include "O_Viewport.h"
+
+#include "Globals.h"
+#include "O_OutputDevice.h"
+#include "O_RenderDevice.h"
+#include "O_VarsManager.h"
+
+Q_DEFINE_CLASS(tViewport, tSubSystem)
+
+void tViewport::Init(tViewportParams* Params) {
+  tProcScope Trail("tViewport.Init()");
+  tSubSystem::Init(SUBSYS_AUTOREGISTER);
+  InputDevice = nullptr;
+  RenderDevice = nullptr;
+  OriginX = OriginY = 0;
+  ViewportOpened = false;
+  Location = VL_DontCare;
+  MouseCursorInfo.InvertMouse = true;
+  EngineVars->RegisterVar("InvertMouse", MouseCursorInfo.InvertMouse);
+  SetViewportParams(Params);
+}
+
+void tViewport::Done() {
+  if (ViewportOpened) CloseViewport();
+  tSubSystem::Done();
+}
+
+void tViewport::SetViewportParams(tViewportParams* Params) {
+  tProcScope Trail("tViewport.SetViewportParams()");
+  Logger->Guard(Params, "ViewportParams isn't assigned");
+  Width = Params->Width;
+  Height = Params->Height;
+  BitsPerPixel = Params->BitsPerPixel;
+  zBufferBits = Params->zBufferBits;
+  Frequency = Params->Frequency;
+  FullScreen = Params->FullScreen;
+  Stereo = Params->Stereo;
+  InputDevice = Params->InputDevice;
+  MouseCursorInfo.HalfWidth = Width / 2;
+  MouseCursorInfo.HalfHeight = Height / 2;
+  delete Params;
+}
+
+void tViewport::OpenViewport(const std::string& _Title, tViewportLocation _Location) {
+  ViewportOpened = true;
+  Title = _Title;
+  Location = _Location;
+}
+
+void tViewport::CloseViewport() {
+  DetachRenderDevice();
+  ViewportOpened = false;
+}
+
+void tViewport::ResizeViewport(tViewportParams* Params) {
+  tProcScope Trail("tViewport.ResizeViewport()");
+  tRenderDevice* Attached = RenderDevice;
+  CloseViewport();
+  SetViewportParams(Params);
+  OpenViewport(Title, Location);
+  if (Attached) AttachRenderDevice(Attached);
+  Logger->Log("Viewport successfuly resized");
+}
+
+void tViewport::AttachRenderDevice(tRenderDevice* RD) {
+  tProcScope Trail("tViewport.AttachRenderDevice()");
+  if (RenderDevice) DetachRenderDevice();
+  RenderDevice = RD;
+  Logger->Guard(RenderDevice, "RenderDevice isn't assigned");
+  if (!RD->CreateRenderingContext(this)) Logger->Fatal("Unable to attach RenderDevice");
+  Logger->Log(RD->ClassName() + " attached to a viewport");
+}
+
+void tViewport::DetachRenderDevice() {
+  tProcScope Trail("tViewport.DetachRenderDevice()");
+  if (RenderDevice) {
+    RenderDevice->DestroyRenderingContext();
+    RenderDevice = nullptr;
+  }
+  Logger->Log("RenderDevice detached from a viewport");
+}

@@ -1,0 +1,265 @@
+#include "C_Console.h"
+
+#include <gtest/gtest.h>
+
+#include "C_VarsManager.h"
+#include "ChildProcess.h"
+#include "Globals.h"
+#include "O_FileSystem.h"
+#include "Utils.h"
+
+namespace {
+
+// Script files are read through the file system's interface; until the
+// virtual file system lands, a reader of real files in a folder stands in:
+// lines end at CR, LF is dropped, at most 255 characters a line.
+class tFolderReader : public tXQMLStream {
+public:
+  explicit tFolderReader(std::string Text) : Text(std::move(Text)) {}
+  void BlockRead_A(void*, int32_t) override {}
+  void BlockRead_B(void*, int32_t, int32_t& Actual) override { Actual = 0; }
+  void Seek(int32_t P) override { Pos = P; }
+  void ReadLine(std::string& Line) override {
+    Line.clear();
+    while (Pos < Text.size() && Text[Pos] != '\r') {
+      if (Text[Pos] != '\n' && Line.size() < 255) Line += Text[Pos];
+      ++Pos;
+    }
+    if (Pos < Text.size()) ++Pos;
+  }
+  int32_t GetPosition() override { return static_cast<int32_t>(Pos); }
+  int32_t GetSize() override { return static_cast<int32_t>(Text.size()); }
+  bool Eof() override { return Pos >= Text.size(); }
+  std::string GetIOErrorString(int32_t) override { return ""; }
+  tSimpleParser* GetParser() override { return nullptr; }
+  tResourceFileNode* BuildXQMLTree() override { return nullptr; }
+
+private:
+  std::string Text;
+  size_t Pos = 0;
+};
+
+class tFolderFileSystem : public tFileSystem {
+  Q_CLASS(tFolderFileSystem, tFileSystem)
+public:
+  tDirectoryEntry* GetDirectoryEntry(const std::string&) override { return nullptr; }
+  void Mount(const std::string&, const std::string&) override {}
+  void UnMount(const std::string&) override {}
+  void AssignVirtualFile(const std::string&) override {}
+  void AssignFile(std::string&, const std::string&) override {}
+  void CreateDirs(const std::string&) override {}
+  bool IsFileVirtual(const std::string&) override { return false; }
+  std::string VirtualNameToPhysical(const std::string& Name) override { return RootDir + "/" + Name; }
+  tXQMLStream* CreateFileReader(const std::string& Name, tFileReadingFlags) override {
+    return new tFolderReader(ReadFile(VirtualNameToPhysical(Name)));
+  }
+  tStream* CreateFileWriter(const std::string&, tFileWritingFlags) override { return nullptr; }
+  std::unique_ptr<char[]> LoadTextFile(const std::string&) override { return nullptr; }
+};
+Q_DEFINE_CLASS(tFolderFileSystem, tFileSystem)
+
+double FakeNow = 0;
+double FakeClock() { return FakeNow; }
+
+// The real console and variables manager as the globals, with script files in a temporary folder.
+class ConsoleTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Files = NewObject<tFolderFileSystem>();
+    Files->RootDir = Dir.Path();
+    FileSystem = Files;
+    C = NewObject<tEngineConsole>();
+    Console = C;
+    Vars = NewObject<tEngineVarsManager>();
+    EngineVars = Vars;
+    DemoClock = &FakeClock;
+    FakeNow = 100;
+  }
+  void TearDown() override {
+    EngineVars = nullptr;
+    tQObject::DisposeObject(Vars);
+    Console = nullptr;
+    tQObject::DisposeObject(C);
+    FileSystem = nullptr;
+    tQObject::DisposeObject(Files);
+  }
+  // Messages shown since the last call, oldest first.
+  std::vector<std::string> Shown() {
+    std::vector<std::string> Texts;
+    tConsoleMessagesHistory* H = C->GetMessagesHistory();
+    for (int32_t N = H->GetTotalMessages(); N >= 1; --N) Texts.push_back(H->GetMessage(N).Msg);
+    H->Clear();
+    return Texts;
+  }
+  bool Var(const std::string& Name) {
+    bool B = false;
+    Vars->GetVar(Name, B);
+    return B;
+  }
+
+  tTempDir Dir;
+  tFolderFileSystem* Files = nullptr;
+  tEngineConsole* C = nullptr;
+  tEngineVarsManager* Vars = nullptr;
+};
+
+using tLines = std::vector<std::string>;
+
+TEST_F(ConsoleTest, CommandLineGrammar) {
+  struct tCase {
+    std::string Line;
+    tLines Expected;
+  };
+  const tCase Cases[] = {
+      {"echo a;echo b", {"a", "b"}},
+      {"echo \"a;b\"", {"\"a;b\""}},
+      {"Echo  hi", {" hi"}},
+      {"frob 1;echo still", {"Unknown command FROB", "still"}},
+      {"echo x;", {"x", "Unknown command "}},
+      {"  ECHO up", {"up"}},
+      {"echo \"x\";\"echo\" y", {"\"x\"", " y"}},  // parameters follow the name where it stands
+  };
+  for (const tCase& T : Cases) {
+    C->SendCommand(T.Line, true);
+    EXPECT_EQ(Shown(), T.Expected) << T.Line;
+  }
+  EXPECT_EQ(tEngineConsole::FindCommandSeparator("a\";\";b"), 5);
+  EXPECT_EQ(tEngineConsole::FindCommandSeparator("\"a;b"), 0);
+}
+
+TEST_F(ConsoleTest, WaitDefersTheRestThroughTheQueue) {
+  C->SendCommand("echo 1;wait;echo 2;WAIT 5;echo 3", true);
+  EXPECT_EQ(Shown(), tLines{"1"});
+  C->Tick(0.01f);
+  EXPECT_EQ(Shown(), tLines{"2"});
+  C->Tick(0.01f);
+  EXPECT_EQ(Shown(), tLines{"3"});
+  C->SendCommand("waitx y", true);
+  C->SendCommand("echo end;wait", true);
+  C->Tick(0.01f);
+  C->Tick(0.01f);
+  EXPECT_EQ(Shown(), tLines{"end"});  // "y" is waitx's parameter, not a rest
+}
+
+TEST_F(ConsoleTest, BindingsRunOnPressAndPlusVariablesFollowTheKey) {
+  C->SendCommand("bind VK_W +Forward;bind VK_Q \"echo pressed;+Fire\";bind VK_WHEELUP +Zoom", true);
+  EXPECT_EQ(Shown(), tLines{});
+  const uint8_t W = FindKeyCode("VK_W"), Q = FindKeyCode("VK_Q"), Wheel = FindKeyCode("VK_WHEELUP");
+  ASSERT_NE(W, 0);
+  C->SendKey(W, true);
+  EXPECT_TRUE(Var("forward"));
+  EXPECT_TRUE(C->Keys[W]);
+  C->SendKey(W, false);
+  EXPECT_FALSE(Var("FORWARD"));
+  C->SendKey(Q, true);
+  EXPECT_TRUE(Var("Fire"));
+  C->SendKey(Q, false);
+  EXPECT_FALSE(Var("Fire"));
+  EXPECT_EQ(Shown(), tLines{"pressed"});  // the command ran on press only
+  // The wheel: a press, then a release at once, so the variable ends false.
+  ASSERT_TRUE(Wheel == 5 || Wheel == 6);
+  int32_t Pulses = 0;
+  C->Bind(Wheel, "+Zoom;echo zoom");
+  C->SendKey(Wheel, true);
+  Pulses = static_cast<int32_t>(Shown().size());
+  EXPECT_EQ(Pulses, 1);
+  EXPECT_FALSE(Var("Zoom"));
+  EXPECT_FALSE(C->Keys[Wheel]);
+  // Usage, unknown keys and the 80-character cut.
+  C->SendCommand("bind VK_W;bind VK_NOPE quit;unbind;unbind VK_NOPE", true);
+  EXPECT_EQ(Shown(), (tLines{"Usage: BIND <Key Name> <Command>", "Unknown key name \"VK_NOPE\"",
+                             "Usage: UNBIND <Key Name>", "Unknown key name \"VK_NOPE\""}));
+  EXPECT_EQ(C->KeyBindings[W], "+Forward");
+  C->SendCommand("bind VK_E \"" + std::string(100, 'e') + "\"", true);
+  EXPECT_EQ(C->KeyBindings[FindKeyCode("VK_E")], std::string(80, 'e'));
+  C->SendCommand("unbindall;bindlist", true);
+  EXPECT_EQ(Shown(), tLines{});
+}
+
+TEST_F(ConsoleTest, AliasesAndRegistrationGuards) {
+  C->SendCommand("alias hello \"echo hi;echo there\";hello;alias echo \"version\";echo x", true);
+  EXPECT_EQ(Shown(), (tLines{"hi", "there", "Quendarvik 3D Engine 0.4.58.9996 [2006/05/08 14:00:44] (Public)"}));
+  const tChildResult Dup = RunInChild([&] { C->RegisterCommand("eXeC", tConsoleProc()); });
+  EXPECT_EQ(Dup.Err.rfind("Fatal error:\nDuplicate command registration: eXeC\r\n", 0), 0u) << Dup.Err;
+  const tChildResult Missing = RunInChild([&] { C->UnRegisterCommand("none", tConsoleProc()); });
+  EXPECT_EQ(Missing.Err.rfind("Fatal error:\nCommand not found: none\r\n", 0), 0u) << Missing.Err;
+  const tChildResult Foreign = RunInChild([&] { C->UnRegisterCommand("Set", ConsoleProc(C, &tEngineConsole::EchoC)); });
+  EXPECT_EQ(Foreign.Err.rfind("Fatal error:\nClass cann't unregister command it didn't register\r\n", 0), 0u);
+  C->UnRegisterCommand("set", ConsoleProc(Vars, &tEngineVarsManager::SetVarC));
+  C->SendCommand("set x 1", true);
+  EXPECT_EQ(Shown(), tLines{"Unknown command SET"});
+}
+
+TEST_F(ConsoleTest, CmdListLaysOutColumns) {
+  // 15 own commands, 4 of the variables manager, 19 aliases: 38 names.
+  for (int I = 1; I <= 19; ++I) C->SendCommand("alias a" + std::to_string(I) + " echo", true);
+  C->SendCommand("cmdlist", true);
+  const tLines Lines = Shown();
+  ASSERT_EQ(Lines.size(), 14u);  // with the default Lucida Console font
+  EXPECT_EQ(Lines[0], Fetch("A19 (alias)", 40) + Fetch("A18 (alias)", 40) + Fetch("A17 (alias)", 40));
+  EXPECT_EQ(Lines[12], Fetch("QUIT", 40) + Fetch("EXEC", 40));
+  EXPECT_EQ(Lines[13], "   38 commands registered");
+  C->SendCommand("set ConsoleFontName Courier;help", true);
+  EXPECT_EQ(Shown().size(), 39u);
+}
+
+TEST_F(ConsoleTest, ExecRunsAScriptWithCommentsAndCRLF) {
+  WriteFile(Dir / "inner.cfg", "echo inner\r\n");
+  WriteFile(Dir / "outer.cfg",
+            "// start-up\r\n  set Speed 2.5\r\n\t; a comment\r\n   \r\n\t// indented\r\necho before\r\nexec inner.cfg\r"
+            "echo \"after %speed\"\r\nbogus");
+  C->SendCommand("exec outer.cfg", true);
+  EXPECT_EQ(Shown(), (tLines{"before", "inner", "\"after %speed\"", "Unknown command BOGUS"}));  // Echo shows its text raw
+  EXPECT_EQ(C->DemoPlayers.GetTotalItems(), 2);  // both ran; popped on the next ticks
+  C->Tick(0);
+  C->Tick(0);
+  EXPECT_TRUE(C->DemoPlayers.IsEmpty());
+  // LF-only line ends read as one line.
+  WriteFile(Dir / "unix.cfg", "echo one\necho two\n");
+  C->SendCommand("exec unix.cfg", true);
+  EXPECT_EQ(Shown(), tLines{"oneecho two"});
+  C->SendCommand("exec", true);
+  EXPECT_EQ(Shown(), tLines{"Usage: EXEC <File Name>"});
+}
+
+TEST_F(ConsoleTest, PlayDemoWaitsOnTheClock) {
+  WriteFile(Dir / "demo.cfg", "echo a\r\nWAIT 2\r\necho b\r\nwait soon\r\necho c\r\n");
+  WriteFile(Dir / "quick.cfg", "echo quick\r\n");
+  C->SendCommand("playdemo demo.cfg", true);
+  EXPECT_EQ(Shown(), tLines{});
+  C->Tick(0.01f);
+  EXPECT_EQ(Shown(), tLines{"a"});
+  FakeNow = 101.9;
+  C->Tick(0.01f);
+  C->SendCommand("exec quick.cfg", true);  // an Exec during the wait
+  EXPECT_EQ(Shown(), tLines{"quick"});
+  C->Tick(0.01f);  // pops the instant player
+  FakeNow = 102.0;
+  C->Tick(0.01f);
+  EXPECT_EQ(Shown(), tLines{"b"});  // a non-number waits 0 s but ends this tick's reading
+  C->Tick(0.01f);
+  EXPECT_EQ(Shown(), tLines{"c"});
+  C->Tick(0.01f);
+  EXPECT_TRUE(C->DemoPlayers.IsEmpty());
+  C->SendCommand("playdemo", true);
+  EXPECT_EQ(Shown(), tLines{"Usage: PlayDemo <filename>"});
+}
+
+TEST_F(ConsoleTest, MessagesAndBuiltInTexts) {
+  C->SendCommand("copyright", true);
+  const tLines Lines = Shown();
+  ASSERT_EQ(Lines.size(), 5u);
+  EXPECT_EQ(Lines[1], "Copyright (C) the Quendarvik 3D Engine developers");
+  EXPECT_EQ(Lines[2], "");
+  C->DisplayError("bad");
+  EXPECT_EQ(C->TimeVisible, 2.0f);
+  EXPECT_EQ(C->GetMessagesHistory()->GetMessage(1).MsgColor.X, 1.0f);
+  EXPECT_EQ(C->GetMessagesHistory()->GetMessage(1).MsgColor.Y, 0.0f);
+  C->Tick(1.5f);
+  C->DisplayInfoTip("tip");  // restarts the display
+  EXPECT_EQ(C->TimeVisible, 2.0f);
+  C->SendCommand("clear;quit;toggleconsole", true);
+  EXPECT_EQ(Shown(), (tLines{"Quit: no engine is running", "Unknown command ADDGUI"}));
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include "C_VarsManager.h"
+
+#include <gtest/gtest.h>
+
+#include "ChildProcess.h"
+#include "TestConsole.h"
+
+namespace {
+
+const std::string Q = "\"";
+
+// How a script line "Set NAME VALUE" on a fresh variable is typed.
+TEST(EngineVars, SetInfersTheTypeFromTheText) {
+  struct tCase {
+    std::string Text;
+    tVarValue Expected;
+  };
+  const tCase Cases[] = {
+      {"true", true},         {"FaLsE", false},     {"1", int32_t(1)},      {"-42", int32_t(-42)},
+      {"60.0", 60.0f},        {"1.5", 1.5f},        {"1e3", 1000.0f},       {"abc", std::string("abc")},
+      {"1.5x", std::string("1.5x")}, {Q + "a b" + Q, std::string("a b")}, {"yes", std::string("yes")},
+  };
+  tScopedTestVars Vars;
+  int N = 0;
+  for (const tCase& C : Cases) {
+    const std::string Name = "V" + std::to_string(++N);
+    Vars.TestConsole().Run("Set", Name + " " + C.Text);
+    tVarValue Got;
+    Vars->GetVar(Name, Got);
+    EXPECT_EQ(Got, C.Expected) << C.Text;
+  }
+  // Without quotes only the first word is stored; further tokens are ignored.
+  Vars.TestConsole().Run("set", "title two words");
+  std::string Title;
+  Vars->GetVar("TITLE", Title);
+  EXPECT_EQ(Title, "two");
+}
+
+TEST(EngineVars, ValuesOfAnotherTypeAreRefused) {
+  struct tCase {
+    const char* First;
+    const char* Second;
+    const char* Got;
+    const char* Expected;
+  };
+  const tCase Cases[] = {
+      {"true", "1", "VT_LONGINT", "VT_BOOLEAN"},
+      {"60.0", "60", "VT_LONGINT", "VT_QFLOAT"},
+      {"1", "1.5", "VT_QFLOAT", "VT_LONGINT"},
+      {"abc", "true", "VT_BOOLEAN", "VT_STRING"},
+  };
+  for (const tCase& C : Cases) {
+    const tChildResult R = RunInChild([&] {
+      tScopedTestVars Vars;
+      Vars.TestConsole().Run("Set", std::string("ShowFPS ") + C.First);
+      Vars.TestConsole().Run("Set", std::string("showfps ") + C.Second);
+    });
+    EXPECT_EQ(R.ExitCode, 255);
+    EXPECT_EQ(R.Out, std::string("Invalid value type for: SHOWFPS\nGot ") + C.Got + " expected " + C.Expected + "\n")
+        << C.First << " " << C.Second;
+    EXPECT_EQ(R.Err.rfind("Fatal error:\nFound type missmatch for: SHOWFPS\r\n", 0), 0u) << R.Err;
+  }
+  // A typed read of another type is refused the same way, never copied.
+  const tChildResult Read = RunInChild([] {
+    tScopedTestVars Vars;
+    Vars->SetVar("Gauge", "full");
+    float F = 0;
+    Vars->GetVar("gauge", F);
+  });
+  EXPECT_EQ(Read.ExitCode, 255);
+  EXPECT_EQ(Read.Out, "Invalid value type for: GAUGE\nGot VT_QFLOAT expected VT_STRING\n");
+}
+
+TEST(EngineVars, SetWritesTheOwnersFieldAndListShowsTheStoredCopy) {
+  tScopedTestVars Vars;
+  int32_t Width = 1024;
+  Vars->RegisterVar("ScreenWidth", Width);
+  Vars.TestConsole().Run("Set", "screenwidth 800");
+  EXPECT_EQ(Width, 800);
+  Vars.TestConsole().Run("Add", "ScreenWidth -100");
+  EXPECT_EQ(Width, 700);
+  // A direct change of the field is read by GetVar, not shown by VarList.
+  Width = 5;
+  int32_t Read = 0;
+  Vars->GetVar("ScreenWidth", Read);
+  EXPECT_EQ(Read, 5);
+  Vars.TestConsole().TakeShown();
+  Vars.TestConsole().Run("VarList", "screenwidth");
+  EXPECT_EQ(Vars.TestConsole().TakeShown(), std::vector<std::string>{"SCREENWIDTH=700"});
+  // Real text adds to a float field; other text is refused on the console.
+  float Scale = 1.0f;
+  Vars->RegisterVar("Scale", Scale);
+  Vars.TestConsole().Run("Add", "Scale 0.5");
+  EXPECT_EQ(Scale, 1.5f);
+  Vars.TestConsole().Run("Add", "Scale much");
+  Vars.TestConsole().Run("Add", "Scale");
+  EXPECT_EQ(Vars.TestConsole().Shown,
+            (std::vector<std::pair<std::string, tConsoleMsgType>>{
+                {"Value to add should be numeric", CMSG_ERRORMESSAGE},
+                {"Usage: ADD <Var name> <value to add>", CMSG_ENGINEMESSAGE}}));
+  EXPECT_EQ(Scale, 1.5f);
+}
+
+TEST(EngineVars, UnRegisterVarKeepsTheLastValueAndLeavesTheField) {
+  tScopedTestVars Vars;
+  auto* Field = new float(2.5f);
+  Vars->RegisterVar("CameraSpeed", *Field);
+  Vars->SetVar("CameraSpeed", 3.0f);
+  Vars->UnRegisterVar(*Field);
+  delete Field;  // the owner is gone
+  Vars->SetVar("CameraSpeed", 4.0f);  // reaches no freed memory (ASan would say)
+  float Now = 0;
+  Vars->GetVar("CameraSpeed", Now);
+  EXPECT_EQ(Now, 4.0f);
+  EXPECT_FALSE(Vars->GetVarDef(1).ExternalValue);
+  // Another owner's later binding of the same name is not touched by an old owner.
+  float A = 1, B = 2;
+  Vars->RegisterVar("Throttle", A);
+  Vars->RegisterVar("Throttle", B);
+  Vars->UnRegisterVar(A);
+  Vars->SetVar("Throttle", 9.0f);
+  EXPECT_EQ(B, 9.0f);
+  EXPECT_EQ(A, 2.0f);  // taken over by B's registration, then left alone
+}
+
+TEST(EngineVars, FatalMisuses) {
+  struct tCase {
+    const char* Name;
+    std::function<void(tScopedTestVars&)> Body;
+    const char* Message;
+  };
+  const tCase Cases[] = {
+      {"add to unbound", [](tScopedTestVars& V) { V.TestConsole().Run("Set", "Count 1"); V.TestConsole().Run("Add", "count 1"); },
+       "Cann't add to console variables"},
+      {"add to missing", [](tScopedTestVars& V) { V.TestConsole().Run("Add", "nothing 1"); }, "Variable not found: NOTHING"},
+      {"read missing", [](tScopedTestVars& V) { V->IsModified("nothing"); }, "GetVar() variable not found: NOTHING"},
+      {"pointer of unbound", [](tScopedTestVars& V) { V->SetVar("x", 1); V->GetVarPtr("X"); },
+       "GetVarPtr() variable doesn't have external ptr: X"},
+      {"table full",
+       [](tScopedTestVars& V) {
+         for (int I = 1; I <= 1025; ++I) V->SetVar("V" + std::to_string(I), I);
+       },
+       "SetVar() number of Var definitions exceeded on: V1025"},
+  };
+  for (const tCase& C : Cases) {
+    const tChildResult R = RunInChild([&] {
+      tScopedTestVars Vars;
+      C.Body(Vars);
+    });
+    EXPECT_EQ(R.ExitCode, 255) << C.Name;
+    EXPECT_EQ(R.Err.rfind(std::string("Fatal error:\n") + C.Message + "\r\n", 0), 0u) << C.Name << ": " << R.Err;
+  }
+}
+
+TEST(EngineVars, TableKeepsEntriesAndFlags) {
+  tScopedTestVars Vars;
+  for (int Round = 0; Round < 3; ++Round)
+    for (int I = 1; I <= 1024; ++I) Vars->SetVar("V" + std::to_string(I), I);
+  EXPECT_EQ(Vars->GetTotalVars(), 1024);
+  EXPECT_EQ(Vars->GetVarName(1024), "V1024");
+  EXPECT_TRUE(Vars->IsModified("v7"));
+  EXPECT_FALSE(Vars->IsModified("v7"));
+  Vars->SetVar("V7", 8);
+  EXPECT_TRUE(Vars->IsModified("V7"));
+  EXPECT_FALSE(Vars->IsModified("V7"));
+}
+
+TEST(EngineVars, LocksRefuseValuesWithAWarning) {
+  tScopedTestVars Vars;
+  Vars->SetVar("Gravity", 9.81f);
+  const tChildResult R = RunInChild([&] {
+    EXPECT_EQ(Vars->Lock("gravity"), 1);
+    EXPECT_EQ(Vars->SetVar("Gravity", 1.0f), 0);
+    Vars.TestConsole().Run("Set", "gravity 2.0");
+    EXPECT_EQ(Vars->Lock("none"), 0);
+    float G = 0;
+    Vars->GetVar("Gravity", G);
+    if (G != 9.81f) _exit(3);
+    EXPECT_EQ(Vars->Unlock("Gravity"), 1);
+    EXPECT_EQ(Vars->SetVar("Gravity", 1.0f), 1);
+    if (::testing::Test::HasFailure()) _exit(4);
+  });
+  EXPECT_EQ(R.ExitCode, 0);
+  EXPECT_EQ(R.Out, "WARNING: variable GRAVITY is locked\nWARNING: variable GRAVITY is locked\nVariable not found: NONE\n");
+}
+
+TEST(EngineVars, Toggle) {
+  tScopedTestVars Vars;
+  bool Paused = false;
+  Vars->RegisterVar("EnginePaused", Paused);
+  Vars.TestConsole().Run("Toggle", "enginepaused");
+  EXPECT_TRUE(Paused);
+  Vars.TestConsole().Run("Toggle", "EnginePaused");
+  EXPECT_FALSE(Paused);
+  Vars.TestConsole().Run("Toggle", "EnginePaused now");  // the whole text is the name: misses
+  Vars.TestConsole().Run("Toggle", "Nothing");
+  EXPECT_FALSE(Paused);
+  Vars->SetVar("Name", "x");
+  const tChildResult R = RunInChild([&] { Vars.TestConsole().Run("Toggle", "name"); });
+  EXPECT_EQ(R.Out, "Only boolean variable can be toggled\n");
+}
+
+TEST(EngineVars, VarListLaysOutColumnsByTheConsoleFont) {
+  tScopedTestVars Vars;
+  Vars->SetVar("ConsoleFontName", "Lucida console");
+  Vars->SetVar("ShowFPS", true);
+  Vars->SetVar("Ratio", 1.5f);
+  Vars->SetVar("Count", -3);
+  Vars->Lock("Count");
+  Vars.TestConsole().Run("VarList", "");
+  const std::string Font = "CONSOLEFONTNAME=" + Q + "Lucida console" + Q;
+  EXPECT_EQ(Vars.TestConsole().TakeShown(),
+            (std::vector<std::string>{Font + std::string(50 - Font.size(), ' ') + "SHOWFPS=True" + std::string(38, ' ') +
+                                          "RATIO=1.500" + std::string(39, ' '),
+                                      "COUNT=-3 (locked)" + std::string(33, ' '), "   4 variables registered"}));
+  Vars->SetVar("ConsoleFontName", "Courier");
+  Vars.TestConsole().Run("VarList", "");
+  const std::vector<std::string> Lines = Vars.TestConsole().TakeShown();
+  ASSERT_EQ(Lines.size(), 5u);
+  EXPECT_EQ(Lines[1], "SHOWFPS=True" + std::string(38, ' '));
+  // One variable: its item unpadded and without the lock mark.
+  Vars.TestConsole().Run("VarList", "count extra");
+  EXPECT_EQ(Vars.TestConsole().TakeShown(), std::vector<std::string>{"COUNT=-3"});
+  const tChildResult R = RunInChild([&] { Vars.TestConsole().Run("VarList", "missing"); });
+  EXPECT_EQ(R.Out, "Variable not found: MISSING\n");
+}
+
+}  // namespace

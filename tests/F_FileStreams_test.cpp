@@ -1,0 +1,157 @@
+#include "F_FileStreams.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ChildProcess.h"
+#include "TestFileSystem.h"
+
+namespace {
+
+void ExpectFatal(const tChildResult& R, const std::string& Message) {
+  EXPECT_EQ(R.ExitCode, 255) << R.Out << R.Err;
+  EXPECT_NE(R.Err.find(Message), std::string::npos) << R.Err;
+}
+
+std::vector<std::string> AllLines(tIStream& S) {
+  std::vector<std::string> Lines;
+  std::string Line;
+  while (!S.Eof()) {
+    S.ReadLine(Line);
+    Lines.push_back(Line);
+  }
+  return Lines;
+}
+
+tIFileMapper* Mapper(const std::string& Name) {
+  auto* M = new tIFileMapper;
+  M->Init(Name, FSTREAM_HALTONERRORS);
+  return M;
+}
+
+tFileStream* Stream(const std::string& Name, tFStreamType Type) {
+  auto* S = new tFileStream;
+  S->Init(Name, Type, FSTREAM_HALTONERRORS);
+  return S;
+}
+
+TEST(FileStreams, MapperBlockReadsUpToTheEnd) {
+  tTestFileSystem T;
+  T.Make("ten.bin", "0123456789");
+  T.Mirror();
+  tIFileMapper* M = Mapper("TEN.BIN");
+  char Buffer[100] = {};
+  M->BlockRead(Buffer, 10);
+  EXPECT_EQ(std::string(Buffer, 10), "0123456789");
+  EXPECT_TRUE(M->Eof());
+  EXPECT_EQ(M->GetPosition(), 11);  // 1-based
+  ExpectFatal(RunInChild([&] { M->BlockRead(Buffer, 1); }),
+              "tIFileMapper(" + T.Data + "\\ten.bin). BlockRead: reading past the end of file: \r"
+              "Position: 10\rCount   : 1\rSize    : 10");
+  M->Seek(-1);
+  ExpectFatal(RunInChild([&] { M->BlockRead(Buffer, 1); }), "Position: -1");
+  M->Seek(5);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(M->MapStreamFromCurrentPos()), 5), "56789");
+  int32_t Actual = 0;
+  M->Seek(0);
+  M->BlockRead(Buffer, 100, Actual);
+  EXPECT_EQ(Actual, 10);
+  M->BlockRead(Buffer, 100, Actual);
+  EXPECT_EQ(Actual, 0);
+  DonePlain(M);
+}
+
+TEST(FileStreams, ReadLineOfBothStreams) {
+  const std::string Long(300, 'y');
+  const struct {
+    std::string File;
+    std::vector<std::string> Mapped, Streamed;
+  } Cases[] = {
+      {"a\r\nb", {"a", "b"}, {"a", "b"}},
+      {"a\nb", {"ab"}, {"a", "b"}},
+      {"a\rb", {"a", "b"}, {"ab"}},
+      // The mapper leaves the last LF for one more, empty line.
+      {"a\r\n\r\nb\r\n", {"a", "", "b", ""}, {"a", "", "b"}},
+      {Long + "\r\nz", {Long.substr(0, 255), "z"}, {Long.substr(0, 255), Long.substr(255), "z"}},
+  };
+  tTestFileSystem T;
+  T.Make("lines.txt");
+  T.Make("empty.txt");
+  T.Mirror();
+  for (const auto& C : Cases) {
+    WriteFile(T.Data + "/lines.txt", C.File);
+    tIFileMapper* M = Mapper("lines.txt");
+    EXPECT_EQ(AllLines(*M), C.Mapped) << C.File;
+    DonePlain(M);
+    tFileStream* S = Stream("lines.txt", FSTREAM_RESET);
+    EXPECT_EQ(AllLines(*S), C.Streamed) << C.File;
+    DonePlain(S);
+  }
+  tIFileMapper* Empty = Mapper("empty.txt");
+  EXPECT_TRUE(Empty->Eof());
+  EXPECT_EQ(Empty->MapStream(), nullptr);
+  DonePlain(Empty);
+}
+
+TEST(FileStreams, WritingAndReadingAFileStream) {
+  tTestFileSystem T;
+  T.Mirror();
+  tFileStream* W = Stream("out.txt", FSTREAM_REWRITE);
+  W->WriteLine("");
+  W->WriteLine("key=value");
+  W->BlockWrite("xy", 2);
+  EXPECT_EQ(W->GetPosition(), 15);
+  EXPECT_EQ(W->GetSize(), 15);
+  DonePlain(W);
+  EXPECT_EQ(T.Read("out.txt"), "\r\nkey=value\r\nxy");
+
+  tFileStream* R = Stream("OUT.txt", FSTREAM_RESET);  // not in the tree: found on disk
+  char Buffer[16] = {};
+  R->Seek(2);
+  R->BlockRead(Buffer, 13);
+  EXPECT_EQ(std::string(Buffer, 13), "key=value\r\nxy");
+  EXPECT_TRUE(R->Eof());
+  ExpectFatal(RunInChild([&] { R->BlockRead(Buffer, 1); }),
+              "tFileStream(OUT.txt).BlockRead: reading past the end of file");
+  int32_t Time = 0;
+  R->GetFTime(Time);
+  EXPECT_NE(Time, 0);
+  DonePlain(R);
+}
+
+TEST(FileStreams, OpeningErrors) {
+  tTestFileSystem T;
+  T.Make("a::b", "there");
+  T.MakeDir("folder");
+  T.Mirror();
+  ExpectFatal(RunInChild([] { Mapper("StdConfig\\missing.ini"); }),
+              "Error code: 2 <File not found> \"" + T.Data + "\\StdConfig\\missing.ini\"");
+  ExpectFatal(RunInChild([] { Mapper("a::b"); }), "This implementation doen't support virtual files");
+  ExpectFatal(RunInChild([] { Mapper("folder"); }), "Error code: 5 <File access denied>");
+  ExpectFatal(RunInChild([] { Stream("missing.txt", FSTREAM_RESET); }),
+              "Unable to open file: \"missing.txt\". Error code: 2 File not found");
+  ExpectFatal(RunInChild([] { Stream("nofolder\\x.txt", FSTREAM_REWRITE); }),
+              "Unable to open file: \"nofolder\\x.txt\". Error code: 2 File not found");
+
+  auto* Reported = new tFileStream;
+  Reported->Init("missing.txt", FSTREAM_RESET, FSTREAM_REAPORTERRORS);
+  EXPECT_EQ(Reported->IOError, 2);
+  EXPECT_TRUE(Reported->Eof());
+  DonePlain(Reported);
+}
+
+TEST(FileStreams, ErrorNumbers) {
+  const struct {
+    int Errno;
+    int32_t Code;
+    const char* Text;
+  } Cases[] = {{ENOENT, 2, "File not found"}, {ENOTDIR, 3, "Path not found"}, {EMFILE, 4, "Too many open files"},
+               {EACCES, 5, "File access denied"}, {EBADF, 6, "Invalid file handle"}, {EIO, 1, ""}};
+  for (const auto& C : Cases) {
+    EXPECT_EQ(WinErrorCode(C.Errno), C.Code) << C.Errno;
+    EXPECT_EQ(IOErrorText(C.Code), C.Text) << C.Errno;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+#include "F_VirtualFileSystem.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "O_Console.h"
+#include "TestEnvironment.h"
+#include "TestFileSystem.h"
+
+namespace {
+
+// Keeps what the file system asks of the console.
+class tMountConsole : public tConsole {
+  Q_CLASS(tMountConsole, tConsole)
+public:
+  void Tick(float) override {}
+  void RenderFrame() override {}
+  void SendCommand(const std::string&, bool) override {}
+  void QueryCommand(const std::string&) override {}
+  void Bind(uint8_t, const std::string&) override {}
+  void UnBind(uint8_t) override {}
+  void DisplayMessage(const std::string& Msg, tConsoleMsgType) override { Shown.push_back(Msg); }
+  void RegisterCommand(const std::string& Name, tConsoleProc Handler) override {
+    Commands.push_back(Name);
+    Mount = Handler;
+  }
+  void UnRegisterCommand(const std::string& Name, tConsoleProc) override {
+    Commands.erase(std::find(Commands.begin(), Commands.end(), Name));
+  }
+  tConsoleMessagesHistory* GetMessagesHistory() override { return nullptr; }
+  tConsoleCommandsHistory* GetCommandsHistory() override { return nullptr; }
+
+  std::vector<std::string> Shown, Commands;
+  tConsoleProc Mount;
+};
+Q_DEFINE_CLASS(tMountConsole, tConsole)
+
+void ExpectFatal(const tChildResult& R, const std::string& Message) {
+  EXPECT_EQ(R.ExitCode, 255) << R.Out << R.Err;
+  EXPECT_NE(R.Err.find(Message), std::string::npos) << R.Err;
+}
+
+std::vector<std::string> ChildNames(const tDirectoryEntry* Node) {
+  std::vector<std::string> Names;
+  for (const tDirectoryEntry* C = Node->Child; C; C = C->Next) Names.push_back(C->Name);
+  return Names;
+}
+
+TEST(VirtualFileSystem, ResolvesNamesWithoutRegardToCase) {
+  tTestFileSystem T;
+  T.Make("StdConfig/engine.ini", "x");
+  tVirtualFileSystem& VFS = T.Mirror();
+  const std::string Root = T.Data + "\\";  // "Data\" found as data/
+  EXPECT_EQ(VFS.Root->PhysicalName, Root);
+  EXPECT_EQ(VFS.RootDir, T.Game.Path() + "/Data\\");
+  for (const char* Name : {"STDCONFIG\\ENGINE.INI", "stdconfig\\engine.ini", "StdConfig\\engine.ini"}) {
+    EXPECT_TRUE(VFS.FileExists(Name)) << Name;
+    EXPECT_TRUE(VFS.IsFileVirtual(Name)) << Name;
+    EXPECT_EQ(VFS.VirtualNameToPhysical(Name), Root + "StdConfig\\engine.ini") << Name;
+  }
+  EXPECT_EQ(VFS.GetDirectoryEntry("\\"), VFS.Root);
+  EXPECT_EQ(VFS.GetDirectoryEntry("\\StdConfig"), nullptr);
+  EXPECT_TRUE(VFS.GetDirectoryEntry("stdconfig")->IsDirectory());
+  EXPECT_FALSE(VFS.IsFileVirtual("StdConfig\\none.ini"));
+}
+
+TEST(VirtualFileSystem, NamesOutsideTheTreeMapUnderTheDataFolder) {
+  tTestFileSystem T;
+  T.Make("Shaders/a.shader");
+  tVirtualFileSystem& VFS = T.Mirror();
+  const std::string Root = T.Data + "\\";
+  EXPECT_EQ(VFS.VirtualNameToPhysical("Cache\\new.cached"), Root + "Cache\\new.cached");
+  EXPECT_EQ(VFS.VirtualNameToPhysical("\\Cache\\new.cached"), Root + "Cache\\new.cached");
+  // A known folder keeps its case on disk.
+  EXPECT_EQ(VFS.VirtualNameToPhysical("SHADERS\\b.shader"), Root + "Shaders\\b.shader");
+
+  // Folders made during the run are found in any case, though the tree does not know them.
+  VFS.CreateDirs("Cache\\HeightMaps\\");
+  struct stat St;
+  ASSERT_EQ(stat((T.Data + "/Cache/HeightMaps").c_str(), &St), 0);
+  EXPECT_TRUE(S_ISDIR(St.st_mode));
+  VFS.CreateDirs("Cache\\HeightMaps\\");  // silent when they exist
+  EXPECT_EQ(VFS.VirtualNameToPhysical("Cache\\Heightmaps\\t.pdc"), Root + "Cache\\HeightMaps\\t.pdc");
+  tStream* W = VFS.CreateFileWriter("Cache\\Heightmaps\\t.pdc", {WF_HALTONERRORS, WF_OVERWRITE});
+  DonePlain(W);
+  EXPECT_EQ(T.Read("Cache/HeightMaps/t.pdc"), "");
+  EXPECT_FALSE(VFS.FileExists("Cache\\Heightmaps\\t.pdc"));  // until the next start
+}
+
+TEST(VirtualFileSystem, DuplicatesOfOneKindMerge) {
+  tTestFileSystem T;
+  T.Make("Sounds/a.wav", "1");
+  T.Make("sounds/b.wav", "2");
+  T.Make("x.txt", "3");
+  T.Make("X.TXT", "4");
+  tVirtualFileSystem& VFS = T.Mirror();
+  std::vector<std::string> Top = ChildNames(VFS.Root);
+  std::sort(Top.begin(), Top.end());
+  EXPECT_EQ(Top, (std::vector<std::string>{"SOUNDS", "X.TXT"}));
+  std::vector<std::string> Sounds = ChildNames(VFS.GetDirectoryEntry("SOUNDS"));
+  std::sort(Sounds.begin(), Sounds.end());
+  EXPECT_EQ(Sounds, (std::vector<std::string>{"A.WAV", "B.WAV"}));
+  EXPECT_EQ(ReadFile(PosixPath(VFS.VirtualNameToPhysical("sounds\\a.wav"))), "1");
+  EXPECT_EQ(ReadFile(PosixPath(VFS.VirtualNameToPhysical("sounds\\b.wav"))), "2");
+}
+
+TEST(VirtualFileSystem, FileAndFolderOfOneNameAreFatal) {
+  tTestFileSystem T;
+  T.Make("readme", "file");
+  T.MakeDir("README");
+  ExpectFatal(RunInChild([&] { T.Mirror(); }), "File system was unable to resolve duplicate file name: README");
+}
+
+TEST(VirtualFileSystem, MountMergesKeepsExistingFilesAndAddsNewNames) {
+  tTestFileSystem T;
+  T.Make("shaders/a.shader", "old a");
+  T.Make("shaders/b.shader", "old b");  // the last existing sibling
+  tTempDir Extra;
+  mkdir((Extra / "Shaders").c_str(), 0755);
+  WriteFile(Extra / "Shaders/B.SHADER", "new b");
+  WriteFile(Extra / "Shaders/c.shader", "new c");
+  tVirtualFileSystem& VFS = T.Mirror();
+  VFS.Mount(Extra.Path(), "\\");
+  EXPECT_EQ(ChildNames(VFS.Root), std::vector<std::string>{"SHADERS"});
+  const std::vector<std::string> Names = ChildNames(VFS.GetDirectoryEntry("shaders"));
+  EXPECT_EQ(Names, (std::vector<std::string>{"A.SHADER", "B.SHADER", "C.SHADER"}));
+  EXPECT_EQ(ReadFile(PosixPath(VFS.VirtualNameToPhysical("shaders\\b.shader"))), "old b");
+  EXPECT_EQ(ReadFile(PosixPath(VFS.VirtualNameToPhysical("shaders\\c.shader"))), "new c");
+  const auto Log = TestLogLines();
+  EXPECT_TRUE(std::any_of(Log.begin(), Log.end(), [&](const std::string& L) {
+    return L.find("...\"" + Extra.Path() + "\" mapped to: \"\\\"") != std::string::npos;
+  }));
+
+}
+
+TEST(VirtualFileSystem, MountingAFileOverAFolderIsFatal) {
+  tTestFileSystem T;
+  T.Make("box/mesh.ase");
+  tTempDir Extra;
+  WriteFile(Extra / "BOX", "a file");
+  tVirtualFileSystem& VFS = T.Mirror();
+  ExpectFatal(RunInChild([&] { VFS.Mount(Extra.Path(), "\\"); }),
+              "File system was unable to resolve duplicate file name: BOX");
+}
+
+TEST(VirtualFileSystem, MountCommand) {
+  tTestFileSystem T;
+  T.MakeDir("Packages");
+  tTempDir Extra;
+  WriteFile(Extra / "p.dll", "");
+  tVirtualFileSystem& VFS = T.Mirror();
+  auto* C = NewObject<tMountConsole>();
+  Console = C;
+  VFS.PostInit();  // as the linker's broadcast calls it
+  EXPECT_EQ(C->Commands, std::vector<std::string>{"Mount"});
+
+  C->Mount(Extra.Path());
+  EXPECT_EQ(C->Shown, std::vector<std::string>{"Usage: mount [physical path] [mount point]"});
+  const auto R = RunInChild([&] {
+    C->Mount(Extra.Path() + " Nowhere");
+    printf("%d\n", VFS.FileExists("Nowhere\\p.dll") || VFS.FileExists("p.dll"));
+  });
+  EXPECT_EQ(R.Out, "Mount point not found\n0\n");
+  C->Mount(Extra.Path() + " packages");
+  EXPECT_TRUE(VFS.FileExists("Packages\\P.DLL"));
+
+  tQObject::DisposeObject(T.VFS);  // takes its command back
+  EXPECT_TRUE(C->Commands.empty());
+  tConsole* Global = Console;
+  tQObject::DisposeObject(Global);
+  Console = nullptr;
+}
+
+TEST(VirtualFileSystem, NamesThatClimbOutOfTheDataFolderAreFatal) {
+  tTestFileSystem T;
+  tVirtualFileSystem& VFS = T.Mirror();
+  for (const char* Name : {"..\\outside.txt", "Cache\\..\\..\\outside.txt", "a/../../outside.txt", ".."}) {
+    ExpectFatal(RunInChild([&] {
+                  tStream* W = VFS.CreateFileWriter(Name, {WF_HALTONERRORS, WF_OVERWRITE});
+                  DonePlain(W);
+                }),
+                "Virtual file name leaves the data folder: \"" + std::string(Name) + "\"");
+  }
+  struct stat St;
+  EXPECT_NE(stat((T.Game / "outside.txt").c_str(), &St), 0);
+  // A name that only contains dots stays inside.
+  EXPECT_EQ(VFS.VirtualNameToPhysical("a..b\\...\\c"), T.Data + "\\a..b\\...\\c");
+}
+
+TEST(VirtualFileSystem, WriterFlags) {
+  tTestFileSystem T;
+  T.Make("f.txt", "abc");
+  tVirtualFileSystem& VFS = T.Mirror();
+  tStream* Keep = VFS.CreateFileWriter("F.TXT", {WF_HALTONERRORS, WF_NOOVERWRITE});
+  EXPECT_EQ(Keep->GetSize(), 3);
+  DonePlain(Keep);
+  EXPECT_EQ(T.Read("f.txt"), "abc");
+  tStream* Empty = VFS.CreateFileWriter("f.txt", {WF_OVERWRITE});
+  DonePlain(Empty);
+  EXPECT_EQ(T.Read("f.txt"), "");
+  ExpectFatal(RunInChild([&] { VFS.CreateFileWriter("f.txt", {WF_HALTONERRORS, WF_APPEND}); }), "Unknown WF flags");
+}
+
+TEST(VirtualFileSystem, LoadTextFileEndsEveryLineWithCR) {
+  const std::string Long(300, 'x');
+  const struct {
+    std::string File, Text;
+  } Cases[] = {
+      {"", ""},
+      {"a\nb\n", "a\rb\r"},
+      {"a\r\nb\r\n", "a\rb\r"},
+      {"a\nb", "a\rb\r"},  // the last line without its LF
+      {"\n\n", "\r\r"},
+      {"a\r", "a\r"},
+      {Long + "\n" + Long, Long + "\r" + Long + "\r"},  // long lines stay whole
+  };
+  tTestFileSystem T;
+  T.Make("program.glsl");
+  tVirtualFileSystem& VFS = T.Mirror();
+  for (const auto& C : Cases) {
+    WriteFile(T.Data + "/program.glsl", C.File);
+    EXPECT_EQ(std::string(VFS.LoadTextFile("program.glsl").get()), C.Text) << C.File;
+  }
+}
+
+TEST(VirtualFileSystem, ReadingAFileLeavesItsPermissions) {
+  tTestFileSystem T;
+  T.Make("shaders/p.vert", "void main() {}\n");
+  chmod((T.Data + "/shaders/p.vert").c_str(), 0444);
+  tVirtualFileSystem& VFS = T.Mirror();
+  EXPECT_EQ(std::string(VFS.LoadTextFile("Shaders\\P.vert").get()), "void main() {}\r");
+  tXQMLStream* R = VFS.CreateFileReader("shaders\\p.vert", {RF_HALTONERRORS});
+  DonePlain(R);
+  struct stat St;
+  ASSERT_EQ(stat((T.Data + "/shaders/p.vert").c_str(), &St), 0);
+  EXPECT_EQ(St.st_mode & 0777, 0444u);
+}
+
+TEST(VirtualFileSystem, FatalMessages) {
+  tTestFileSystem T;
+  T.Make("Cache");
+  tVirtualFileSystem& VFS = T.Mirror();
+  ExpectFatal(RunInChild([&] { VFS.GetFileTime("none.txt"); }), "File none.txt not found");
+  ExpectFatal(RunInChild([&] { VFS.AssignVirtualFile("a"); }), "Virtual files are not implemented yet");
+  EXPECT_NE(VFS.GetFileTime("cache"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// A real virtual file system over a temporary game folder for the tests of
+// the file system, its streams and the INI file: Make writes files under the
+// data folder, Mirror (re)reads the tree and sets the global FileSystem.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "ChildProcess.h"
+#include "F_VirtualFileSystem.h"
+#include "Globals.h"
+#include "WinOSSystem.h"
+
+class tTestFileSystem {
+public:
+  explicit tTestFileSystem(const std::string& DataFolder = "data") : Data(Game / DataFolder) {
+    mkdir(Data.c_str(), 0755);
+    SavedOS = OSSystem;
+    if (!OSSystem) OSSystem = &OS;
+  }
+  ~tTestFileSystem() {
+    if (VFS) tQObject::DisposeObject(VFS);
+    FileSystem = nullptr;
+    OSSystem = SavedOS;
+  }
+  tTestFileSystem(const tTestFileSystem&) = delete;
+  tTestFileSystem& operator=(const tTestFileSystem&) = delete;
+
+  // Writes a file under the data folder ("/"-separated Path), making its folders.
+  void Make(const std::string& Path, const std::string& Text = "") {
+    for (size_t Slash = Path.find('/'); Slash != std::string::npos; Slash = Path.find('/', Slash + 1))
+      mkdir((Data + "/" + Path.substr(0, Slash)).c_str(), 0755);
+    WriteFile(Data + "/" + Path, Text);
+  }
+  void MakeDir(const std::string& Path) { mkdir((Data + "/" + Path).c_str(), 0755); }
+  std::string Read(const std::string& Path) const { return ReadFile(Data + "/" + Path); }
+
+  // A fresh file system rooted at "<game>/Data\", the global FileSystem.
+  tVirtualFileSystem& Mirror() {
+    if (VFS) tQObject::DisposeObject(VFS);
+    VFS = NewObject<tVirtualFileSystem>();
+    FileSystem = VFS;
+    VFS->SetRootDir(Game.Path() + "/Data\\");
+    return *VFS;
+  }
+
+  tTempDir Game;
+  std::string Data;  // the data folder as the system names it
+  tVirtualFileSystem* VFS = nullptr;
+
+private:
+  tWinOSSystem OS;
+  tOSSystem* SavedOS = nullptr;
+};

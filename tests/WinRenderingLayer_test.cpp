@@ -1,0 +1,224 @@
+// Fonts made from descriptions, their glyphs built as display lists and drawn
+// into a real framebuffer (SDL window with a compatibility GL context), then
+// read back pixel by pixel.
+#include "WinRenderingLayer.h"
+
+#include <SDL.h>
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "R_GLEntryPoints.h"
+#include "WinSystemFonts.h"
+#include "WinTTFManipulator.h"
+
+namespace {
+
+constexpr int Width = 160, Height = 48;
+constexpr int PenX = 8, Baseline = 16;
+
+// What the tests draw and read with, resolved like the engine's own entry points.
+struct {
+  decltype(&::glCallLists) CallLists;
+  decltype(&::glClear) Clear;
+  decltype(&::glColor3f) Color3f;
+  decltype(&::glDeleteLists) DeleteLists;
+  decltype(&::glGenLists) GenLists;
+  decltype(&::glIsList) IsList;
+  decltype(&::glListBase) ListBase;
+  decltype(&::glLoadIdentity) LoadIdentity;
+  decltype(&::glOrtho) Ortho;
+  decltype(&::glRasterPos2i) RasterPos2i;
+  decltype(&::glReadPixels) ReadPixels;
+} T;
+
+template <class tEntry>
+void Resolve(tEntry& Entry, const char* Name) {
+  Entry = reinterpret_cast<tEntry>(SDL_GL_GetProcAddress(Name));
+  ASSERT_NE(Entry, nullptr) << Name;
+}
+
+// Allocations made while one lives are not leak-checked (under the sanitizers).
+struct tNoLeakCheck {
+#ifdef __SANITIZE_ADDRESS__
+  __lsan::ScopedDisabler Disabler;
+#endif
+  tNoLeakCheck() {}  // user-provided, so that an unused one draws no warning
+};
+
+// Lit pixels of the window, row 0 at the bottom.
+using tPixels = std::vector<std::string>;
+
+class GlyphDrawing : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    // SDL's video start opens D-Bus, which keeps blocks to the end of the
+    // process; the leak check is not about them.
+    tNoLeakCheck NoLeakCheck;
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    Window = SDL_CreateWindow("glyphs", 0, 0, Width, Height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(Window, nullptr) << SDL_GetError();
+    Context = SDL_GL_CreateContext(Window);
+    ASSERT_NE(Context, nullptr) << SDL_GetError();
+    ASSERT_TRUE(LoadGLEntryPoints());
+    Resolve(T.CallLists, "glCallLists");
+    Resolve(T.Clear, "glClear");
+    Resolve(T.Color3f, "glColor3f");
+    Resolve(T.DeleteLists, "glDeleteLists");
+    Resolve(T.GenLists, "glGenLists");
+    Resolve(T.IsList, "glIsList");
+    Resolve(T.ListBase, "glListBase");
+    Resolve(T.LoadIdentity, "glLoadIdentity");
+    Resolve(T.Ortho, "glOrtho");
+    Resolve(T.RasterPos2i, "glRasterPos2i");
+    Resolve(T.ReadPixels, "glReadPixels");
+    T.LoadIdentity();
+    T.Ortho(0, Width, 0, Height, -1, 1);
+  }
+  static void TearDownTestSuite() {
+    SDL_GL_DeleteContext(Context);
+    SDL_DestroyWindow(Window);
+    SDL_Quit();
+    FcFini();  // fontconfig keeps its configuration until told to let it go
+  }
+
+  // A font from Description with its 96 glyphs, as the render device makes it.
+  tWindowsTTFManipulator* MakeFont(const std::string& Description) {
+    const GLuint Base = T.GenLists(96);
+    auto* Font = NewObject<tWindowsTTFManipulator>(Description);
+    Layer->UseFontBitmaps(GetWindowDC(Window), 32, 96, Base);
+    Font->SetFontID(Base);
+    Made.push_back(Font);
+    return Font;
+  }
+  void SetUp() override { Layer = NewObject<tWindowsRenderingLayer>(); }
+  void TearDown() override {
+    tQObject::DisposeObject(Layer);
+    for (tWindowsTTFManipulator* Font : Made) {
+      T.DeleteLists(Font->GetFontID(), 96);
+      tQObject::DisposeObject(Font);
+    }
+  }
+
+  // Text drawn in white on black with its pen starting at (PenX, Baseline).
+  static tPixels Draw(tFont* Font, const std::string& Text) {
+    // Mesa keeps two small blocks of its bitmap drawing past the context's end.
+    tNoLeakCheck NoLeakCheck;
+    T.Clear(GL_COLOR_BUFFER_BIT);
+    T.Color3f(1, 1, 1);
+    T.RasterPos2i(PenX, Baseline);
+    T.ListBase(Font->GetFontID() - 32);
+    T.CallLists(static_cast<GLsizei>(Text.size()), GL_UNSIGNED_BYTE, Text.data());
+    std::vector<uint8_t> RGBA(Width * Height * 4);
+    T.ReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, RGBA.data());
+    tPixels P(Height, std::string(Width, '.'));
+    for (int Y = 0; Y < Height; ++Y)
+      for (int X = 0; X < Width; ++X)
+        if (RGBA[(Y * Width + X) * 4] > 127) P[Y][X] = '#';
+    return P;
+  }
+  // The columns From .. From+Count-1 of every row.
+  static tPixels Columns(const tPixels& P, int From, int Count) {
+    tPixels R;
+    for (const std::string& Row : P) R.push_back(Row.substr(From, Count));
+    return R;
+  }
+  static int Lit(const tPixels& P) {
+    int N = 0;
+    for (const std::string& Row : P) N += static_cast<int>(std::count(Row.begin(), Row.end(), '#'));
+    return N;
+  }
+
+  static SDL_Window* Window;
+  static SDL_GLContext Context;
+  tOSRenderingLayer* Layer = nullptr;
+  std::vector<tWindowsTTFManipulator*> Made;
+};
+SDL_Window* GlyphDrawing::Window = nullptr;
+SDL_GLContext GlyphDrawing::Context = nullptr;
+
+TEST_F(GlyphDrawing, TheConsoleFontDrawsInCellsEightPixelsWideAndSixteenHigh) {
+  tFont* Font = MakeFont("\"Lucida Console\" 8 16");
+  const tPixels H = Draw(Font, "H");
+  ASSERT_GT(Lit(H), 20);
+  // Inside its cell: 8 columns from the pen, 16 rows around the baseline.
+  EXPECT_EQ(Lit(Columns(H, PenX, 8)), Lit(H));
+  for (int Y = 0; Y < Height; ++Y) {
+    if (Y < Baseline - 4 || Y >= Baseline + 12) {
+      EXPECT_EQ(H[Y].find('#'), std::string::npos) << "row " << Y;
+    }
+  }
+  // Capitals stand on the baseline.
+  EXPECT_NE(H[Baseline].find('#'), std::string::npos);
+  EXPECT_EQ(H[Baseline - 1].find('#'), std::string::npos);
+
+  // Each glyph moves the pen by one cell; a blank only moves it.
+  const tPixels Text = Draw(Font, "H H");
+  EXPECT_EQ(Columns(Text, PenX, 8), Columns(H, PenX, 8));
+  EXPECT_EQ(Lit(Columns(Text, PenX + 8, 8)), 0);
+  EXPECT_EQ(Columns(Text, PenX + 16, 8), Columns(H, PenX, 8));
+  EXPECT_EQ(Lit(Text), 2 * Lit(H));
+}
+
+TEST_F(GlyphDrawing, SizesComeFromTheDescription) {
+  const tPixels Wide = Draw(MakeFont("monospace 12 24"), "HH");
+  const tPixels One = Columns(Wide, PenX, 12);
+  EXPECT_EQ(Columns(Wide, PenX + 12, 12), One);
+  EXPECT_GT(Lit(One), Lit(Draw(MakeFont("monospace 8 16"), "H")));
+}
+
+TEST_F(GlyphDrawing, AnAbsentFaceFallsBackToTheMonospaceFace) {
+  const std::string Sample = "Ag1{";
+  const tPixels Monospace = Draw(MakeFont("monospace 8 16"), Sample);
+  EXPECT_EQ(Draw(MakeFont("\"No Such Face Anywhere\" 8 16"), Sample), Monospace);
+  EXPECT_EQ(Draw(MakeFont("\"\" 8 16"), Sample), Monospace);
+  // A face that is installed is used, not the fallback.
+  EXPECT_NE(Draw(MakeFont("\"DejaVu Serif\" 8 16"), Sample), Monospace);
+}
+
+TEST_F(GlyphDrawing, StyleLettersItalicUnderlineAndStrikeOut) {
+  const tPixels Plain = Draw(MakeFont("monospace 8 16"), "H");
+  EXPECT_NE(Draw(MakeFont("monospace 8 16 I"), "H"), Plain);
+  // Only the upper-case letters count.
+  EXPECT_EQ(Draw(MakeFont("monospace 8 16 i u s"), "H"), Plain);
+
+  // The lines run under and through whole cells, blanks included.
+  const struct {
+    const char* Letter;
+    bool Below;
+  } Lines[] = {{"U", true}, {"S", false}};
+  for (const auto& L : Lines) {
+    const tPixels Blank = Draw(MakeFont(std::string("monospace 8 16 ") + L.Letter), "  ");
+    ASSERT_GT(Lit(Blank), 0) << L.Letter;
+    for (int Y = 0; Y < Height; ++Y) {
+      if (Blank[Y].find('#') == std::string::npos) continue;
+      EXPECT_EQ(Blank[Y].substr(PenX, 16), std::string(16, '#')) << L.Letter << " row " << Y;
+      EXPECT_EQ(Y < Baseline, L.Below) << L.Letter << " row " << Y;
+    }
+  }
+}
+
+TEST_F(GlyphDrawing, GlyphsOutliveTheSystemFontButNoFontBuildsNothing) {
+  tWindowsTTFManipulator* Font = MakeFont("monospace 8 16");
+  EXPECT_EQ(Font->Font, 0u);  // let go once the lists were built
+  EXPECT_GT(Lit(Draw(Font, "H")), 0);
+
+  // The window's device context holds no font any more, and a window without
+  // a device context has none either.
+  const GLuint Base = T.GenLists(96);
+  T.DeleteLists(Base, 96);  // names that hold no list
+  Layer->UseFontBitmaps(GetWindowDC(Window), 32, 96, Base);
+  Layer->UseFontBitmaps(0, 32, 96, Base);
+  for (GLuint List = Base; List < Base + 96; ++List) EXPECT_FALSE(T.IsList(List)) << List;
+}
+
+}  // namespace
