@@ -32,7 +32,7 @@ public:
   bool Eof() override { return Pos >= Text.size(); }
   std::string GetIOErrorString(int32_t) override { return ""; }
   tSimpleParser* GetParser() override { return nullptr; }
-  tXQMLTree* BuildXQMLTree() override { return nullptr; }
+  tResourceFileNode* BuildXQMLTree() override { return nullptr; }
 
 private:
   std::string Text;

@@ -7,9 +7,11 @@
 #include "O_Linker.h"
 #include "O_MathServer.h"
 #include "O_OSRenderingLayer.h"
+#include "O_Parametrizable.h"
 #include "O_RenderDevice.h"
 #include "O_SubSystem.h"
 #include "O_Timer.h"
+#include "RS_ResourcesManager.h"
 #include "WinRenderingLayer.h"
 #include "WinTTFManipulator.h"
 #include "WinTimer.h"
@@ -21,9 +23,12 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tQObject::StaticClass());                                    // 8
   Linker.AddClass(tEngineConsole::StaticClass());                              // 9
   Linker.AddClass(tEngineVarsManager::StaticClass());                          // 10
+  Linker.AddClass(tResourcesManager::StaticClass());                           // 11
+  Linker.AddClass(tQResourcesManager::StaticClass());                          // 12
   Linker.AddClass(tRenderDevice::StaticClass());                               // 13
   Linker.AddClass(tAudioSubSystem::StaticClass());                             // 16
   Linker.AddClass(tTimer::StaticClass());                                      // 17
+  Linker.AddClass(tLoader::StaticClass());                                     // 18
   Linker.AddClass(tMathServer::StaticClass());                                 // 19
   Linker.AddClass(tOSRenderingLayer::StaticClass());                           // 22
   Linker.AddClass(tWinTimer::StaticClass());                                   // 32

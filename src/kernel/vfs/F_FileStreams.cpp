@@ -13,6 +13,8 @@
 #include "Globals.h"
 #include "O_FileSystem.h"
 #include "O_OutputDevice.h"
+#include "P_SimpleParser.h"
+#include "P_XQML.h"
 #include "Q_Exceptions.h"
 #include "Utils.h"
 #include "WinOSSystem.h"
@@ -125,9 +127,12 @@ void tIFileMapper::ReadLine(std::string& Line) {
 
 const uint8_t* tIFileMapper::MapStreamFromCurrentPos() { return FileData ? FileData + Position : nullptr; }
 
-// The tokenizer is not part of the engine yet.
-tSimpleParser* tIFileMapper::GetParser() { AbstractError(); }
-tXQMLTree* tIFileMapper::BuildXQMLTree() { AbstractError(); }
+tSimpleParser* tIFileMapper::GetParser() {
+  auto* Parser = new tSimpleParser;
+  Parser->Init(this);
+  return Parser;
+}
+tResourceFileNode* tIFileMapper::BuildXQMLTree() { return BuildXQMLTreeOf(*this); }
 
 void tIFileMapper::Done() {
   if (FileData) munmap(const_cast<uint8_t*>(FileData), static_cast<size_t>(Size));
@@ -244,8 +249,11 @@ void tFileStream::GetFTime(int32_t& Time) {
 
 bool tFileStream::Eof() { return !Open || GetPosition() >= GetSize(); }
 
-// The tokenizer is not part of the engine yet.
-tSimpleParser* tFileStream::GetParser() { AbstractError(); }
+tSimpleParser* tFileStream::GetParser() {
+  auto* Parser = new tSimpleParser;
+  Parser->Init(this);
+  return Parser;
+}
 
 void tFileStream::Done() {
   tProcScope Scope("tFileStream.Done()");

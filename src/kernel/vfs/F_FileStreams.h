@@ -36,7 +36,7 @@ public:
   const uint8_t* MapStream() override { return FileData; }
   const uint8_t* MapStreamFromCurrentPos() override;
   tSimpleParser* GetParser() override;
-  tXQMLTree* BuildXQMLTree() override;
+  tResourceFileNode* BuildXQMLTree() override;
   int32_t FilePos() { return GetPosition(); }
   int32_t FileSize() { return Size; }
 

@@ -72,6 +72,11 @@ tClassInfo MakeClassInfo(const char* Name, const tClassInfo* Parent, tQObject* (
   I.Parent = Parent;
   I.Create = Abstract ? nullptr : Create;
   I.Abstract = Abstract;
+  // Class operations are inherited until the class sets its own.
+  if (Parent) {
+    I.FileExtension = Parent->FileExtension;
+    I.CanSave = Parent->CanSave;
+  }
   return I;
 }
 

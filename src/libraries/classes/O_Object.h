@@ -194,18 +194,12 @@ private:
   const tClassInfo* InitClass = nullptr;  // the class seen by Init, for the destruction message
 };
 
-// Builds an object of class T with its parameterless Init and returns it to the
-// caller, who owns it.
-template <class T>
-T* NewObject() {
+// Builds an object of class T with the Init that takes Args (none: the
+// parameterless one) and returns it to the caller, who owns it.
+template <class T, class... tArgs>
+T* NewObject(const tArgs&... Args) {
   T* Obj = new T;
-  Obj->Init();
-  return Obj;
-}
-template <class T>
-T* NewObject(const std::string& Params) {
-  T* Obj = new T;
-  Obj->Init(Params);
+  Obj->Init(Args...);
   return Obj;
 }
 // With a record of parameters that the object's Init takes over.

@@ -8,7 +8,7 @@
 #include <string>
 
 class tSimpleParser;
-class tXQMLTree;
+class tResourceFileNode;
 
 // The stream types and error modes of file streams.
 enum tFStreamType : int32_t { FSTREAM_RESET = 0, FSTREAM_REWRITE = 1 };
@@ -48,5 +48,7 @@ public:
 
 class tXQMLStream : public tIStream {
 public:
-  virtual tXQMLTree* BuildXQMLTree() = 0;
+  // The tree of the stream's bracketed text, which the caller disposes; a text
+  // that cannot be parsed is fatal.
+  virtual tResourceFileNode* BuildXQMLTree() = 0;
 };

@@ -1,0 +1,49 @@
+// Fuzzes the tokenizer: the first byte chooses the reads, the rest is the
+// text. An empty text is refused up front (it is fatal by design), and the
+// position stack is kept within its limit, so only the tokenizer's own reading
+// of arbitrary bytes is under test.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "C_Logger.h"
+#include "Globals.h"
+#include "P_SimpleParser.h"
+#include "Utils.h"
+#include "../tests/XQMLTestStream.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  auto* Log = new tCoreLogger;
+  Log->Init("", LOG_DISABLED);
+  Logger = Log;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  if (Size < 2 || Size > 65536) return 0;
+  tTextStream Stream(std::string(reinterpret_cast<const char*>(Data + 1), Size - 1));
+  tSimpleParser P;
+  P.Init(&Stream);
+  uint8_t Choice = Data[0];
+  std::string S;
+  float F = 0;
+  for (int I = 0; I < 4096 && P.TokenType != TOKEN_EOF; ++I) {
+    switch ((Choice + I) % 6) {
+      case 0: P.NextToken(); break;
+      case 1: P.NextToken_SkipLines(); break;
+      case 2: P.GetStringToEnd(S); break;
+      case 3:
+        if (P.Token == "\"") P.GetString(S);
+        break;
+      case 4: P.GetNumber(F); break;
+      case 5:
+        if (P.StackPos < tParser::MaxSavedPositions) P.PushPosition();
+        P.NextToken();
+        P.RestorePosition();
+        break;
+    }
+    if (P.Token.size() > MaxStrLength || S.size() > MaxStrLength) abort();
+  }
+  P.Done();
+  return 0;
+}

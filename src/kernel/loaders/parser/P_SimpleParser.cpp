@@ -1,0 +1,143 @@
+#include "P_SimpleParser.h"
+
+#include <cstring>
+
+#include "Globals.h"
+#include "O_OutputDevice.h"
+#include "Utils.h"
+
+namespace {
+
+constexpr char CR = 13;
+
+}  // namespace
+
+bool tSimpleParser::IsDelimiter(char C) { return C != 0 && std::strchr("\"#%&()*+,-/:;=\\^{}", C) != nullptr; }
+
+void tSimpleParser::Init(tIStream* InStream) {
+  tParser::Init();
+  StackPos = 0;
+  if (InStream->Eof() || InStream->GetSize() < 0) Logger->Fatal("Invalid input stream for parser !");
+  // Every line gains at most a carriage return, and the text an end marker:
+  // the stream's size plus two bytes hold it all without reallocation.
+  Buffer.clear();
+  Buffer.reserve(static_cast<size_t>(InStream->GetSize()) + 2);
+  std::string Line;
+  while (!InStream->Eof()) {
+    InStream->ReadLine(Line);
+    Buffer += Line;
+    Buffer += CR;
+  }
+  Buffer += EndMarker;
+  BufPos = 0;
+  BufLen = static_cast<int32_t>(Buffer.size());
+}
+
+void tSimpleParser::Done() {
+  Buffer = {};
+  tParser::Done();
+}
+
+char tSimpleParser::ReadRawChar() {
+  if (BufPos < 0 || BufPos >= BufLen) return EndMarker;
+  return Buffer[static_cast<size_t>(BufPos++)];
+}
+
+void tSimpleParser::ReadAtom() {
+  TokenType = TOKEN_UNKNOWN;
+  Token.clear();
+  if (BufPos < 0 || BufPos >= BufLen) {
+    TokenType = TOKEN_EOF;
+    return;
+  }
+  if (Buffer[static_cast<size_t>(BufPos)] == ' ') {
+    while (BufPos < BufLen && Buffer[static_cast<size_t>(BufPos)] == ' ') ++BufPos;
+    TokenType = TOKEN_DELIMITER;
+    Token = " ";
+    return;
+  }
+  const char C = Buffer[static_cast<size_t>(BufPos++)];
+  if (C == CR) {
+    TokenType = TOKEN_EOLN;
+  } else if (C == EndMarker) {
+    TokenType = TOKEN_EOF;
+  } else if (IsDelimiter(C)) {
+    TokenType = TOKEN_DELIMITER;
+    Token = C;
+  } else {
+    // A word runs to the next delimiter, tab, line end, end marker or blank;
+    // only its first 255 characters are kept.
+    const int32_t Start = BufPos - 1;
+    while (BufPos < BufLen) {
+      const char N = Buffer[static_cast<size_t>(BufPos)];
+      if (N == ' ' || N == '\t' || N == CR || N == EndMarker || IsDelimiter(N)) break;
+      ++BufPos;
+    }
+    TokenType = TOKEN_STRING;
+    Token = CutStr(std::string_view(Buffer).substr(static_cast<size_t>(Start), static_cast<size_t>(BufPos - Start)));
+  }
+}
+
+void tSimpleParser::NextToken() {
+  do ReadAtom();
+  while (TokenType == TOKEN_DELIMITER && Token == " ");
+}
+
+void tSimpleParser::NextToken_SkipLines() {
+  NextToken();
+  while (TokenType == TOKEN_EOLN || (TokenType == TOKEN_DELIMITER && Token == ";")) {
+    if (Token == ";")  // a comment runs to the end of its line
+      while (BufPos < BufLen && Buffer[static_cast<size_t>(BufPos++)] != CR) {
+      }
+    NextToken();
+  }
+}
+
+void tSimpleParser::GetStringToEnd(std::string& S) {
+  S.clear();
+  if (TokenType == TOKEN_EOLN || TokenType == TOKEN_EOF) return;
+  // The end of the buffer stops the read too: after an unclosed quoted string
+  // no line end may be left.
+  while (BufPos < BufLen) {
+    const char C = ReadRawChar();
+    if (C == CR) break;
+    if (C != EndMarker && S.size() < MaxStrLength) S += C;
+  }
+}
+
+void tSimpleParser::GetString(std::string& S) {
+  if (Token != "\"") Logger->Fatal("\" expected at the beginning of string !");
+  S.clear();
+  while (BufPos < BufLen) {
+    const char C = ReadRawChar();
+    if (C == '"') break;
+    if (S.size() < MaxStrLength) S += C;
+  }
+  TokenType = TOKEN_DELIMITER;
+  Token = "\"";
+}
+
+void tSimpleParser::GetNumber(float& V) {
+  float Sign = 1.0f;
+  ReadAtom();
+  if (!Token.empty() && Token[0] == '-') {
+    Sign = -1.0f;
+    ReadAtom();
+  }
+  V = Str2Flt(Token) * Sign;
+}
+
+void tSimpleParser::PushPosition() {
+  if (StackPos >= MaxSavedPositions) Logger->Fatal("Invalid PushPosition in Parser : StackPos > 98");
+  Stack[++StackPos] = BufPos;
+}
+
+void tSimpleParser::PopPosition() {
+  if (StackPos < 1) Logger->Fatal("Invalid PopPosition in Parser : StackPos < 1");
+  --StackPos;
+}
+
+void tSimpleParser::RestorePosition() {
+  if (StackPos < 1) Logger->Fatal("Invalid RestorePosition in Parser : StackPos < 1");
+  BufPos = Stack[StackPos--];
+}

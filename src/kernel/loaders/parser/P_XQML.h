@@ -1,0 +1,137 @@
+// The XQML reader and its tree. An XQML file is a header token "!!" + three
+// characters of resource type + version, then one section: a name, an
+// optional ("id") on the name's line, "{", parameters (a name and the rest of
+// its line) and nested sections, "}". tFileXQMLTreeBuilder reads the tokens
+// of a tParser into a tree of tracked nodes; the root belongs to the caller,
+// who disposes it as a whole. A tree's AcceptVisitor feeds a tParametrizable:
+// the header as the parameters RESOURCETYPE and RESOURCEVERSION, each
+// section as BeginSection / its items / EndSection, names in upper case.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "O_List.h"
+#include "O_Object.h"
+#include "O_Parametrizable.h"
+#include "O_Parser.h"
+#include "O_Stream.h"
+
+class tXQMLTreeNode : public tQObject {
+  Q_CLASS(tXQMLTreeNode, tQObject)
+public:
+  void Init(const std::string& Param) override;
+  virtual void AcceptVisitor(tParametrizable* Visitor) = 0;
+
+  std::string Name;
+};
+
+class tXQMLTreeNodesList : public tList {
+public:
+  void Init() { tList::Init("tXQMLTreeNode"); }
+  tXQMLTreeNode* GetNode(int32_t I) const { return static_cast<tXQMLTreeNode*>(GetObject(I)); }
+};
+
+class tHeaderNode : public tXQMLTreeNode {
+  Q_CLASS(tHeaderNode, tXQMLTreeNode)
+public:
+  virtual void Init(const std::string& RsrcType, const std::string& Vers);
+  void AcceptVisitor(tParametrizable* Visitor) override;
+
+  std::string Version;
+  std::string ResourceType;
+};
+
+class tSectionNode : public tXQMLTreeNode {
+  Q_CLASS(tSectionNode, tXQMLTreeNode)
+public:
+  virtual void Init(const std::string& SectName, const std::string& SectID);
+  void Done() override;  // disposes every child
+  void AcceptVisitor(tParametrizable* Visitor) override;
+  void AddChild(tXQMLTreeNode* C) { NodeList->AddItem(C->AllocateListItem()); }
+
+  std::string SectionID;
+  tXQMLTreeNodesList* NodeList = nullptr;
+};
+
+class tParamNode : public tXQMLTreeNode {
+  Q_CLASS(tParamNode, tXQMLTreeNode)
+public:
+  virtual void Init(const std::string& ParName, const std::string& ParVal);
+  void AcceptVisitor(tParametrizable* Visitor) override;
+
+  std::string ParameterValue;
+};
+
+// The root: owns the header and the top section.
+class tResourceFileNode : public tXQMLTreeNode {
+  Q_CLASS(tResourceFileNode, tXQMLTreeNode)
+public:
+  virtual void Init(tHeaderNode* Head, tSectionNode* Cont);
+  void Done() override;
+  void AcceptVisitor(tParametrizable* Visitor) override;
+
+  tHeaderNode* HeaderNode = nullptr;
+  tSectionNode* ResourceContainer = nullptr;
+};
+
+class tXQMLTreeBuilder {
+public:
+  tXQMLTreeBuilder() = default;
+  tXQMLTreeBuilder(const tXQMLTreeBuilder&) = delete;
+  tXQMLTreeBuilder& operator=(const tXQMLTreeBuilder&) = delete;
+  virtual ~tXQMLTreeBuilder() = default;
+
+  void Init() {}
+  virtual void Done() {}
+  // A new tree for the caller, or nil.
+  virtual tResourceFileNode* GetTree() = 0;
+};
+
+// What went wrong when GetTree returned nil.
+enum tXQMLError : int32_t {
+  XQML_OK = 0,
+  XQML_NO_HEADER = 1,            // the first token does not begin with "!!"
+  XQML_END_OF_INPUT = 2,         // the input ended where a name was awaited
+  XQML_NO_OPENING_BRACE = 3,     // no "{", or "(" not followed by a double quote
+  XQML_NO_CLOSING_BRACE = 4,     // a section's "}" is missing
+  XQML_NO_CLOSING_PARENTHESIS = 5,  // a section id without ")": fatal unless errors are reported
+  XQML_TOO_DEEP = 6,             // more nesting than the tokenizer can save positions for
+};
+
+class tFileXQMLTreeBuilder : public tXQMLTreeBuilder {
+public:
+  using tXQMLTreeBuilder::Init;
+  // Reads from AP, which stays the caller's. With FSTREAM_REAPORTERRORS every
+  // failure returns nil with its ErrorCode, so bad input never ends the
+  // program; with FSTREAM_HALTONERRORS a section id without ")" is fatal.
+  void Init(tParser* AP, tFStreamErrors Errors = FSTREAM_HALTONERRORS);
+  tResourceFileNode* GetTree() override;
+
+  tParser* P = nullptr;
+  int32_t ErrorCode = XQML_OK;
+
+private:
+  tSectionNode* ReadSection();
+  tSectionNode* ParseSection();
+  tXQMLTreeNode* ReadItem();
+  tParamNode* ReadParameter();
+  bool SavePosition();  // false, and the reading ends, when no more can be saved
+  void DropPosition();
+  void BackToPosition();
+  void Abort(int32_t Code);
+
+  tFStreamErrors Errors = FSTREAM_HALTONERRORS;
+  int32_t Saved = 0;     // positions this reader holds saved in P
+  bool Aborted = false;  // a failure that no other reading can mend
+  // The result of every failed section reading by its starting position: the
+  // reading depends on nothing else, and retrying it for each enclosing
+  // section that fails would take time exponential in the nesting.
+  std::unordered_map<int32_t, int32_t> FailedSections;
+};
+
+// What an input stream's BuildXQMLTree does: a tokenizer over Stream, a
+// reader over it, the tree for the caller; a text that cannot be parsed ends
+// the program with "Unable to parse XQML script !".
+tResourceFileNode* BuildXQMLTreeOf(tIStream& Stream);

@@ -1,0 +1,38 @@
+// tResourcesManager, behind the global Resources: every texture, surface
+// shader, mesh and waveform is asked of it by file name. It returns the
+// resource already loaded under that name or makes, loads and keeps a new
+// one; it owns every resource it made. It also keeps the purged resources
+// apart and makes file names flat for cache file names (ConvertName).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "O_List.h"
+#include "O_Object.h"
+#include "O_Resource.h"
+
+class tResourcesManager : public tQObject {
+  Q_CLASS(tResourcesManager, tQObject)
+public:
+  virtual tResource* LoadTexture(const std::string& FN) = 0;
+  virtual tResource* LoadShader(const std::string& FN) = 0;
+  // A new copy of the mesh, resized to DimX, that belongs to the caller.
+  virtual tResource* LoadMesh(const std::string& FN, float DimX) = 0;
+  virtual tResource* LoadWaveform(const std::string& FN) = 0;
+  // Every "/" and "\" becomes "_", every ":" becomes "~".
+  virtual void ConvertName(std::string& S) = 0;
+  virtual void PurgeResource(tResource* Res) = 0;
+  virtual void PrecacheResource(tResource* Res) = 0;
+  // Purges every resource not used for TimeLimit seconds.
+  virtual void PurgeEverything(float TimeLimit) = 0;
+};
+
+// A list of resources; 1-based.
+class tResourcesList : public tList {
+public:
+  void Init() { tList::Init("tResource"); }
+  tResource* GetResource(int32_t N) const { return static_cast<tResource*>(GetObject(N)); }
+  // The first resource whose file name equals FileName in upper case; nil when none.
+  tResource* FindResource(const std::string& FileName) const;
+};

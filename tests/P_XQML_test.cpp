@@ -1,0 +1,178 @@
+#include "P_XQML.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "XQMLTestStream.h"
+
+namespace {
+
+// Writes down every call of the XQML protocol it receives.
+class tRecorder : public tParametrizable {
+  Q_CLASS(tRecorder, tParametrizable)
+public:
+  void BeginSection(const std::string& N) override { Calls.push_back("Begin " + N); }
+  void EndSection(const std::string& N) override { Calls.push_back("End " + N); }
+  void AcceptParameter(const std::string& N, const std::string& V) override { Calls.push_back(N + "=" + V); }
+  std::vector<std::string> Calls;
+};
+Q_DEFINE_CLASS(tRecorder, tParametrizable)
+
+// Receives only parameters: the base's sections do nothing.
+class tParamsOnly : public tParametrizable {
+  Q_CLASS(tParamsOnly, tParametrizable)
+public:
+  void AcceptParameter(const std::string& N, const std::string& V) override { Calls.push_back(N + "=" + V); }
+  std::vector<std::string> Calls;
+};
+Q_DEFINE_CLASS(tParamsOnly, tParametrizable)
+
+// Reads Text; Calls gets the visit of the tree, Code the reader's error code.
+struct tRead {
+  explicit tRead(const std::string& Text, tFStreamErrors Errors = FSTREAM_REAPORTERRORS) {
+    tTextStream Stream(Text);
+    tSimpleParser* P = Stream.GetParser();
+    tFileXQMLTreeBuilder B;
+    B.Init(P, Errors);
+    tResourceFileNode* Tree = B.GetTree();
+    Code = B.ErrorCode;
+    B.Done();
+    DonePlain(P);
+    if (!Tree) return;
+    auto* R = NewObject<tRecorder>();
+    Tree->AcceptVisitor(R);
+    Calls = R->Calls;
+    tQObject::DisposeObject(R);
+    tQObject::DisposeObject(Tree);
+  }
+  std::vector<std::string> Calls;
+  int32_t Code = -1;
+};
+
+using V = std::vector<std::string>;
+
+TEST(XQMLReader, VisitsHeaderThenSectionsInFileOrder) {
+  const tRead R("!!QSS1.1\r\nSURFACESHADER\r\n{\r\n  TEXTURE0\r\n  {\r\n    FILE textures\\wall.bmp\r\n  }\r\n}\r\n");
+  EXPECT_EQ(R.Code, XQML_OK);
+  EXPECT_EQ(R.Calls, (V{"RESOURCETYPE=QSS", "RESOURCEVERSION=1.1", "Begin SURFACESHADER", "Begin TEXTURE0",
+                        "FILE=textures\\wall.bmp", "End TEXTURE0", "End SURFACESHADER"}));
+}
+
+TEST(XQMLReader, Grammar) {
+  struct tCase {
+    const char* Text;
+    V Calls;
+  } Cases[] = {
+      {"!!QHM\rH {\r}", {"RESOURCETYPE=QHM", "RESOURCEVERSION=", "Begin H", "End H"}},
+      {"!!qss2.0\rs {\r}", {"RESOURCETYPE=QSS", "RESOURCEVERSION=2.0", "Begin S", "End S"}},
+      // Comments and empty lines before the header and between items.
+      {"; about\r\r!!QSS1.1\rS\r; c\r{\r\r  ; inner\r  a 1\r}\r",
+       {"RESOURCETYPE=QSS", "RESOURCEVERSION=1.1", "Begin S", "A=1", "End S"}},
+      // The id is read and never delivered.
+      {"!!QSS1.1\rS {\r TEXTURE0 (\"base\") {\r  file  a.bmp ; kept  \r }\r}",
+       {"RESOURCETYPE=QSS", "RESOURCEVERSION=1.1", "Begin S", "Begin TEXTURE0", "FILE=a.bmp ; kept", "End TEXTURE0",
+        "End S"}},
+      // A name alone has an empty value; "=" is part of the value.
+      {"!!QSS1.1\rS {\r ALONE\r K=v\r}", {"RESOURCETYPE=QSS", "RESOURCEVERSION=1.1", "Begin S", "ALONE=", "K==v", "End S"}},
+      // A value that begins with "{" makes a section; "}" on a name's line is a value.
+      {"!!QSS1.1\rS {\r X { a }\r}\r}",
+       {"RESOURCETYPE=QSS", "RESOURCEVERSION=1.1", "Begin S", "Begin X", "A=}", "End X", "End S"}},
+      // "(" not followed by a quote: no section, so a parameter.
+      {"!!QSS1.1\rS {\r N (x) {\r}", {"RESOURCETYPE=QSS", "RESOURCEVERSION=1.1", "Begin S", "N=(x) {", "End S"}},
+      // A tab in front of a name is part of it; nothing after the top section is read.
+      {"!!QSS1.1\rS {\r\tT 1\r}\rgarbage {", {"RESOURCETYPE=QSS", "RESOURCEVERSION=1.1", "Begin S", "\tT=1", "End S"}},
+  };
+  for (const auto& C : Cases) {
+    const tRead R(C.Text);
+    EXPECT_EQ(R.Code, XQML_OK) << C.Text;
+    EXPECT_EQ(R.Calls, C.Calls) << C.Text;
+  }
+}
+
+TEST(XQMLReader, ErrorCodes) {
+  struct tCase {
+    const char* Text;
+    int32_t Code;
+  } Cases[] = {
+      {"; only a comment\r", XQML_END_OF_INPUT},
+      {"QSS1.1\rS {\r}", XQML_NO_HEADER},
+      {"!!QSS1.1\r", XQML_END_OF_INPUT},
+      {"!!QSS1.1\rS\rx\r", XQML_NO_OPENING_BRACE},
+      {"!!QSS1.1\rS (x) {\r}", XQML_NO_OPENING_BRACE},
+      {"!!QSS1.1\rS {\r a 1\r", XQML_NO_CLOSING_BRACE},
+      {"!!QSS1.1\rS {\r T {\r  a 1\r }\r", XQML_NO_CLOSING_BRACE},
+      {"!!QSS1.1\rS {\r T (\"base\" {\r}", XQML_NO_CLOSING_PARENTHESIS},
+      {"!!QSS1.1\rS {\r T (\"never closed {\r}", XQML_NO_CLOSING_PARENTHESIS},
+  };
+  for (const auto& C : Cases) {
+    const tRead R(C.Text);
+    EXPECT_EQ(R.Code, C.Code) << C.Text;
+    EXPECT_TRUE(R.Calls.empty()) << C.Text;
+  }
+}
+
+std::string Nested(int Depth, bool Closed) {
+  std::string T = "!!QSS1.1\r";
+  for (int I = 0; I < Depth; ++I) T += "S" + std::to_string(I) + " {\r";
+  if (Closed)
+    for (int I = 0; I < Depth; ++I) T += "}\r";
+  return T;
+}
+
+TEST(XQMLReader, NestingWithinTheTokenizersPositions) {
+  const tRead Deep(Nested(98, true));
+  EXPECT_EQ(Deep.Code, XQML_OK);
+  EXPECT_EQ(Deep.Calls.size(), 2u + 2 * 98);
+  EXPECT_EQ(tRead(Nested(99, true)).Code, XQML_TOO_DEEP);
+}
+
+TEST(XQMLReader, UnclosedDeepNestingFailsWithoutRetryingEveryReading) {
+  // Each unclosed section is read again as a parameter by the section around
+  // it; without remembering failed readings this takes 2^97 steps.
+  const auto Start = std::chrono::steady_clock::now();
+  const tRead R(Nested(97, false));
+  EXPECT_EQ(R.Code, XQML_NO_CLOSING_BRACE);
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(20));
+}
+
+TEST(XQMLReader, ReceiverWithoutSectionsSeesOnlyParameters) {
+  tTextStream Stream("!!QSS1.1\rS {\r T {\r  A 1\r }\r B 2\r}");
+  tResourceFileNode* Tree = Stream.BuildXQMLTree();
+  auto* R = NewObject<tParamsOnly>();
+  Tree->AcceptVisitor(R);
+  EXPECT_EQ(R->Calls, (V{"RESOURCETYPE=QSS", "RESOURCEVERSION=1.1", "A=1", "B=2"}));
+  tQObject::DisposeObject(R);
+  tQObject::DisposeObject(Tree);
+}
+
+TEST(XQMLReader, MalformedFilesEndThroughTheFatalPath) {
+  struct tCase {
+    const char* Text;
+    const char* Message;
+  } Cases[] = {
+      {"!!QSS1.1\rS {\r a 1\r", "Unable to parse XQML script !"},
+      {"!!QSS1.1\rS {\r T {\r", "Unable to parse XQML script !"},
+      {"no header\r", "Unable to parse XQML script !"},
+      {"!!QSS1.1\rS {\r T (\"base\" {\r}", "No ) at the end of section header"},
+      {"!!QSS1.1\rS {\r T (\"ends inside the string", "No ) at the end of section header"},
+  };
+  for (const auto& C : Cases) {
+    const auto R = RunInChild([&] {
+      tTextStream Stream(C.Text);
+      Stream.BuildXQMLTree();
+    });
+    EXPECT_EQ(R.ExitCode, 255) << C.Text;
+    EXPECT_NE(R.Err.find(C.Message), std::string::npos) << R.Err;
+  }
+}
+
+TEST(XQMLReader, HaltModeStopsOnTheMissingParenthesis) {
+  const auto R = RunInChild([] { tRead("!!QSS1.1\rS {\r T (\"base\" {\r}", FSTREAM_HALTONERRORS); });
+  EXPECT_EQ(R.ExitCode, 255);
+  EXPECT_NE(R.Err.find("No ) at the end of section header"), std::string::npos) << R.Err;
+}
+
+}  // namespace
