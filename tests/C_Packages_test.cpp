@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "C_Console.h"
 #include "C_Linker.h"
 #include "ChildProcess.h"
 #include "Globals.h"
@@ -19,6 +20,8 @@ protected:
     OS = new tWinOSSystem;
     OS->Init();
     OSSystem = OS;
+    TheConsole = NewObject<tEngineConsole>();
+    Console = TheConsole;
     L = NewObject<tObjectsLinker>();
     Linker = L;
     L->RegisterClasses();
@@ -26,11 +29,14 @@ protected:
   void TearDown() override {
     tQObject::DisposeObject(L);
     Linker = nullptr;
+    Console = nullptr;
+    tQObject::DisposeObject(TheConsole);
     OSSystem = nullptr;
     delete OS;
   }
   tWinOSSystem* OS = nullptr;
   tObjectsLinker* L = nullptr;
+  tEngineConsole* TheConsole = nullptr;
 };
 
 TEST(PluginAPI, RecordHoldsTheGlobals) {

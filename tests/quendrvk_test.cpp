@@ -1,32 +1,101 @@
 // The engine program run as a user runs it: in a game folder, from the
-// outside, checking its exit code, its standard output and its log.
+// outside, checking its exit code, its standard output, its log and the files
+// it rewrites. Stand-in devices come in as a package library.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "ChildProcess.h"
 
 namespace {
 
-TEST(EngineProgram, StartsAndEndsInOrder) {
+const std::string CoreKeys =
+    "[Core]\r\nMathServer=tGenericMathServer\r\nConsole=tEngineConsole\r\nEngineVars=tEngineVarsManager\r\n"
+    "Resources=tQResourcesManager\r\nEngine=tWinGameEngine\r\n";
+
+// A game folder with engine.ini, the two scripts and the stand-in devices.
+class tGameFolder {
+public:
+  tGameFolder(const std::string& EngineSection, const std::string& ConsoleScript, const std::string& Devices) {
+    WriteFile(Game / "data/StdConfig/engine.ini", "; hand-written\r\n" + CoreKeys + Devices + "\r\n" + EngineSection);
+    WriteFile(Game / "data/StdConfig/engine.cfg", "; start-up\r\nSet ScreenWidth 320\r\nSet ScreenHeight 240\r\n");
+    WriteFile(Game / "data/StdConfig/console.cfg", ConsoleScript);
+    std::filesystem::create_directories(Game / "data/Packages");
+    std::filesystem::copy_file(TEST_DEVICES_PACKAGE, Game / "data/Packages/TestDevices.so");
+  }
+  tChildResult Run() { return RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"}); }
+  std::string Log() { return ReadFile(Game / "engine.log"); }
+  std::string INI() { return ReadFile(Game / "data/StdConfig/engine.ini"); }
+
   tTempDir Game;
-  mkdir((Game / "data").c_str(), 0755);
-  mkdir((Game / "data/StdConfig").c_str(), 0755);
-  WriteFile(Game / "data/StdConfig/engine.ini", "; hand-written\r\n[Core]\r\nMathServer = tGenericMathServer\r\n");
-  const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path());
-  EXPECT_EQ(R.ExitCode, 0) << R.Out << R.Err;
-  // The object graph echoes the file system, the one tracked object after the linker.
-  EXPECT_EQ(R.Out,
-            "adding: TVIRTUALFILESYSTEM\n"
-            "removing: TVIRTUALFILESYSTEM   (OBJ_Destructed)\n"
-            "Objects left: 0\n");
-  // engine.ini is read through the file system and saved back at shut-down.
-  EXPECT_EQ(ReadFile(Game / "data/StdConfig/engine.ini"),
-            "; Quendarvik 3D Engine configuration file\r\n; Copyright (c) the Quendarvik 3D Engine developers\r\n"
-            "\r\n[Core]\r\nMathServer=tGenericMathServer\r\n");
-  const auto L = SplitLines(ReadFile(Game / "engine.log"));
-  ASSERT_GE(L.size(), 2u);
-  EXPECT_NE(L.front().find("\"Logger: Initializing...\""), std::string::npos);
-  EXPECT_NE(L.back().find("\"Logger: Shuting down...\""), std::string::npos);
+};
+
+const std::string TestDevices = "RenderDevice=tTestRenderDevice\r\nGUIManager=tTestGUIManager\r\nAudio=tTestAudio\r\n";
+
+TEST(EngineProgram, RunsUntilQuitAndShutsDownInOrder) {
+  // The demo plays while the loop runs, then quits.
+  tGameFolder F("[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n", "PlayDemo StdConfig\\demo.cfg\r\n", TestDevices);
+  WriteFile(F.Game / "data/StdConfig/demo.cfg", "Echo ready\r\nWAIT 0.2\r\nQuit\r\n");
+  const auto R = F.Run();
+  ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  // Everything was disposed: the report is its last line and names nothing.
+  EXPECT_EQ(R.Out.substr(R.Out.rfind("Objects left: ")), "Objects left: 0\n");
+  // The run counter went up and the first run was recorded.
+  const std::string INI = F.INI();
+  EXPECT_NE(INI.find("[Engine]\r\nRunsCount=1\r\nTimer=tWinTimer\r\nFirstRun=0.4.58.9996\r\n"), std::string::npos) << INI;
+  const std::string Log = F.Log();
+  for (const char* Line : {"\"Quendarvik 3D Engine\"", "\"Version: 0.4.58.9996\"", "\"Found PostInit() in TENGINECONSOLE\"",
+                           "\"Found PostInit() in TTESTGUIMANAGER\"", "\"Shuting down primary subsystems...\"",
+                           "\"Stopping engine timer...\""})
+    EXPECT_NE(Log.find(Line), std::string::npos) << Line;
+  // The user interface was ticked before it was disposed.
+  EXPECT_NE(Log.find("\"GUI ticks: "), std::string::npos);
+  EXPECT_EQ(Log.find("\"GUI ticks: 0\""), std::string::npos);
+  EXPECT_NE(Log.rfind("\"Logger: Shuting down...\""), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(F.Game / "profiler.log"));
+
+  // The next run keeps the first-run version and counts on.
+  ASSERT_EQ(F.Run().ExitCode, 0);
+  EXPECT_NE(F.INI().find("RunsCount=2\r\n"), std::string::npos);
+  EXPECT_NE(F.INI().find("FirstRun=0.4.58.9996\r\n"), std::string::npos);
+}
+
+TEST(EngineProgram, StartUpFailuresEndThroughTheFatalPath) {
+  struct Case {
+    const char* Name;
+    std::string Engine;
+    std::string Devices;
+    std::string Expected;
+  };
+  const Case Cases[] = {
+      {"bad run counter", "[Engine]\r\nRunsCount=x\r\nTimer=tWinTimer\r\n", TestDevices, "Wrong value in [Engine].RunsCount key"},
+      {"unknown timer", "[Engine]\r\nRunsCount=0\r\nTimer=tNoTimer\r\n", TestDevices,
+       "Unable to instantiate class: class not found: TNOTIMER"},
+      {"render device of the wrong family", "[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n",
+       "RenderDevice=tTestAudio\r\nGUIManager=tTestGUIManager\r\nAudio=tTestAudio\r\n", "TTESTAUDIO isn't a tRenderDevice"},
+  };
+  for (const Case& C : Cases) {
+    tGameFolder F(C.Engine, "Quit\r\n", C.Devices);
+    const std::string Before = F.INI();
+    const auto R = F.Run();
+    EXPECT_EQ(R.ExitCode, 255) << C.Name;
+    EXPECT_NE(R.Err.find(C.Expected + "\r\n"), std::string::npos) << C.Name << ": " << R.Err;
+    EXPECT_EQ(F.INI(), Before) << C.Name;  // not saved
+    EXPECT_FALSE(std::filesystem::exists(F.Game / "profiler.log")) << C.Name;
+  }
+}
+
+// The sample data folder as shipped: the program runs the start-up script,
+// opens its window, loads the packages and stops at the first device class
+// the engine does not have yet.
+TEST(EngineProgram, SampleDataStopsAtTheRenderDevice) {
+  tTempDir Game;
+  std::filesystem::create_directories(Game / "data");
+  std::filesystem::copy(QUENDARVIK_SOURCE_DIR "/data/StdConfig", Game / "data/StdConfig");
+  const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
+  EXPECT_EQ(R.ExitCode, 255) << R.Out;
+  EXPECT_NE(R.Err.find("Unable to instantiate class: class not found: TOGLRENDERDEVICE\r\n"), std::string::npos) << R.Err;
+  EXPECT_NE(R.Err.find("tWinGameEngine.InitGame()-> "), std::string::npos);
 }
 
 }  // namespace

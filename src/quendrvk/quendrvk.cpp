@@ -5,10 +5,18 @@
 #include "C_ANSIOutput.h"
 #include "C_Linker.h"
 #include "C_Logger.h"
+#include "C_Profiler.h"
 #include "F_INIFile.h"
 #include "F_VirtualFileSystem.h"
 #include "Globals.h"
+#include "O_Console.h"
+#include "O_Engine.h"
+#include "O_MathServer.h"
+#include "O_ResourcesManager.h"
+#include "O_Timer.h"
+#include "O_VarsManager.h"
 #include "Q_Exceptions.h"
+#include "WinGameEngine.h"
 #include "WinOSSystem.h"
 
 namespace {
@@ -38,8 +46,26 @@ int ProgramEntry() {
   EngineINI = INIFile;
   INIFile->Init("StdConfig\\engine.ini");
 
-  // Shut-down, the reverse of start-up.
+  // engine.ini chooses the classes of the five core services, in this order.
+  // Each may use the globals made before it; the engine's constructor runs
+  // the start-up script, and the global Engine is set only once it returns.
+  MathServer = Linker->InstantiateAs<tMathServer>(EngineINI->GetValue("Core", "MathServer"), "");
+  Console = Linker->InstantiateAs<tConsole>(EngineINI->GetValue("Core", "Console"), "");
+  EngineVars = Linker->InstantiateAs<tVarsManager>(EngineINI->GetValue("Core", "EngineVars"), "");
+  Resources = Linker->InstantiateAs<tResourcesManager>(EngineINI->GetValue("Core", "Resources"), "");
+  tEngine* NewEngine = Linker->InstantiateAs<tEngine>(EngineINI->GetValue("Core", "Engine"), "");
+  Engine = NewEngine;
+
+  MainLoop(Engine);
+
+  // Shut-down.
   EngineINI->SaveINI();
+  DumpProfileInfo(Engine->Timer->GetCyclesPerSecond());
+  tQObject::DisposeObject(EngineVars);
+  tQObject::DisposeObject(Console);
+  tQObject::DisposeObject(Resources);
+  tQObject::DisposeObject(Engine);
+  tQObject::DisposeObject(MathServer);
   DonePlain(EngineINI);
   tQObject::DisposeObject(FileSystem);
   tQObject::DisposeObject(Linker);  // reports the objects left

@@ -4,12 +4,13 @@
 
 #include "C_VarsManager.h"
 #include "Globals.h"
+#include "O_Engine.h"
 #include "O_OutputDevice.h"
 #include "O_VarsManager.h"
 #include "R_Colors.h"
 #include "Utils.h"
 
-Q_DEFINE_CLASS(tEngineConsole, tConsole)
+Q_DEFINE_CLASS_WITH(tEngineConsole, tConsole, [](tClassInfo& I) { Q_PUBLISH(I, tEngineConsole, PostInit); })
 
 namespace {
 
@@ -170,7 +171,16 @@ void tEngineConsole::ExecConsoleConfigC(const std::string& Params) {
 
 // Ending the main loop is the engine's: until an engine runs there is nothing to stop.
 void tEngineConsole::QuitC(const std::string&) {
-  DisplayError("Quit: no engine is running");
+  // The start-up script runs before the global Engine is set.
+  if (!Engine) return DisplayError("Quit: no engine is running");
+  Engine->RequestingExit = true;
+}
+
+void tEngineConsole::PostInit() {
+  tProcScope Proc("tConsole.PostInit()");
+  Logger->Guard(Engine, "Engine not found");
+  Logger->Guard(Engine->Renderer, "Renderer not found");
+  Engine->RegisterSubsystem(this);
 }
 
 void tEngineConsole::BindC(const std::string& Params) {

@@ -21,6 +21,8 @@ public:
 
   void Init() override;
   void Done() override;
+  // Published: once start-up has made the devices, the console becomes a subsystem.
+  void PostInit();
 
   void Tick(float DeltaSeconds) override;
   void RenderFrame() override;

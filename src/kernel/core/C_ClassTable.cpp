@@ -14,6 +14,7 @@
 #include "RS_ResourcesManager.h"
 #include "WinRenderingLayer.h"
 #include "WinTTFManipulator.h"
+#include "WinGameEngine.h"
 #include "WinTimer.h"
 
 // The order is part of the engine's behaviour: keep new classes at their place
@@ -32,6 +33,7 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tMathServer::StaticClass());                                 // 19
   Linker.AddClass(tOSRenderingLayer::StaticClass());                           // 22
   Linker.AddClass(tWinTimer::StaticClass());                                   // 32
+  Linker.AddClass(tWinGameEngine::StaticClass());                              // 33
   Linker.AddClass(tWindowsTTFManipulator::StaticClass(CT_SpawnableConstructor));  // 34
   Linker.AddClass(tWindowsRenderingLayer::StaticClass());                      // 74
   Linker.AddClass(tGenericMathServer::StaticClass());                          // 92

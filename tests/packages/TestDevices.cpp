@@ -1,0 +1,65 @@
+// A package of stand-in devices for the engine program's own tests: a render
+// device that draws nothing and counts its frames in the log, a user-interface
+// manager and an audio subsystem that do nothing. The engine loads it like any
+// package, so the tests run the real program from start to end.
+#include <cstdint>
+
+#include "C_Packages.h"
+#include "Globals.h"
+#include "O_AudioSubSystem.h"
+#include "O_GUIManager.h"
+#include "O_OutputDevice.h"
+#include "O_RenderDevice.h"
+
+namespace {
+
+class tTestRenderDevice : public tRenderDevice {
+  Q_CLASS(tTestRenderDevice, tRenderDevice)
+public:
+  bool CreateRenderingContext(tQObject*) override {
+    ContextExist = true;
+    return true;
+  }
+  void DestroyRenderingContext() override { ContextExist = false; }
+  void EndFrame() override { ++Frames; }
+  void AddTextString(float, float, const std::string& S, const tVector4*) override { Logger->Log("Text: " + S); }
+  void Done() override {
+    Logger->Log("Frames drawn: " + std::to_string(Frames));
+    inherited::Done();
+  }
+  int64_t Frames = 0;
+};
+Q_DEFINE_CLASS(tTestRenderDevice, tRenderDevice)
+
+class tTestGUIManager : public tGUIManager {
+  Q_CLASS(tTestGUIManager, tGUIManager)
+public:
+  void Tick(float) override { ++Ticks; }
+  void RenderFrame() override {}
+  void Done() override {
+    Logger->Log("GUI ticks: " + std::to_string(Ticks));
+    inherited::Done();
+  }
+  int64_t Ticks = 0;
+};
+Q_DEFINE_CLASS(tTestGUIManager, tGUIManager)
+
+class tTestAudio : public tAudioSubSystem {
+  Q_CLASS(tTestAudio, tAudioSubSystem)
+public:
+  void Tick(float) override {}
+  void RenderFrame() override {}
+};
+Q_DEFINE_CLASS(tTestAudio, tAudioSubSystem)
+
+}  // namespace
+
+extern "C" {
+__attribute__((visibility("default"))) bool InitPackage(tPluginAPIStruct* API) { return API->_Size == sizeof(tPluginAPIStruct); }
+__attribute__((visibility("default"))) int32_t GetPackageContent() { return 3; }
+__attribute__((visibility("default"))) tQClass GetPackage(int32_t Index) {
+  if (Index == 1) return tTestRenderDevice::StaticClass();
+  if (Index == 2) return tTestGUIManager::StaticClass();
+  return tTestAudio::StaticClass();
+}
+}
