@@ -478,48 +478,43 @@ TEST_F(WinViewportFullScreen, RefusedModesFallBackToAWindow) {
   }
 }
 
-class WinViewportMouse : public WinViewport, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(WinViewportMouse, TracksTheCursorRelativeToTheCentre) {
-  const bool InvertMouse = GetParam();
+// One test for both settings: the X server has one pointer, which a second
+// test warping it at the same time would move under this one.
+TEST_F(WinViewport, TracksTheCursorRelativeToTheCentre) {
   Open(MakeParams(640, 480, false, Device));
   tMouseCursorInformation& M = *Viewport->GetMouseCursorInfo();
-  M.InvertMouse = InvertMouse;
   int Caption = 0, Left = 0, Border = 0, Right = 0;
   if (SDL_GetWindowBordersSize(Window, &Caption, &Left, &Border, &Right) != 0) Caption = Border = 0;
   const int Frame = Caption + 5 + Border;  // windowed-mode adjustment of MouseY
 
-  SDL_WarpMouseInWindow(Window, 10, 10);
-  Viewport->Tick(0.01f);  // the viewport starts with the cursor to centre
-  Viewport->Tick(0.01f);
-  EXPECT_EQ(M.MouseX, 0);
-  EXPECT_EQ(M.MouseY, Frame);
-  EXPECT_EQ(M.CenterOffsY, 0);
-  Viewport->Tick(0.01f);
-  Viewport->Tick(0.01f);
-  EXPECT_FALSE(M.MouseMoved);
+  for (const bool InvertMouse : {true, false}) {
+    SCOPED_TRACE(InvertMouse ? "InvertMouse true" : "InvertMouse false");
+    M.InvertMouse = InvertMouse;
+    SDL_WarpMouseInWindow(Window, 10, 10);
+    Viewport->CenterMouse();
+    Viewport->Tick(0.01f);  // reads the cursor, then moves it to the centre
+    EXPECT_EQ(M.MouseX, 10 - 320);
+    Viewport->Tick(0.01f);
+    EXPECT_EQ(M.MouseX, 0);
+    EXPECT_EQ(M.MouseY, Frame);
+    EXPECT_EQ(M.CenterOffsY, 0);
+    Viewport->Tick(0.01f);
+    Viewport->Tick(0.01f);
+    EXPECT_FALSE(M.MouseMoved);
 
-  SDL_WarpMouseInWindow(Window, 320 + 30, 240 - 40);  // right of and above the centre
-  Viewport->Tick(0.01f);
-  EXPECT_FALSE(M.MouseMoved) << "the two ticks before saw the same position";
-  EXPECT_EQ(M.MouseX, 30);
-  EXPECT_EQ(M.CenterOffsX, 30);
-  EXPECT_EQ(M.MouseY, -40 + Frame);
-  EXPECT_EQ(M.CenterOffsY, InvertMouse ? -40 : 40);
-  EXPECT_EQ(M.OldMouseX, 0);
-  Viewport->Tick(0.01f);
-  EXPECT_TRUE(M.MouseMoved);
-  EXPECT_EQ(M.OldMouseX, 30);
-  EXPECT_EQ(M.OldMouseY, -40 + Frame);
-
-  Viewport->CenterMouse();
-  Viewport->Tick(0.01f);  // moves the cursor after reading it
-  EXPECT_EQ(M.MouseX, 30);
-  Viewport->Tick(0.01f);
-  EXPECT_EQ(M.MouseX, 0);
-  EXPECT_EQ(M.MouseY, Frame);
+    SDL_WarpMouseInWindow(Window, 320 + 30, 240 - 40);  // right of and above the centre
+    Viewport->Tick(0.01f);
+    EXPECT_FALSE(M.MouseMoved) << "the two ticks before saw the same position";
+    EXPECT_EQ(M.MouseX, 30);
+    EXPECT_EQ(M.CenterOffsX, 30);
+    EXPECT_EQ(M.MouseY, -40 + Frame);
+    EXPECT_EQ(M.CenterOffsY, InvertMouse ? -40 : 40);
+    EXPECT_EQ(M.OldMouseX, 0);
+    Viewport->Tick(0.01f);
+    EXPECT_TRUE(M.MouseMoved);
+    EXPECT_EQ(M.OldMouseX, 30);
+    EXPECT_EQ(M.OldMouseY, -40 + Frame);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(InvertMouse, WinViewportMouse, ::testing::Bool());
 
 }  // namespace
