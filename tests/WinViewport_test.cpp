@@ -453,30 +453,30 @@ TEST_F(WinViewportFullScreen, RefusedModeWhoseDoubledWidthIsOfferedKeepsTheDoubl
   EXPECT_TRUE(SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN);
 }
 
-TEST_F(WinViewportFullScreen, RefusedModesFallBackToAWindow) {
-  struct tCase {
-    const char* Name;
-    int32_t Width, Height, Frequency;
-  } Cases[] = {
-      {"a size the display lacks", 1000, 700, 0},
-      {"the screen's size at a refresh rate it lacks", Desktop.w / 2, Desktop.h, Desktop.refresh_rate + 7},
-  };
-  for (const tCase& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    const std::string Out = OpenCapturing(MakeParams(C.Width, C.Height, true, Device, C.Frequency));
-    const std::string Tail = "x" + std::to_string(C.Height) + "x32@" + std::to_string(C.Frequency) + "Hz\n";
-    EXPECT_EQ(Out, std::to_string(C.Width) + Tail + std::to_string(C.Width * 2) + Tail +
-                       "The Requested Fullscreen Mode Is Not Supported By Your Video Card.\n");
-    EXPECT_FALSE(Viewport->FullScreen);
-    EXPECT_EQ(Viewport->GetViewportWidth(), C.Width);
-    EXPECT_FALSE(SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN);
-    int W = 0, H = 0;
-    SDL_GetWindowSize(Window, &W, &H);
-    EXPECT_EQ(W, C.Width);
-    EXPECT_EQ(H, C.Height);
-    tQObject::DisposeObject(Viewport);
-  }
+// Each case opens its viewport in a test of its own: a viewport's settings
+// stay bound to their console variables for the rest of the process.
+class WinViewportRefusedMode : public WinViewportFullScreen, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WinViewportRefusedMode, FallsBackToAWindow) {
+  // A size the display lacks, or the screen's size at a refresh rate it lacks.
+  const bool OddRate = GetParam();
+  const int32_t Width = OddRate ? Desktop.w / 2 : 1000, Height = OddRate ? Desktop.h : 700;
+  const int32_t Frequency = OddRate ? Desktop.refresh_rate + 7 : 0;
+  const std::string Out = OpenCapturing(MakeParams(Width, Height, true, Device, Frequency));
+  const std::string Tail = "x" + std::to_string(Height) + "x32@" + std::to_string(Frequency) + "Hz\n";
+  EXPECT_EQ(Out, std::to_string(Width) + Tail + std::to_string(Width * 2) + Tail +
+                     "The Requested Fullscreen Mode Is Not Supported By Your Video Card.\n");
+  EXPECT_FALSE(Viewport->FullScreen);
+  EXPECT_EQ(Viewport->GetViewportWidth(), Width);
+  EXPECT_FALSE(SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN);
+  int W = 0, H = 0;
+  SDL_GetWindowSize(Window, &W, &H);
+  EXPECT_EQ(W, Width);
+  EXPECT_EQ(H, Height);
+  EXPECT_TRUE(LogHas("Display mode changed"));
 }
+
+INSTANTIATE_TEST_SUITE_P(SizeOrRate, WinViewportRefusedMode, ::testing::Bool());
 
 // One test for both settings: the X server has one pointer, which a second
 // test warping it at the same time would move under this one.
