@@ -453,73 +453,68 @@ TEST_F(WinViewportFullScreen, RefusedModeWhoseDoubledWidthIsOfferedKeepsTheDoubl
   EXPECT_TRUE(SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN);
 }
 
-TEST_F(WinViewportFullScreen, RefusedModesFallBackToAWindow) {
-  struct tCase {
-    const char* Name;
-    int32_t Width, Height, Frequency;
-  } Cases[] = {
-      {"a size the display lacks", 1000, 700, 0},
-      {"the screen's size at a refresh rate it lacks", Desktop.w / 2, Desktop.h, Desktop.refresh_rate + 7},
-  };
-  for (const tCase& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    const std::string Out = OpenCapturing(MakeParams(C.Width, C.Height, true, Device, C.Frequency));
-    const std::string Tail = "x" + std::to_string(C.Height) + "x32@" + std::to_string(C.Frequency) + "Hz\n";
-    EXPECT_EQ(Out, std::to_string(C.Width) + Tail + std::to_string(C.Width * 2) + Tail +
-                       "The Requested Fullscreen Mode Is Not Supported By Your Video Card.\n");
-    EXPECT_FALSE(Viewport->FullScreen);
-    EXPECT_EQ(Viewport->GetViewportWidth(), C.Width);
-    EXPECT_FALSE(SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN);
-    int W = 0, H = 0;
-    SDL_GetWindowSize(Window, &W, &H);
-    EXPECT_EQ(W, C.Width);
-    EXPECT_EQ(H, C.Height);
-    tQObject::DisposeObject(Viewport);
-  }
+// Each case opens its viewport in a test of its own: a viewport's settings
+// stay bound to their console variables for the rest of the process.
+class WinViewportRefusedMode : public WinViewportFullScreen, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WinViewportRefusedMode, FallsBackToAWindow) {
+  // A size the display lacks, or the screen's size at a refresh rate it lacks.
+  const bool OddRate = GetParam();
+  const int32_t Width = OddRate ? Desktop.w / 2 : 1000, Height = OddRate ? Desktop.h : 700;
+  const int32_t Frequency = OddRate ? Desktop.refresh_rate + 7 : 0;
+  const std::string Out = OpenCapturing(MakeParams(Width, Height, true, Device, Frequency));
+  const std::string Tail = "x" + std::to_string(Height) + "x32@" + std::to_string(Frequency) + "Hz\n";
+  EXPECT_EQ(Out, std::to_string(Width) + Tail + std::to_string(Width * 2) + Tail +
+                     "The Requested Fullscreen Mode Is Not Supported By Your Video Card.\n");
+  EXPECT_FALSE(Viewport->FullScreen);
+  EXPECT_EQ(Viewport->GetViewportWidth(), Width);
+  EXPECT_FALSE(SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN);
+  int W = 0, H = 0;
+  SDL_GetWindowSize(Window, &W, &H);
+  EXPECT_EQ(W, Width);
+  EXPECT_EQ(H, Height);
+  EXPECT_TRUE(LogHas("Display mode changed"));
 }
 
-class WinViewportMouse : public WinViewport, public ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(SizeOrRate, WinViewportRefusedMode, ::testing::Bool());
 
-TEST_P(WinViewportMouse, TracksTheCursorRelativeToTheCentre) {
-  const bool InvertMouse = GetParam();
+// One test for both settings: the X server has one pointer, which a second
+// test warping it at the same time would move under this one.
+TEST_F(WinViewport, TracksTheCursorRelativeToTheCentre) {
   Open(MakeParams(640, 480, false, Device));
   tMouseCursorInformation& M = *Viewport->GetMouseCursorInfo();
-  M.InvertMouse = InvertMouse;
   int Caption = 0, Left = 0, Border = 0, Right = 0;
   if (SDL_GetWindowBordersSize(Window, &Caption, &Left, &Border, &Right) != 0) Caption = Border = 0;
   const int Frame = Caption + 5 + Border;  // windowed-mode adjustment of MouseY
 
-  SDL_WarpMouseInWindow(Window, 10, 10);
-  Viewport->Tick(0.01f);  // the viewport starts with the cursor to centre
-  Viewport->Tick(0.01f);
-  EXPECT_EQ(M.MouseX, 0);
-  EXPECT_EQ(M.MouseY, Frame);
-  EXPECT_EQ(M.CenterOffsY, 0);
-  Viewport->Tick(0.01f);
-  Viewport->Tick(0.01f);
-  EXPECT_FALSE(M.MouseMoved);
+  for (const bool InvertMouse : {true, false}) {
+    SCOPED_TRACE(InvertMouse ? "InvertMouse true" : "InvertMouse false");
+    M.InvertMouse = InvertMouse;
+    SDL_WarpMouseInWindow(Window, 10, 10);
+    Viewport->CenterMouse();
+    Viewport->Tick(0.01f);  // reads the cursor, then moves it to the centre
+    EXPECT_EQ(M.MouseX, 10 - 320);
+    Viewport->Tick(0.01f);
+    EXPECT_EQ(M.MouseX, 0);
+    EXPECT_EQ(M.MouseY, Frame);
+    EXPECT_EQ(M.CenterOffsY, 0);
+    Viewport->Tick(0.01f);
+    Viewport->Tick(0.01f);
+    EXPECT_FALSE(M.MouseMoved);
 
-  SDL_WarpMouseInWindow(Window, 320 + 30, 240 - 40);  // right of and above the centre
-  Viewport->Tick(0.01f);
-  EXPECT_FALSE(M.MouseMoved) << "the two ticks before saw the same position";
-  EXPECT_EQ(M.MouseX, 30);
-  EXPECT_EQ(M.CenterOffsX, 30);
-  EXPECT_EQ(M.MouseY, -40 + Frame);
-  EXPECT_EQ(M.CenterOffsY, InvertMouse ? -40 : 40);
-  EXPECT_EQ(M.OldMouseX, 0);
-  Viewport->Tick(0.01f);
-  EXPECT_TRUE(M.MouseMoved);
-  EXPECT_EQ(M.OldMouseX, 30);
-  EXPECT_EQ(M.OldMouseY, -40 + Frame);
-
-  Viewport->CenterMouse();
-  Viewport->Tick(0.01f);  // moves the cursor after reading it
-  EXPECT_EQ(M.MouseX, 30);
-  Viewport->Tick(0.01f);
-  EXPECT_EQ(M.MouseX, 0);
-  EXPECT_EQ(M.MouseY, Frame);
+    SDL_WarpMouseInWindow(Window, 320 + 30, 240 - 40);  // right of and above the centre
+    Viewport->Tick(0.01f);
+    EXPECT_FALSE(M.MouseMoved) << "the two ticks before saw the same position";
+    EXPECT_EQ(M.MouseX, 30);
+    EXPECT_EQ(M.CenterOffsX, 30);
+    EXPECT_EQ(M.MouseY, -40 + Frame);
+    EXPECT_EQ(M.CenterOffsY, InvertMouse ? -40 : 40);
+    EXPECT_EQ(M.OldMouseX, 0);
+    Viewport->Tick(0.01f);
+    EXPECT_TRUE(M.MouseMoved);
+    EXPECT_EQ(M.OldMouseX, 30);
+    EXPECT_EQ(M.OldMouseY, -40 + Frame);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(InvertMouse, WinViewportMouse, ::testing::Bool());
 
 }  // namespace
