@@ -61,7 +61,9 @@ run_tests "$ROOT/build"
 
 build "$ROOT/build-asan" -DQUENDARVIK_SANITIZE=ON -DQUENDARVIK_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
   -DQUENDARVIK_GAME_DIR="$ROOT/build-asan/game"
-UBSAN_OPTIONS=print_stacktrace=1 run_tests "$ROOT/build-asan"
+# The engine program, started by the tests, reads the same suppressions.
+UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0" \
+  run_tests "$ROOT/build-asan"
 
 # Each fuzz target runs briefly on its committed seeds.
 if ls "$ROOT"/fuzz/*.cpp >/dev/null 2>&1; then

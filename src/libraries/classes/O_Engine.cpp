@@ -42,6 +42,13 @@ void tEngine::Init() {
 
 void tEngine::Done() {
   tProcScope Trail("tEngine.Done()");
+  if (EngineVars) {
+    tEngineConfiguration& C = EngineConfig;
+    EngineVars->UnRegisterVar(C.ConsoleFontName);
+    for (int32_t* Field : {&C.ScreenWidth, &C.ScreenHeight, &C.BitsPerPixel, &C.zBufferBits, &C.Frequency, &C.MaxTickRate})
+      EngineVars->UnRegisterVar(*Field);
+    for (bool* Field : {&C.FullScreen, &C.Stereo, &C.ShowFPS, &EnginePaused}) EngineVars->UnRegisterVar(*Field);
+  }
   Reset();
   tSubSystem::Done();
 }

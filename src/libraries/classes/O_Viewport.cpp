@@ -22,6 +22,8 @@ void tViewport::Init(tViewportParams* Params) {
 
 void tViewport::Done() {
   if (ViewportOpened) CloseViewport();
+  // The variable outlives the viewport; it must not write into freed memory.
+  if (EngineVars) EngineVars->UnRegisterVar(MouseCursorInfo.InvertMouse);
   tSubSystem::Done();
 }
 
