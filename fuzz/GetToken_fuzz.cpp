@@ -17,6 +17,7 @@ public:
   int32_t AddVarInternal(const std::string&, const tVarValue&) override { return 1; }
   int32_t SetVarInternal(const std::string&, const tVarValue&) override { return 1; }
   void BindExternalValue(int32_t, tVarBinding) override {}
+  void UnbindExternalValue(tVarBinding) override {}
   int32_t Lock(const std::string&) override { return 1; }
   int32_t Unlock(const std::string&) override { return 1; }
   bool IsModified(const std::string&) override { return false; }

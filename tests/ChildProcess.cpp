@@ -44,9 +44,9 @@ tChildResult Collect(pid_t Pid, int OutFd, int ErrFd) {
   return R;
 }
 
-}  // namespace
-
-tChildResult RunInChild(const std::function<void()>& Body) {
+// Forks a child whose standard output and error go to pipes; runs Child in
+// it (which must not return) and collects the result in the parent.
+tChildResult Spawn(const std::function<void()>& Child) {
   int Out[2], Err[2];
   if (pipe(Out) != 0 || pipe(Err) != 0) abort();
   fflush(stdout);
@@ -58,29 +58,27 @@ tChildResult RunInChild(const std::function<void()>& Body) {
     close(Out[0]);
     close(Err[0]);
     setenv("QUENDARVIK_NO_MESSAGEBOX", "1", 1);
-    Body();
-    fflush(stdout);
-    _exit(0);
+    Child();
   }
   close(Out[1]);
   close(Err[1]);
   return Collect(Pid, Out[0], Err[0]);
 }
 
+}  // namespace
+
+tChildResult RunInChild(const std::function<void()>& Body) {
+  return Spawn([&] {
+    Body();
+    fflush(stdout);
+    _exit(0);
+  });
+}
+
 tChildResult RunProgram(const std::string& Program, const std::vector<std::string>& Args,
                         const std::string& WorkDir, const std::vector<std::string>& Env) {
-  int Out[2], Err[2];
-  if (pipe(Out) != 0 || pipe(Err) != 0) abort();
-  fflush(stdout);
-  fflush(stderr);
-  const pid_t Pid = fork();
-  if (Pid == 0) {
-    dup2(Out[1], STDOUT_FILENO);
-    dup2(Err[1], STDERR_FILENO);
-    close(Out[0]);
-    close(Err[0]);
+  return Spawn([&] {
     if (chdir(WorkDir.c_str()) != 0) _exit(126);
-    setenv("QUENDARVIK_NO_MESSAGEBOX", "1", 1);
     for (const std::string& E : Env) putenv(strdup(E.c_str()));
     std::vector<char*> Argv;
     Argv.push_back(const_cast<char*>(Program.c_str()));
@@ -88,10 +86,7 @@ tChildResult RunProgram(const std::string& Program, const std::vector<std::strin
     Argv.push_back(nullptr);
     execv(Program.c_str(), Argv.data());
     _exit(127);
-  }
-  close(Out[1]);
-  close(Err[1]);
-  return Collect(Pid, Out[0], Err[0]);
+  });
 }
 
 tTempDir::tTempDir() {
