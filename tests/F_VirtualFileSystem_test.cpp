@@ -8,36 +8,11 @@
 
 #include "ChildProcess.h"
 #include "O_Console.h"
+#include "TestConsole.h"
 #include "TestEnvironment.h"
 #include "TestFileSystem.h"
 
 namespace {
-
-// Keeps what the file system asks of the console.
-class tMountConsole : public tConsole {
-  Q_CLASS(tMountConsole, tConsole)
-public:
-  void Tick(float) override {}
-  void RenderFrame() override {}
-  void SendCommand(const std::string&, bool) override {}
-  void QueryCommand(const std::string&) override {}
-  void Bind(uint8_t, const std::string&) override {}
-  void UnBind(uint8_t) override {}
-  void DisplayMessage(const std::string& Msg, tConsoleMsgType) override { Shown.push_back(Msg); }
-  void RegisterCommand(const std::string& Name, tConsoleProc Handler) override {
-    Commands.push_back(Name);
-    Mount = Handler;
-  }
-  void UnRegisterCommand(const std::string& Name, tConsoleProc) override {
-    Commands.erase(std::find(Commands.begin(), Commands.end(), Name));
-  }
-  tConsoleMessagesHistory* GetMessagesHistory() override { return nullptr; }
-  tConsoleCommandsHistory* GetCommandsHistory() override { return nullptr; }
-
-  std::vector<std::string> Shown, Commands;
-  tConsoleProc Mount;
-};
-Q_DEFINE_CLASS(tMountConsole, tConsole)
 
 void ExpectFatal(const tChildResult& R, const std::string& Message) {
   EXPECT_EQ(R.ExitCode, 255) << R.Out << R.Err;
@@ -153,19 +128,20 @@ TEST(VirtualFileSystem, MountCommand) {
   tTempDir Extra;
   WriteFile(Extra / "p.dll", "");
   tVirtualFileSystem& VFS = T.Mirror();
-  auto* C = NewObject<tMountConsole>();
+  auto* C = NewObject<tTestConsole>();
   Console = C;
   VFS.PostInit();  // as the linker's broadcast calls it
-  EXPECT_EQ(C->Commands, std::vector<std::string>{"Mount"});
+  ASSERT_EQ(C->Commands.size(), 1u);
+  EXPECT_EQ(C->Commands[0].first, "MOUNT");
 
-  C->Mount(Extra.Path());
-  EXPECT_EQ(C->Shown, std::vector<std::string>{"Usage: mount [physical path] [mount point]"});
+  C->Run("Mount", Extra.Path());
+  EXPECT_EQ(C->TakeShown(), std::vector<std::string>{"Usage: mount [physical path] [mount point]"});
   const auto R = RunInChild([&] {
-    C->Mount(Extra.Path() + " Nowhere");
+    C->Run("Mount", Extra.Path() + " Nowhere");
     printf("%d\n", VFS.FileExists("Nowhere\\p.dll") || VFS.FileExists("p.dll"));
   });
   EXPECT_EQ(R.Out, "Mount point not found\n0\n");
-  C->Mount(Extra.Path() + " packages");
+  C->Run("Mount", Extra.Path() + " packages");
   EXPECT_TRUE(VFS.FileExists("Packages\\P.DLL"));
 
   tQObject::DisposeObject(T.VFS);  // takes its command back

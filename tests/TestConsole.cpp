@@ -11,6 +11,10 @@ void tTestConsole::RegisterCommand(const std::string& Name, tConsoleProc Handler
   Commands.push_back({UpCaseStr(Name), Handler});
 }
 
+void tTestConsole::UnRegisterCommand(const std::string& Name, tConsoleProc) {
+  std::erase_if(Commands, [&](const auto& C) { return C.first == UpCaseStr(Name); });
+}
+
 void tTestConsole::Run(const std::string& Name, const std::string& Params) {
   for (const auto& [CmdName, Proc] : Commands)
     if (CmdName == UpCaseStr(Name)) return Proc(Params);

@@ -22,7 +22,7 @@ public:
   void UnBind(uint8_t) override {}
   void DisplayMessage(const std::string& Msg, tConsoleMsgType Type) override { Shown.push_back({Msg, Type}); }
   void RegisterCommand(const std::string& Name, tConsoleProc Handler) override;
-  void UnRegisterCommand(const std::string&, tConsoleProc) override {}
+  void UnRegisterCommand(const std::string& Name, tConsoleProc) override;
   tConsoleMessagesHistory* GetMessagesHistory() override { return nullptr; }
   tConsoleCommandsHistory* GetCommandsHistory() override { return nullptr; }
 
