@@ -1,7 +1,11 @@
 #include "F_FileStreams.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -69,11 +73,16 @@ TEST(FileStreams, ReadLineOfBothStreams) {
     std::vector<std::string> Mapped, Streamed;
   } Cases[] = {
       {"a\r\nb", {"a", "b"}, {"a", "b"}},
-      {"a\nb", {"ab"}, {"a", "b"}},
+      {"a\nb", {"a", "b"}, {"a", "b"}},
       {"a\rb", {"a", "b"}, {"ab"}},
-      // The mapper leaves the last LF for one more, empty line.
-      {"a\r\n\r\nb\r\n", {"a", "", "b", ""}, {"a", "", "b"}},
+      {"a\r\n\r\nb\r\n", {"a", "", "b"}, {"a", "", "b"}},
+      {"a\n\nb\n", {"a", "", "b"}, {"a", "", "b"}},
+      {"a\n\rb", {"a", "", "b"}, {"a", "b"}},  // LF CR is two line ends for the mapper
+      // A byte-order mark opens the mapper's first line only.
+      {"\xEF\xBB\xBF[Core]\nA=\xEF\xBB\xBF", {"[Core]", "A=\xEF\xBB\xBF"}, {"\xEF\xBB\xBF[Core]", "A=\xEF\xBB\xBF"}},
+      {"\xEF\xBB\xBF", {""}, {"\xEF\xBB\xBF"}},
       {Long + "\r\nz", {Long.substr(0, 255), "z"}, {Long.substr(0, 255), Long.substr(255), "z"}},
+      {Long + "\nz", {Long.substr(0, 255), "z"}, {Long.substr(0, 255), Long.substr(255), "z"}},
   };
   tTestFileSystem T;
   T.Make("lines.txt");
@@ -96,6 +105,7 @@ TEST(FileStreams, ReadLineOfBothStreams) {
 
 TEST(FileStreams, WritingAndReadingAFileStream) {
   tTestFileSystem T;
+  T.Make("out.txt", "old");
   T.Mirror();
   tFileStream* W = Stream("out.txt", FSTREAM_REWRITE);
   W->WriteLine("");
@@ -103,8 +113,12 @@ TEST(FileStreams, WritingAndReadingAFileStream) {
   W->BlockWrite("xy", 2);
   EXPECT_EQ(W->GetPosition(), 15);
   EXPECT_EQ(W->GetSize(), 15);
+  // A rewrite goes to a file beside the old one, which stays whole until the stream is done.
+  EXPECT_EQ(T.Read("out.txt"), "old");
+  EXPECT_EQ(T.Read("out.txt.tmp"), "\r\nkey=value\r\nxy");
   DonePlain(W);
   EXPECT_EQ(T.Read("out.txt"), "\r\nkey=value\r\nxy");
+  EXPECT_FALSE(std::filesystem::exists(T.Data + "/out.txt.tmp"));
 
   tFileStream* R = Stream("OUT.txt", FSTREAM_RESET);  // not in the tree: found on disk
   char Buffer[16] = {};
@@ -139,6 +153,44 @@ TEST(FileStreams, OpeningErrors) {
   EXPECT_EQ(Reported->IOError, 2);
   EXPECT_TRUE(Reported->Eof());
   DonePlain(Reported);
+}
+
+// A child whose files may not grow past Limit bytes: a longer write fails
+// with EFBIG, as on a full disk (SIGXFSZ ignored, so write returns the error).
+void LimitFileSize(rlim_t Limit) {
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit R{Limit, Limit};
+  setrlimit(RLIMIT_FSIZE, &R);
+}
+
+TEST(FileStreams, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
+  tTestFileSystem T;
+  T.Make("big.txt", "old");
+  T.Mirror();
+  const std::string Block(4096, 'z');
+  ExpectFatal(RunInChild([&] {
+                LimitFileSize(1024);
+                tFileStream* W = Stream("big.txt", FSTREAM_REWRITE);
+                W->BlockWrite(Block.data(), static_cast<int32_t>(Block.size()));
+                DonePlain(W);
+              }),
+              "Unable to write file: \"big.txt\". File too large");
+  EXPECT_EQ(T.Read("big.txt"), "old");
+  EXPECT_FALSE(std::filesystem::exists(T.Data + "/big.txt.tmp"));
+
+  // Reported instead of ending the program: the code is kept, the stream closed, nothing replaced.
+  const auto R = RunInChild([&] {
+    LimitFileSize(1024);
+    auto* W = new tFileStream;
+    W->Init("big.txt", FSTREAM_REWRITE, FSTREAM_REAPORTERRORS);
+    W->BlockWrite(Block.data(), static_cast<int32_t>(Block.size()));
+    printf("%d %d\n", W->IOError, W->Eof());
+    DonePlain(W);
+  });
+  EXPECT_EQ(R.ExitCode, 0) << R.Err;
+  EXPECT_EQ(R.Out, "1 1\n");
+  EXPECT_EQ(T.Read("big.txt"), "old");
+  EXPECT_FALSE(std::filesystem::exists(T.Data + "/big.txt.tmp"));
 }
 
 TEST(FileStreams, ErrorNumbers) {

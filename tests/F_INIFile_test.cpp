@@ -1,6 +1,11 @@
 #include "F_INIFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include "ChildProcess.h"
 #include "TestFileSystem.h"
@@ -94,6 +99,89 @@ TEST(INIFile, SaveINIWritesTheTableBack) {
   INI->SaveINI();
   DonePlain(INI);
   EXPECT_EQ(T.Read("StdConfig/engine.ini"), Saved);
+}
+
+TEST(INIFile, LinuxAndWindowsLineEndsReadAlike) {
+  const std::string Lines[] = {"; comment", "[Core]", "MathServer=tGenericMathServer", "", "[Engine]", "RunsCount=3"};
+  const struct {
+    const char* Name;
+    std::string Start, End;
+  } Cases[] = {{"CR LF", "", "\r\n"}, {"LF", "", "\n"}, {"CR", "", "\r"}, {"BOM and LF", "\xEF\xBB\xBF", "\n"}};
+  for (const auto& C : Cases) {
+    tTestFileSystem T;
+    std::string Text = C.Start;
+    for (const std::string& Line : Lines) Text += Line + C.End;
+    T.Make("StdConfig/engine.ini", Text);
+    T.Mirror();
+    tQINIFile* INI = ReadINI();
+    EXPECT_EQ(INI->GetValue("Core", "MathServer"), "tGenericMathServer") << C.Name;
+    EXPECT_EQ(INI->GetValue("Engine", "RunsCount"), "3") << C.Name;
+    EXPECT_EQ(INI->INIFile.size(), 2u) << C.Name;
+    DonePlain(INI);
+  }
+  // Line numbers count LF-ended lines too.
+  tTestFileSystem T;
+  T.Make("StdConfig/engine.ini", "[Core]\nA=1\n\nJustAName\n");
+  T.Mirror();
+  const auto R = RunInChild([] { ReadINI(); });
+  EXPECT_EQ(R.ExitCode, 255);
+  EXPECT_NE(R.Err.find("Invalid key name in line 4\r\n"), std::string::npos) << R.Err;
+}
+
+TEST(INIFile, ASaveThatFailsHalfWayLeavesTheOldFileWhole) {
+  tTestFileSystem T;
+  const std::string Old = "[Core]\r\nA=1\r\n";
+  T.Make("StdConfig/engine.ini", Old);
+  T.Mirror();
+  const auto R = RunInChild([] {
+    tQINIFile* INI = ReadINI();
+    for (int N = 0; N < 1000; ++N) INI->SetValue("Core", "Key" + std::to_string(N), std::string(40, 'v'));
+    // Files may not grow past 4 KB: the save's write fails with EFBIG, as on a full disk.
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit Limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &Limit);
+    INI->SaveINI();
+  });
+  EXPECT_EQ(R.ExitCode, 255) << R.Out << R.Err;
+  EXPECT_NE(R.Err.find("Unable to write file: \"StdConfig\\engine.ini\". File too large"), std::string::npos) << R.Err;
+  EXPECT_NE(R.Err.find("tQINIFile.SaveINI()"), std::string::npos) << R.Err;
+  EXPECT_EQ(T.Read("StdConfig/engine.ini"), Old);
+  EXPECT_FALSE(std::filesystem::exists(T.Data + "/StdConfig/engine.ini.tmp"));
+}
+
+TEST(INIFile, AReadOnlyFileIsSavedAndLosesItsReadOnlyFlag) {
+  tTestFileSystem T;
+  T.Make("StdConfig/engine.ini", "[Engine]\r\nRunsCount=1\r\n");
+  chmod((T.Data + "/StdConfig/engine.ini").c_str(), 0444);
+  T.Mirror();
+  tQINIFile* INI = ReadINI();
+  INI->SetValue("Engine", "RunsCount", "2");
+  INI->SaveINI();
+  DonePlain(INI);
+  EXPECT_NE(T.Read("StdConfig/engine.ini").find("RunsCount=2\r\n"), std::string::npos);
+  struct stat St;
+  ASSERT_EQ(stat((T.Data + "/StdConfig/engine.ini").c_str(), &St), 0);
+  EXPECT_TRUE(St.st_mode & S_IWUSR);
+}
+
+TEST(INIFile, ManyKeysKeepTheirOrder) {
+  tTestFileSystem T;
+  std::string Text = "[Big]\r\n";
+  for (int N = 9999; N >= 0; --N) Text += "K" + std::to_string(N) + "=" + std::to_string(N) + "\r\n";
+  Text += "K5000=again\r\n[Big]\r\nLast=1\r\n";
+  T.Make("StdConfig/engine.ini", Text);
+  T.Mirror();
+  tQINIFile* INI = ReadINI();
+  ASSERT_EQ(INI->INIFile.size(), 1u);
+  const auto& Keys = INI->INIFile[0].Keys;
+  ASSERT_EQ(Keys.size(), 10001u);
+  EXPECT_EQ(Keys[0].Name, "K9999");
+  EXPECT_EQ(Keys[4999].Name, "K5000");
+  EXPECT_EQ(Keys[4999].Value, "again");  // last value, first place
+  EXPECT_EQ(Keys[10000].Name, "Last");
+  EXPECT_EQ(INI->GetValue("Big", "K0"), "0");
+  EXPECT_EQ(INI->GetValue("Big", "K10000"), "");
+  DonePlain(INI);
 }
 
 }  // namespace

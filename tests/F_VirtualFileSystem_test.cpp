@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <utime.h>
 
 #include <algorithm>
 #include <vector>
@@ -53,8 +54,10 @@ TEST(VirtualFileSystem, NamesOutsideTheTreeMapUnderTheDataFolder) {
   // A known folder keeps its case on disk.
   EXPECT_EQ(VFS.VirtualNameToPhysical("SHADERS\\b.shader"), Root + "Shaders\\b.shader");
 
-  // Folders made during the run are found in any case, though the tree does not know them.
+  // Folders made during the run join the tree and are found in any case.
   VFS.CreateDirs("Cache\\HeightMaps\\");
+  ASSERT_TRUE(VFS.GetDirectoryEntry("CACHE\\HEIGHTMAPS"));
+  EXPECT_TRUE(VFS.GetDirectoryEntry("cache\\heightmaps")->IsDirectory());
   struct stat St;
   ASSERT_EQ(stat((T.Data + "/Cache/HeightMaps").c_str(), &St), 0);
   EXPECT_TRUE(S_ISDIR(St.st_mode));
@@ -63,7 +66,23 @@ TEST(VirtualFileSystem, NamesOutsideTheTreeMapUnderTheDataFolder) {
   tStream* W = VFS.CreateFileWriter("Cache\\Heightmaps\\t.pdc", {WF_HALTONERRORS, WF_OVERWRITE});
   DonePlain(W);
   EXPECT_EQ(T.Read("Cache/HeightMaps/t.pdc"), "");
-  EXPECT_FALSE(VFS.FileExists("Cache\\Heightmaps\\t.pdc"));  // until the next start
+  // Files written during the run join the tree too, under their name on disk.
+  ASSERT_TRUE(VFS.FileExists("Cache\\Heightmaps\\t.pdc"));
+  EXPECT_EQ(VFS.GetDirectoryEntry("Cache\\Heightmaps\\t.pdc")->PhysicalName, Root + "Cache\\HeightMaps\\t.pdc");
+  EXPECT_NE(VFS.GetFileTime("Cache\\Heightmaps\\t.pdc"), 0);
+  EXPECT_FALSE(VFS.FileExists("Cache\\Heightmaps\\t.pdc.tmp"));
+}
+
+TEST(VirtualFileSystem, ARewrittenFileShowsItsNewTime) {
+  tTestFileSystem T;
+  T.Make("StdConfig/old.txt", "x");
+  utimbuf Old{315532800, 315532800};  // 1980-01-01
+  utime((T.Data + "/StdConfig/old.txt").c_str(), &Old);
+  tVirtualFileSystem& VFS = T.Mirror();
+  const int32_t Before = VFS.GetFileTime("StdConfig\\old.txt");
+  tStream* W = VFS.CreateFileWriter("stdconfig\\OLD.TXT", {WF_HALTONERRORS, WF_OVERWRITE});
+  DonePlain(W);
+  EXPECT_GT(VFS.GetFileTime("StdConfig\\old.txt"), Before);
 }
 
 TEST(VirtualFileSystem, DuplicatesOfOneKindMerge) {
@@ -79,8 +98,8 @@ TEST(VirtualFileSystem, DuplicatesOfOneKindMerge) {
   std::vector<std::string> Sounds = ChildNames(VFS.GetDirectoryEntry("SOUNDS"));
   std::sort(Sounds.begin(), Sounds.end());
   EXPECT_EQ(Sounds, (std::vector<std::string>{"A.WAV", "B.WAV"}));
-  EXPECT_EQ(ReadFile(PosixPath(VFS.VirtualNameToPhysical("sounds\\a.wav"))), "1");
-  EXPECT_EQ(ReadFile(PosixPath(VFS.VirtualNameToPhysical("sounds\\b.wav"))), "2");
+  EXPECT_EQ(ReadFile(tFileSystem::LinuxPath(VFS.VirtualNameToPhysical("sounds\\a.wav"))), "1");
+  EXPECT_EQ(ReadFile(tFileSystem::LinuxPath(VFS.VirtualNameToPhysical("sounds\\b.wav"))), "2");
 }
 
 TEST(VirtualFileSystem, FileAndFolderOfOneNameAreFatal) {
@@ -103,8 +122,8 @@ TEST(VirtualFileSystem, MountMergesKeepsExistingFilesAndAddsNewNames) {
   EXPECT_EQ(ChildNames(VFS.Root), std::vector<std::string>{"SHADERS"});
   const std::vector<std::string> Names = ChildNames(VFS.GetDirectoryEntry("shaders"));
   EXPECT_EQ(Names, (std::vector<std::string>{"A.SHADER", "B.SHADER", "C.SHADER"}));
-  EXPECT_EQ(ReadFile(PosixPath(VFS.VirtualNameToPhysical("shaders\\b.shader"))), "old b");
-  EXPECT_EQ(ReadFile(PosixPath(VFS.VirtualNameToPhysical("shaders\\c.shader"))), "new c");
+  EXPECT_EQ(ReadFile(tFileSystem::LinuxPath(VFS.VirtualNameToPhysical("shaders\\b.shader"))), "old b");
+  EXPECT_EQ(ReadFile(tFileSystem::LinuxPath(VFS.VirtualNameToPhysical("shaders\\c.shader"))), "new c");
   const auto Log = TestLogLines();
   EXPECT_TRUE(std::any_of(Log.begin(), Log.end(), [&](const std::string& L) {
     return L.find("...\"" + Extra.Path() + "\" mapped to: \"\\\"") != std::string::npos;

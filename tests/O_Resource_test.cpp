@@ -1,89 +1,50 @@
 #include "O_Resource.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <utime.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <vector>
 
 #include "C_Linker.h"
 #include "ChildProcess.h"
 #include "Globals.h"
-#include "O_FileSystem.h"
-#include "O_OutputDevice.h"
 #include "O_Parametrizable.h"
-#include "Q_Exceptions.h"
+#include "O_RenderDevice.h"
 #include "RS_ResourcesManager.h"
+#include "TestEnvironment.h"
+#include "TestFileSystem.h"
 #include "Utils.h"
-#include "XQMLTestStream.h"
+#include "WinGameEngine.h"
 
 namespace {
 
-// A file system over real files under RootDir until the engine's own is
-// here: virtual names use "\\" and are stored in upper case (so they compare
-// without regard to case), the times are the files' modification times.
-class tFolderFileSystem : public tFileSystem {
-  Q_CLASS(tFolderFileSystem, tFileSystem)
+// A render device that draws nothing, so that the real engine can advance its time.
+class tBlankRenderer : public tRenderDevice {
+  Q_CLASS(tBlankRenderer, tRenderDevice)
 public:
-  std::string Path(const std::string& Name) {
-    std::string P = Name;
-    for (char& C : P)
-      if (C == '\\') C = '/';
-    return RootDir + "/" + UpCaseStr(P);
-  }
-  tDirectoryEntry* GetDirectoryEntry(const std::string&) override { AbstractError(); }
-  bool FileExists(const std::string& Name) override { return std::filesystem::is_regular_file(Path(Name)); }
-  int32_t GetFileTime(const std::string& Name) override {
-    struct stat S {};
-    Logger->Guard(stat(Path(Name).c_str(), &S) == 0, "File " + Name + " not found");
-    return static_cast<int32_t>(S.st_mtime);
-  }
-  void Mount(const std::string&, const std::string&) override {}
-  void UnMount(const std::string&) override {}
-  void AssignVirtualFile(const std::string&) override {}
-  void AssignFile(std::string& FilePath, const std::string& Name) override { FilePath = Path(Name); }
-  void CreateDirs(const std::string& Dir) override { std::filesystem::create_directories(Path(Dir)); }
-  bool IsFileVirtual(const std::string&) override { return false; }
-  std::string VirtualNameToPhysical(const std::string& Name) override { return Path(Name); }
-  tXQMLStream* CreateFileReader(const std::string& Name, tFileReadingFlags) override {
-    Logger->Guard(FileExists(Name), "File not found: " + Name);
-    return new tTextStream(ReadFile(Path(Name)));
-  }
-  tStream* CreateFileWriter(const std::string& Name, tFileWritingFlags) override;
-  std::unique_ptr<char[]> LoadTextFile(const std::string&) override { AbstractError(); }
+  bool CreateRenderingContext(tQObject*) override { return true; }
+  void DestroyRenderingContext() override {}
+  void EndFrame() override {}
+  void AddTextString(float, float, const std::string&, const tVector4*) override {}
 };
-Q_DEFINE_CLASS(tFolderFileSystem, tFileSystem)
-
-class tFileWriter : public tStream {
-public:
-  explicit tFileWriter(const std::string& P) : File(P, std::ios::binary | std::ios::trunc) {}
-  void Done() override { File.close(); }
-  void BlockRead_A(void*, int32_t) override { AbstractError(); }
-  void BlockRead_B(void*, int32_t, int32_t&) override { AbstractError(); }
-  void Seek(int32_t) override { AbstractError(); }
-  void ReadLine(std::string&) override { AbstractError(); }
-  int32_t GetPosition() override { return static_cast<int32_t>(File.tellp()); }
-  int32_t GetSize() override { return GetPosition(); }
-  bool Eof() override { return true; }
-  std::string GetIOErrorString(int32_t) override { return ""; }
-  tSimpleParser* GetParser() override { AbstractError(); }
-  void WriteLine(const std::string& Line) override { File << Line << "\r\n"; }
-  void BlockWrite(const void* Buffer, int32_t Count) override { File.write(static_cast<const char*>(Buffer), Count); }
-  std::ofstream File;
-};
-
-tStream* tFolderFileSystem::CreateFileWriter(const std::string& Name, tFileWritingFlags) {
-  return new tFileWriter(Path(Name));
-}
+Q_DEFINE_CLASS(tBlankRenderer, tRenderDevice)
 
 // Reads ".note" files: XQML with a TEXT parameter.
 class tNoteLoader : public tParametrizableLoader {
   Q_CLASS(tNoteLoader, tParametrizableLoader)
 };
 Q_DEFINE_CLASS_WITH(tNoteLoader, tParametrizableLoader, [](tClassInfo& I) { I.FileExtension = [] { return std::string(".NOTE"); }; })
+
+// The bytes of a note's cache: the object header, then the four characters of its text.
+std::string NoteCache(const std::string& Class, const std::string& Text) {
+  uint8_t Header[ObjectHeaderSize];
+  MakeObjectHeader(Class, Header);
+  return std::string(reinterpret_cast<const char*>(Header), ObjectHeaderSize) + Text;
+}
 
 // A resource of the tests: keeps its text and writes it as its cache.
 class tNote : public tResource {
@@ -107,16 +68,19 @@ public:
   }
   void CacheTo() override {
     tResource::CacheTo();
-    tStream* W = BeginCacheWrite();
-    W->BlockWrite(Text.data(), static_cast<int32_t>(Text.size()));
-    EndCacheWrite(W);
+    const std::string Bytes = NoteCache(ClassName(), Text);
+    tStream* W = FileSystem->CreateFileWriter(GetCachedFileName(), {WF_HALTONERRORS, WF_OVERWRITE});
+    W->BlockWrite(Bytes.data(), static_cast<int32_t>(Bytes.size()));
+    DonePlain(W);
   }
   void CacheFrom() override {
+    BeginLoad();  // a refusal in the middle of a load must not leave the resource loading
+    ReadCacheHeader(ClassName());
+    char Read[4];
+    ReadCacheBlock(Read, 4);  // the tests' caches hold four characters
+    Text.assign(Read, 4);
+    EndLoad();
     FromCache = true;
-    const std::string Data = ReadFile(static_cast<tFolderFileSystem*>(FileSystem)->Path(GetCachedFileName()));
-    tTextStream S(Data);
-    Text.resize(4);  // the tests' caches hold four characters
-    ReadCacheBlock(S, Text.data(), 4);
   }
   std::vector<std::string> Calls;
   std::string Text;
@@ -124,59 +88,76 @@ public:
 };
 Q_DEFINE_CLASS(tNote, tResource)
 
-float Now = 0.0f;
-
+// Resources over the real file system, streams and engine of a temporary game folder.
 class ResourcesTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    E = new tWinGameEngine;  // its constructor (engine.ini, console, timer) is not run, nor tracked
+    Engine = E;
     L = NewObject<tObjectsLinker>();
     Linker = L;
     L->AddClass(tNoteLoader::StaticClass());
-    FS = NewObject<tFolderFileSystem>();
-    FS->SetRootDir(Dir.Path());
-    FileSystem = FS;
     M = NewObject<tQResourcesManager>();
     Resources = M;
-    Now = 0.0f;
-    tResource::EngineTime = [] { return Now; };
-    std::filesystem::create_directories(FS->Path("notes"));
+    R = NewObject<tBlankRenderer>();
+    E->Renderer = R;
+    E->EngineActive = true;
+    T.MakeDir("notes");
   }
   void TearDown() override {
+    E->Renderer = nullptr;
+    tQObject::DisposeObject(R);
     tQObject::DisposeObject(M);
     Resources = nullptr;
-    tQObject::DisposeObject(FS);
-    FileSystem = nullptr;
     Linker = nullptr;
+    tQObject::DisposeObject(E);
+    Engine = nullptr;
     tQObject::DisposeObject(L);
   }
+  // A fresh resource of the name (as the manager makes one when none is loaded).
   tNote* Load(const std::string& Name) {
     return static_cast<tNote*>(M->FeedResource(M->Loaded->FindResource(Name), Name, [](const std::string&) {
       return NewObject<tNote>();
     }));
   }
   void Note(const std::string& Name, const std::string& Text) {
-    WriteFile(FS->Path(Name), "!!QNT1.0\r\nNOTE\r\n{\r\n  text " + Text + "\r\n}\r\n");
+    T.Make(Name, "!!QNT1.0\r\nNOTE\r\n{\r\n  text " + Text + "\r\n}\r\n");
   }
-  void SetTime(const std::string& Name, time_t T) {
-    std::filesystem::last_write_time(FS->Path(Name), std::filesystem::file_time_type::clock::now() +
-                                                     std::chrono::seconds(T - std::time(nullptr)));
+  void SetTime(const std::string& Name, time_t Time) {
+    const utimbuf Times{Time, Time};
+    utime((T.Data + "/" + Name).c_str(), &Times);
   }
-  std::string Cache(const std::string& Flat) { return "Cache/Notes/" + Flat + ".cached"; }
+  static std::string Cache(const std::string& Flat) { return "Cache/Notes/" + Flat + ".cached"; }
+  bool Logged(const std::string& Text) {
+    const auto Lines = TestLogLines();
+    return std::any_of(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.find(Text) != std::string::npos; });
+  }
 
-  tTempDir Dir;
+  tTestFileSystem T;
   tObjectsLinker* L = nullptr;
-  tFolderFileSystem* FS = nullptr;
   tQResourcesManager* M = nullptr;
+  tWinGameEngine* E = nullptr;
+  tBlankRenderer* R = nullptr;
 };
 
-TEST_F(ResourcesTest, LoadsThroughTheLoaderOfTheExtensionAndWritesTheCache) {
+TEST_F(ResourcesTest, LoadsThroughTheLoaderWritesTheCacheAndReusesIt) {
   Note("notes/a.note", "abcd");
+  tVirtualFileSystem& VFS = T.Mirror();
   tNote* N = Load("notes\\a.note");
   EXPECT_EQ(N->FileName, "NOTES\\A.NOTE");
   EXPECT_EQ(N->Calls, (std::vector<std::string>{"BeginLoad", "RESOURCETYPE=QNT", "RESOURCEVERSION=1.0",
                                                 "Begin NOTE", "TEXT=abcd", "End NOTE", "EndLoad"}));
-  EXPECT_EQ(ReadFile(FS->Path(Cache("NOTES_A.NOTE"))), "abcd");
-  EXPECT_FALSE(std::filesystem::exists(FS->Path((Cache("NOTES_A.NOTE") + ".tmp"))));
+  EXPECT_FALSE(N->FromCache);
+  EXPECT_EQ(T.Read(Cache("NOTES_A.NOTE")), NoteCache("TNOTE", "abcd"));
+  EXPECT_FALSE(std::filesystem::exists(T.Data + "/" + Cache("NOTES_A.NOTE") + ".tmp"));
+  // The tree knows the cache at once: the next load in this run reads it, up to its last byte.
+  EXPECT_TRUE(VFS.FileExists("Cache\\Notes\\NOTES_A.NOTE.cached"));
+  N->Purge();
+  tNote* Again = Load("NOTES\\A.NOTE");
+  EXPECT_NE(Again, N);
+  EXPECT_TRUE(Again->FromCache);
+  EXPECT_EQ(Again->Text, "abcd");
+  EXPECT_FALSE(Again->Loading);
 }
 
 TEST_F(ResourcesTest, CacheValidity) {
@@ -191,34 +172,69 @@ TEST_F(ResourcesTest, CacheValidity) {
       {"equaltimes", true, 1000000000, 1000000000, true},
       {"newercache", true, 1000000000, 1000000100, true},
   };
-  std::filesystem::create_directories(FS->Path("Cache/Notes"));
   for (const auto& C : Cases) {
-    const std::string Src = std::string("notes/") + C.Name + ".note";
     const std::string Flat = UpCaseStr(std::string("notes_") + C.Name + ".note");
     if (C.Source) {
-      Note(Src, "file");
-      SetTime(Src, C.SourceTime);
+      Note(std::string("notes/") + C.Name + ".note", "file");
+      SetTime(std::string("notes/") + C.Name + ".note", C.SourceTime);
     }
-    WriteFile(FS->Path(Cache(Flat)), "kept");
+    T.Make(Cache(Flat), NoteCache("TNOTE", "kept"));
     SetTime(Cache(Flat), C.CacheTime);
-    tNote* N = Load(Src);
+  }
+  T.Mirror();  // the times are those of the tree, read at the start
+  for (const auto& C : Cases) {
+    const std::string Flat = UpCaseStr(std::string("notes_") + C.Name + ".note");
+    tNote* N = Load(std::string("notes\\") + C.Name + ".note");
     EXPECT_EQ(N->FromCache, C.FromCache) << C.Name;
     EXPECT_EQ(N->Text, C.FromCache ? "kept" : "file") << C.Name;
-    EXPECT_EQ(ReadFile(FS->Path(Cache(Flat))), C.FromCache ? "kept" : "file") << C.Name;  // rewritten when stale
+    EXPECT_EQ(T.Read(Cache(Flat)), NoteCache("TNOTE", C.FromCache ? "kept" : "file")) << C.Name;  // rewritten when stale
   }
 }
 
-TEST_F(ResourcesTest, TruncatedCacheIsRefused) {
-  Note("notes/t.note", "abcd");
-  std::filesystem::create_directories(FS->Path("Cache/Notes"));
-  WriteFile(FS->Path(Cache("NOTES_T.NOTE")), "ab");
-  const auto R = RunInChild([&] { Load("notes\\t.note"); });
-  EXPECT_EQ(R.ExitCode, 255);
-  EXPECT_NE(R.Err.find("Cache file is damaged: Cache\\Notes\\NOTES_T.NOTE.cached"), std::string::npos) << R.Err;
+TEST_F(ResourcesTest, ABadCacheIsRebuiltFromItsSource) {
+  uint8_t Stream[ObjectHeaderSize];
+  MakeObjectHeader("TNOTE", Stream);
+  const struct {
+    const char* Name;
+    std::string Cache, Logged;
+  } Cases[] = {
+      {"empty", "", "it ends before its content"},
+      {"short", NoteCache("TNOTE", "ab"), "it ends before its content"},
+      {"headeronly", std::string(reinterpret_cast<const char*>(Stream), 300), "it ends before its content"},
+      {"otherclass", NoteCache("TOGLMESHRESOURCE", "abcd"), "it holds a TOGLMESHRESOURCE, not a TNOTE"},
+      {"noheader", std::string(ObjectHeaderSize, 'x') + "abcd", "it holds no object"},
+  };
+  for (const auto& C : Cases) {
+    Note(std::string("notes/") + C.Name + ".note", "abcd");
+    T.Make(Cache(UpCaseStr(std::string("notes_") + C.Name + ".note")), C.Cache);
+  }
+  T.Mirror();
+  for (const auto& C : Cases) {
+    const std::string Flat = UpCaseStr(std::string("notes_") + C.Name + ".note");
+    tNote* N = Load(std::string("notes\\") + C.Name + ".note");
+    EXPECT_FALSE(N->FromCache) << C.Name;
+    EXPECT_FALSE(N->Loading) << C.Name;
+    EXPECT_EQ(N->Text, "abcd") << C.Name;
+    EXPECT_TRUE(Logged("Cache file Cache\\Notes\\" + Flat + ".cached is refused (" + C.Logged +
+                       "): rebuilding it from NOTES\\" + UpCaseStr(C.Name) + ".NOTE"))
+        << C.Name;
+    EXPECT_EQ(T.Read(Cache(Flat)), NoteCache("TNOTE", "abcd")) << C.Name;
+    N->Purge();
+    EXPECT_TRUE(Load(std::string("notes\\") + C.Name + ".note")->FromCache) << C.Name;  // the rebuilt cache is used
+  }
+}
+
+TEST_F(ResourcesTest, ABadCacheWithoutItsSourceEndsWithTheOpenError) {
+  T.Make(Cache("NOTES_GONE.NOTE"), "ab");
+  T.Mirror();
+  const auto Child = RunInChild([&] { Load("notes\\gone.note"); });
+  EXPECT_EQ(Child.ExitCode, 255);
+  EXPECT_NE(Child.Err.find("Error code: 2 <File not found>"), std::string::npos) << Child.Err;
 }
 
 TEST_F(ResourcesTest, SharedByUpperCasedName) {
   Note("notes/a.note", "abcd");
+  T.Mirror();
   tNote* A = Load("notes\\a.note");
   EXPECT_EQ(Load("NOTES\\A.NOTE"), A);
   tNote* B = Load("notes/a.note");  // "/" and "\" are different names, with one cache file
@@ -228,36 +244,42 @@ TEST_F(ResourcesTest, SharedByUpperCasedName) {
   EXPECT_EQ(M->Loaded->GetTotalItems(), 2);
 }
 
-TEST_F(ResourcesTest, PurgeAndReturn) {
+TEST_F(ResourcesTest, UseTimesAreTheEnginesTime) {
   Note("notes/a.note", "abcd");
+  Note("notes/b.note", "efgh");
+  T.Mirror();
+  E->Tick(2.5f);
   tNote* A = Load("notes\\a.note");
+  EXPECT_EQ(A->LastUsedTimeStamp, 2.5f);
   A->Purge();
   A->Purge();  // the second purge asks nothing of the manager
   EXPECT_EQ(M->Loaded->GetTotalItems(), 0);
   EXPECT_EQ(M->Purged->GetTotalItems(), 1);
   tNote* Second = Load("notes\\a.note");  // a purged resource is not found
   EXPECT_NE(Second, A);
-  Now = 5.0f;
+  E->Tick(5.0f);
   EXPECT_FALSE(A->RequestUsage());
   EXPECT_FALSE(A->Purged);
-  EXPECT_EQ(A->LastUsedTimeStamp, 5.0f);
+  EXPECT_EQ(A->LastUsedTimeStamp, 7.5f);
   EXPECT_TRUE(A->RequestUsage());
   EXPECT_EQ(M->Loaded->GetTotalItems(), 2);
   EXPECT_EQ(M->Purged->GetTotalItems(), 0);
-}
 
-TEST_F(ResourcesTest, PurgeEverythingByAge) {
-  Note("notes/a.note", "abcd");
-  Note("notes/b.note", "efgh");
-  tNote* A = Load("notes\\a.note");
-  Now = 10.0f;
+  // Purging by age: B, used now, stays; the resources used before go.
+  E->Tick(10.0f);
   tNote* B = Load("notes\\b.note");
   M->PurgeEverything(20.0f);
   EXPECT_EQ(M->Purged->GetTotalItems(), 0);
-  M->PurgeEverything(0.0f);  // everything not used at the current time
+  M->PurgeEverything(0.0f);
   EXPECT_TRUE(A->Purged);
+  EXPECT_TRUE(Second->Purged);
   EXPECT_FALSE(B->Purged);
   EXPECT_EQ(M->Loaded->GetResource(1), B);
+}
+
+TEST(Resources, TimeStandsAtZeroWithoutAnEngine) {
+  ASSERT_EQ(Engine, nullptr);
+  EXPECT_EQ(tResource::EngineTime(), 0.0f);
 }
 
 TEST(Resources, ConvertName) {

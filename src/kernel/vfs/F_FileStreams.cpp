@@ -17,7 +17,6 @@
 #include "P_XQML.h"
 #include "Q_Exceptions.h"
 #include "Utils.h"
-#include "WinOSSystem.h"
 
 namespace {
 
@@ -56,6 +55,10 @@ std::string IOErrorText(int32_t Code) {
   }
 }
 
+int32_t ByteOrderMarkLength(const uint8_t* Data, int32_t Size) {
+  return Size >= 3 && Data[0] == 0xEF && Data[1] == 0xBB && Data[2] == 0xBF ? 3 : 0;
+}
+
 int32_t PackedFileTime(int64_t UnixTime) {
   const time_t T = static_cast<time_t>(UnixTime);
   tm Local{};
@@ -80,7 +83,7 @@ void tIFileMapper::Init(const std::string& Name, tFStreamErrors Errors) {
     IOError = WinErrorCode(Errno);
     Logger->Fatal("Error code: " + Int2Str(IOError) + " <" + IOErrorText(IOError) + "> \"" + FileName + "\"");
   };
-  MapFile = open(PosixPath(FileName).c_str(), O_RDONLY | O_CLOEXEC);
+  MapFile = open(tFileSystem::LinuxPath(FileName).c_str(), O_RDONLY | O_CLOEXEC);
   if (MapFile < 0) Failed(errno);
   struct stat St;
   if (fstat(MapFile, &St) != 0) Failed(errno);
@@ -117,10 +120,14 @@ void tIFileMapper::BlockRead_B(void* Buffer, int32_t Count, int32_t& Actual) {
 void tIFileMapper::ReadLine(std::string& Line) {
   Line.clear();
   if (Position < 0) return;
+  if (Position == 0) Position = ByteOrderMarkLength(FileData, Size);
   while (Position < Size) {
     const char C = static_cast<char>(FileData[Position++]);
-    if (C == LF) continue;
-    if (C == CR) break;
+    if (C == LF) break;
+    if (C == CR) {
+      if (Position < Size && FileData[Position] == LF) ++Position;  // CR LF is one line end
+      break;
+    }
     if (Line.size() < MaxStrLength) Line += C;
   }
 }
@@ -150,12 +157,16 @@ void tFileStream::Init(const std::string& Name, tFStreamType StreamType, tFStrea
   FileName = CutStr(Name);
   std::string Physical;
   FileSystem->AssignFile(Physical, Name);
-  // The file's permissions are left as they are: a read-only file stays
-  // read-only, and opening it for writing fails with "File access denied".
+  // A rewrite makes a new file with plain permissions, so a read-only flag of
+  // the file it replaces is cleared. A reset leaves the file's permissions as
+  // they are: a read-only file fails to open with "File access denied".
+  const std::string Path = tFileSystem::LinuxPath(Physical);
+  if (StreamType == FSTREAM_REWRITE) Replaces = Path;
   const int Mode = StreamType == FSTREAM_REWRITE ? O_RDWR | O_CREAT | O_TRUNC : O_RDWR;
-  DFile = open(PosixPath(Physical).c_str(), Mode | O_CLOEXEC, 0644);
+  DFile = open(Replaces.empty() ? Path.c_str() : TemporaryPath().c_str(), Mode | O_CLOEXEC, 0644);
   if (DFile < 0) {
     IOError = WinErrorCode(errno);
+    Replaces.clear();
     Logger->Guard(HaltOnErrors != FSTREAM_HALTONERRORS, "Unable to open file: \"" + FileName + "\". Error code: " +
                                                             Int2Str(IOError) + " " + IOErrorText(IOError));
     return;  // reported: IOError holds the code and the stream stays closed
@@ -163,6 +174,17 @@ void tFileStream::Init(const std::string& Name, tFStreamType StreamType, tFStrea
   IOError = 0;
   Size = StreamType == FSTREAM_RESET ? GetSize() : 0;
   Open = true;
+}
+
+void tFileStream::WriteFailed(int Errno) {
+  IOError = WinErrorCode(Errno);
+  if (DFile >= 0) close(DFile);
+  DFile = -1;
+  Open = false;
+  if (!Replaces.empty()) unlink(TemporaryPath().c_str());
+  Replaces.clear();
+  Logger->Guard(HaltOnErrors != FSTREAM_HALTONERRORS,
+                "Unable to write file: \"" + FileName + "\". " + std::strerror(Errno));
 }
 
 void tFileStream::Seek(int32_t Pos) {
@@ -194,11 +216,12 @@ void tFileStream::BlockRead_B(void* Buffer, int32_t Count, int32_t& Actual) {
 }
 
 void tFileStream::BlockWrite(const void* Buffer, int32_t Count) {
+  if (!Open) return;  // closed by a reported failure: the rest is not written
   int32_t Written = 0;
   while (Written < Count) {
     const ssize_t N = write(DFile, static_cast<const char*>(Buffer) + Written, static_cast<size_t>(Count - Written));
     if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) InOutError(errno);
+    if (N <= 0) return WriteFailed(N < 0 ? errno : ENOSPC);
     Written += static_cast<int32_t>(N);
   }
   Position += Count;
@@ -257,7 +280,18 @@ tSimpleParser* tFileStream::GetParser() {
 
 void tFileStream::Done() {
   tProcScope Scope("tFileStream.Done()");
-  if (DFile >= 0) close(DFile);
+  if (!Open) return;
+  Close();
+}
+
+void tFileStream::Close() {
+  // A rewrite reaches the disk before it takes the file's name.
+  if (!Replaces.empty() && fsync(DFile) != 0) return WriteFailed(errno);
+  const int Closed = close(DFile);
   DFile = -1;
+  if (Closed != 0) return WriteFailed(errno);
   Open = false;
+  if (!Replaces.empty() && rename(TemporaryPath().c_str(), Replaces.c_str()) != 0) return WriteFailed(errno);
+  Replaces.clear();
+  FileSystem->LearnEntry(FileName);
 }

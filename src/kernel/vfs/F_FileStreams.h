@@ -1,9 +1,17 @@
 // The streams the virtual file system hands out. tIFileMapper reads a whole
-// file mapped read-only into memory; its lines end at CR (LF is dropped).
-// tFileStream is an operating-system file opened for reading and writing; its
-// lines end at LF (CR is dropped) and WriteLine ends each line with CR LF.
-// Lines hold at most 255 characters. Both take virtual names, end every
-// opening error through the fatal path and belong to their caller (Done + delete).
+// file mapped read-only into memory; its lines end at CR, LF or CR LF, and a
+// UTF-8 byte-order mark at the start of the file is skipped, so text written
+// on Linux or Windows reads alike. tFileStream is an operating-system file
+// opened for reading and writing; its lines end at LF (CR is dropped) and
+// WriteLine ends each line with CR LF. Lines hold at most 255 characters.
+// Both take virtual names, end every opening error through the fatal path and
+// belong to their caller (Done + delete).
+//
+// A file stream made with FSTREAM_REWRITE writes into a temporary file beside
+// its file ("<name>.tmp") and Done renames it over the file only once all of
+// it is written, flushed and closed: a write that fails half-way (a full disk)
+// leaves the old file whole. Failed writes, flushes and closes are reported
+// like opening errors: with FSTREAM_HALTONERRORS through the fatal path.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +35,7 @@ public:
   void Done() override;
   void Seek(int32_t Pos) override { Position = Pos; }
   void ReadLine(std::string& Line) override;
-  // 1-based.
+  // 1-based (the field Position is 0-based).
   int32_t GetPosition() override { return Position + 1; }
   int32_t GetSize() override { return Size; }
   bool Eof() override { return Position >= Size; }
@@ -58,6 +66,7 @@ public:
   void Done() override;
   void Seek(int32_t Pos) override;
   void ReadLine(std::string& Line) override;
+  // 0-based.
   int32_t GetPosition() override;
   int32_t GetSize() override;
   bool Eof() override;
@@ -77,7 +86,19 @@ public:
   tFStreamErrors HaltOnErrors = FSTREAM_HALTONERRORS;
   bool Open = false;
   int32_t IOError = 0;
+  std::string Replaces;  // for FSTREAM_REWRITE: the system path of the file the finished stream replaces
+
+private:
+  std::string TemporaryPath() const { return Replaces + ".tmp"; }
+  // Reports a failed write, flush, close or rename: the temporary file is
+  // removed, then FSTREAM_HALTONERRORS ends the program; otherwise IOError
+  // keeps the code and the stream is closed.
+  void WriteFailed(int Errno);
+  void Close();
 };
+
+// The length of a UTF-8 byte-order mark at the start of Data (3), or 0.
+int32_t ByteOrderMarkLength(const uint8_t* Data, int32_t Size);
 
 // A system time (seconds since 1970) as a packed file date-time, in local time.
 int32_t PackedFileTime(int64_t UnixTime);

@@ -42,25 +42,29 @@ std::string tQINIFile::ReadLines(tIStream& Stream) {
 }
 
 void tQINIFile::SetValue(const std::string& Section, const std::string& Key, const std::string& Value) {
-  TINISection* S = nullptr;
-  for (TINISection& Each : INIFile)
-    if (Each.Name == Section) S = &Each;
-  if (!S) S = &INIFile.emplace_back(TINISection{CutStr(Section), {}});
-  for (TINIKey& Each : S->Keys)
-    if (Each.Name == Key) {
-      Each.Value = CutStr(Value);
-      return;
-    }
-  S->Keys.push_back({CutStr(Key), CutStr(Value)});
+  const std::string SectionName = CutStr(Section);
+  const auto [S, NewSection] = SectionIndex.try_emplace(SectionName, INIFile.size());
+  if (NewSection) INIFile.push_back(TINISection{SectionName, {}, {}});
+  TINISection& Target = INIFile[S->second];
+  const std::string KeyName = CutStr(Key);
+  const auto [K, NewKey] = Target.KeyIndex.try_emplace(KeyName, Target.Keys.size());
+  if (NewKey)
+    Target.Keys.push_back({KeyName, CutStr(Value)});
+  else
+    Target.Keys[K->second].Value = CutStr(Value);
+}
+
+const TINISection* tQINIFile::FindSection(const std::string& Name) const {
+  const auto S = SectionIndex.find(Name);
+  return S == SectionIndex.end() ? nullptr : &INIFile[S->second];
 }
 
 std::string tQINIFile::GetValue(const std::string& Section, const std::string& Key) {
   tProcScope Scope("tQINIFile.GetValue(" + Section + "," + Key + ")");
-  for (const TINISection& S : INIFile)
-    if (S.Name == Section)
-      for (const TINIKey& K : S.Keys)
-        if (K.Name == Key) return K.Value;
-  return "";
+  const TINISection* S = FindSection(Section);
+  if (!S) return "";
+  const auto K = S->KeyIndex.find(Key);
+  return K == S->KeyIndex.end() ? "" : S->Keys[K->second].Value;
 }
 
 void tQINIFile::SaveINI() {
@@ -76,4 +80,7 @@ void tQINIFile::SaveINI() {
   DonePlain(Stream);
 }
 
-void tQINIFile::Done() { INIFile.clear(); }
+void tQINIFile::Done() {
+  INIFile.clear();
+  SectionIndex.clear();
+}

@@ -2,11 +2,14 @@
 // file: sections and keys in order of first appearance, names compared
 // exactly, a repeated section continues the first, a repeated key keeps the
 // last value. Lines are trimmed; empty lines and ";" comments are skipped.
-// SaveINI writes the table back (comments are not kept). Plain class:
-// new + Init, Done + delete.
+// SaveINI writes the table back (comments are not kept). Sections and keys
+// are kept in order of first appearance, for SaveINI, and found by hash, so
+// reading and looking up stay fast in sections of thousands of keys. Plain
+// class: new + Init, Done + delete.
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "O_INIFile.h"
@@ -20,7 +23,8 @@ struct TINIKey {
 
 struct TINISection {
   std::string Name;
-  std::vector<TINIKey> Keys;
+  std::vector<TINIKey> Keys;                       // in order of first appearance
+  std::unordered_map<std::string, size_t> KeyIndex;  // name -> place in Keys
 };
 
 class tQINIFile : public tINIFile {
@@ -38,6 +42,11 @@ public:
   // message to the fatal path.
   std::string ReadLines(tIStream& Stream);
 
-  std::vector<TINISection> INIFile;
+  std::vector<TINISection> INIFile;                    // in order of first appearance
+  std::unordered_map<std::string, size_t> SectionIndex;  // name -> place in INIFile
   std::string INIFileName;
+
+private:
+  // The section named Name, or nil.
+  const TINISection* FindSection(const std::string& Name) const;
 };

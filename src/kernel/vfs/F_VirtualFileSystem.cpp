@@ -12,7 +12,6 @@
 #include "O_OSSystem.h"
 #include "O_OutputDevice.h"
 #include "Utils.h"
-#include "WinOSSystem.h"
 
 Q_DEFINE_CLASS_WITH(tVirtualFileSystem, tFileSystem, [](tClassInfo& I) { Q_PUBLISH(I, tVirtualFileSystem, PostInit); })
 
@@ -32,7 +31,7 @@ std::string JoinPath(const std::string& Path, const std::string& Name) {
 std::optional<std::string> FindOnDisk(const std::string& Dir, std::string_view Name) {
   const std::string Wanted(Name);
   struct stat St;
-  if (Name.empty() || stat(PosixPath(Dir + Wanted).c_str(), &St) == 0) return Wanted;
+  if (Name.empty() || stat(tFileSystem::LinuxPath(Dir + Wanted).c_str(), &St) == 0) return Wanted;
   const std::string Upper = UpCaseStr(Wanted);
   tSearchRec SR;
   for (OSSystem->FindFirst(Dir + "*.*", SR); SR.Status == 0; OSSystem->FindNext(SR))
@@ -182,10 +181,36 @@ void tVirtualFileSystem::CreateDirs(const std::string& Path) {
       Logger->Guard(Node->IsDirectory(),
                     "Unable to create directory: \"" + Path + "\" Duplicate name for: \"" + A + "\"");
     } else if (!A.empty()) {
-      mkdir(PosixPath(A).c_str(), 0755);  // an existing folder is fine
+      mkdir(LinuxPath(A).c_str(), 0755);  // an existing folder is fine
     }
     A = AddLastDelimiter(A);
   }
+  LearnEntry(Path);
+}
+
+void tVirtualFileSystem::LearnEntry(const std::string& Name) {
+  std::string Rest = Name;
+  tDirectoryEntry* Node = Root;
+  while (Node && !Rest.empty()) {
+    const std::string Component = GetNextDir(Rest);
+    if (!Component.empty() && Component != "\\") Node = LearnChild(Node, Component);
+  }
+}
+
+tDirectoryEntry* tVirtualFileSystem::LearnChild(tDirectoryEntry* Node, const std::string& Name) {
+  tDirectoryEntry* Child = FindChildNode(Node, Name);
+  const std::string Folder = AddLastDelimiter(Node->PhysicalName);
+  const std::string Physical = Child ? Child->PhysicalName : ResolveOnDisk(Folder, Name);
+  struct stat St;
+  if (stat(LinuxPath(Physical).c_str(), &St) != 0) return nullptr;  // not on disk: nothing to learn
+  const int32_t Time = PackedFileTime(St.st_mtime);
+  if (Child) {
+    Child->Time = Time;
+    return Child;
+  }
+  auto* Entry = new tDirectoryEntry;
+  Entry->Init(Physical.substr(Folder.size()), Physical, S_ISDIR(St.st_mode) ? FA_DIRECTORY : 0, Time);
+  return Node->AddChildEntry(Entry);
 }
 
 tXQMLStream* tVirtualFileSystem::CreateFileReader(const std::string& Name, tFileReadingFlags) {
@@ -211,7 +236,7 @@ std::unique_ptr<char[]> tVirtualFileSystem::LoadTextFile(const std::string& Name
   std::string Text;
   const auto* Data = reinterpret_cast<const char*>(Reader->MapStream());
   bool InLine = false;
-  for (int32_t I = 0; I < Reader->GetSize(); ++I) {
+  for (int32_t I = ByteOrderMarkLength(Reader->MapStream(), Reader->GetSize()); I < Reader->GetSize(); ++I) {
     InLine = Data[I] != '\n';
     if (Data[I] == '\n')
       Text += '\r';

@@ -5,7 +5,8 @@
 // disk the same way, so the engine's mixed-case literals reach one file on a
 // case-sensitive disk. A virtual name never leaves the data folder: ".." is
 // fatal. Engine paths use "\"; they become system paths only at the calls of
-// the system. "Mount" adds physical folders to the tree.
+// the system. "Mount" adds physical folders to the tree; files the engine
+// writes and folders CreateDirs makes are added as they appear.
 #pragma once
 
 #include <string>
@@ -28,7 +29,11 @@ public:
   tXQMLStream* CreateFileReader(const std::string& Name, tFileReadingFlags Flags) override;
   tStream* CreateFileWriter(const std::string& Name, tFileWritingFlags Flags) override;
   // Lines end at LF (CR dropped); each line is followed by a CR in the text.
+  // A UTF-8 byte-order mark at the start is skipped.
   std::unique_ptr<char[]> LoadTextFile(const std::string& Name) override;
+  // Adds the nodes of Name and its folders that exist on disk but not in the
+  // tree, and renews the times of those it has.
+  void LearnEntry(const std::string& Name) override;
   // The first child of Node named Name in any case, or nil.
   virtual tDirectoryEntry* FindChildNode(tDirectoryEntry* Node, const std::string& Name);
   // Container files are not supported.
@@ -42,5 +47,8 @@ public:
 
 private:
   void MapFileSystem(const std::string& PhysicalDir, tDirectoryEntry* Node);
+  // The child of Node named Name, added or with its time renewed from the
+  // disk; nil when the disk has no such entry.
+  tDirectoryEntry* LearnChild(tDirectoryEntry* Node, const std::string& Name);
   bool MountRegistered = false;
 };

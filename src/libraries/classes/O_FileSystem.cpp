@@ -62,4 +62,10 @@ int32_t tFileSystem::GetFileTime(const std::string& Name) {
   return Entry->GetTime();
 }
 
+std::string tFileSystem::LinuxPath(std::string PhysicalName) {
+  for (char& C : PhysicalName)
+    if (C == '\\') C = '/';
+  return PhysicalName;
+}
+
 void tFileSystem::SetRootDir(const std::string& Dir) { RootDir = CutStr(Dir); }

@@ -91,6 +91,14 @@ public:
   virtual tStream* CreateFileWriter(const std::string& Name, tFileWritingFlags Flags) = 0;
   // The whole text, zero-terminated.
   virtual std::unique_ptr<char[]> LoadTextFile(const std::string& Name) = 0;
+  // Tells the file system of a file or folder made or rewritten during the
+  // run, so that FileExists and GetFileTime see it at once. A file system
+  // that keeps no tree of its own has nothing to learn.
+  virtual void LearnEntry(const std::string& Name) {}
+
+  // The path the system's calls take for a physical name: every "\" becomes
+  // "/". Physical names reach the system only through it.
+  static std::string LinuxPath(std::string PhysicalName);
 
   std::string RootDir;  // the physical root folder
 };

@@ -1,9 +1,11 @@
 #include "O_Resource.h"
 
-#include <cstdio>
+#include <cstring>
+#include <stdexcept>
 
 #include "Globals.h"
 #include "O_FileSystem.h"
+#include "O_Engine.h"
 #include "O_Linker.h"
 #include "O_OutputDevice.h"
 #include "O_ResourcesManager.h"
@@ -12,11 +14,13 @@
 Q_DEFINE_CLASS(tCacheable, tParametrizable)
 Q_DEFINE_CLASS(tResource, tCacheable)
 
-float (*tResource::EngineTime)() = [] { return 0.0f; };
-
 namespace {
 
-std::string TemporaryName(const std::string& CacheName) { return CacheName + ".tmp"; }
+// Thrown by RefuseCache, caught by SetFileName around CacheFrom.
+class ECacheRefused : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
 
 }  // namespace
 
@@ -39,25 +43,22 @@ bool tCacheable::IsCached() {
 
 void tCacheable::CacheTo() { FileSystem->CreateDirs(GetCachingDir()); }
 
-tStream* tCacheable::BeginCacheWrite() {
-  return FileSystem->CreateFileWriter(TemporaryName(GetCachedFileName()), {WF_HALTONERRORS, WF_OVERWRITE});
-}
-
-void tCacheable::EndCacheWrite(tStream*& Writer) {
-  DonePlain(Writer);
-  const std::string Cache = GetCachedFileName();
-  const std::string From = FileSystem->VirtualNameToPhysical(TemporaryName(Cache));
-  const std::string To = FileSystem->VirtualNameToPhysical(Cache);
-  Logger->Guard(std::rename(From.c_str(), To.c_str()) == 0, "Unable to write cache file: " + Cache);
-}
-
-void tCacheable::ReadCacheBlock(tIStream& Stream, void* Buffer, int32_t Count) {
-  const std::string Damaged = "Cache file is damaged: " + GetCachedFileName() + " (delete it to rebuild)";
-  Logger->Guard(Count >= 0 && Count <= Stream.GetSize() - Stream.GetPosition(), Damaged);
+void tCacheable::ReadCacheBlock(void* Buffer, int32_t Count) {
+  // Counted by what was read, not by positions: the mapped reader counts them from 1.
   int32_t Actual = 0;
-  Stream.BlockRead(Buffer, Count, Actual);
-  Logger->Guard(Actual == Count, Damaged);
+  if (Count >= 0) CacheStream->BlockRead(Buffer, Count, Actual);
+  if (Count < 0 || Actual != Count) RefuseCache("it ends before its content");
 }
+
+void tCacheable::ReadCacheHeader(const std::string& ClassName) {
+  uint8_t Header[ObjectHeaderSize];
+  ReadCacheBlock(Header, ObjectHeaderSize);
+  const std::string Stored(reinterpret_cast<const char*>(Header + 257), Header[256]);
+  if (Header[0] != 9 || std::memcmp(Header + 1, "Q-cluster", 9) != 0) RefuseCache("it holds no object");
+  if (Stored != ClassName) RefuseCache("it holds a " + Stored + ", not a " + ClassName);
+}
+
+void tCacheable::RefuseCache(const std::string& Reason) { throw ECacheRefused(Reason); }
 
 // ---- tResource ----------------------------------------------------------------
 
@@ -66,10 +67,7 @@ void tResource::SetFileName(const std::string& _FileName) {
   Used = true;
   LastUsedTimeStamp = EngineTime();
   FileName = UpCaseStr(_FileName);
-  if (IsCached()) {
-    CacheFrom();
-    return;
-  }
+  if (IsCached() && ReadCache()) return;
   tQClass LoaderClass;
   Linker->FindFileLoader(GetLoaderName(), FileName, LoaderClass);
   auto* Loader = static_cast<tLoader*>(tQObject::Instantiate(LoaderClass, ""));
@@ -79,6 +77,23 @@ void tResource::SetFileName(const std::string& _FileName) {
   DonePlain(Stream);
   CacheTo();
 }
+
+bool tResource::ReadCache() {
+  const std::string Cache = GetCachedFileName();
+  CacheStream = FileSystem->CreateFileReader(Cache, {RF_HALTONERRORS});
+  bool Read = true;
+  try {
+    CacheFrom();
+  } catch (const ECacheRefused& Refused) {
+    Logger->Log("Cache file " + Cache + " is refused (" + Refused.what() + "): rebuilding it from " + FileName);
+    Loading = false;
+    Read = false;
+  }
+  DonePlain(CacheStream);
+  return Read;
+}
+
+float tResource::EngineTime() { return Engine ? Engine->GetEngineTime() : 0.0f; }
 
 void tResource::SetBindedFileName(const std::string& _FileName) {
   FileName = _FileName;

@@ -5,10 +5,14 @@
 // after which the resource may write its cache. Resources are made and owned
 // by the resources manager.
 //
-// Cache files are written through BeginCacheWrite / EndCacheWrite: into a
-// temporary file that takes the cache's name only once it is complete, so an
-// interrupted write never leaves a truncated cache that looks valid. Readers
-// read through ReadCacheBlock, which refuses a cache shorter than its content.
+// A cache is written with FileSystem.CreateFileWriter(GetCachedFileName(),
+// [WF_HALTONERRORS, WF_OVERWRITE]): the file stream writes beside the cache and
+// gives the finished file its name, so an interrupted write never leaves a
+// truncated cache that looks valid. CacheFrom reads the open cache file
+// (CacheStream) through ReadCacheBlock and ReadCacheHeader. A cache that is
+// short, damaged or written for another class is refused (RefuseCache):
+// SetFileName logs it and rebuilds the resource from its source, so a bad
+// cache never stops the program from starting.
 #pragma once
 
 #include <cstdint>
@@ -31,12 +35,18 @@ public:
   virtual void CacheFrom() {}
   virtual void SetFileName(const std::string& _FileName) = 0;
 
-  // A writer of the cache's temporary file; the caller hands it to EndCacheWrite.
-  tStream* BeginCacheWrite();
-  // Closes the writer and gives the finished file the cache's name.
-  void EndCacheWrite(tStream*& Writer);
-  // Reads Count bytes of the cache; a cache that ends before them is fatal.
-  void ReadCacheBlock(tIStream& Stream, void* Buffer, int32_t Count);
+  // Reads Count bytes of CacheStream; a cache that ends before them is refused.
+  void ReadCacheBlock(void* Buffer, int32_t Count);
+  // Reads an object header from CacheStream; one that does not name
+  // ClassName is refused.
+  void ReadCacheHeader(const std::string& ClassName);
+  // Gives up the cache being read: the resource is rebuilt from its source.
+  // Refuse before changing the resource where possible; whatever CacheFrom
+  // has set is then loaded anew by the loader.
+  [[noreturn]] void RefuseCache(const std::string& Reason);
+
+  // The cache file while CacheFrom reads it (SetFileName opens and ends it).
+  tXQMLStream* CacheStream = nullptr;
 };
 
 class tResource : public tCacheable {
@@ -59,13 +69,17 @@ public:
   // Binds _FileName as given and loads nothing (copies of a loaded resource).
   void SetBindedFileName(const std::string& _FileName);
 
-  // The engine's time in seconds, for the time of last use. Until the engine
-  // object exists time stands at 0; the engine (and tests) set the source.
-  static float (*EngineTime)();
+  // The engine's time in seconds (Engine.GetEngineTime), for the time of
+  // last use; 0 while there is no engine object.
+  static float EngineTime();
 
   std::string FileName;
   bool Loading = false;
   bool Purged = false;
   bool Used = false;
   float LastUsedTimeStamp = 0.0f;
+
+private:
+  // CacheFrom over the open cache file; false when it refused the cache.
+  bool ReadCache();
 };

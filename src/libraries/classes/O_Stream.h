@@ -2,6 +2,12 @@
 // cache file), tStream adds writing, tXQMLStream reads bracketed text into a
 // tree. Plain classes: the stream returned by the file system belongs to the
 // caller, who ends it with Done + delete.
+//
+// Positions: Seek always takes a 0-based position (0 = the first byte), but
+// GetPosition answers in the stream's own count: the memory-mapped reader
+// (tIFileMapper) counts from 1, the file stream (tFileStream) from 0. Code
+// that must know how much is left reads with BlockRead(Buffer, Count, Actual)
+// and compares Actual with Count rather than reckoning with GetPosition.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +33,7 @@ public:
   virtual void Done() {}
   virtual void Seek(int32_t Pos) = 0;
   virtual void ReadLine(std::string& Line) = 0;
+  // The reader's position: 1-based for a mapped file, 0-based for a file stream.
   virtual int32_t GetPosition() = 0;
   virtual int32_t GetSize() = 0;
   virtual bool Eof() = 0;
