@@ -60,6 +60,13 @@ TEST(EngineProgram, RunsUntilQuitAndShutsDownInOrder) {
   EXPECT_NE(F.INI().find("FirstRun=0.4.58.9996\r\n"), std::string::npos);
 }
 
+TEST(EngineProgram, RunCounterStaysAtItsLargestValue) {
+  tGameFolder F("[Engine]\r\nRunsCount=2147483647\r\nTimer=tWinTimer\r\n", "Quit\r\n", TestDevices);
+  const auto R = F.Run();
+  ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  EXPECT_NE(F.INI().find("[Engine]\r\nRunsCount=2147483647\r\n"), std::string::npos) << F.INI();
+}
+
 TEST(EngineProgram, StartUpFailuresEndThroughTheFatalPath) {
   struct Case {
     const char* Name;
