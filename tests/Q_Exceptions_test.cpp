@@ -51,9 +51,10 @@ TEST(UnhandledError, FaultsAndForeignExceptionsAreReportedTheSameWay) {
   };
   const Case Cases[] = {
       {"abstract call", []() -> int { AbstractError(); }, "EAbstractError : Abstract error", true},
-      {"null pointer write",
+      {"write to an unmapped address",
        []() -> int {
-         volatile int* volatile P = nullptr;
+         // Not null: the sanitizer build checks null pointers itself.
+         volatile int* volatile P = reinterpret_cast<int*>(64);
          *P = 1;
          return 0;
        },
