@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "LauncherFiles.h"
@@ -37,12 +38,29 @@ tScreenSize SplitResolution(const std::string& Resolution) {
   return {Resolution.substr(0, X), Resolution.substr(X + 1)};
 }
 
-bool IsWholeNumber(const std::string& Text) {
-  if (Text.empty() || Text.find_first_not_of("0123456789") != std::string::npos) return false;
+// The value of a text of decimal digits alone that fits a 32-bit integer.
+std::optional<int32_t> WholeNumber(const std::string& Text) {
+  if (Text.empty() || Text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
   int32_t Value = 0;
   const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-  return Error == std::errc() && End == Text.data() + Text.size();
+  if (Error != std::errc() || End != Text.data() + Text.size()) return std::nullopt;
+  return Value;
 }
+
+bool InRange(const std::string& Text, int32_t Low, int32_t High) {
+  const std::optional<int32_t> Value = WholeNumber(Text);
+  return Value && *Value >= Low && *Value <= High;
+}
+
+// Colour and depth buffers come in 16, 24 or 32 bits.
+bool IsBufferDepth(const std::string& Text) {
+  const std::optional<int32_t> Value = WholeNumber(Text);
+  return Value && (*Value == 16 || *Value == 24 || *Value == 32);
+}
+
+// The largest window side SDL makes, and the highest refresh rate taken.
+constexpr int32_t MAX_SIDE = 16384;
+constexpr int32_t MAX_FREQUENCY = 1000;
 
 }  // namespace
 
@@ -85,12 +103,14 @@ bool CreateConfigFile(const std::string& FileName, const tLauncherSettings& Sett
 }
 
 std::string CheckSettings(const tLauncherSettings& Settings) {
-  const std::string Range = "a whole number from 0 to 2147483647";
   const tScreenSize Size = SplitResolution(Settings.Resolution);
-  if (!IsWholeNumber(Size.Width) || !IsWholeNumber(Size.Height))
-    return "Resolution must be a width and a height joined by \"x\", such as \"1024x768\", each " + Range + ".";
-  if (!IsWholeNumber(Settings.BitsPerPixel)) return "Bits per pixel must be " + Range + ", such as \"32\".";
-  if (!IsWholeNumber(Settings.zBufferBits)) return "Z-buffer bits must be " + Range + ", such as \"24\".";
-  if (!IsWholeNumber(Settings.Frequency)) return "Monitor frequency must be " + Range + ", such as \"75\".";
+  if (!InRange(Size.Width, 1, MAX_SIDE) || !InRange(Size.Height, 1, MAX_SIDE))
+    return "Resolution must be a width and a height joined by \"x\", such as \"1024x768\", each a whole number from 1 to " +
+           std::to_string(MAX_SIDE) + ".";
+  if (!IsBufferDepth(Settings.BitsPerPixel)) return "Bits per pixel must be 16, 24 or 32.";
+  if (!IsBufferDepth(Settings.zBufferBits)) return "Z-buffer bits must be 16, 24 or 32.";
+  if (!InRange(Settings.Frequency, 0, MAX_FREQUENCY))
+    return "Monitor frequency must be a whole number from 0 to " + std::to_string(MAX_FREQUENCY) +
+           " (0 lets the system choose), such as \"75\".";
   return "";
 }

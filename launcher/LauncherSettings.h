@@ -36,10 +36,12 @@ bool ReadConfigFile(const std::string& FileName, tLauncherSettings& Settings);
 // Creates or replaces the script with its 13 lines; false when it cannot be written.
 bool CreateConfigFile(const std::string& FileName, const tLauncherSettings& Settings);
 
-// Empty when every typed text is fit for the script, else a message naming
-// the first one that is not. Each text ends up as the value of a console
-// "Set" line of an integer variable, so it must be a whole number the engine
-// reads as a 32-bit integer: anything else would change the variable's type
-// (which ends the engine at start-up), and a ";" or a double quote would add
-// or change commands of the script.
+// Empty when every typed text is fit for the script and for the engine, else
+// a message naming the first one that is not. Each text ends up as the value
+// of a console "Set" line of an integer variable, so it must be decimal
+// digits alone (anything else would change the variable's type, which ends
+// the engine at start-up, and a ";" or a double quote would add or change
+// commands of the script), and its value one the engine can open a window
+// with: width and height 1 to 16384, colour and z-buffer bits 16, 24 or 32,
+// a refresh rate of 0 (the system's choice) to 1000 Hz.
 std::string CheckSettings(const tLauncherSettings& Settings);

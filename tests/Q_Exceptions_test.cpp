@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <csignal>
+#include <cstdio>
+#include <new>
 #include <regex>
+#include <stdexcept>
 
 #include "ChildProcess.h"
 
@@ -27,24 +32,68 @@ TEST(UnhandledError, RunErrorEndsWithCode217AndTwoLines) {
   EXPECT_EQ(L[2], "ERangeError : Range check error");
 }
 
+// Calls F from a function that may not throw: an exception from F reaches
+// std::terminate instead of the program's entry.
+void CallNoexcept(void (*F)()) noexcept { F(); }
+
+struct tSomethingElse {};  // not derived from std::exception
+
+int (*Failure)();  // what the guarded body below does after its first line
+
+// Every way the run time can fail ends the same way: the line written before
+// stays first, the two report lines follow, the exit code is 217.
 TEST(UnhandledError, FaultsAndForeignExceptionsAreReportedTheSameWay) {
   struct Case {
+    const char* Name;
     int (*Body)();
     const char* Second;
+    bool Located;  // the address of the failing code is known (else 0 is reported)
   };
   const Case Cases[] = {
-      {[]() -> int { AbstractError(); }, "EAbstractError : Abstract error"},
-      {[]() -> int { raise(SIGSEGV); return 0; }, "EAccessViolation : Access violation"},
-      {[]() -> int { raise(SIGFPE); return 0; }, "EDivByZero : Division by zero"},
-      {[]() -> int { throw std::runtime_error("odd"); }, "Exception : odd"},
+      {"abstract call", []() -> int { AbstractError(); }, "EAbstractError : Abstract error", true},
+      {"write to an unmapped address",
+       []() -> int {
+         // Not null: the sanitizer build checks null pointers itself.
+         volatile int* volatile P = reinterpret_cast<int*>(64);
+         *P = 1;
+         return 0;
+       },
+       "EAccessViolation : Access violation", true},
+      {"read past the end of a mapped file",
+       []() -> int {
+         FILE* F = tmpfile();
+         void* P = mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fileno(F), 0);
+         return *static_cast<volatile char*>(P);
+       },
+       "EAccessViolation : Access violation", true},
+      {"arithmetic fault", []() -> int { raise(SIGFPE); return 0; }, "EDivByZero : Division by zero", true},
+      {"illegal instruction", []() -> int { __builtin_trap(); }, "EPrivilege : Privileged instruction", true},
+      {"standard exception", []() -> int { throw std::runtime_error("odd"); }, "Exception : odd", false},
+      {"out of memory", []() -> int { throw std::bad_alloc(); }, "EOutOfMemory : Out of memory", false},
+      {"int thrown", []() -> int { throw 42; }, "Exception : Unknown exception", false},
+      {"foreign class thrown", []() -> int { throw tSomethingElse(); }, "Exception : Unknown exception", false},
+      {"exception through a noexcept function",
+       []() -> int {
+         CallNoexcept([] { throw std::runtime_error("late"); });
+         return 0;
+       },
+       "Exception : late", false},
   };
   for (const Case& C : Cases) {
-    const auto R = RunInChild([&] { RunGuarded(C.Body); });
-    EXPECT_EQ(R.ExitCode, 217) << C.Second;
+    Failure = C.Body;
+    const auto R = RunInChild([] {
+      RunGuarded([] {
+        printf("before\n");  // stays in stdio's buffer unless standard output is line-buffered
+        return Failure();
+      });
+    });
+    EXPECT_EQ(R.ExitCode, 217) << C.Name << " (signal " << R.Signal << ")";
     const auto L = SplitLines(R.Out);
-    ASSERT_EQ(L.size(), 2u) << R.Out;
-    EXPECT_TRUE(std::regex_match(L[0], ReportLine)) << L[0];
-    EXPECT_EQ(L[1], C.Second);
+    ASSERT_EQ(L.size(), 3u) << C.Name << ": " << R.Out;
+    EXPECT_EQ(L[0], "before") << C.Name;
+    EXPECT_TRUE(std::regex_match(L[1], ReportLine)) << C.Name << ": " << L[1];
+    EXPECT_EQ(L[1] == "An unhandled exception occurred at 0x0000000000000000 :", !C.Located) << C.Name << ": " << L[1];
+    EXPECT_EQ(L[2], C.Second) << C.Name;
   }
 }
 

@@ -1,16 +1,25 @@
-// The engine's fixed-step advance and its subsystem list, driven in-process
-// with a render device and subsystems of the tests' own that record calls.
+// The engine's fixed-step advance, its subsystem list and the main loop,
+// driven in-process with a render device and subsystems of the tests' own
+// that record calls. The loop runs over a clock of the tests' own, whose
+// time moves only when a frame is drawn and when the loop waits, and once
+// over the real timer.
 #include "WinGameEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <functional>
 #include <vector>
 
 #include "ChildProcess.h"
 #include "Globals.h"
 #include "O_RenderDevice.h"
 #include "Q_Exceptions.h"
+#include "TestConsole.h"
 #include "TestEnvironment.h"
+#include "WinTimer.h"
+#include "WinViewport.h"
 
 namespace {
 
@@ -19,9 +28,13 @@ class tRecordingRenderer : public tRenderDevice {
 public:
   bool CreateRenderingContext(tQObject*) override { return true; }
   void DestroyRenderingContext() override {}
-  void EndFrame() override { ++Frames; }
+  void EndFrame() override {
+    ++Frames;
+    if (OnFrame) OnFrame(Frames);
+  }
   void AddTextString(float, float, const std::string&, const tVector4*) override {}
   int Frames = 0;
+  std::function<void(int Frame)> OnFrame;  // called after each frame with its number
 };
 Q_DEFINE_CLASS(tRecordingRenderer, tRenderDevice)
 
@@ -50,12 +63,21 @@ public:
 };
 Q_DEFINE_CLASS(tRecorder, tSubSystem)
 
+// The engine whose devices the fixture makes: its game part of start-up
+// (window, packages, devices) does nothing.
+class tFixtureEngine : public tWinGameEngine {
+  Q_CLASS(tFixtureEngine, tWinGameEngine)
+public:
+  void InitGame() override {}
+};
+Q_DEFINE_CLASS(tFixtureEngine, tWinGameEngine)
+
 // An engine whose devices are the tests' own; its constructor (which needs
 // engine.ini, the console and a timer) is not run.
 class EngineTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    E = new tWinGameEngine;
+    E = new tFixtureEngine;
     Engine = E;
     Renderer = NewObject<tRecordingRenderer>();
     E->Renderer = Renderer;
@@ -80,7 +102,7 @@ protected:
     for (int32_t N = 1; N <= E->GetActiveSubSystems(); ++N) Names.push_back(static_cast<tRecorder*>(E->GetSubSystem(N))->Name);
     return Names;
   }
-  tWinGameEngine* E = nullptr;
+  tFixtureEngine* E = nullptr;
   tRecordingRenderer* Renderer = nullptr;
 };
 
@@ -149,6 +171,159 @@ TEST_F(EngineTest, RegistrationErrors) {
   });
   EXPECT_EQ(TooMany.ExitCode, 217);
   EXPECT_NE(TooMany.Out.find("ERangeError : Range check error"), std::string::npos) << TooMany.Out;
+}
+
+// The loop's clock in these tests: a frame takes FrameSeconds, a wait as
+// long as asked; nothing else moves the time.
+struct tTestClock {
+  float Now = 0;
+  float FrameSeconds = 0;
+  std::vector<float> Sleeps;  // the waits asked for, in order
+};
+tTestClock Clock;
+
+float ClockSeconds(tTimer*) { return Clock.Now; }
+void ClockSleep(tTimer*, float Seconds) {
+  Clock.Sleeps.push_back(Seconds);
+  Clock.Now += Seconds;
+}
+
+class MainLoopTest : public EngineTest {
+protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    Clock = tTestClock();
+    LoopSeconds = ClockSeconds;
+    LoopSleep = ClockSleep;
+  }
+  void TearDown() override {
+    LoopSeconds = DefaultSeconds;
+    LoopSleep = DefaultSleep;
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    EngineTest::TearDown();
+  }
+  // Runs the loop for the given number of iterations, each drawing a frame
+  // of FrameSeconds.
+  void RunLoop(int Iterations, float FrameSeconds) {
+    Clock.FrameSeconds = FrameSeconds;
+    Renderer->OnFrame = [this, Iterations](int Frame) {
+      Clock.Now += Clock.FrameSeconds;
+      if (Frame == Iterations) E->RequestingExit = true;
+    };
+    MainLoop(E);
+  }
+
+  float (*const DefaultSeconds)(tTimer*) = LoopSeconds;
+  void (*const DefaultSleep)(tTimer*, float) = LoopSleep;
+};
+
+// The rate is measured at the first iteration that begins more than 0.05 s
+// after the last measure: the iterations counted since, over the time passed.
+TEST_F(MainLoopTest, MeasuresTheTickRateOverMoreThanATwentiethOfASecond) {
+  struct Case {
+    int Iterations;
+    float FrameSeconds;
+    float Rate;
+  };
+  const Case Cases[] = {
+      {4, 1.0f / 64, 1.0f},   // the last begins at 0.046875 s: not measured yet
+      {5, 1.0f / 64, 80.0f},  // at 0.0625 s: five iterations (0 to 4) in 0.0625 s
+      {9, 1.0f / 64, 64.0f},  // at 0.125 s: four more in 0.0625 s
+      {2, 4096.0f, 0.001f},   // two in 4096 s is less than the least rate reported
+  };
+  for (const Case& C : Cases) {
+    E->RequestingExit = false;
+    E->CurrentTickRate = 1.0f;
+    Renderer->Frames = 0;
+    Clock = tTestClock();
+    E->TimeCompression = C.FrameSeconds > 1 ? 0.0f : 1.0f;  // no hours of steps for the slow case
+    RunLoop(C.Iterations, C.FrameSeconds);
+    EXPECT_EQ(Renderer->Frames, C.Iterations);
+    EXPECT_FLOAT_EQ(E->CurrentTickRate, C.Rate) << C.Iterations << " iterations of " << C.FrameSeconds << " s";
+  }
+}
+
+// Above 1, MaxTickRate makes each iteration last at least 1/MaxTickRate from
+// its start; 0 and 1 mean no cap.
+TEST_F(MainLoopTest, CapsTheTickRateAtMaxTickRate) {
+  struct Case {
+    int32_t MaxTickRate;
+    float FrameSeconds;
+    std::vector<float> Sleeps;
+  };
+  const float Rest = 1.0f / 64 - 1.0f / 256;
+  const Case Cases[] = {
+      {64, 1.0f / 256, {Rest, Rest, Rest}},  // waits out the rest of 1/64 s
+      {64, 1.0f / 32, {0, 0, 0}},            // a frame longer than 1/64 s waits nothing
+      {1, 1.0f / 256, {}},
+      {0, 1.0f / 256, {}},
+  };
+  for (const Case& C : Cases) {
+    E->RequestingExit = false;
+    Renderer->Frames = 0;
+    Clock = tTestClock();
+    E->EngineConfig.MaxTickRate = C.MaxTickRate;
+    RunLoop(3, C.FrameSeconds);
+    EXPECT_EQ(Clock.Sleeps, C.Sleeps) << "MaxTickRate " << C.MaxTickRate;
+  }
+}
+
+// With the engine's real timer, N iterations capped at MaxTickRate take at
+// least N/MaxTickRate seconds of that timer.
+TEST_F(MainLoopTest, CappedIterationsOverTheRealTimerLastAtLeastTheirShare) {
+  LoopSeconds = DefaultSeconds;
+  LoopSleep = DefaultSleep;
+  E->Timer = NewObject<tWinTimer>();
+  E->EngineConfig.MaxTickRate = 100;
+  Renderer->OnFrame = [this](int Frame) { E->RequestingExit = Frame == 10; };
+  const float Start = E->Timer->GetSeconds();
+  MainLoop(E);
+  EXPECT_GE(E->Timer->GetSeconds() - Start, 10 / 100.0f);
+}
+
+// A quit message in the middle of a pump: the rest of the pump, the tick and
+// the frame of that iteration still run, and the loop ends after it.
+TEST_F(MainLoopTest, QuitInTheMiddleOfAPumpEndsTheLoopAfterTheIteration) {
+  tScopedTestVars Vars;
+  struct tKeyRecorder : public tInputDevice {
+    void SendKey(uint8_t Key, bool Pressed) override { Keys.push_back(Key); }
+    void Tick(float) override {}
+    void RenderFrame() override {}
+    std::vector<int> Keys;
+  };
+  auto* Device = new tKeyRecorder;
+  Device->Init(SUBSYS_DONTAUTOREGISTER);
+  auto* Params = new tViewportParams;
+  Params->InputDevice = Device;
+  tQObject* Viewport = NewObject<tWinViewport>(Params);  // its window procedure sends the keys to Device
+  Make("a");
+
+  auto PushKey = [](SDL_Scancode Scan) {
+    SDL_Event Event = {};
+    Event.type = SDL_KEYDOWN;
+    Event.key.keysym.scancode = Scan;
+    SDL_PushEvent(&Event);
+  };
+  Clock.FrameSeconds = 0.015f;
+  Renderer->OnFrame = [&](int Frame) {
+    Clock.Now += Clock.FrameSeconds;
+    if (Frame != 1) return;
+    // Queued for the second iteration's pump.
+    PushKey(SDL_SCANCODE_1);
+    SDL_Event Quit = {};
+    Quit.type = SDL_QUIT;
+    SDL_PushEvent(&Quit);
+    PushKey(SDL_SCANCODE_2);
+  };
+  MainLoop(E);
+  EXPECT_EQ(Device->Keys, (std::vector<int>{'1', '2'}));
+  EXPECT_EQ(Renderer->Frames, 2);
+  EXPECT_EQ(TickLog, (std::vector<std::string>{"a:0.01"}));  // 0.015 s of the second iteration
+  EXPECT_TRUE(E->RequestingExit);
+
+  tQObject::DisposeObject(Viewport);
+  tQObject::DisposeObject(Device);
 }
 
 }  // namespace

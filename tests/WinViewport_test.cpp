@@ -339,6 +339,21 @@ TEST_F(WinViewport, FocusLossPausesTheEngineAndFocusGainResumesIt) {
   EXPECT_FALSE(TestEngine->EnginePaused);
 }
 
+// The focus the window gets while it is made is handled when it is made, so
+// a pause set afterwards (by console.cfg) holds through the next pumps.
+TEST_F(WinViewport, FocusGainedWhileTheWindowIsMadeIsHandledThen) {
+  TestEngine->EnginePaused = true;
+  Viewport = NewObject<tWinViewport>(MakeParams(320, 240, false, Device));
+  Viewport->OpenViewport("Quendarvik 3D Engine", VL_LeftUpper);
+  EXPECT_FALSE(TestEngine->EnginePaused);
+  TestEngine->EnginePaused = true;
+  for (int Round = 0; Round < 3; ++Round) {
+    SDL_Event E;
+    while (SDL_PollEvent(&E)) WindowProcedure(E);
+  }
+  EXPECT_TRUE(TestEngine->EnginePaused);
+}
+
 TEST_F(WinViewport, ClosingTheWindowPostsQuit) {
   Open(MakeParams(320, 240, false, Device));
   PushWindowEvent(SDL_WINDOWEVENT_CLOSE);

@@ -60,6 +60,33 @@ TEST(EngineProgram, RunsUntilQuitAndShutsDownInOrder) {
   EXPECT_NE(F.INI().find("FirstRun=0.4.58.9996\r\n"), std::string::npos);
 }
 
+// The number a log line "<Label>: <number>" gives, or -1 without that line.
+long long LoggedCount(const std::string& Log, const std::string& Label) {
+  const size_t At = Log.find("\"" + Label + ": ");
+  return At == std::string::npos ? -1 : std::stoll(Log.substr(At + Label.size() + 3));
+}
+
+// The window gets the focus while it is made, before console.cfg runs: the
+// pause that script sets holds for the whole run.
+TEST(EngineProgram, PauseSetByTheConsoleScriptHolds) {
+  tGameFolder F("[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n",
+                "Set EnginePaused True\r\nPlayDemo StdConfig\\demo.cfg\r\n", TestDevices);
+  WriteFile(F.Game / "data/StdConfig/demo.cfg", "WAIT 0.2\r\nQuit\r\n");
+  const auto R = F.Run();
+  ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  const std::string Log = F.Log();
+  const long long Ticks = LoggedCount(Log, "GUI ticks");
+  EXPECT_GT(Ticks, 0);
+  EXPECT_EQ(LoggedCount(Log, "GUI paused ticks"), Ticks);
+}
+
+TEST(EngineProgram, RunCounterStaysAtItsLargestValue) {
+  tGameFolder F("[Engine]\r\nRunsCount=2147483647\r\nTimer=tWinTimer\r\n", "Quit\r\n", TestDevices);
+  const auto R = F.Run();
+  ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  EXPECT_NE(F.INI().find("[Engine]\r\nRunsCount=2147483647\r\n"), std::string::npos) << F.INI();
+}
+
 TEST(EngineProgram, StartUpFailuresEndThroughTheFatalPath) {
   struct Case {
     const char* Name;

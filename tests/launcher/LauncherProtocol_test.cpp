@@ -112,14 +112,25 @@ TEST_F(LaunchTest, EngineThatCannotStartLeavesBothFilesWritten) {
 
 TEST_F(LaunchTest, RefusedInputWritesNothingAndStartsNothing) {
   Game.InstallEngine();
-  tLauncherSettings Settings;
-  Settings.Frequency = "60;Quit";
-  Settings.EnableSound = false;
-  const tLaunchResult Result = Launch(Settings);
-  EXPECT_EQ(Result.Outcome, LAUNCH_REFUSED);
-  EXPECT_EQ(Result.Message, CheckSettings(Settings));
-  EXPECT_EQ(ReadFile(SCRIPT_PATH), ShippedScript);
-  EXPECT_EQ(ReadFile(INI_PATH), ShippedINI);
+  // A command smuggled into the script, and numbers that would end the
+  // engine with "Window Creation Error.".
+  const struct {
+    std::string tLauncherSettings::*Field;
+    std::string Text;
+  } Cases[] = {{&tLauncherSettings::Frequency, "60;Quit"},
+               {&tLauncherSettings::zBufferBits, "99"},
+               {&tLauncherSettings::Resolution, "2147483647x768"}};
+  for (const auto& C : Cases) {
+    tLauncherSettings Settings;
+    Settings.*C.Field = C.Text;
+    Settings.EnableSound = false;
+    const tLaunchResult Result = Launch(Settings);
+    EXPECT_EQ(Result.Outcome, LAUNCH_REFUSED) << C.Text;
+    EXPECT_FALSE(Result.Message.empty()) << C.Text;
+    EXPECT_EQ(Result.Message, CheckSettings(Settings)) << C.Text;
+    EXPECT_EQ(ReadFile(SCRIPT_PATH), ShippedScript) << C.Text;
+    EXPECT_EQ(ReadFile(INI_PATH), ShippedINI) << C.Text;
+  }
   EXPECT_TRUE(WaitForEngine().empty());
 }
 

@@ -154,7 +154,7 @@ void PrintTo(const tCheckCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class SettingsCheck : public ::testing::TestWithParam<tCheckCase> {};
 
-TEST_P(SettingsCheck, AcceptsOnlyWholeNumbers) {
+TEST_P(SettingsCheck, AcceptsOnlyValuesTheEngineCanUse) {
   const std::string Message = CheckSettings(GetParam().Settings);
   if (GetParam().Refusal.empty())
     EXPECT_EQ(Message, "");
@@ -174,24 +174,40 @@ const auto Z = &tLauncherSettings::zBufferBits;
 const auto F = &tLauncherSettings::Frequency;
 const std::string Resolution = "Resolution must be a width and a height joined by \"x\"";
 
+const std::string Depth = "Bits per pixel must be 16, 24 or 32.";
+const std::string ZBits = "Z-buffer bits must be 16, 24 or 32.";
+const std::string Hz = "Monitor frequency must be a whole number from 0 to 1000";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsCheck,
     ::testing::Values(tCheckCase{"Defaults", tLauncherSettings{}, ""},
-                      tCheckCase{"LargestInteger", With(R, "2147483647x0"), ""},
+                      tCheckCase{"SmallestWindow", With(R, "1x1"), ""},
+                      tCheckCase{"LargestWindow", With(R, "16384x16384"), ""},
                       tCheckCase{"LeadingZeros", With(D, "0032"), ""},
+                      tCheckCase{"DepthOf24", With(D, "24"), ""},
+                      tCheckCase{"ZBitsOf16", With(Z, "16"), ""},
+                      tCheckCase{"SystemsRefreshRate", With(F, "0"), ""},
+                      tCheckCase{"HighestRefreshRate", With(F, "1000"), ""},
                       tCheckCase{"CommandAfterSemicolon", With(R, "1024x768;Quit"), Resolution},
                       tCheckCase{"NoX", With(R, "1024"), Resolution},
                       tCheckCase{"UpperCaseX", With(R, "1024X768"), Resolution},
                       tCheckCase{"EmptyWidth", With(R, "x768"), Resolution},
                       tCheckCase{"ThreeParts", With(R, "1024x768x32"), Resolution},
+                      tCheckCase{"ZeroHeight", With(R, "1024x0"), Resolution},
+                      tCheckCase{"WiderThanAWindowCanBe", With(R, "16385x768"), Resolution},
+                      tCheckCase{"LargestInteger", With(R, "2147483647x768"), Resolution},
                       tCheckCase{"TooLargeForTheEngine", With(R, "2147483648x768"), Resolution},
-                      tCheckCase{"Quote", With(D, "32\" ;Quit"), "Bits per pixel must be"},
-                      tCheckCase{"Word", With(D, "32bit"), "Bits per pixel must be"},
-                      tCheckCase{"Empty", With(Z, ""), "Z-buffer bits must be"},
-                      tCheckCase{"Negative", With(Z, "-24"), "Z-buffer bits must be"},
-                      tCheckCase{"Fraction", With(F, "60.5"), "Monitor frequency must be"},
-                      tCheckCase{"Blank", With(F, "60 "), "Monitor frequency must be"},
-                      tCheckCase{"ManyDigits", With(F, "99999999999"), "Monitor frequency must be"}),
+                      tCheckCase{"Quote", With(D, "32\" ;Quit"), Depth},
+                      tCheckCase{"Word", With(D, "32bit"), Depth},
+                      tCheckCase{"EightBitColour", With(D, "8"), Depth},
+                      tCheckCase{"Empty", With(Z, ""), ZBits},
+                      tCheckCase{"Negative", With(Z, "-24"), ZBits},
+                      tCheckCase{"NoZBuffer", With(Z, "0"), ZBits},
+                      tCheckCase{"ZBitsOf99", With(Z, "99"), ZBits},
+                      tCheckCase{"Fraction", With(F, "60.5"), Hz},
+                      tCheckCase{"Blank", With(F, "60 "), Hz},
+                      tCheckCase{"AboveTheHighestRate", With(F, "1001"), Hz},
+                      tCheckCase{"ManyDigits", With(F, "99999999999"), Hz}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A package of stand-in devices for the engine program's own tests: a render
 // device that draws nothing and counts its frames in the log, a user-interface
-// manager and an audio subsystem that do nothing. The engine loads it like any
+// manager that counts its ticks (and the paused ones, with a zero step) in the
+// log, and an audio subsystem that does nothing. The engine loads it like any
 // package, so the tests run the real program from start to end.
 #include <cstdint>
 
@@ -34,13 +35,18 @@ Q_DEFINE_CLASS(tTestRenderDevice, tRenderDevice)
 class tTestGUIManager : public tGUIManager {
   Q_CLASS(tTestGUIManager, tGUIManager)
 public:
-  void Tick(float) override { ++Ticks; }
+  void Tick(float DeltaSeconds) override {
+    ++Ticks;
+    if (DeltaSeconds == 0) ++PausedTicks;
+  }
   void RenderFrame() override {}
   void Done() override {
     Logger->Log("GUI ticks: " + std::to_string(Ticks));
+    Logger->Log("GUI paused ticks: " + std::to_string(PausedTicks));
     inherited::Done();
   }
   int64_t Ticks = 0;
+  int64_t PausedTicks = 0;
 };
 Q_DEFINE_CLASS(tTestGUIManager, tGUIManager)
 

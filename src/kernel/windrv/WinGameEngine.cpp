@@ -195,15 +195,25 @@ void tWinGameEngine::Done() {
   tEngine::Done();
 }
 
+namespace {
+
+float TimerSeconds(tTimer* Timer) { return Timer->GetSeconds(); }
+void TimerSleep(tTimer* Timer, float Seconds) { Timer->SleepSeconds(Seconds); }
+
+}  // namespace
+
+float (*LoopSeconds)(tTimer* Timer) = TimerSeconds;
+void (*LoopSleep)(tTimer* Timer, float Seconds) = TimerSleep;
+
 void MainLoop(tEngine* TheEngine) {
   tProcScope Trail("MainLoop()");
   TheEngine->InitGame();
   tTimer* Timer = TheEngine->Timer;
-  float Prev = Timer->GetSeconds();
+  float Prev = LoopSeconds(Timer);
   float MeasureStart = Prev;
   int64_t Frames = 0;
   while (!TheEngine->RequestingExit) {
-    const float Now = Timer->GetSeconds();
+    const float Now = LoopSeconds(Timer);
     const float Delta = Now - Prev;
     Prev = Now;
     ++Frames;
@@ -219,6 +229,6 @@ void MainLoop(tEngine* TheEngine) {
       Frames = 0;
     }
     if (TheEngine->EngineConfig.MaxTickRate > 1)
-      Timer->SleepSeconds(std::max(0.0f, 1.0f / TheEngine->GetMaxTickRate() - (Timer->GetSeconds() - Now)));
+      LoopSleep(Timer, std::max(0.0f, 1.0f / TheEngine->GetMaxTickRate() - (LoopSeconds(Timer) - Now)));
   }
 }

@@ -49,6 +49,14 @@ private:
   int32_t LastUpdates = 0;
 };
 
+class tTimer;
+
 // Runs the game part of start-up, then loop iterations until the engine is
 // asked to exit.
 void MainLoop(tEngine* TheEngine);
+
+// The main loop reads the time and waits through these: by default the
+// timer's GetSeconds and SleepSeconds. Tests replace them to run the loop
+// over a clock of their own.
+extern float (*LoopSeconds)(tTimer* Timer);
+extern void (*LoopSleep)(tTimer* Timer, float Seconds);

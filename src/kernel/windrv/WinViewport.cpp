@@ -127,6 +127,16 @@ void WindowEvent(const SDL_WindowEvent& W) {
   }
 }
 
+// The window events SDL queued while the window was made (shown, exposed,
+// focus gained) are handled now, as the window system reports them to a
+// window that is being made, before any script can set the pause. Other
+// events stay queued for the main loop.
+void HandleCreationEvents() {
+  SDL_PumpEvents();
+  SDL_Event E;
+  while (SDL_PeepEvents(&E, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 1) WindowEvent(E.window);
+}
+
 // A mode the primary display offers of exactly that size, depth and refresh
 // rate (any rate when Frequency is 0).
 bool FindFullScreenMode(int32_t Width, int32_t Height, int32_t BitsPerPixel, int32_t Frequency,
@@ -217,6 +227,7 @@ void tWinViewport::OpenViewport(const std::string& _Title, tViewportLocation _Lo
   SDL_ShowWindow(WndHandle);
   SDL_RaiseWindow(WndHandle);
   SDL_ShowCursor(SDL_DISABLE);  // the user interface draws its own cursor
+  HandleCreationEvents();
   Logger->Log("Window created successfully");
 
   DC = WndHandle;

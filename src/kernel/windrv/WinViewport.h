@@ -2,6 +2,8 @@
 // (compatibility profile, depth bits from zBufferBits, double buffered) placed
 // and sized by the display mode, switches full screen with a fall-back to
 // windowed mode, and tracks the mouse relative to the window centre each tick.
+// Opening handles the window events SDL queues while the window is made (its
+// first focus), so only later focus changes pause and resume the engine.
 // The render device makes its GL context later on the SDL_Window* that
 // GetWindow and GetDeviceContext return.
 // WindowProcedure turns SDL events into the engine's key codes (Windows

@@ -40,11 +40,14 @@ inline void CheckRange(long long Index, long long Low, long long High) {
   if (Index < Low || Index > High) RangeError();
 }
 
-// Writes the two report lines to standard output and ends with exit code 217.
+// Flushes standard output, writes the two report lines and ends with exit code 217.
 [[noreturn]] void ReportUnhandledError(const char* ErrorClass, const char* Message, const void* Address);
 
-// Runs the program's body; an ERunError or any other exception that leaves it
-// is reported as an unhandled error. Also installs the handlers that report
-// memory faults, arithmetic faults and illegal instructions the same way.
+// Runs the program's body; an exception of any type that leaves it, or that
+// reaches std::terminate, is reported as an unhandled error. Also installs
+// the handlers that report memory faults, arithmetic faults and illegal
+// instructions the same way (they write with write(2) alone), and makes
+// standard output line-buffered so that a fault report follows every
+// complete line written before it.
 int RunGuarded(int (*Body)());
 void InstallFaultHandlers();
