@@ -2,92 +2,65 @@
 
 #include <gtest/gtest.h>
 
+#include "C_Console.h"
 #include "ChildProcess.h"
 #include "Globals.h"
-#include "TestConsole.h"
 #include "Utils.h"
 
 namespace {
 
-// Runs each line's first token as a command of its list, with the rest as parameters.
-class tListConsole : public tTestConsole {
-  Q_CLASS(tListConsole, tTestConsole)
-public:
-  void Init() override {
-    tTestConsole::Init();
-    List.Init();
-  }
-  void Done() override {
-    List.DeallocateAllItems();
-    List.Done();
-    tTestConsole::Done();
-  }
-  void SendCommand(const std::string& Line, bool) override {
-    Sent.push_back(Line);
-    if (tConsoleCommand* C = List.FindCommand(GetToken(Line, 1))) C->Exec(Trim(GetAllStringFromToken(Line, 2)));
-  }
-  tCommandsList List;
-  std::vector<std::string> Sent;
-};
-Q_DEFINE_CLASS(tListConsole, tTestConsole)
-
+// The real console as the global Console, for the commands it runs.
 struct tConsoleScope {
-  tConsoleScope() : C(NewObject<tListConsole>()) { Console = C; }
+  tConsoleScope() : C(NewObject<tEngineConsole>()) { Console = C; }
   ~tConsoleScope() {
     Console = nullptr;
     tQObject::DisposeObject(C);
   }
-  tListConsole* C;
+  // Messages shown since the last call, oldest first.
+  std::vector<std::string> Shown() {
+    std::vector<std::string> Texts;
+    tConsoleMessagesHistory* H = C->GetMessagesHistory();
+    for (int32_t N = H->GetTotalMessages(); N >= 1; --N) Texts.push_back(H->GetMessage(N).Msg);
+    H->Clear();
+    return Texts;
+  }
+  tEngineConsole* C;
 };
+
+using tLines = std::vector<std::string>;
 
 TEST(Commands, AliasesNestFourDeep) {
   tConsoleScope S;
-  auto Alias = [&](const char* Name, const char* Line) {
-    auto* A = new tAliasCommand;
-    A->Init(Name, Line);
-    S.C->List.Add(A);
-  };
-  Alias("a1", "a2");
-  Alias("a2", "a3");
-  Alias("a3", "a4");
-  Alias("a4", "done");
+  S.C->SendCommand("alias a1 a2;alias a2 a3;alias a3 a4;alias a4 \"echo done\"", true);
   S.C->SendCommand("a1", true);
-  EXPECT_EQ(S.C->Sent, (std::vector<std::string>{"a1", "a2", "a3", "a4", "done"}));
-  EXPECT_TRUE(S.C->Shown.empty());
-  S.C->Sent.clear();
-  Alias("a0", "a1");  // a fifth level
-  S.C->SendCommand("a0", true);
-  EXPECT_EQ(S.C->Sent.size(), 5u);
-  EXPECT_EQ(S.C->TakeShown(), std::vector<std::string>{"WARNING: InsideAlias>3"});
-  EXPECT_EQ(S.C->Shown.size(), 0u);
-  Alias("self", "self");
-  S.C->Sent.clear();
-  S.C->SendCommand("SELF", true);
-  EXPECT_EQ(S.C->Sent.size(), 5u);  // the line itself and four runs of the alias
-  EXPECT_EQ(S.C->TakeShown(), std::vector<std::string>{"WARNING: InsideAlias>3"});
+  EXPECT_EQ(S.Shown(), tLines{"done"});
+  S.C->SendCommand("alias a0 a1;a0", true);  // a fifth level
+  EXPECT_EQ(S.Shown(), tLines{"WARNING: InsideAlias>3"});
+  S.C->SendCommand("alias self \"echo s;self\";SELF", true);
+  EXPECT_EQ(S.Shown(), (tLines{"s", "s", "s", "s", "WARNING: InsideAlias>3"}));
   EXPECT_EQ(InsideAlias, 0);
-  EXPECT_EQ(S.C->List.FindCommand("Self")->CmdName, "SELF");
-  EXPECT_EQ(S.C->List.FindCommand("none"), nullptr);
+  EXPECT_EQ(S.C->CommandsList.FindCommand("Self")->CmdName, "SELF");
+  EXPECT_EQ(S.C->CommandsList.FindCommand("none"), nullptr);
 }
 
 TEST(Commands, QueueRunsOneLinePerTickAndKeepsWaitingLinesWhenFull) {
   tConsoleScope S;
   auto* Q = NewObject<tCommandsQueue>();
   EXPECT_TRUE(Q->IsEmpty());
-  Q->PutString("one");
-  Q->PutString("two");
-  Q->PutString("three");
+  Q->PutString("echo one");
+  Q->PutString("echo two");
+  Q->PutString("echo three");
   for (const char* Expected : {"one", "two", "three"}) {
     Q->ProcessQueue();
-    EXPECT_EQ(S.C->Sent.back(), Expected);
+    EXPECT_EQ(S.Shown(), tLines{Expected});
   }
   Q->ProcessQueue();
-  EXPECT_EQ(S.C->Sent.size(), 3u);
+  EXPECT_EQ(S.Shown(), tLines{});
   // Ninety-nine lines wait; the hundredth is refused and nothing is lost.
   for (int I = 1; I <= 99; ++I) Q->PutString("line " + std::to_string(I));
-  EXPECT_TRUE(S.C->Shown.empty());
+  EXPECT_EQ(S.Shown(), tLines{});
   Q->PutString("line 100");
-  EXPECT_EQ(S.C->TakeShown(), std::vector<std::string>{"Commands queue is full, line not queued: line 100"});
+  EXPECT_EQ(S.Shown(), tLines{"Commands queue is full, line not queued: line 100"});
   for (int I = 1; I <= 99; ++I) EXPECT_EQ(Q->GetString(), "line " + std::to_string(I));
   EXPECT_TRUE(Q->IsEmpty());
   const tChildResult R = RunInChild([&] { Q->GetString(); });

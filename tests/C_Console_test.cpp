@@ -2,86 +2,39 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "C_VarsManager.h"
 #include "ChildProcess.h"
 #include "Globals.h"
-#include "O_FileSystem.h"
+#include "TestEnvironment.h"
+#include "TestFileSystem.h"
+#include "WinGameEngine.h"
+#include "WinTimer.h"
 #include "Utils.h"
 
 namespace {
 
-// Script files are read through the file system's interface; until the
-// virtual file system lands, a reader of real files in a folder stands in:
-// lines end at CR, LF is dropped, at most 255 characters a line.
-class tFolderReader : public tXQMLStream {
-public:
-  explicit tFolderReader(std::string Text) : Text(std::move(Text)) {}
-  void BlockRead_A(void*, int32_t) override {}
-  void BlockRead_B(void*, int32_t, int32_t& Actual) override { Actual = 0; }
-  void Seek(int32_t P) override { Pos = P; }
-  void ReadLine(std::string& Line) override {
-    Line.clear();
-    while (Pos < Text.size() && Text[Pos] != '\r') {
-      if (Text[Pos] != '\n' && Line.size() < 255) Line += Text[Pos];
-      ++Pos;
-    }
-    if (Pos < Text.size()) ++Pos;
-  }
-  int32_t GetPosition() override { return static_cast<int32_t>(Pos); }
-  int32_t GetSize() override { return static_cast<int32_t>(Text.size()); }
-  bool Eof() override { return Pos >= Text.size(); }
-  std::string GetIOErrorString(int32_t) override { return ""; }
-  tSimpleParser* GetParser() override { return nullptr; }
-  tResourceFileNode* BuildXQMLTree() override { return nullptr; }
-
-private:
-  std::string Text;
-  size_t Pos = 0;
-};
-
-class tFolderFileSystem : public tFileSystem {
-  Q_CLASS(tFolderFileSystem, tFileSystem)
-public:
-  tDirectoryEntry* GetDirectoryEntry(const std::string&) override { return nullptr; }
-  void Mount(const std::string&, const std::string&) override {}
-  void UnMount(const std::string&) override {}
-  void AssignVirtualFile(const std::string&) override {}
-  void AssignFile(std::string&, const std::string&) override {}
-  void CreateDirs(const std::string&) override {}
-  bool IsFileVirtual(const std::string&) override { return false; }
-  std::string VirtualNameToPhysical(const std::string& Name) override { return RootDir + "/" + Name; }
-  tXQMLStream* CreateFileReader(const std::string& Name, tFileReadingFlags) override {
-    return new tFolderReader(ReadFile(VirtualNameToPhysical(Name)));
-  }
-  tStream* CreateFileWriter(const std::string&, tFileWritingFlags) override { return nullptr; }
-  std::unique_ptr<char[]> LoadTextFile(const std::string&) override { return nullptr; }
-};
-Q_DEFINE_CLASS(tFolderFileSystem, tFileSystem)
-
-double FakeNow = 0;
-double FakeClock() { return FakeNow; }
-
-// The real console and variables manager as the globals, with script files in a temporary folder.
+// The real console and variables manager as the globals, and the real file
+// system over a temporary game folder for the scripts.
 class ConsoleTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Files = NewObject<tFolderFileSystem>();
-    Files->RootDir = Dir.Path();
-    FileSystem = Files;
     C = NewObject<tEngineConsole>();
     Console = C;
     Vars = NewObject<tEngineVarsManager>();
     EngineVars = Vars;
-    DemoClock = &FakeClock;
-    FakeNow = 100;
   }
   void TearDown() override {
     EngineVars = nullptr;
     tQObject::DisposeObject(Vars);
     Console = nullptr;
     tQObject::DisposeObject(C);
-    FileSystem = nullptr;
-    tQObject::DisposeObject(Files);
+  }
+  // Writes a script under the data folder and lets the file system see it.
+  void Script(const std::string& Name, const std::string& Text) {
+    Files.Make(Name, Text);
+    Files.Mirror();
   }
   // Messages shown since the last call, oldest first.
   std::vector<std::string> Shown() {
@@ -97,8 +50,7 @@ protected:
     return B;
   }
 
-  tTempDir Dir;
-  tFolderFileSystem* Files = nullptr;
+  tTestFileSystem Files;
   tEngineConsole* C = nullptr;
   tEngineVarsManager* Vars = nullptr;
 };
@@ -139,6 +91,40 @@ TEST_F(ConsoleTest, WaitDefersTheRestThroughTheQueue) {
   C->Tick(0.01f);
   C->Tick(0.01f);
   EXPECT_EQ(Shown(), tLines{"end"});  // "y" is waitx's parameter, not a rest
+}
+
+TEST_F(ConsoleTest, ALineOfAHundredCommandsRunsThemAll) {
+  C->SendCommand("alias n \"echo n\"", true);
+  std::string Line = "n";
+  for (int I = 2; I <= 100; ++I) Line += ";n";
+  C->SendCommand(Line, true);
+  EXPECT_EQ(Shown(), tLines(100, "n"));
+  // Quoting, "+" variables and WAIT keep their meaning deep into a long line.
+  Line.clear();
+  for (int I = 1; I <= 96; ++I) Line += "n;";
+  C->SendCommand(Line + "echo \"a;b\";+Jump;wait;echo later", true);
+  tLines Expected(96, "n");
+  Expected.push_back("\"a;b\"");
+  EXPECT_EQ(Shown(), Expected);
+  EXPECT_TRUE(Var("Jump"));
+  C->Tick(0.01f);
+  EXPECT_EQ(Shown(), tLines{"later"});
+}
+
+TEST_F(ConsoleTest, ALineTheFullQueueRefusesIsLoggedAndShown) {
+  for (int I = 1; I <= 99; ++I) C->QueryCommand("echo " + std::to_string(I));
+  C->SendCommand("wait;quit", true);
+  const std::string Refusal = "Commands queue is full, line not queued: quit";
+  EXPECT_EQ(Shown(), tLines{Refusal});
+  const tLines Log = TestLogLines();
+  EXPECT_TRUE(std::any_of(Log.begin(), Log.end(), [&](const std::string& L) { return L.find("\"" + Refusal + "\"") != std::string::npos; }));
+  // The lines that were waiting are kept and run in order.
+  tLines Expected;
+  for (int I = 1; I <= 99; ++I) {
+    C->Tick(0.01f);
+    Expected.push_back(std::to_string(I));
+  }
+  EXPECT_EQ(Shown(), Expected);
 }
 
 TEST_F(ConsoleTest, BindingsRunOnPressAndPlusVariablesFollowTheKey) {
@@ -204,10 +190,10 @@ TEST_F(ConsoleTest, CmdListLaysOutColumns) {
 }
 
 TEST_F(ConsoleTest, ExecRunsAScriptWithCommentsAndCRLF) {
-  WriteFile(Dir / "inner.cfg", "echo inner\r\n");
-  WriteFile(Dir / "outer.cfg",
-            "// start-up\r\n  set Speed 2.5\r\n\t; a comment\r\n   \r\n\t// indented\r\necho before\r\nexec inner.cfg\r"
-            "echo \"after %speed\"\r\nbogus");
+  Files.Make("inner.cfg", "echo inner\r\n");
+  Script("outer.cfg",
+         "// start-up\r\n  set Speed 2.5\r\n\t; a comment\r\n   \r\n\t// indented\r\necho before\r\nexec inner.cfg\r"
+         "echo \"after %speed\"\r\nbogus");
   C->SendCommand("exec outer.cfg", true);
   EXPECT_EQ(Shown(), (tLines{"before", "inner", "\"after %speed\"", "Unknown command BOGUS"}));  // Echo shows its text raw
   EXPECT_EQ(C->DemoPlayers.GetTotalItems(), 2);  // both ran; popped on the next ticks
@@ -215,26 +201,33 @@ TEST_F(ConsoleTest, ExecRunsAScriptWithCommentsAndCRLF) {
   C->Tick(0);
   EXPECT_TRUE(C->DemoPlayers.IsEmpty());
   // LF-only line ends read as one line.
-  WriteFile(Dir / "unix.cfg", "echo one\necho two\n");
+  Script("unix.cfg", "echo one\necho two\n");
   C->SendCommand("exec unix.cfg", true);
   EXPECT_EQ(Shown(), tLines{"oneecho two"});
   C->SendCommand("exec", true);
   EXPECT_EQ(Shown(), tLines{"Usage: EXEC <File Name>"});
 }
 
-TEST_F(ConsoleTest, PlayDemoWaitsOnTheClock) {
-  WriteFile(Dir / "demo.cfg", "echo a\r\nWAIT 2\r\necho b\r\nwait soon\r\necho c\r\n");
-  WriteFile(Dir / "quick.cfg", "echo quick\r\n");
+// Timed scripts wait on the engine timer's system time. The test moves the
+// real timer on by taking seconds off its start instead of waiting.
+TEST_F(ConsoleTest, PlayDemoWaitsOnTheEngineTimer) {
+  Files.Make("quick.cfg", "echo quick\r\n");
+  Script("demo.cfg", "echo a\r\nWAIT 2\r\necho b\r\nwait soon\r\necho c\r\n");
+  // Pushed before the global Engine is set, as from the start-up script.
   C->SendCommand("playdemo demo.cfg", true);
+  auto* E = new tWinGameEngine;  // only its timer is used
+  E->Timer = NewObject<tWinTimer>();
+  Engine = E;
+  const auto Later = [&](float Seconds) { E->Timer->WorldUpTime -= Seconds; };
   EXPECT_EQ(Shown(), tLines{});
   C->Tick(0.01f);
   EXPECT_EQ(Shown(), tLines{"a"});
-  FakeNow = 101.9;
+  Later(1.5f);
   C->Tick(0.01f);
   C->SendCommand("exec quick.cfg", true);  // an Exec during the wait
   EXPECT_EQ(Shown(), tLines{"quick"});
   C->Tick(0.01f);  // pops the instant player
-  FakeNow = 102.0;
+  Later(0.6f);
   C->Tick(0.01f);
   EXPECT_EQ(Shown(), tLines{"b"});  // a non-number waits 0 s but ends this tick's reading
   C->Tick(0.01f);
@@ -243,6 +236,8 @@ TEST_F(ConsoleTest, PlayDemoWaitsOnTheClock) {
   EXPECT_TRUE(C->DemoPlayers.IsEmpty());
   C->SendCommand("playdemo", true);
   EXPECT_EQ(Shown(), tLines{"Usage: PlayDemo <filename>"});
+  Engine = nullptr;
+  tQObject::DisposeObject(E);  // with its timer
 }
 
 TEST_F(ConsoleTest, MessagesAndBuiltInTexts) {

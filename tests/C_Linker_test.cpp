@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "C_Console.h"
 #include "ChildProcess.h"
 #include "Globals.h"
 #include "TestEnvironment.h"
+#include "TestFileSystem.h"
 #include "Utils.h"
 
 namespace {
@@ -49,6 +53,29 @@ class tSecondPicLoader : public tPicLoader {
   Q_CLASS(tSecondPicLoader, tPicLoader)
 };
 Q_DEFINE_CLASS_WITH(tSecondPicLoader, tPicLoader, [](tClassInfo& I) { I.FileExtension = [] { return std::string(".PIC"); }; })
+
+// A spawnable class that keeps what its constructor received.
+class tSpawnable : public tGadget {
+  Q_CLASS(tSpawnable, tGadget)
+public:
+  void Init(const std::string& Params) override {
+    inherited::Init();
+    Received = Params;
+  }
+  static inline std::string Received;
+};
+Q_DEFINE_CLASS(tSpawnable, tGadget)
+
+// A class of another family whose constructor must not run when it is named for a gadget's role.
+class tStranger : public tQObject {
+  Q_CLASS(tStranger, tQObject)
+public:
+  void Init() override {
+    inherited::Init();
+    printf("stranger built\n");
+  }
+};
+Q_DEFINE_CLASS(tStranger, tQObject)
 
 // A fresh linker as the global Linker for each test.
 class LinkerTest : public ::testing::Test {
@@ -177,6 +204,21 @@ TEST_F(LinkerTest, InstantiatesByNameWithoutRegardToCase) {
   EXPECT_NE(Abstract.Err.find("Class is abstract: TLOADERFAMILY\r\n"), std::string::npos);
 }
 
+TEST_F(LinkerTest, InstantiateAsChecksTheFamilyBeforeBuilding) {
+  L->AddClass(tFancyGadget::StaticClass());
+  L->AddClass(tStranger::StaticClass());
+  tGadget* G = L->InstantiateAs<tGadget>("tFancyGadget", "");
+  EXPECT_EQ(G->ClassName(), "TFANCYGADGET");
+  tQObject::DisposeObject(G);
+
+  const auto Foreign = RunInChild([&] { L->InstantiateAs<tGadget>("tstranger", ""); });
+  EXPECT_EQ(Foreign.ExitCode, 255);
+  EXPECT_EQ(Foreign.Err.rfind("Fatal error:\nTSTRANGER isn't a tGadget\r\n", 0), 0u) << Foreign.Err;
+  EXPECT_EQ(Foreign.Out, "");  // neither built nor echoed as added
+  const auto Unknown = RunInChild([&] { L->InstantiateAs<tGadget>("tNoSuch", ""); });
+  EXPECT_NE(Unknown.Err.find("Unable to instantiate class: class not found: TNOSUCH\r\n"), std::string::npos) << Unknown.Err;
+}
+
 TEST_F(LinkerTest, VersionValidity) {
   struct Case {
     const char* Version;
@@ -264,6 +306,92 @@ TEST_F(LinkerTest, RemovalChecksItsCaller) {
     L->RemoveObject(Obj);  // not from Done
   });
   EXPECT_NE(R.Err.find("RemoveObject() could be called only from tQObject.Done()"), std::string::npos);
+}
+
+// The linker's console commands, registered by loading the packages of an
+// empty game folder, run through the real console.
+class LinkerCommandsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Files.Mirror();
+    L = NewObject<tObjectsLinker>();
+    Linker = L;
+    C = NewObject<tEngineConsole>();
+    Console = C;
+    for (const tQClass& R : {tQObject::StaticClass(), tGadget::StaticClass(), tFancyGadget::StaticClass(),
+                             tSpawnable::StaticClass(CT_SpawnableConstructor), tLoaderFamily::StaticClass()})
+      L->AddClass(R);
+    L->LoadAllPackages();
+    Shown();
+  }
+  void TearDown() override {
+    Console = nullptr;
+    tQObject::DisposeObject(C);
+    Linker = nullptr;
+    tQObject::DisposeObject(L);
+  }
+  // Messages shown since the last call, oldest first.
+  std::vector<std::string> Shown() {
+    std::vector<std::string> Texts;
+    tConsoleMessagesHistory* H = C->GetMessagesHistory();
+    for (int32_t N = H->GetTotalMessages(); N >= 1; --N) Texts.push_back(H->GetMessage(N).Msg);
+    H->Clear();
+    return Texts;
+  }
+
+  tTestFileSystem Files;
+  tObjectsLinker* L = nullptr;
+  tEngineConsole* C = nullptr;
+};
+
+using tLines = std::vector<std::string>;
+
+TEST_F(LinkerCommandsTest, AMissingPackagesFolderIsMadeAndTheCommandsExistAllTheSame) {
+  struct stat Info {};
+  EXPECT_EQ(stat((Files.Data + "/Packages").c_str(), &Info), 0);
+  EXPECT_TRUE(S_ISDIR(Info.st_mode));
+  EXPECT_EQ(L->GetActiveClasses(), 5);
+  C->SendCommand("enumclasses", true);
+  const tLines Lines = Shown();
+  ASSERT_EQ(Lines.size(), 7u);
+  EXPECT_EQ(Lines[0], "5 classes registered:");
+  EXPECT_EQ(Lines[1], Fetch("TQOBJECT", 25) + "From: " + Fetch("Core", 38));
+  EXPECT_EQ(Lines[4], Fetch("TSPAWNABLE", 25) + "From: " + Fetch("Core", 38));
+  EXPECT_EQ(Lines[6], "Instantiated: " + std::to_string(L->GetTotalObjects()));
+  EXPECT_GT(L->GetTotalObjects(), 1);  // the console and its parts
+}
+
+TEST_F(LinkerCommandsTest, ClassInfoShowsTheRecord) {
+  C->SendCommand("classinfo tfancygadget;classinfo tLoaderFamily;classinfo tNone;classinfo", true);
+  EXPECT_EQ(Shown(), (tLines{"ClassName:            TFANCYGADGET expands TGADGET",
+                             "VersionNeeded:        0.4.58 (valid)",
+                             "CompilationDate:      2006/05/08 14:00:45",
+                             "PackageName:          Core",
+                             "ClassName:            TLOADERFAMILY expands TQOBJECT",
+                             "VersionNeeded:        0.4.58 (abstract)",
+                             "CompilationDate:      2006/05/08 14:00:45",
+                             "PackageName:          Core",
+                             "Class not found: TNONE",
+                             "Usage: ClassInfo <class name>"}));
+}
+
+TEST_F(LinkerCommandsTest, SpawnClassPassesOneQuotedTokenAndEndsTheProgramForAnUnknownClass) {
+  const int32_t Before = L->GetTotalObjects();
+  C->SendCommand("spawnclass tSpawnable \"14 30\" ignored", true);
+  ASSERT_EQ(L->GetTotalObjects(), Before + 1);
+  EXPECT_EQ(tSpawnable::Received, "14 30");
+  tQObject* Spawned = L->GetGraphObject(L->GetTotalObjects());  // not kept by the command
+  EXPECT_EQ(Spawned->ClassName(), "TSPAWNABLE");
+  tQObject::DisposeObject(Spawned);
+  C->SendCommand("spawnclass", true);
+  EXPECT_EQ(Shown(), tLines{"Usage: SpawnClass <class name> [<constructor params>]"});
+
+  const auto Unknown = RunInChild([&] { C->SendCommand("SpawnClass tLevelX", true); });
+  EXPECT_EQ(Unknown.ExitCode, 255);
+  EXPECT_EQ(Unknown.Err.rfind("Fatal error:\nUnable to instantiate class: class not found: TLEVELX\r\n", 0), 0u) << Unknown.Err;
+  EXPECT_NE(Unknown.Err.find("tEngineConsole.SendCommand(SpawnClass tLevelX)"), std::string::npos) << Unknown.Err;
+  const auto Abstract = RunInChild([&] { C->SendCommand("SpawnClass tLoaderFamily", true); });
+  EXPECT_NE(Abstract.Err.find("Class is abstract: TLOADERFAMILY\r\n"), std::string::npos) << Abstract.Err;
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "C_Console.h"
 #include "C_Linker.h"
 #include "ChildProcess.h"
 #include "Globals.h"
 #include "TestEnvironment.h"
+#include "TestFileSystem.h"
 #include "WinOSSystem.h"
 
 namespace {
@@ -74,9 +78,22 @@ TEST_F(PackagesTest, SamplePackageAddsAClassAndPatchesOne) {
 TEST_F(PackagesTest, BrokenPackagesEndTheProgram) {
   tTempDir Dir;
   const std::string Missing = Dir / "missing.so";
-  const auto NotLoaded = RunInChild([&] { L->LoadPackage(Missing); });
-  EXPECT_EQ(NotLoaded.ExitCode, 255);
-  EXPECT_NE(NotLoaded.Err.find("LoadPackage() failed to load " + Missing), std::string::npos) << NotLoaded.Err;
+  const std::string NotELF = Dir / "text.so";
+  WriteFile(NotELF, std::string(200, 'x'));
+  // The log gives the system loader's own reason within the package's trail.
+  const std::pair<std::string, std::string> NotLoadable[] = {
+      {Missing, Missing + ": cannot open shared object file: No such file or directory"},
+      {NotELF, NotELF + ": invalid ELF header"},
+  };
+  for (const auto& [File, Reason] : NotLoadable) {
+    const auto NotLoaded = RunInChild([&] { L->LoadPackage(File); });
+    EXPECT_EQ(NotLoaded.ExitCode, 255);
+    EXPECT_NE(NotLoaded.Err.find("LoadPackage() failed to load " + File), std::string::npos) << NotLoaded.Err;
+    const std::vector<std::string> Log = TestLogLines();
+    const std::string Expected = "tObjectsLinker.LoadPackage(" + File + ")->\"" + Reason + "\"";
+    EXPECT_TRUE(std::any_of(Log.begin(), Log.end(), [&](const std::string& L) { return L.find(Expected) != std::string::npos; }))
+        << Expected;
+  }
 
   const std::string NotAPackage = "/lib/x86_64-linux-gnu/libm.so.6";
   const auto NoExports = RunInChild([&] { L->LoadPackage(NotAPackage); });
@@ -90,6 +107,45 @@ TEST_F(PackagesTest, BrokenPackagesEndTheProgram) {
   });
   EXPECT_EQ(Twice.ExitCode, 255);
   EXPECT_NE(Twice.Err.find("Unable to register class: duplicate name: TSAMPLETICKER"), std::string::npos) << Twice.Err;
+}
+
+// Registration checks no versions: the package loads, and its classes are
+// refused when they are built or validated, each as the linker words it.
+TEST_F(PackagesTest, ClassesForOtherEngineVersionsAreRefusedWhenUsed) {
+  tTestFileSystem Files;
+  Files.MakeDir("Packages");
+  std::filesystem::copy_file(WRONG_VERSIONS_PACKAGE, Files.Data + "/Packages/WrongVersions.so");
+  Files.Mirror();
+  L->LoadAllPackages();
+  tQClass R;
+  ASSERT_TRUE(L->FindClass("tFutureGadget", R));
+  const std::string Path = R.PackageName.Get();
+  EXPECT_EQ(Path.substr(Path.size() - 17), "/WrongVersions.so");
+  ASSERT_TRUE(L->FindClass("tStaleGadget", R));
+
+  struct tCase {
+    std::string Line;
+    std::string Message;
+  };
+  const tCase Refused[] = {
+      {"SpawnClass tFutureGadget", "Class TFUTUREGADGET needs engine version: 0.4.59"},
+      {"ClassInfo tFutureGadget", "Class \"TFUTUREGADGET\" needs more recent engine version (0.4.59)"},
+      {"ClassInfo tStaleGadget",
+       "Class \"TSTALEGADGET\" seems to be compiled for older engine version (0.2.58). Recompile package: \"" + Path + "\""},
+  };
+  for (const tCase& C : Refused) {
+    const auto Child = RunInChild([&] { TheConsole->SendCommand(C.Line, true); });
+    EXPECT_EQ(Child.ExitCode, 255) << C.Line;
+    EXPECT_EQ(Child.Err.rfind("Fatal error:\n" + C.Message + "\r\n", 0), 0u) << C.Line << ": " << Child.Err;
+    EXPECT_EQ(Child.Out.find("adding: "), std::string::npos) << C.Line;  // nothing was built
+  }
+  // An older engine's class still sorts before this version, so it can be built.
+  TheConsole->SendCommand("SpawnClass tStaleGadget", true);
+  tConsoleMessagesHistory* H = TheConsole->GetMessagesHistory();
+  EXPECT_EQ(H->GetMessage(1).Msg, "Wrong versions: stale gadget built");
+  tQObject* Stale = L->GetGraphObject(L->GetTotalObjects());
+  EXPECT_EQ(Stale->ClassName(), "TSTALEGADGET");
+  tQObject::DisposeObject(Stale);
 }
 
 }  // namespace

@@ -160,6 +160,25 @@ TEST(Utils, ConversionsTable) {
 
 // Formats and reads numbers with every locale category set to a
 // comma-decimal locale built for the test.
+TEST(Utils, Vec2StrListsTheComponentsInOrder) {
+  struct tCase {
+    std::string Text;
+    std::string Expected;
+  };
+  const tCase Cases[] = {
+      {Vec2Str(tVector3(1, -2.5f, 0.125f)), "(1.00; -2.50; 0.12)"},  // two decimals by default
+      {Vec2Str(tVector4(0.1f, 2, -3, 4)), "(0.10; 2.00; -3.00; 4.00)"},
+      {Vec2Str(tVector3(1.6f, 2, 3), 0), "(2; 2; 3)"},
+      {Vec2Str(tVector4(1, 2, 3, 0.5f), 3), "(1.000; 2.000; 3.000; 0.500)"},
+  };
+  for (const tCase& C : Cases) EXPECT_EQ(C.Text, C.Expected);
+  // Many decimals: the text is cut to 255 characters like every result.
+  const std::string Long = Vec2Str(tVector4(1, 2, 3, 4), 100);
+  EXPECT_EQ(Long.size(), 255u);
+  EXPECT_EQ(Long.substr(0, 4), "(1.0");
+  EXPECT_NE(Long.find("; 3.0"), std::string::npos);
+}
+
 TEST(Utils, ConversionsIgnoreTheLocale) {
   tTempDir Dir;
   const auto Built = RunProgram("/usr/bin/localedef", {"-i", "de_DE", "-f", "UTF-8", Dir / "de_DE.UTF-8"}, Dir.Path());

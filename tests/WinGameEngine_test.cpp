@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "C_Console.h"
 #include "ChildProcess.h"
 #include "Globals.h"
 #include "O_RenderDevice.h"
@@ -324,6 +325,24 @@ TEST_F(MainLoopTest, QuitInTheMiddleOfAPumpEndsTheLoopAfterTheIteration) {
 
   tQObject::DisposeObject(Viewport);
   tQObject::DisposeObject(Device);
+}
+
+TEST_F(EngineTest, EnumSubSystemsListsThemInTickOrder) {
+  auto* C = NewObject<tEngineConsole>();
+  Console = C;
+  // Registered as the game part of start-up registers it.
+  C->RegisterCommand("EnumSubSystems", ConsoleProc(E, &tWinGameEngine::EnumSubSystemsC));
+  C->PostInit();  // the console joins the engine's subsystems
+  Make("first", PCLASS_FIRST);
+  Make("last", PCLASS_LAST);
+  C->SendCommand("enumsubsystems", true);
+  std::vector<std::string> Shown;
+  tConsoleMessagesHistory* H = C->GetMessagesHistory();
+  for (int32_t N = H->GetTotalMessages(); N >= 1; --N) Shown.push_back(H->GetMessage(N).Msg);
+  EXPECT_EQ(Shown, (std::vector<std::string>{"3 subsystems active:", "TRECORDER", "TENGINECONSOLE", "TRECORDER"}));
+  Console = nullptr;
+  tQObject::DisposeObject(C);  // leaves the engine's subsystems
+  EXPECT_EQ(Order(), (std::vector<std::string>{"first", "last"}));
 }
 
 }  // namespace

@@ -84,7 +84,10 @@ std::string tCommandsQueue::GetString() {
 void tCommandsQueue::PutString(const std::string& Line) {
   // One slot always stays free: a Head that reached Tail would read as empty.
   if (RingDown(Head, QueueSize) == Tail) {
-    Console->DisplayError("Commands queue is full, line not queued: " + Line);
+    // Logged as well as shown: a refused line (a deferred "Quit", say) must leave a trace.
+    const std::string Refusal = "Commands queue is full, line not queued: " + Line;
+    Logger->Log(Refusal);
+    Console->DisplayError(Refusal);
     return;
   }
   Queue[Head] = CutStr(Line);

@@ -55,7 +55,7 @@ public:
   virtual std::string GetString();
   virtual bool IsEmpty() { return Head == Tail; }
   // Queues Line. The ring holds 99 waiting lines: a line that finds it full is
-  // refused with a console error and the waiting ones are kept.
+  // refused, logged and shown as a console error; the waiting ones are kept.
   virtual void PutString(const std::string& Line);
   // Runs the oldest waiting line, one per call (the console calls it once per tick).
   virtual void ProcessQueue();

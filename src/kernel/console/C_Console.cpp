@@ -99,31 +99,39 @@ int32_t tEngineConsole::FindCommandSeparator(const std::string& Line) {
   return 0;
 }
 
+// The segments run left to right in a loop, one call-trail level each in
+// turn, so a line of many segments does not nest deeper than one of a single
+// segment. Each level is named after the text still to run, as it stands.
 void tEngineConsole::SendCommand(const std::string& Line, bool Execute) {
-  tProcScope Proc("tEngineConsole.SendCommand(" + Line + ")");
-  const int32_t P = FindCommandSeparator(Line);
-  const std::string Command = P > 0 ? Line.substr(0, P - 1) : Line;
-  const bool HasRest = P > 0;
-  const std::string Rest = HasRest ? Line.substr(P) : std::string();
+  std::string Remaining = Line;
+  for (bool More = true; More;) {
+    tProcScope Proc("tEngineConsole.SendCommand(" + Remaining + ")");
+    const int32_t P = FindCommandSeparator(Remaining);
+    More = P > 0;
+    const std::string Command = More ? Remaining.substr(0, P - 1) : Remaining;
+    Remaining = More ? Remaining.substr(P) : std::string();
 
-  const std::string Name = UpCaseStr(GetToken(Command, 1));
-  // The parameters follow the name where it first stands in the line as written.
+    const std::string Name = UpCaseStr(GetToken(Command, 1));
+    if (!Name.empty() && Name[0] == '+') {
+      EngineVars->SetVar(Name.substr(1), Execute);
+    } else if (Name.rfind("WAIT", 0) == 0 && Execute) {
+      if (More) QueryCommand(Remaining);
+      return;
+    } else if (Execute) {
+      RunCommand(Command, Name);
+    }
+  }
+}
+
+void tEngineConsole::RunCommand(const std::string& Command, const std::string& Name) {
+  // The parameters follow the name where it first stands in the command as written.
   const size_t Q = UpCaseStr(Command).find(Name);
   const size_t From = (Q == std::string::npos ? 0 : Q + 1) + Name.size();
   const std::string Params = From <= Command.size() ? Command.substr(From) : std::string();
-
-  if (!Name.empty() && Name[0] == '+') {
-    EngineVars->SetVar(Name.substr(1), Execute);
-  } else if (Name.rfind("WAIT", 0) == 0 && Execute) {
-    if (HasRest) QueryCommand(Rest);
-    return;
-  } else if (Execute) {
-    if (tConsoleCommand* Cmd = CommandsList.FindCommand(Name))
-      Cmd->Exec(Params);
-    else
-      DisplayError("Unknown command " + Name);
-  }
-  if (HasRest) SendCommand(Rest, Execute);
+  if (tConsoleCommand* Cmd = CommandsList.FindCommand(Name))
+    Cmd->Exec(Params);
+  else
+    DisplayError("Unknown command " + Name);
 }
 
 void tEngineConsole::QueryCommand(const std::string& Line) {

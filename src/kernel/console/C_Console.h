@@ -66,5 +66,7 @@ public:
   tVector4 MsgColor = {0, 0, 0, 0};
 
 private:
+  // Runs the command Name (token 1 of Command, upper case) with the text after it.
+  void RunCommand(const std::string& Command, const std::string& Name);
   void AddFirstCommand(tConsoleCommand* Command);  // searches see it first
 };

@@ -1,11 +1,11 @@
 #include "C_DemoPlayers.h"
 
-#include <chrono>
-
 #include "Globals.h"
 #include "O_Console.h"
+#include "O_Engine.h"
 #include "O_FileSystem.h"
 #include "O_OutputDevice.h"
+#include "O_Timer.h"
 #include "Utils.h"
 
 Q_DEFINE_CLASS(tDemoPlayer, tQObject)
@@ -14,13 +14,12 @@ Q_DEFINE_CLASS(tTimedDemoPlayer, tDemoPlayer)
 
 namespace {
 
-double MonotonicSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+// The engine timer's system time. The start-up script runs before the global
+// Engine is set; a timed script pushed then starts its clock at 0, which is
+// never later than the timer's first reading, and plays from the first tick.
+double EngineSystemTime() { return Engine && Engine->Timer ? Engine->Timer->GetSystemTime() : 0.0; }
 
 }  // namespace
-
-double (*DemoClock)() = &MonotonicSeconds;
 
 void tDemoPlayer::Init(const std::string& Params) {
   tProcScope Proc("tDemoPlayer.Init()");
@@ -61,15 +60,15 @@ bool tInstantDemoPlayer::ProcessCommand(const std::string& Line) {
 void tTimedDemoPlayer::Init(const std::string& Params) {
   tDemoPlayer::Init(Params);
   WaitDelay = 0;
-  WaitTime = DemoClock();
+  WaitTime = EngineSystemTime();
 }
 
-bool tTimedDemoPlayer::DemoTime() { return DemoClock() - WaitTime >= WaitDelay; }
+bool tTimedDemoPlayer::DemoTime() { return EngineSystemTime() - WaitTime >= WaitDelay; }
 
 bool tTimedDemoPlayer::ProcessCommand(const std::string& Line) {
   if (UpCaseStr(Line).rfind("WAIT", 0) == 0) {
     WaitDelay = Str2GLD(GetToken(Line, 2));
-    WaitTime = DemoClock();
+    WaitTime = EngineSystemTime();
     return true;
   }
   Console->SendCommand(Line, true);

@@ -1,6 +1,7 @@
 // Script players: tInstantDemoPlayer runs a whole script file inside its
 // constructor ("Exec"); tTimedDemoPlayer plays one over the console's ticks,
-// pausing at "WAIT <seconds>" lines ("PlayDemo"). Lines are trimmed; empty
+// pausing at "WAIT <seconds>" lines ("PlayDemo") on the clock of the engine's
+// timer. Lines are trimmed; empty
 // lines and lines beginning with "/" or ";" are skipped. The console keeps its
 // players on a stack and drives only the top one.
 #pragma once
@@ -11,11 +12,6 @@
 #include "O_Object.h"
 
 class tXQMLStream;
-
-// The clock of timed scripts in seconds: the engine timer's system time.
-// Until the engine's timer exists it is the process's monotonic clock; tests
-// put a clock of their own here.
-extern double (*DemoClock)();
 
 class tDemoPlayer : public tQObject {
   Q_CLASS(tDemoPlayer, tQObject)
@@ -50,7 +46,7 @@ public:
   bool ProcessCommand(const std::string& Line) override;
 
   double WaitDelay = 0;  // seconds to wait since WaitTime
-  double WaitTime = 0;
+  double WaitTime = 0;   // the engine timer's system time when the wait began
 };
 
 class tDemoPlayersList : public tList {

@@ -34,18 +34,19 @@ public:
   virtual void BroadcastEngineInit() = 0;
   virtual void BroadcastBeginPlay() = 0;
 
-  // Instantiates a class named by configuration for a role of type T; a class
-  // of another family ends the program with a clear message instead of being
-  // used as a T.
+  // Instantiates a class named by configuration for a role of type T. The
+  // family is read from the class record first: a class of another family
+  // ends the program with a clear message before any of its code runs.
   template <class T>
   T* InstantiateAs(const std::string& ClassName, const std::string& Params);
 };
 
-// The linker behind the global Linker instantiates for everyone.
+// The linker behind the global Linker instantiates for everyone. A name not
+// registered at all is left to InstantiateClassByName, which reports it.
 template <class T>
 T* tLinker::InstantiateAs(const std::string& ClassName, const std::string& Params) {
-  tQObject* Obj = InstantiateClassByName(ClassName, Params);
-  if (!Obj->GetClass().IsA(&T::ClassInfo()))
-    FatalNotOfFamily(Obj->ClassName(), T::ClassInfo().Name);
-  return static_cast<T*>(Obj);
+  tQClass Class;
+  if (FindClass(ClassName, Class) && !Class.StaticClass->IsA(&T::ClassInfo()))
+    FatalNotOfFamily(Class.ClassName.Get(), T::ClassInfo().Name);
+  return static_cast<T*>(InstantiateClassByName(ClassName, Params));
 }

@@ -259,6 +259,19 @@ std::string Int642Str(int64_t V) { return std::to_string(V); }
 std::string GLD2Str(double V, uint8_t N) { return FixedPoint(V, N); }
 std::string Flt2Str(float V, uint8_t N) { return FixedPoint(V, N); }
 
+namespace {
+
+std::string ComponentsText(std::initializer_list<float> Components, uint8_t Digits) {
+  std::string S;
+  for (const float C : Components) S += (S.empty() ? "(" : "; ") + GLD2Str(C, Digits);
+  return CutStr(S + ")");
+}
+
+}  // namespace
+
+std::string Vec2Str(const tVector3& V, uint8_t Digits) { return ComponentsText({V.X, V.Y, V.Z}, Digits); }
+std::string Vec2Str(const tVector4& V, uint8_t Digits) { return ComponentsText({V.X, V.Y, V.Z, V.W}, Digits); }
+
 int32_t Str2Int(std::string_view S) {
   int32_t V = 0;
   return ReadInt(S, V) ? V : 0;

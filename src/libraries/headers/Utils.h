@@ -16,6 +16,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "Q_Types.h"
+
 constexpr size_t MaxStrLength = 255;
 
 // S cut to its first 255 characters.
@@ -67,6 +69,9 @@ std::string Int642Str(int64_t V);
 // than the field of N+1 characters the engine asks for.
 std::string GLD2Str(double V, uint8_t N = 3);
 std::string Flt2Str(float V, uint8_t N = 3);
+// "(x; y; z)" and "(x; y; z; w)", each component as GLD2Str with Digits decimals.
+std::string Vec2Str(const tVector3& V, uint8_t Digits = 2);
+std::string Vec2Str(const tVector4& V, uint8_t Digits = 2);
 // The text as a number: optional leading blanks, an optional sign and digits
 // (for reals also a fraction and an exponent), nothing else; 0 otherwise.
 int32_t Str2Int(std::string_view S);
