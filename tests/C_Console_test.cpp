@@ -200,10 +200,10 @@ TEST_F(ConsoleTest, ExecRunsAScriptWithCommentsAndCRLF) {
   C->Tick(0);
   C->Tick(0);
   EXPECT_TRUE(C->DemoPlayers.IsEmpty());
-  // LF-only line ends read as one line.
+  // A script written with LF-only line ends runs like its CR LF twin.
   Script("unix.cfg", "echo one\necho two\n");
   C->SendCommand("exec unix.cfg", true);
-  EXPECT_EQ(Shown(), tLines{"oneecho two"});
+  EXPECT_EQ(Shown(), (tLines{"one", "two"}));
   C->SendCommand("exec", true);
   EXPECT_EQ(Shown(), tLines{"Usage: EXEC <File Name>"});
 }

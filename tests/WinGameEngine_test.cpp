@@ -331,7 +331,7 @@ TEST_F(EngineTest, EnumSubSystemsListsThemInTickOrder) {
   auto* C = NewObject<tEngineConsole>();
   Console = C;
   // Registered as the game part of start-up registers it.
-  C->RegisterCommand("EnumSubSystems", ConsoleProc(E, &tWinGameEngine::EnumSubSystemsC));
+  C->RegisterCommand("EnumSubSystems", ConsoleProc(static_cast<tWinGameEngine*>(E), &tWinGameEngine::EnumSubSystemsC));
   C->PostInit();  // the console joins the engine's subsystems
   Make("first", PCLASS_FIRST);
   Make("last", PCLASS_LAST);
