@@ -5,8 +5,6 @@
 
 #include <cstdio>
 #include <strings.h>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "Globals.h"
 #include "O_Linker.h"
@@ -26,18 +24,109 @@ uint64_t NextObjectGUID() {
   return Now;
 }
 
-// Every tQObject alive in memory, and the class names of those already freed,
-// by address. DisposeObject consults them before it touches an object, so a
-// second disposal through a stale reference is reported without reading freed
-// memory. Never destroyed: objects may die during the program's exit.
-std::unordered_set<const tQObject*>& LiveObjects() {
-  static auto* Set = new std::unordered_set<const tQObject*>;
+// The addresses of every tQObject alive in memory: an open-addressing table
+// that grows with the objects and shrinks again as they die, so making and
+// freeing objects every frame leaves nothing behind. DisposeObject consults it
+// before it touches an object, so a second disposal through a stale reference
+// is reported without reading freed memory.
+class tLiveObjects {
+public:
+  void Insert(const tQObject* Obj) {
+    if ((Count + 1) * 2 > Slots.size()) Resize(Slots.empty() ? 64 : Slots.size() * 2);
+    size_t I = Home(Obj);
+    while (Slots[I] && Slots[I] != Obj) I = Next(I);
+    if (!Slots[I]) ++Count;
+    Slots[I] = Obj;
+  }
+  bool Contains(const tQObject* Obj) const {
+    if (Slots.empty()) return false;
+    for (size_t I = Home(Obj); Slots[I]; I = Next(I))
+      if (Slots[I] == Obj) return true;
+    return false;
+  }
+  void Erase(const tQObject* Obj) {
+    if (Slots.empty()) return;
+    size_t I = Home(Obj);
+    while (Slots[I] != Obj) {
+      if (!Slots[I]) return;
+      I = Next(I);
+    }
+    // Backward-shift deletion: every entry of the run after the hole that may
+    // live there moves up, so no search ever stops early at the hole.
+    for (size_t J = Next(I); Slots[J]; J = Next(J)) {
+      const size_t H = Home(Slots[J]);
+      if (((J - H) & Mask()) >= ((J - I) & Mask())) {
+        Slots[I] = Slots[J];
+        I = J;
+      }
+    }
+    Slots[I] = nullptr;
+    --Count;
+    if (Slots.size() > 64 && Count * 8 < Slots.size()) Resize(Slots.size() / 2);
+  }
+  size_t Size() const { return Count; }
+  size_t Capacity() const { return Slots.size(); }
+
+private:
+  size_t Mask() const { return Slots.size() - 1; }
+  size_t Next(size_t I) const { return (I + 1) & Mask(); }
+  size_t Home(const tQObject* Obj) const {
+    // Fibonacci hashing spreads the aligned addresses over the table.
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(Obj) * 0x9E3779B97F4A7C15ull) >> 20) & Mask();
+  }
+  void Resize(size_t NewSize) {
+    std::vector<const tQObject*> Old(NewSize, nullptr);
+    Old.swap(Slots);
+    Old.shrink_to_fit();
+    Count = 0;
+    for (const tQObject* Obj : Old)
+      if (Obj) Insert(Obj);
+  }
+
+  std::vector<const tQObject*> Slots;  // nil: free; the size is a power of two
+  size_t Count = 0;
+};
+
+// Never destroyed: objects may die during the program's exit.
+tLiveObjects& LiveObjects() {
+  static auto* Set = new tLiveObjects;
   return *Set;
 }
-std::unordered_map<const tQObject*, std::string>& FreedObjects() {
-  static auto* Map = new std::unordered_map<const tQObject*, std::string>;
-  return *Map;
+
+// The class names of the most recently freed objects by address, for the
+// message of a stale disposal. A fixed ring: an object freed longer ago is
+// still refused, only its name is no longer known.
+struct tFreedObject {
+  const tQObject* Address = nullptr;
+  tCountedStr<255> ClassName;
+};
+constexpr size_t FreedRingSize = 1024;
+tFreedObject FreedRing[FreedRingSize];
+size_t FreedCount = 0;
+
+void RememberFreed(const tQObject* Obj, const std::string& ClassName) {
+  tFreedObject& Entry = FreedRing[FreedCount++ % FreedRingSize];
+  Entry.Address = Obj;
+  Entry.ClassName.Set(ClassName);
 }
+
+// The newest record of Obj: an address reused since holds a live object, so
+// only its latest death counts.
+std::string FreedClassName(const tQObject* Obj) {
+  const size_t Known = FreedCount < FreedRingSize ? FreedCount : FreedRingSize;
+  for (size_t Back = 1; Back <= Known; ++Back) {
+    const tFreedObject& Entry = FreedRing[(FreedCount - Back) % FreedRingSize];
+    if (Entry.Address == Obj) return Entry.ClassName.Get();
+  }
+  return "?";
+}
+
+}  // namespace
+
+size_t LiveObjectsCount() { return LiveObjects().Size(); }
+size_t LiveObjectsCapacity() { return LiveObjects().Capacity(); }
+
+namespace {
 
 bool SameName(std::string_view A, std::string_view B) {
   return A.size() == B.size() && strncasecmp(A.data(), B.data(), A.size()) == 0;
@@ -100,10 +189,7 @@ const tClassInfo& tQObject::ClassInfo() {
   return Info;
 }
 
-tQObject::tQObject() {
-  LiveObjects().insert(this);
-  FreedObjects().erase(this);
-}
+tQObject::tQObject() { LiveObjects().Insert(this); }
 
 tQObject::~tQObject() {
   if (!HasFlag(OBJ_DisposeObject)) {
@@ -112,21 +198,25 @@ tQObject::~tQObject() {
     fflush(stdout);
     _exit(255);
   }
-  LiveObjects().erase(this);
-  FreedObjects()[this] = InitClass ? InitClass->UpperName : ClassInfo().UpperName;
+  LiveObjects().Erase(this);
+  RememberFreed(this, InitClass ? InitClass->UpperName : ClassInfo().UpperName);
 }
 
 void tQObject::Init() {
+  InitUntracked();
+  if (Linker) Linker->AddObject(this);
+}
+
+void tQObject::InitUntracked() {
   FGUID = NextObjectGUID();
   ObjectFlags = 1u << OBJ_Orphan;
   InitClass = &GetClass();
-  if (Linker) Linker->AddObject(this);
 }
 
 void tQObject::Init(const std::string& Params) { Init(); }
 
 void tQObject::Done() {
-  tProcScope Trail("tQObject.Done(" + ClassName() + ")");
+  tProcScope Trail("tQObject.Done(" + GetClass().UpperName + ")");
   if (!HasFlag(OBJ_DisposeObject)) {
     printf("%s: Use DisposeObject() instead of Dispose()\n", ClassName().c_str());
     fflush(stdout);
@@ -184,10 +274,7 @@ tQObject* tQObject::Instantiate(const tQClass& Class, const std::string& Params)
 void tQObject::DisposeObject(tQObject*& Obj) {
   Logger->Guard(Obj != nullptr, "tQObject.DisposeObject: unable to dispose NIL object");
   const char* AlreadyDone = "tQObject.DisposeObject: destructor of this object has been called already: ";
-  if (!LiveObjects().count(Obj)) {
-    const auto Freed = FreedObjects().find(Obj);
-    Logger->Fatal(AlreadyDone + (Freed != FreedObjects().end() ? Freed->second : std::string("?")));
-  }
+  if (!LiveObjects().Contains(Obj)) Logger->Fatal(AlreadyDone + FreedClassName(Obj));
   Logger->Guard(!Obj->HasFlag(OBJ_Destructed), AlreadyDone + Obj->ClassName());
   Obj->SetFlag(OBJ_DisposeObject);
   Obj->Done();
