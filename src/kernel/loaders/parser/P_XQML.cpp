@@ -14,7 +14,7 @@ Q_DEFINE_CLASS(tResourceFileNode, tXQMLTreeNode)
 // ---- Tree nodes ---------------------------------------------------------------
 
 void tXQMLTreeNode::Init(const std::string& Param) {
-  tQObject::Init();
+  InitUntracked();
   Name = Param;
 }
 
@@ -32,20 +32,18 @@ void tHeaderNode::AcceptVisitor(tParametrizable* Visitor) {
 void tSectionNode::Init(const std::string& SectName, const std::string& SectID) {
   tXQMLTreeNode::Init(SectName);
   SectionID = SectID;
-  NodeList = new tXQMLTreeNodesList;
-  NodeList->Init();
 }
 
 void tSectionNode::Done() {
-  NodeList->DeallocateAllItems();
-  DonePlain(NodeList);
+  for (tXQMLTreeNode*& Child : Children) DisposeObject(Child);
+  Children = {};
   tXQMLTreeNode::Done();
 }
 
 void tSectionNode::AcceptVisitor(tParametrizable* Visitor) {
   const std::string Upper = UpCaseStr(Name);
   Visitor->BeginSection(Upper);
-  for (int32_t I = 1; I <= NodeList->GetTotalItems(); ++I) NodeList->GetNode(I)->AcceptVisitor(Visitor);
+  for (tXQMLTreeNode* Child : Children) Child->AcceptVisitor(Visitor);
   Visitor->EndSection(Upper);
 }
 
@@ -139,12 +137,10 @@ tSectionNode* tFileXQMLTreeBuilder::ReadSection() {
     ErrorCode = Known->second;
     return nullptr;
   }
-  tSectionNode* Section = ParseSection();
-  if (!Section && !Aborted) FailedSections[Start] = ErrorCode;
-  return Section;
+  return ParseSection(Start);
 }
 
-tSectionNode* tFileXQMLTreeBuilder::ParseSection() {
+tSectionNode* tFileXQMLTreeBuilder::ParseSection(int32_t Start) {
   P->NextToken_SkipLines();
   if (P->TokenType == TOKEN_EOF) {
     ErrorCode = XQML_END_OF_INPUT;
@@ -185,6 +181,7 @@ tSectionNode* tFileXQMLTreeBuilder::ParseSection() {
     P->NextToken_SkipLines();
     if (P->Token == "}") return Section;
     ErrorCode = XQML_NO_CLOSING_BRACE;
+    FailedSections[Start] = ErrorCode;
   }
   tQObject::DisposeObject(Section);
   return nullptr;

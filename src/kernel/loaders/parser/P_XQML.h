@@ -2,8 +2,9 @@
 // characters of resource type + version, then one section: a name, an
 // optional ("id") on the name's line, "{", parameters (a name and the rest of
 // its line) and nested sections, "}". tFileXQMLTreeBuilder reads the tokens
-// of a tParser into a tree of tracked nodes; the root belongs to the caller,
-// who disposes it as a whole. A tree's AcceptVisitor feeds a tParametrizable:
+// of a tParser into a tree of nodes; the root belongs to the caller, who
+// disposes it as a whole. The nodes are tQObjects kept off the linker's
+// object graph: a large file makes a million of them at once. A tree's AcceptVisitor feeds a tParametrizable:
 // the header as the parameters RESOURCETYPE and RESOURCEVERSION, each
 // section as BeginSection / its items / EndSection, names in upper case.
 #pragma once
@@ -11,8 +12,8 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
-#include "O_List.h"
 #include "O_Object.h"
 #include "O_Parametrizable.h"
 #include "O_Parser.h"
@@ -25,12 +26,6 @@ public:
   virtual void AcceptVisitor(tParametrizable* Visitor) = 0;
 
   std::string Name;
-};
-
-class tXQMLTreeNodesList : public tList {
-public:
-  void Init() { tList::Init("tXQMLTreeNode"); }
-  tXQMLTreeNode* GetNode(int32_t I) const { return static_cast<tXQMLTreeNode*>(GetObject(I)); }
 };
 
 class tHeaderNode : public tXQMLTreeNode {
@@ -49,10 +44,13 @@ public:
   virtual void Init(const std::string& SectName, const std::string& SectID);
   void Done() override;  // disposes every child
   void AcceptVisitor(tParametrizable* Visitor) override;
-  void AddChild(tXQMLTreeNode* C) { NodeList->AddItem(C->AllocateListItem()); }
+  void AddChild(tXQMLTreeNode* C) { Children.push_back(C); }
 
   std::string SectionID;
-  tXQMLTreeNodesList* NodeList = nullptr;
+  // The children in file order, owned. A plain array, not a tList: a list
+  // reserves a pool of a thousand slots and checks each item's class, which
+  // for sections of three parameters cost far more than the parameters.
+  std::vector<tXQMLTreeNode*> Children;
 };
 
 class tParamNode : public tXQMLTreeNode {
@@ -114,7 +112,7 @@ public:
 
 private:
   tSectionNode* ReadSection();
-  tSectionNode* ParseSection();
+  tSectionNode* ParseSection(int32_t Start);
   tXQMLTreeNode* ReadItem();
   tParamNode* ReadParameter();
   bool SavePosition();  // false, and the reading ends, when no more can be saved
@@ -125,9 +123,11 @@ private:
   tFStreamErrors Errors = FSTREAM_HALTONERRORS;
   int32_t Saved = 0;     // positions this reader holds saved in P
   bool Aborted = false;  // a failure that no other reading can mend
-  // The result of every failed section reading by its starting position: the
-  // reading depends on nothing else, and retrying it for each enclosing
-  // section that fails would take time exponential in the nesting.
+  // The result of every section reading that failed after its "{", by its
+  // starting position: the reading depends on nothing else, and retrying it
+  // for each enclosing section that fails would take time exponential in the
+  // nesting. A reading that fails before "{" (every parameter is first tried
+  // as a section) costs a few tokens to repeat and is not kept.
   std::unordered_map<int32_t, int32_t> FailedSections;
 };
 
