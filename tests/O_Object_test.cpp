@@ -227,20 +227,20 @@ TEST(RootObject, DisposalRules) {
   EXPECT_EQ(DoneCalled.Out, "TCIRCLE: Use DisposeObject() instead of Dispose()\n");
 }
 
-TEST(RootObject, DisposalGivesTheRecordsMemoryBack) {
-  const size_t LiveBefore = LiveObjectsCount();
+TEST(RootObject, DisposalGivesTheMemoryBack) {
   const size_t HeapBefore = mallinfo2().uordblks;
   {
     std::vector<tShape*> Objects;
     for (int I = 0; I < 100000; ++I) Objects.push_back(NewObject<tShape>());
-    EXPECT_EQ(LiveObjectsCount(), LiveBefore + 100000);
-    EXPECT_GE(LiveObjectsCapacity(), 200000u);
     for (tShape*& Obj : Objects) tQObject::DisposeObject(Obj);
   }
-  EXPECT_EQ(LiveObjectsCount(), LiveBefore);
-  EXPECT_LE(LiveObjectsCapacity(), 8 * LiveBefore + 64);
+  // One after the other, so that each new object takes the address just freed.
+  for (int I = 0; I < 10000; ++I) {
+    tShape* Obj = NewObject<tCircle>();
+    tQObject::DisposeObject(Obj);
+  }
   const size_t HeapAfter = mallinfo2().uordblks;
-  // The objects took about 10 MB; what may stay is the table's rounding.
+  // The objects took about 10 MB; none of it may stay.
   EXPECT_LT(HeapAfter, HeapBefore + 16 * 1024) << HeapBefore << " -> " << HeapAfter;
 }
 

@@ -24,109 +24,76 @@ uint64_t NextObjectGUID() {
   return Now;
 }
 
-// The addresses of every tQObject alive in memory: an open-addressing table
-// that grows with the objects and shrinks again as they die, so making and
-// freeing objects every frame leaves nothing behind. DisposeObject consults it
-// before it touches an object, so a second disposal through a stale reference
-// is reported without reading freed memory.
-class tLiveObjects {
+// The most recently freed objects: their addresses and class names in a fixed
+// ring, found by address through a fixed open-addressing index. DisposeObject
+// consults it before it touches an object, so a second disposal through a
+// stale reference is reported by name without reading freed memory. Its size
+// never changes: objects made and freed every frame leave nothing behind, and
+// an object costs no record while it lives. An object built at a freed
+// address takes that address out of the record.
+class tFreedObjects {
 public:
-  void Insert(const tQObject* Obj) {
-    if ((Count + 1) * 2 > Slots.size()) Resize(Slots.empty() ? 64 : Slots.size() * 2);
+  static constexpr size_t RingSize = 1024;
+
+  void Add(const tQObject* Obj, const std::string& ClassName) {
+    tEntry& Entry = Ring[Next];
+    if (Entry.Address) Erase(Entry.Address);  // the oldest record gives way
+    Entry.Address = Obj;
+    Entry.ClassName.Set(ClassName);
     size_t I = Home(Obj);
-    while (Slots[I] && Slots[I] != Obj) I = Next(I);
-    if (!Slots[I]) ++Count;
-    Slots[I] = Obj;
+    while (Index[I]) I = Step(I);
+    Index[I] = static_cast<uint16_t>(Next + 1);
+    Next = (Next + 1) % RingSize;
   }
-  bool Contains(const tQObject* Obj) const {
-    if (Slots.empty()) return false;
-    for (size_t I = Home(Obj); Slots[I]; I = Next(I))
-      if (Slots[I] == Obj) return true;
-    return false;
+  // The class name of Obj if it is among the recently freed objects.
+  const tCountedStr<255>* Find(const tQObject* Obj) const {
+    const size_t I = Slot(Obj);
+    return Index[I] ? &Ring[Index[I] - 1].ClassName : nullptr;
   }
   void Erase(const tQObject* Obj) {
-    if (Slots.empty()) return;
-    size_t I = Home(Obj);
-    while (Slots[I] != Obj) {
-      if (!Slots[I]) return;
-      I = Next(I);
-    }
-    // Backward-shift deletion: every entry of the run after the hole that may
-    // live there moves up, so no search ever stops early at the hole.
-    for (size_t J = Next(I); Slots[J]; J = Next(J)) {
-      const size_t H = Home(Slots[J]);
-      if (((J - H) & Mask()) >= ((J - I) & Mask())) {
-        Slots[I] = Slots[J];
+    size_t I = Slot(Obj);
+    if (!Index[I]) return;
+    Ring[Index[I] - 1].Address = nullptr;
+    // Backward-shift deletion: every later entry of the run that may live in
+    // the hole moves up, so no search ever stops early at it.
+    for (size_t J = Step(I); Index[J]; J = Step(J)) {
+      const size_t H = Home(Ring[Index[J] - 1].Address);
+      if (((J - H) & (IndexSize - 1)) >= ((J - I) & (IndexSize - 1))) {
+        Index[I] = Index[J];
         I = J;
       }
     }
-    Slots[I] = nullptr;
-    --Count;
-    if (Slots.size() > 64 && Count * 8 < Slots.size()) Resize(Slots.size() / 2);
+    Index[I] = 0;
   }
-  size_t Size() const { return Count; }
-  size_t Capacity() const { return Slots.size(); }
 
 private:
-  size_t Mask() const { return Slots.size() - 1; }
-  size_t Next(size_t I) const { return (I + 1) & Mask(); }
-  size_t Home(const tQObject* Obj) const {
-    // Fibonacci hashing spreads the aligned addresses over the table.
-    return static_cast<size_t>((reinterpret_cast<uintptr_t>(Obj) * 0x9E3779B97F4A7C15ull) >> 20) & Mask();
+  static constexpr size_t IndexSize = 4 * RingSize;  // a power of two, at most a quarter full
+
+  struct tEntry {
+    const tQObject* Address = nullptr;  // nil: free, or built again since
+    tCountedStr<255> ClassName;
+  };
+
+  static size_t Step(size_t I) { return (I + 1) & (IndexSize - 1); }
+  static size_t Home(const tQObject* Obj) {
+    // Fibonacci hashing spreads the aligned addresses over the index.
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(Obj) * 0x9E3779B97F4A7C15ull) >> 52) & (IndexSize - 1);
   }
-  void Resize(size_t NewSize) {
-    std::vector<const tQObject*> Old(NewSize, nullptr);
-    Old.swap(Slots);
-    Old.shrink_to_fit();
-    Count = 0;
-    for (const tQObject* Obj : Old)
-      if (Obj) Insert(Obj);
+  // Where Obj is indexed, or the free slot that ends its search.
+  size_t Slot(const tQObject* Obj) const {
+    size_t I = Home(Obj);
+    while (Index[I] && Ring[Index[I] - 1].Address != Obj) I = Step(I);
+    return I;
   }
 
-  std::vector<const tQObject*> Slots;  // nil: free; the size is a power of two
-  size_t Count = 0;
+  tEntry Ring[RingSize];
+  size_t Next = 0;               // the ring entry the next freed object takes
+  uint16_t Index[IndexSize] = {};  // ring entry + 1; 0: free
 };
 
-// Never destroyed: objects may die during the program's exit.
-tLiveObjects& LiveObjects() {
-  static auto* Set = new tLiveObjects;
-  return *Set;
-}
-
-// The class names of the most recently freed objects by address, for the
-// message of a stale disposal. A fixed ring: an object freed longer ago is
-// still refused, only its name is no longer known.
-struct tFreedObject {
-  const tQObject* Address = nullptr;
-  tCountedStr<255> ClassName;
-};
-constexpr size_t FreedRingSize = 1024;
-tFreedObject FreedRing[FreedRingSize];
-size_t FreedCount = 0;
-
-void RememberFreed(const tQObject* Obj, const std::string& ClassName) {
-  tFreedObject& Entry = FreedRing[FreedCount++ % FreedRingSize];
-  Entry.Address = Obj;
-  Entry.ClassName.Set(ClassName);
-}
-
-// The newest record of Obj: an address reused since holds a live object, so
-// only its latest death counts.
-std::string FreedClassName(const tQObject* Obj) {
-  const size_t Known = FreedCount < FreedRingSize ? FreedCount : FreedRingSize;
-  for (size_t Back = 1; Back <= Known; ++Back) {
-    const tFreedObject& Entry = FreedRing[(FreedCount - Back) % FreedRingSize];
-    if (Entry.Address == Obj) return Entry.ClassName.Get();
-  }
-  return "?";
-}
-
-}  // namespace
-
-size_t LiveObjectsCount() { return LiveObjects().Size(); }
-size_t LiveObjectsCapacity() { return LiveObjects().Capacity(); }
-
-namespace {
+// Constant-initialised and trivially destroyed: objects may die during the
+// program's exit.
+tFreedObjects FreedObjects;
 
 bool SameName(std::string_view A, std::string_view B) {
   return A.size() == B.size() && strncasecmp(A.data(), B.data(), A.size()) == 0;
@@ -189,7 +156,7 @@ const tClassInfo& tQObject::ClassInfo() {
   return Info;
 }
 
-tQObject::tQObject() { LiveObjects().Insert(this); }
+tQObject::tQObject() { FreedObjects.Erase(this); }
 
 tQObject::~tQObject() {
   if (!HasFlag(OBJ_DisposeObject)) {
@@ -198,8 +165,7 @@ tQObject::~tQObject() {
     fflush(stdout);
     _exit(255);
   }
-  LiveObjects().Erase(this);
-  RememberFreed(this, InitClass ? InitClass->UpperName : ClassInfo().UpperName);
+  FreedObjects.Add(this, InitClass ? InitClass->UpperName : ClassInfo().UpperName);
 }
 
 void tQObject::Init() {
@@ -274,7 +240,7 @@ tQObject* tQObject::Instantiate(const tQClass& Class, const std::string& Params)
 void tQObject::DisposeObject(tQObject*& Obj) {
   Logger->Guard(Obj != nullptr, "tQObject.DisposeObject: unable to dispose NIL object");
   const char* AlreadyDone = "tQObject.DisposeObject: destructor of this object has been called already: ";
-  if (!LiveObjects().Contains(Obj)) Logger->Fatal(AlreadyDone + FreedClassName(Obj));
+  if (const tCountedStr<255>* Freed = FreedObjects.Find(Obj)) Logger->Fatal(AlreadyDone + Freed->Get());
   Logger->Guard(!Obj->HasFlag(OBJ_Destructed), AlreadyDone + Obj->ClassName());
   Obj->SetFlag(OBJ_DisposeObject);
   Obj->Done();

@@ -218,11 +218,6 @@ T* NewObject(tParams* Params) {
   return Obj;
 }
 
-// How many tQObjects are alive, and how many slots the record of them takes:
-// it follows the live objects, so that disposal gives the memory back.
-size_t LiveObjectsCount();
-size_t LiveObjectsCapacity();
-
 // The 512-byte header that opens the saved form of every object in a cache stream.
 constexpr int ObjectHeaderSize = 512;
 void MakeObjectHeader(const std::string& ClassName, uint8_t (&Header)[ObjectHeaderSize]);
