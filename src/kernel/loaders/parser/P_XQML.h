@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "O_Object.h"
 #include "O_Parametrizable.h"
@@ -38,28 +37,30 @@ public:
   std::string ResourceType;
 };
 
+// A section holds its items in file order, packed in one block of bytes: a
+// parameter as "P", its name and its value (each a length byte and the
+// characters, at most 255), a nested section as "S" and the node's address.
+// A file holds four items to a hundred bytes or so: one object for each
+// parameter would take several times the file's size.
 class tSectionNode : public tXQMLTreeNode {
   Q_CLASS(tSectionNode, tXQMLTreeNode)
 public:
   virtual void Init(const std::string& SectName, const std::string& SectID);
-  void Done() override;  // disposes every child
+  void Done() override;  // disposes every nested section
   void AcceptVisitor(tParametrizable* Visitor) override;
-  void AddChild(tXQMLTreeNode* C) { Children.push_back(C); }
+  void AddParameter(const std::string& ParName, const std::string& ParVal);
+  void AddSection(tSectionNode* Section);  // owned from now on
+  // The last item has been added: the block gives back what it holds spare.
+  void Close() { Items.shrink_to_fit(); }
 
   std::string SectionID;
-  // The children in file order, owned. A plain array, not a tList: a list
-  // reserves a pool of a thousand slots and checks each item's class, which
-  // for sections of three parameters cost far more than the parameters.
-  std::vector<tXQMLTreeNode*> Children;
-};
 
-class tParamNode : public tXQMLTreeNode {
-  Q_CLASS(tParamNode, tXQMLTreeNode)
-public:
-  virtual void Init(const std::string& ParName, const std::string& ParVal);
-  void AcceptVisitor(tParametrizable* Visitor) override;
+private:
+  // Calls OnParameter(Name, Value) or OnSection(Node) for each item in order.
+  template <class tOnParameter, class tOnSection>
+  void ForEachItem(tOnParameter OnParameter, tOnSection OnSection) const;
 
-  std::string ParameterValue;
+  std::string Items;
 };
 
 // The root: owns the header and the top section.
@@ -113,8 +114,8 @@ public:
 private:
   tSectionNode* ReadSection();
   tSectionNode* ParseSection(int32_t Start);
-  tXQMLTreeNode* ReadItem();
-  tParamNode* ReadParameter();
+  bool ReadItem(tSectionNode* Into);  // false at the end of the items
+  bool ReadParameter(tSectionNode* Into);
   bool SavePosition();  // false, and the reading ends, when no more can be saved
   void DropPosition();
   void BackToPosition();
