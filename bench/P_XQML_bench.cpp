@@ -60,16 +60,18 @@ char* CountedStrdup(const char* S) {
 
 }  // namespace
 
-void* operator new(size_t N) {
+// Kept out of line: inlined into a caller, the compiler would take the free()
+// inside for one that does not match the new.
+__attribute__((noinline)) void* operator new(size_t N) {
   void* P = CountedMalloc(N ? N : 1);
   if (!P) throw std::bad_alloc();
   return P;
 }
 void* operator new[](size_t N) { return operator new(N); }
-void operator delete(void* P) noexcept { CountedFree(P); }
-void operator delete[](void* P) noexcept { CountedFree(P); }
-void operator delete(void* P, size_t) noexcept { CountedFree(P); }
-void operator delete[](void* P, size_t) noexcept { CountedFree(P); }
+__attribute__((noinline)) void operator delete(void* P) noexcept { CountedFree(P); }
+__attribute__((noinline)) void operator delete[](void* P) noexcept { CountedFree(P); }
+__attribute__((noinline)) void operator delete(void* P, size_t) noexcept { CountedFree(P); }
+__attribute__((noinline)) void operator delete[](void* P, size_t) noexcept { CountedFree(P); }
 
 namespace {
 
