@@ -1,6 +1,7 @@
 #include "C_Profiler.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <map>
@@ -158,6 +159,32 @@ TEST(ProfilerLimits, EmptySectionNameWarnsAndEndsTheProgram) {
             "         Should be at least: \"()\"\n"
             "HINT: check PushProc() usage in your code\n");
   EXPECT_EQ(R.Err, "");
+}
+
+// Bytes the heap has handed out, large mapped blocks included.
+size_t HeapInUse() {
+  const struct mallinfo2 M = mallinfo2();
+  return M.uordblks + M.hblkhd;
+}
+
+TEST(ProfilerLimits, TheStackTakesMemoryForTheDepthReachedOnly) {
+  // In a child, whose table starts from what the tests before left it.
+  const auto R = RunInChild([] {
+    ClearProfileInfo();
+    const size_t Before = HeapInUse();
+    for (int I = 0; I < 5000; ++I) PushProfileSection("S");
+    for (int I = 0; I < 5000; ++I) PopProfileSection();
+    const size_t Grown = HeapInUse();
+    for (int I = 0; I < 5000; ++I) PushProfileSection("S");
+    for (int I = 0; I < 5000; ++I) PopProfileSection();
+    printf("%zu %zu\n", Grown - Before, HeapInUse() - Grown);
+  });
+  size_t Grown = 0, Again = 1;
+  ASSERT_EQ(sscanf(R.Out.c_str(), "%zu %zu", &Grown, &Again), 2) << R.Out;
+  // 5,000 records of some 300 bytes, kept twice at most while the table grows;
+  // the same depth a second time takes nothing more.
+  EXPECT_LT(Grown, 4u * 1024 * 1024);
+  EXPECT_EQ(Again, 0u);
 }
 
 TEST(ProfilerLimits, UnbalancedCloseAndFullTablesAreUnhandledErrors) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstring>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "O_Stream.h"
@@ -194,6 +197,20 @@ TEST(RootObject, DisposalRules) {
   EXPECT_NE(Twice.Err.find("destructor of this object has been called already: TCIRCLE"), std::string::npos)
       << Twice.Err;
 
+  // Many objects freed in between: the stale reference is still refused by name.
+  const auto Later = RunInChild([] {
+    tShape* Obj = NewObject<tCircle>();
+    tShape* Copy = Obj;
+    tQObject::DisposeObject(Obj);
+    std::vector<tSquare*> Others;
+    for (int I = 0; I < 500; ++I) Others.push_back(NewObject<tSquare>());
+    for (tSquare*& Other : Others) tQObject::DisposeObject(Other);
+    tQObject::DisposeObject(Copy);
+  });
+  EXPECT_EQ(Later.ExitCode, 255);
+  EXPECT_NE(Later.Err.find("destructor of this object has been called already: TCIRCLE"), std::string::npos)
+      << Later.Err;
+
   const auto Direct = RunInChild([] {
     tShape* Obj = NewObject<tSquare>();
     delete Obj;
@@ -208,6 +225,23 @@ TEST(RootObject, DisposalRules) {
   });
   EXPECT_EQ(DoneCalled.ExitCode, 255);
   EXPECT_EQ(DoneCalled.Out, "TCIRCLE: Use DisposeObject() instead of Dispose()\n");
+}
+
+TEST(RootObject, DisposalGivesTheMemoryBack) {
+  const size_t HeapBefore = mallinfo2().uordblks;
+  {
+    std::vector<tShape*> Objects;
+    for (int I = 0; I < 100000; ++I) Objects.push_back(NewObject<tShape>());
+    for (tShape*& Obj : Objects) tQObject::DisposeObject(Obj);
+  }
+  // One after the other, so that each new object takes the address just freed.
+  for (int I = 0; I < 10000; ++I) {
+    tShape* Obj = NewObject<tCircle>();
+    tQObject::DisposeObject(Obj);
+  }
+  const size_t HeapAfter = mallinfo2().uordblks;
+  // The objects took about 10 MB; none of it may stay.
+  EXPECT_LT(HeapAfter, HeapBefore + 16 * 1024) << HeapBefore << " -> " << HeapAfter;
 }
 
 TEST(RootObject, ReplicationIsRefused) {

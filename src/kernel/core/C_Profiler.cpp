@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Globals.h"
 #include "O_OSSystem.h"
@@ -30,18 +31,27 @@ struct tStackRecord {
   uint64_t LastCallTime;      // the section's own cycles for this call
 };
 
+// Every field has its starting value, so the fixed table below is constant
+// initialised: no code fills it when the program starts.
 struct tProfileRecord {
   tCountedStr<255> ProcName;
-  int32_t Calls;
-  uint64_t TotalTime;  // cycles
-  int32_t MinimalNesting;
-  int32_t MaximalNesting;
+  int32_t Calls = 0;
+  uint64_t TotalTime = 0;  // cycles
+  int32_t MinimalNesting = 0;
+  int32_t MaximalNesting = 0;
 };
 
-// Fixed tables, so that opening and closing a section never allocates.
-// Both are 1-based: index 0 is unused.
-tStackRecord Stack[MaxStackDepth + 1];
+// The open sections, 1-based (entry 0 is unused). The table grows to the
+// deepest nesting the run reaches, up to MaxStackDepth, and is kept from then
+// on, so opening a section allocates only when the run goes deeper than ever
+// before. Never destroyed: sections may open during the program's exit.
+std::vector<tStackRecord>& StackTable() {
+  static auto* Table = new std::vector<tStackRecord>(1);
+  return *Table;
+}
 int32_t StackDepth = 0;
+
+// A fixed table of results, so that closing a section never allocates; 1-based.
 tProfileRecord Procs[MaxProcs + 1];
 int32_t ProcsUsed = 0;
 
@@ -78,6 +88,8 @@ void PushProfileSection(std::string_view Name) {
   }
   CheckRange(StackDepth + 1, 1, MaxStackDepth);
   ++StackDepth;
+  std::vector<tStackRecord>& Stack = StackTable();
+  if (Stack.size() <= static_cast<size_t>(StackDepth)) Stack.resize(static_cast<size_t>(StackDepth) + 1);
   tStackRecord& Top = Stack[StackDepth];
   Top.ProcName.Set(Name);
   for (int I = 0; I < Top.ProcName.Length; ++I)
@@ -95,6 +107,7 @@ void PopProfileSection() {
     printf("StackDepth=0\n");
     CloseRangeError();
   }
+  std::vector<tStackRecord>& Stack = StackTable();
   tStackRecord& Top = Stack[StackDepth];
   Top.PopTime = ProfileClock();
   if (StackDepth > 1) {

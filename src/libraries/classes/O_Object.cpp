@@ -5,8 +5,6 @@
 
 #include <cstdio>
 #include <strings.h>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "Globals.h"
 #include "O_Linker.h"
@@ -26,18 +24,76 @@ uint64_t NextObjectGUID() {
   return Now;
 }
 
-// Every tQObject alive in memory, and the class names of those already freed,
-// by address. DisposeObject consults them before it touches an object, so a
-// second disposal through a stale reference is reported without reading freed
-// memory. Never destroyed: objects may die during the program's exit.
-std::unordered_set<const tQObject*>& LiveObjects() {
-  static auto* Set = new std::unordered_set<const tQObject*>;
-  return *Set;
-}
-std::unordered_map<const tQObject*, std::string>& FreedObjects() {
-  static auto* Map = new std::unordered_map<const tQObject*, std::string>;
-  return *Map;
-}
+// The most recently freed objects: their addresses and class names in a fixed
+// ring, found by address through a fixed open-addressing index. DisposeObject
+// consults it before it touches an object, so a second disposal through a
+// stale reference is reported by name without reading freed memory. Its size
+// never changes: objects made and freed every frame leave nothing behind, and
+// an object costs no record while it lives. An object built at a freed
+// address takes that address out of the record.
+class tFreedObjects {
+public:
+  static constexpr size_t RingSize = 1024;
+
+  void Add(const tQObject* Obj, const std::string& ClassName) {
+    tEntry& Entry = Ring[Next];
+    if (Entry.Address) Erase(Entry.Address);  // the oldest record gives way
+    Entry.Address = Obj;
+    Entry.ClassName.Set(ClassName);
+    size_t I = Home(Obj);
+    while (Index[I]) I = Step(I);
+    Index[I] = static_cast<uint16_t>(Next + 1);
+    Next = (Next + 1) % RingSize;
+  }
+  // The class name of Obj if it is among the recently freed objects.
+  const tCountedStr<255>* Find(const tQObject* Obj) const {
+    const size_t I = Slot(Obj);
+    return Index[I] ? &Ring[Index[I] - 1].ClassName : nullptr;
+  }
+  void Erase(const tQObject* Obj) {
+    size_t I = Slot(Obj);
+    if (!Index[I]) return;
+    Ring[Index[I] - 1].Address = nullptr;
+    // Backward-shift deletion: every later entry of the run that may live in
+    // the hole moves up, so no search ever stops early at it.
+    for (size_t J = Step(I); Index[J]; J = Step(J)) {
+      const size_t H = Home(Ring[Index[J] - 1].Address);
+      if (((J - H) & (IndexSize - 1)) >= ((J - I) & (IndexSize - 1))) {
+        Index[I] = Index[J];
+        I = J;
+      }
+    }
+    Index[I] = 0;
+  }
+
+private:
+  static constexpr size_t IndexSize = 4 * RingSize;  // a power of two, at most a quarter full
+
+  struct tEntry {
+    const tQObject* Address = nullptr;  // nil: free, or built again since
+    tCountedStr<255> ClassName;
+  };
+
+  static size_t Step(size_t I) { return (I + 1) & (IndexSize - 1); }
+  static size_t Home(const tQObject* Obj) {
+    // Fibonacci hashing spreads the aligned addresses over the index.
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(Obj) * 0x9E3779B97F4A7C15ull) >> 52) & (IndexSize - 1);
+  }
+  // Where Obj is indexed, or the free slot that ends its search.
+  size_t Slot(const tQObject* Obj) const {
+    size_t I = Home(Obj);
+    while (Index[I] && Ring[Index[I] - 1].Address != Obj) I = Step(I);
+    return I;
+  }
+
+  tEntry Ring[RingSize];
+  size_t Next = 0;               // the ring entry the next freed object takes
+  uint16_t Index[IndexSize] = {};  // ring entry + 1; 0: free
+};
+
+// Constant-initialised and trivially destroyed: objects may die during the
+// program's exit.
+tFreedObjects FreedObjects;
 
 bool SameName(std::string_view A, std::string_view B) {
   return A.size() == B.size() && strncasecmp(A.data(), B.data(), A.size()) == 0;
@@ -100,10 +156,7 @@ const tClassInfo& tQObject::ClassInfo() {
   return Info;
 }
 
-tQObject::tQObject() {
-  LiveObjects().insert(this);
-  FreedObjects().erase(this);
-}
+tQObject::tQObject() { FreedObjects.Erase(this); }
 
 tQObject::~tQObject() {
   if (!HasFlag(OBJ_DisposeObject)) {
@@ -112,21 +165,24 @@ tQObject::~tQObject() {
     fflush(stdout);
     _exit(255);
   }
-  LiveObjects().erase(this);
-  FreedObjects()[this] = InitClass ? InitClass->UpperName : ClassInfo().UpperName;
+  FreedObjects.Add(this, InitClass ? InitClass->UpperName : ClassInfo().UpperName);
 }
 
 void tQObject::Init() {
+  InitUntracked();
+  if (Linker) Linker->AddObject(this);
+}
+
+void tQObject::InitUntracked() {
   FGUID = NextObjectGUID();
   ObjectFlags = 1u << OBJ_Orphan;
   InitClass = &GetClass();
-  if (Linker) Linker->AddObject(this);
 }
 
 void tQObject::Init(const std::string& Params) { Init(); }
 
 void tQObject::Done() {
-  tProcScope Trail("tQObject.Done(" + ClassName() + ")");
+  tProcScope Trail("tQObject.Done(" + GetClass().UpperName + ")");
   if (!HasFlag(OBJ_DisposeObject)) {
     printf("%s: Use DisposeObject() instead of Dispose()\n", ClassName().c_str());
     fflush(stdout);
@@ -184,10 +240,7 @@ tQObject* tQObject::Instantiate(const tQClass& Class, const std::string& Params)
 void tQObject::DisposeObject(tQObject*& Obj) {
   Logger->Guard(Obj != nullptr, "tQObject.DisposeObject: unable to dispose NIL object");
   const char* AlreadyDone = "tQObject.DisposeObject: destructor of this object has been called already: ";
-  if (!LiveObjects().count(Obj)) {
-    const auto Freed = FreedObjects().find(Obj);
-    Logger->Fatal(AlreadyDone + (Freed != FreedObjects().end() ? Freed->second : std::string("?")));
-  }
+  if (const tCountedStr<255>* Freed = FreedObjects.Find(Obj)) Logger->Fatal(AlreadyDone + Freed->Get());
   Logger->Guard(!Obj->HasFlag(OBJ_Destructed), AlreadyDone + Obj->ClassName());
   Obj->SetFlag(OBJ_DisposeObject);
   Obj->Done();

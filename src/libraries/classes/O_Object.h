@@ -190,6 +190,13 @@ public:
   uint64_t FGUID = 0;
   uint32_t ObjectFlags = 0;
 
+protected:
+  // What Init does but entering the object graph: for the many short-lived
+  // parts of one owner (the nodes of a parsed tree), which take no part in
+  // the linker's broadcasts and would only make the graph long. They stay
+  // orphans.
+  void InitUntracked();
+
 private:
   const tClassInfo* InitClass = nullptr;  // the class seen by Init, for the destruction message
 };

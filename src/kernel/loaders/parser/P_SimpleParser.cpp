@@ -10,9 +10,24 @@ namespace {
 
 constexpr char CR = 13;
 
+// What each character is to the tokenizer, looked up once per character
+// instead of searching the delimiter list.
+enum tCharClass : uint8_t { CHAR_WORD = 0, CHAR_DELIMITER = 1, CHAR_ENDS_WORD = 2 };
+
+struct tCharClasses {
+  uint8_t Of[256] = {};
+  tCharClasses() {
+    for (const char* D = "\"#%&()*+,-/:;=\\^{}"; *D; ++D) Of[static_cast<uint8_t>(*D)] = CHAR_DELIMITER;
+    for (char C : {' ', '\t', CR, tSimpleParser::EndMarker}) Of[static_cast<uint8_t>(C)] = CHAR_ENDS_WORD;
+  }
+};
+const tCharClasses Classes;
+
+uint8_t ClassOf(char C) { return Classes.Of[static_cast<uint8_t>(C)]; }
+
 }  // namespace
 
-bool tSimpleParser::IsDelimiter(char C) { return C != 0 && std::strchr("\"#%&()*+,-/:;=\\^{}", C) != nullptr; }
+bool tSimpleParser::IsDelimiter(char C) { return ClassOf(C) == CHAR_DELIMITER; }
 
 void tSimpleParser::Init(tIStream* InStream) {
   tParser::Init();
@@ -68,13 +83,10 @@ void tSimpleParser::ReadAtom() {
     // A word runs to the next delimiter, tab, line end, end marker or blank;
     // only its first 255 characters are kept.
     const int32_t Start = BufPos - 1;
-    while (BufPos < BufLen) {
-      const char N = Buffer[static_cast<size_t>(BufPos)];
-      if (N == ' ' || N == '\t' || N == CR || N == EndMarker || IsDelimiter(N)) break;
-      ++BufPos;
-    }
+    while (BufPos < BufLen && ClassOf(Buffer[static_cast<size_t>(BufPos)]) == CHAR_WORD) ++BufPos;
     TokenType = TOKEN_STRING;
-    Token = CutStr(std::string_view(Buffer).substr(static_cast<size_t>(Start), static_cast<size_t>(BufPos - Start)));
+    const size_t Length = static_cast<size_t>(BufPos - Start);
+    Token.assign(Buffer, static_cast<size_t>(Start), Length < MaxStrLength ? Length : MaxStrLength);
   }
 }
 
@@ -95,14 +107,15 @@ void tSimpleParser::NextToken_SkipLines() {
 
 void tSimpleParser::GetStringToEnd(std::string& S) {
   S.clear();
-  if (TokenType == TOKEN_EOLN || TokenType == TOKEN_EOF) return;
+  if (TokenType == TOKEN_EOLN || TokenType == TOKEN_EOF || BufPos >= BufLen) return;
   // The end of the buffer stops the read too: after an unclosed quoted string
   // no line end may be left.
-  while (BufPos < BufLen) {
-    const char C = ReadRawChar();
-    if (C == CR) break;
-    if (C != EndMarker && S.size() < MaxStrLength) S += C;
-  }
+  const char* Rest = Buffer.data() + BufPos;
+  const auto* LineEnd = static_cast<const char*>(std::memchr(Rest, CR, static_cast<size_t>(BufLen - BufPos)));
+  const char* End = LineEnd ? LineEnd : Buffer.data() + BufLen;
+  for (const char* C = Rest; C < End && S.size() < MaxStrLength; ++C)
+    if (*C != EndMarker) S += *C;
+  BufPos = static_cast<int32_t>(End - Buffer.data()) + (LineEnd ? 1 : 0);
 }
 
 void tSimpleParser::GetString(std::string& S) {

@@ -1,5 +1,7 @@
 #include "P_XQML.h"
 
+#include <cstring>
+
 #include "Globals.h"
 #include "O_OutputDevice.h"
 #include "P_SimpleParser.h"
@@ -8,13 +10,12 @@
 Q_DEFINE_CLASS(tXQMLTreeNode, tQObject)
 Q_DEFINE_CLASS(tHeaderNode, tXQMLTreeNode)
 Q_DEFINE_CLASS(tSectionNode, tXQMLTreeNode)
-Q_DEFINE_CLASS(tParamNode, tXQMLTreeNode)
 Q_DEFINE_CLASS(tResourceFileNode, tXQMLTreeNode)
 
 // ---- Tree nodes ---------------------------------------------------------------
 
 void tXQMLTreeNode::Init(const std::string& Param) {
-  tQObject::Init();
+  InitUntracked();
   Name = Param;
 }
 
@@ -32,29 +33,70 @@ void tHeaderNode::AcceptVisitor(tParametrizable* Visitor) {
 void tSectionNode::Init(const std::string& SectName, const std::string& SectID) {
   tXQMLTreeNode::Init(SectName);
   SectionID = SectID;
-  NodeList = new tXQMLTreeNodesList;
-  NodeList->Init();
+}
+
+namespace {
+
+constexpr char ParameterItem = 'P';
+constexpr char SectionItem = 'S';
+
+void AppendCounted(std::string& Items, const std::string& S) {
+  const size_t Length = S.size() < MaxStrLength ? S.size() : MaxStrLength;
+  Items += static_cast<char>(Length);
+  Items.append(S, 0, Length);
+}
+
+}  // namespace
+
+void tSectionNode::AddParameter(const std::string& ParName, const std::string& ParVal) {
+  Items += ParameterItem;
+  AppendCounted(Items, ParName);
+  AppendCounted(Items, ParVal);
+}
+
+void tSectionNode::AddSection(tSectionNode* Section) {
+  Items += SectionItem;
+  Items.append(reinterpret_cast<const char*>(&Section), sizeof Section);
+}
+
+template <class tOnParameter, class tOnSection>
+void tSectionNode::ForEachItem(tOnParameter OnParameter, tOnSection OnSection) const {
+  size_t At = 0;
+  auto Counted = [&] {
+    const size_t Length = static_cast<uint8_t>(Items[At]);
+    const std::string_view S(Items.data() + At + 1, Length);
+    At += 1 + Length;
+    return S;
+  };
+  while (At < Items.size()) {
+    if (Items[At++] == ParameterItem) {
+      const std::string_view ParName = Counted();
+      OnParameter(ParName, Counted());
+    } else {
+      tSectionNode* Section;
+      std::memcpy(&Section, Items.data() + At, sizeof Section);
+      At += sizeof Section;
+      OnSection(Section);
+    }
+  }
 }
 
 void tSectionNode::Done() {
-  NodeList->DeallocateAllItems();
-  DonePlain(NodeList);
+  ForEachItem([](std::string_view, std::string_view) {}, [](tSectionNode* Section) { DisposeObject(Section); });
+  Items = {};
   tXQMLTreeNode::Done();
 }
 
 void tSectionNode::AcceptVisitor(tParametrizable* Visitor) {
   const std::string Upper = UpCaseStr(Name);
   Visitor->BeginSection(Upper);
-  for (int32_t I = 1; I <= NodeList->GetTotalItems(); ++I) NodeList->GetNode(I)->AcceptVisitor(Visitor);
+  ForEachItem(
+      [Visitor](std::string_view ParName, std::string_view ParVal) {
+        Visitor->AcceptParameter(UpCaseStr(ParName), std::string(ParVal));
+      },
+      [Visitor](tSectionNode* Section) { Section->AcceptVisitor(Visitor); });
   Visitor->EndSection(Upper);
 }
-
-void tParamNode::Init(const std::string& ParName, const std::string& ParVal) {
-  tXQMLTreeNode::Init(ParName);
-  ParameterValue = ParVal;
-}
-
-void tParamNode::AcceptVisitor(tParametrizable* Visitor) { Visitor->AcceptParameter(UpCaseStr(Name), ParameterValue); }
 
 void tResourceFileNode::Init(tHeaderNode* Head, tSectionNode* Cont) {
   tXQMLTreeNode::Init("ResourceFile");
@@ -139,12 +181,10 @@ tSectionNode* tFileXQMLTreeBuilder::ReadSection() {
     ErrorCode = Known->second;
     return nullptr;
   }
-  tSectionNode* Section = ParseSection();
-  if (!Section && !Aborted) FailedSections[Start] = ErrorCode;
-  return Section;
+  return ParseSection(Start);
 }
 
-tSectionNode* tFileXQMLTreeBuilder::ParseSection() {
+tSectionNode* tFileXQMLTreeBuilder::ParseSection(int32_t Start) {
   P->NextToken_SkipLines();
   if (P->TokenType == TOKEN_EOF) {
     ErrorCode = XQML_END_OF_INPUT;
@@ -180,44 +220,51 @@ tSectionNode* tFileXQMLTreeBuilder::ParseSection() {
     return nullptr;
   }
   tSectionNode* Section = NewObject<tSectionNode>(Name, ID);
-  while (tXQMLTreeNode* Child = ReadItem()) Section->AddChild(Child);
+  while (ReadItem(Section)) {
+  }
   if (!Aborted) {
     P->NextToken_SkipLines();
-    if (P->Token == "}") return Section;
+    if (P->Token == "}") {
+      Section->Close();
+      return Section;
+    }
     ErrorCode = XQML_NO_CLOSING_BRACE;
+    FailedSections[Start] = ErrorCode;
   }
   tQObject::DisposeObject(Section);
   return nullptr;
 }
 
-tXQMLTreeNode* tFileXQMLTreeBuilder::ReadItem() {
-  if (!SavePosition()) return nullptr;
+bool tFileXQMLTreeBuilder::ReadItem(tSectionNode* Into) {
+  if (!SavePosition()) return false;
   if (tSectionNode* Section = ReadSection()) {
     DropPosition();
-    return Section;
+    Into->AddSection(Section);
+    return true;
   }
   BackToPosition();
-  if (Aborted) return nullptr;
+  if (Aborted) return false;
   SavePosition();  // cannot fail: the position just given back is free again
-  if (tParamNode* Param = ReadParameter()) {
+  if (ReadParameter(Into)) {
     DropPosition();
-    return Param;
+    return true;
   }
   BackToPosition();
-  return nullptr;
+  return false;
 }
 
-tParamNode* tFileXQMLTreeBuilder::ReadParameter() {
+bool tFileXQMLTreeBuilder::ReadParameter(tSectionNode* Into) {
   P->NextToken_SkipLines();
   if (P->TokenType == TOKEN_EOF) {
     ErrorCode = XQML_END_OF_INPUT;
-    return nullptr;
+    return false;
   }
+  if (P->Token == "}") return false;  // the end of the enclosing section's items
   const std::string Name = P->Token;
-  if (Name == "}") return nullptr;  // the end of the enclosing section's items
   std::string Value;
   P->GetStringToEnd(Value);
-  return NewObject<tParamNode>(Name, Trim(Value));
+  Into->AddParameter(Name, Trim(Value));
+  return true;
 }
 
 tResourceFileNode* BuildXQMLTreeOf(tIStream& Stream) {

@@ -2,8 +2,9 @@
 // characters of resource type + version, then one section: a name, an
 // optional ("id") on the name's line, "{", parameters (a name and the rest of
 // its line) and nested sections, "}". tFileXQMLTreeBuilder reads the tokens
-// of a tParser into a tree of tracked nodes; the root belongs to the caller,
-// who disposes it as a whole. A tree's AcceptVisitor feeds a tParametrizable:
+// of a tParser into a tree of nodes; the root belongs to the caller, who
+// disposes it as a whole. The nodes are tQObjects kept off the linker's
+// object graph: a large file makes a million of them at once. A tree's AcceptVisitor feeds a tParametrizable:
 // the header as the parameters RESOURCETYPE and RESOURCEVERSION, each
 // section as BeginSection / its items / EndSection, names in upper case.
 #pragma once
@@ -12,7 +13,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "O_List.h"
 #include "O_Object.h"
 #include "O_Parametrizable.h"
 #include "O_Parser.h"
@@ -27,12 +27,6 @@ public:
   std::string Name;
 };
 
-class tXQMLTreeNodesList : public tList {
-public:
-  void Init() { tList::Init("tXQMLTreeNode"); }
-  tXQMLTreeNode* GetNode(int32_t I) const { return static_cast<tXQMLTreeNode*>(GetObject(I)); }
-};
-
 class tHeaderNode : public tXQMLTreeNode {
   Q_CLASS(tHeaderNode, tXQMLTreeNode)
 public:
@@ -43,25 +37,30 @@ public:
   std::string ResourceType;
 };
 
+// A section holds its items in file order, packed in one block of bytes: a
+// parameter as "P", its name and its value (each a length byte and the
+// characters, at most 255), a nested section as "S" and the node's address.
+// A file holds four items to a hundred bytes or so: one object for each
+// parameter would take several times the file's size.
 class tSectionNode : public tXQMLTreeNode {
   Q_CLASS(tSectionNode, tXQMLTreeNode)
 public:
   virtual void Init(const std::string& SectName, const std::string& SectID);
-  void Done() override;  // disposes every child
+  void Done() override;  // disposes every nested section
   void AcceptVisitor(tParametrizable* Visitor) override;
-  void AddChild(tXQMLTreeNode* C) { NodeList->AddItem(C->AllocateListItem()); }
+  void AddParameter(const std::string& ParName, const std::string& ParVal);
+  void AddSection(tSectionNode* Section);  // owned from now on
+  // The last item has been added: the block gives back what it holds spare.
+  void Close() { Items.shrink_to_fit(); }
 
   std::string SectionID;
-  tXQMLTreeNodesList* NodeList = nullptr;
-};
 
-class tParamNode : public tXQMLTreeNode {
-  Q_CLASS(tParamNode, tXQMLTreeNode)
-public:
-  virtual void Init(const std::string& ParName, const std::string& ParVal);
-  void AcceptVisitor(tParametrizable* Visitor) override;
+private:
+  // Calls OnParameter(Name, Value) or OnSection(Node) for each item in order.
+  template <class tOnParameter, class tOnSection>
+  void ForEachItem(tOnParameter OnParameter, tOnSection OnSection) const;
 
-  std::string ParameterValue;
+  std::string Items;
 };
 
 // The root: owns the header and the top section.
@@ -114,9 +113,9 @@ public:
 
 private:
   tSectionNode* ReadSection();
-  tSectionNode* ParseSection();
-  tXQMLTreeNode* ReadItem();
-  tParamNode* ReadParameter();
+  tSectionNode* ParseSection(int32_t Start);
+  bool ReadItem(tSectionNode* Into);  // false at the end of the items
+  bool ReadParameter(tSectionNode* Into);
   bool SavePosition();  // false, and the reading ends, when no more can be saved
   void DropPosition();
   void BackToPosition();
@@ -125,9 +124,11 @@ private:
   tFStreamErrors Errors = FSTREAM_HALTONERRORS;
   int32_t Saved = 0;     // positions this reader holds saved in P
   bool Aborted = false;  // a failure that no other reading can mend
-  // The result of every failed section reading by its starting position: the
-  // reading depends on nothing else, and retrying it for each enclosing
-  // section that fails would take time exponential in the nesting.
+  // The result of every section reading that failed after its "{", by its
+  // starting position: the reading depends on nothing else, and retrying it
+  // for each enclosing section that fails would take time exponential in the
+  // nesting. A reading that fails before "{" (every parameter is first tried
+  // as a section) costs a few tokens to repeat and is not kept.
   std::unordered_map<int32_t, int32_t> FailedSections;
 };
 
