@@ -70,7 +70,7 @@ public:
   int32_t GetSize() override { return static_cast<int32_t>(Bytes.size()); }
   bool Eof() override { return Pos >= GetSize(); }
   std::string GetIOErrorString(int32_t) override { return ""; }
-  tSimpleParser* GetParser() override { return nullptr; }
+  tParser* GetParser() override { return nullptr; }
   void WriteLine(const std::string&) override {}
   void BlockWrite(const void* Buffer, int32_t Count) override {
     const auto* B = static_cast<const uint8_t*>(Buffer);

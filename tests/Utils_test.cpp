@@ -83,6 +83,16 @@ TEST(Utils, GetTokenOfAnUndefinedVariableIsFatal) {
   const auto WithoutVars = RunInChild([] { GetToken("echo %", 2); });
   EXPECT_EQ(WithoutVars.ExitCode, 255);
   EXPECT_EQ(WithoutVars.Err.rfind("Fatal error:\nGetVar() variable not found: \r\n", 0), 0u) << WithoutVars.Err;
+  // A disposed variables manager answers no more.
+  const auto AfterVars = RunInChild([] {
+    {
+      tScopedTestVars Vars;
+      Vars->SetVar("Greeting", "hello");
+    }
+    GetToken("echo %greeting", 2);
+  });
+  EXPECT_EQ(AfterVars.ExitCode, 255);
+  EXPECT_EQ(AfterVars.Err.rfind("Fatal error:\nGetVar() variable not found: GREETING\r\n", 0), 0u) << AfterVars.Err;
 }
 
 TEST(Utils, TokenRangesAndLastToken) {

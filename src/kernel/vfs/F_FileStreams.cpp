@@ -134,12 +134,12 @@ void tIFileMapper::ReadLine(std::string& Line) {
 
 const uint8_t* tIFileMapper::MapStreamFromCurrentPos() { return FileData ? FileData + Position : nullptr; }
 
-tSimpleParser* tIFileMapper::GetParser() {
+tParser* tIFileMapper::GetParser() {
   auto* Parser = new tSimpleParser;
   Parser->Init(this);
   return Parser;
 }
-tResourceFileNode* tIFileMapper::BuildXQMLTree() { return BuildXQMLTreeOf(*this); }
+tXQMLTreeNode* tIFileMapper::BuildXQMLTree() { return BuildXQMLTreeOf(*this); }
 
 void tIFileMapper::Done() {
   if (FileData) munmap(const_cast<uint8_t*>(FileData), static_cast<size_t>(Size));
@@ -272,7 +272,7 @@ void tFileStream::GetFTime(int32_t& Time) {
 
 bool tFileStream::Eof() { return !Open || GetPosition() >= GetSize(); }
 
-tSimpleParser* tFileStream::GetParser() {
+tParser* tFileStream::GetParser() {
   auto* Parser = new tSimpleParser;
   Parser->Init(this);
   return Parser;

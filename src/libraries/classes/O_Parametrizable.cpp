@@ -3,7 +3,7 @@
 #include "Globals.h"
 #include "O_OutputDevice.h"
 #include "O_Resource.h"
-#include "P_XQML.h"
+#include "O_XQMLTree.h"
 #include "Utils.h"
 
 Q_DEFINE_CLASS(tParametrizable, tQObject)
@@ -26,7 +26,7 @@ void tParametrizableLoader::Load(tIStream& Stream, tResource* Resource) {
 }
 
 void tParametrizableLoader::LoadParametrizable(tXQMLStream& Stream, tParametrizable* Parametrizable) {
-  tResourceFileNode* Tree = Stream.BuildXQMLTree();
+  tXQMLTreeNode* Tree = Stream.BuildXQMLTree();
   Tree->AcceptVisitor(Parametrizable);
   tQObject::DisposeObject(Tree);
 }
