@@ -85,7 +85,9 @@ TEST_F(PackagesTest, BrokenPackagesEndTheProgram) {
       {Missing, Missing + ": cannot open shared object file: No such file or directory"},
       {NotELF, NotELF + ": invalid ELF header"},
   };
-  for (const auto& [File, Reason] : NotLoadable) {
+  for (const auto& Case : NotLoadable) {
+    const std::string& File = Case.first;
+    const std::string& Reason = Case.second;
     const auto NotLoaded = RunInChild([&] { L->LoadPackage(File); });
     EXPECT_EQ(NotLoaded.ExitCode, 255);
     EXPECT_NE(NotLoaded.Err.find("LoadPackage() failed to load " + File), std::string::npos) << NotLoaded.Err;
