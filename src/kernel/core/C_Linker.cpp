@@ -154,7 +154,7 @@ bool tObjectsLinker::FindFileLoader(const std::string& Family, const std::string
     if (IsClassValid(R) && Static->FileExtension && UpperCaseName(Static->FileExtension()) == Ext) {
       bool IsOfFamily = false;
       for (const tClassInfo* C = Static; C; C = C->Parent) IsOfFamily |= C->UpperName == UpperCaseName(Family);
-      Logger->Guard(IsOfFamily, R.ClassName.Get() + " isn't a " + Family);
+      Logger->Guard(IsOfFamily, R.ClassName.Get(), " isn't a ", Family);
       Class = R;
       return true;
     }
@@ -167,7 +167,7 @@ bool tObjectsLinker::IsClassValid(const tQClass& Class) {
   const std::string Name = Class.ClassName.Get();
   const std::string Needed = Class.VersionNeeded.Get();
   Logger->Guard(Needed <= std::string(EngineVersion),
-                "Class \"" + Name + "\" needs more recent engine version (" + Needed + ")");
+                "Class \"", Name, "\" needs more recent engine version (", Needed, ")");
   if (tQObject::IsAbstractClass(Class)) return false;
   const uint32_t Have = CalcVersion(EngineVersion);
   const uint32_t Want = CalcVersion(Needed);
@@ -217,9 +217,9 @@ void tObjectsLinker::LoadPackage(const std::string& FileName) {
   Library->GetProc(InitProc, "InitPackage");
   Library->GetProc(ContentProc, "GetPackageContent");
   Library->GetProc(PackageProc, "GetPackage");
-  Logger->Guard(InitProc, "Unable to find InitPackage() proc in " + FileName);
-  Logger->Guard(ContentProc, "Unable to find GetPackageContent() proc in " + FileName);
-  Logger->Guard(PackageProc, "Unable to find GetPackage() proc in " + FileName);
+  Logger->Guard(InitProc, "Unable to find InitPackage() proc in ", FileName);
+  Logger->Guard(ContentProc, "Unable to find GetPackageContent() proc in ", FileName);
+  Logger->Guard(PackageProc, "Unable to find GetPackage() proc in ", FileName);
 
   Logger->Log("Initializing package...");
   tPluginAPIStruct API = MakePluginAPI();
@@ -279,10 +279,10 @@ void tObjectsLinker::AddObject(tQObject* Obj) {
 void tObjectsLinker::RemoveObject(tQObject* Obj) {
   const std::string Name = Obj->ClassName();
   Warning->Log("removing: " + Name + "   (" + Obj->GetObjectFlagsString() + ")");
-  Logger->Guard(!Obj->HasFlag(OBJ_Orphan), " Orphan object found: " + Name);
+  Logger->Guard(!Obj->HasFlag(OBJ_Orphan), " Orphan object found: ", Name);
   Logger->Guard(Obj->HasFlag(OBJ_Destructed), "RemoveObject() could be called only from tQObject.Done()");
-  Logger->Guard(!ObjectsGraph.IsEmpty(), " There's no objects left: " + Name);
-  Logger->Guard(ObjectsGraph.IsItemOnList(Obj), "Object not found: " + Name + " (Check if inherited constructor was called)");
+  Logger->Guard(!ObjectsGraph.IsEmpty(), " There's no objects left: ", Name);
+  Logger->Guard(ObjectsGraph.IsItemOnList(Obj), "Object not found: ", Name, " (Check if inherited constructor was called)");
   ObjectsGraph.RemoveItem(Obj);
 }
 

@@ -123,9 +123,9 @@ void tWinGameEngine::RenderFrame() {
 void tWinGameEngine::RegisterSubsystem(tSubSystem* S) {
   const std::string Name = S->ClassName();
   tProcScope Trail("tWinGameEngine.RegisterSubsystem(" + Name + ")");
-  Logger->Guard(S->DynamicCast("tSubSystem"), Name + " isn't inherited from tSubSystem");
+  Logger->Guard(S->DynamicCast("tSubSystem"), Name, " isn't inherited from tSubSystem");
   for (int32_t I = 0; I < ActiveSubSystems; ++I)
-    Logger->Guard(SubSystems[I] != S, "Duplicate subsystem registration: " + Name);
+    Logger->Guard(SubSystems[I] != S, "Duplicate subsystem registration: ", Name);
   CheckRange(ActiveSubSystems + 1, 1, MaxSubSystems);
   SubSystems[static_cast<size_t>(ActiveSubSystems++)] = S;
   S->SetRegisteredState(true);

@@ -31,7 +31,7 @@ void tList::Done() {
 
 void tList::AddItem(tListItem* Item) {
   if (!Item) return;
-  Logger->Guard(Item->ItemElement->DynamicCast(ItemsClass), "This list is for " + ItemsClass + " only");
+  Logger->Guard(Item->ItemElement->DynamicCast(ItemsClass), "This list is for ", ItemsClass, " only");
   Logger->Guard(!Item->Owned, "This item is already on another list");
   ++TotalItems;
   if (TotalItems > AllocatedSpace) {

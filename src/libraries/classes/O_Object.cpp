@@ -217,9 +217,9 @@ bool tQObject::IsAbstractClass(const tQClass& Class) {
 tQObject* tQObject::Instantiate(const tQClass& Class, const std::string& Params) {
   const std::string Name = Class.ClassName.Get();
   tProcScope Trail("tQObject.Instantiate(" + Name + "," + Params + ")");
-  Logger->Guard(!IsAbstractClass(Class), "Class is abstract: " + Name);
+  Logger->Guard(!IsAbstractClass(Class), "Class is abstract: ", Name);
   const std::string Needed = Class.VersionNeeded.Get();
-  Logger->Guard(Needed <= std::string(EngineVersion), "Class " + Name + " needs engine version: " + Needed);
+  Logger->Guard(Needed <= std::string(EngineVersion), "Class ", Name, " needs engine version: ", Needed);
   tQObject* Obj = nullptr;
   switch (Class.ClassConstructor) {
     case CT_ClassConstructor:
@@ -232,7 +232,7 @@ tQObject* tQObject::Instantiate(const tQClass& Class, const std::string& Params)
       break;
     default: Logger->Fatal("Invalid constructor type");
   }
-  Logger->Guard(Obj->DynamicCast(Name), "Wrong object was instantiated for class: " + Name);
+  Logger->Guard(Obj->DynamicCast(Name), "Wrong object was instantiated for class: ", Name);
   Obj->Instanciated();
   return Obj;
 }
@@ -241,7 +241,7 @@ void tQObject::DisposeObject(tQObject*& Obj) {
   Logger->Guard(Obj != nullptr, "tQObject.DisposeObject: unable to dispose NIL object");
   const char* AlreadyDone = "tQObject.DisposeObject: destructor of this object has been called already: ";
   if (const tCountedStr<255>* Freed = FreedObjects.Find(Obj)) Logger->Fatal(AlreadyDone + Freed->Get());
-  Logger->Guard(!Obj->HasFlag(OBJ_Destructed), AlreadyDone + Obj->ClassName());
+  Logger->Guard(!Obj->HasFlag(OBJ_Destructed), AlreadyDone, Obj->ClassName());
   Obj->SetFlag(OBJ_DisposeObject);
   Obj->Done();
   delete Obj;
@@ -283,8 +283,8 @@ void tQObject::LoadFromStream(tIStream& Stream) {
   uint8_t Block[256];
   Stream.BlockRead(Block, 256);
   Logger->Guard(Block[0] == 9 && std::memcmp(Block + 1, "Q-cluster", 9) == 0,
-                "Invalid stream format: unable to read cluster (" + ClassName() + ")");
+                "Invalid stream format: unable to read cluster (", ClassName(), ")");
   Stream.BlockRead(Block, 256);
   const std::string Stored(reinterpret_cast<const char*>(Block + 1), Block[0]);
-  Logger->Guard(Stored == ClassName(), "Invalid class name: got " + Stored + " (expected: " + ClassName() + ")");
+  Logger->Guard(Stored == ClassName(), "Invalid class name: got ", Stored, " (expected: ", ClassName(), ")");
 }
