@@ -265,7 +265,7 @@ void tEngineConsole::HelpC(const std::string&) {
   const size_t LineWidth = IsConsoleFontFixed() ? 120 : 40;
   std::string Line;
   for (int32_t I = 1; I <= CommandsList.GetTotalItems(); ++I) {
-    tConsoleCommand* Command = CommandsList.GetCommand(I);
+    tConsoleCommand* Command = CommandsList.Get(I);
     std::string Item = Command->CmdName;
     if (Command->DynamicCast("tAliasCommand")) Item += " (alias)";
     Line += Fetch(Item, CmdListItemWidth);

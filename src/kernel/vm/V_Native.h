@@ -29,10 +29,7 @@ public:
   virtual tNativeType GetFieldType() = 0;
 };
 
-class tNativeFieldsList : public tList {
-public:
-  void Init() { tList::Init("tNativeField"); }
-};
+using tNativeFieldsList = tTypedList<tNativeField>;
 
 class tNativeStruct : public tNativeField {
   Q_CLASS(tNativeStruct, tNativeField)

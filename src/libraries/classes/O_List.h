@@ -59,8 +59,23 @@ private:
   void RemoveAt(int32_t Index);
 };
 
-// A list of any tQObject.
-class tObjectsList : public tList {
+// A list of one item class T: its parameterless Init passes T's name as the
+// item class, and Get returns the object at position N as a T. The engine's
+// typed lists are this template under their own names, or thin subclasses of
+// it where they add operations.
+template <class T>
+class tTypedList : public tList {
 public:
-  void Init() { tList::Init("tQObject"); }
+  void Init() { tList::Init(T::ClassInfo().Name); }
+  T* Get(int32_t N) const { return static_cast<T*>(GetObject(N)); }
+  // The first object, from position 1, for which Test is true; nil when none.
+  template <class tTest>
+  T* FindFirst(const tTest& Test) const {
+    for (int32_t N = 1; N <= TotalItems; ++N)
+      if (T* Obj = Get(N); Test(Obj)) return Obj;
+    return nullptr;
+  }
 };
+
+// A list of any tQObject.
+using tObjectsList = tTypedList<tQObject>;
