@@ -41,15 +41,10 @@ public:
 };
 
 // Plain class: new + Init, Done + delete.
-class tNativeMethod {
+class tNativeMethod : public tPlainObject {
 public:
-  tNativeMethod() = default;
-  tNativeMethod(const tNativeMethod&) = delete;
-  tNativeMethod& operator=(const tNativeMethod&) = delete;
-  virtual ~tNativeMethod() = default;
 
   virtual void Init();
-  virtual void Done() {}
   // Splits "MODULE$$_$$_CLASS_$$_METHOD$..." into its three names.
   virtual void UndecorateName(const std::string& Name);
   // Takes entry _VMTIndex of the operations that class ClassNameStr publishes.

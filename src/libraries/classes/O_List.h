@@ -15,17 +15,13 @@
 // True when A must come after B.
 using tListItemsComparator = std::function<bool(tListItem* A, tListItem* B)>;
 
-class tList {
+class tList : public tPlainObject {
 public:
   static constexpr int32_t InitialSpace = 1000;
 
-  tList() = default;
-  tList(const tList&) = delete;
-  tList& operator=(const tList&) = delete;
-  virtual ~tList() = default;
 
   void Init(const std::string& ItemsClass);
-  virtual void Done();
+  void Done() override;
   virtual std::string GetListItemsClass() const { return ItemsClass; }
   virtual void AddItem(tListItem* Item);
   virtual void AddFirstItem(tListItem* Item);  // appends, like AddItem

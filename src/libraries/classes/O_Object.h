@@ -17,6 +17,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "O_PlainObject.h"
+
 class tQObject;
 class tIStream;
 class tStream;
@@ -223,14 +225,12 @@ constexpr int ObjectHeaderSize = 512;
 void MakeObjectHeader(const std::string& ClassName, uint8_t (&Header)[ObjectHeaderSize]);
 
 // The slot wrapper of the pooled lists; plain class.
-class tListItem {
+class tListItem : public tPlainObject {
 public:
-  virtual ~tListItem() = default;
   void Init() {
     Owned = false;
     ItemElement = nullptr;
   }
-  virtual void Done() {}
 
   bool Owned = false;
   tQObject* ItemElement = nullptr;
@@ -238,23 +238,11 @@ public:
 
 // A reference to an object by its identifier, which tells whether the object
 // is still alive; plain class, made by the linker.
-class tProxy {
+class tProxy : public tPlainObject {
 public:
-  virtual ~tProxy() = default;
   virtual void Init(tQObject* Obj) { ObjectGUID = Obj->FGUID; }
-  virtual void Done() {}
   virtual bool IsAlive() = 0;
   virtual tQObject* GetObject() = 0;
 
   uint64_t ObjectGUID = 0;
 };
-
-// Ends a plain object (Done, then free) and clears the reference.
-template <class T>
-void DonePlain(T*& P) {
-  if (P) {
-    P->Done();
-    delete P;
-    P = nullptr;
-  }
-}

@@ -8,15 +8,12 @@
 #include <string>
 #include <string_view>
 
-class tOutputDevice {
+#include "O_PlainObject.h"
+
+class tOutputDevice : public tPlainObject {
 public:
-  tOutputDevice() = default;
-  tOutputDevice(const tOutputDevice&) = delete;
-  tOutputDevice& operator=(const tOutputDevice&) = delete;
-  virtual ~tOutputDevice() = default;
 
   virtual void Init() {}
-  virtual void Done() {}
   virtual void Log(const std::string& S) = 0;
   virtual void LogP(const char* P) = 0;
 };
