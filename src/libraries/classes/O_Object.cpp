@@ -11,6 +11,7 @@
 #include "O_OutputDevice.h"
 #include "O_Stream.h"
 #include "Q_Exceptions.h"
+#include "Utils.h"
 
 namespace {
 
@@ -101,13 +102,6 @@ bool SameName(std::string_view A, std::string_view B) {
 
 }  // namespace
 
-std::string UpperCaseName(std::string_view Name) {
-  std::string R(Name);
-  for (char& C : R)
-    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
-  return R;
-}
-
 bool tClassInfo::IsA(const tClassInfo* Other) const {
   for (const tClassInfo* C = this; C; C = C->Parent)
     if (C == Other) return true;
@@ -124,7 +118,7 @@ const tPublishedMethod* tClassInfo::FindPublished(std::string_view MethodName) c
 tClassInfo MakeClassInfo(const char* Name, const tClassInfo* Parent, tQObject* (*Create)(), bool Abstract) {
   tClassInfo I;
   I.Name = Name;
-  I.UpperName = UpperCaseName(Name);
+  I.UpperName = UpCaseStr(Name);
   I.Parent = Parent;
   I.Create = Abstract ? nullptr : Create;
   I.Abstract = Abstract;

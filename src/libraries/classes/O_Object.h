@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "O_PlainObject.h"
+#include "Q_Version.h"
 
 class tQObject;
 class tIStream;
@@ -34,11 +35,6 @@ enum tObjectFlag : uint32_t {
 };
 
 enum tConstructorType : int32_t { CT_ClassConstructor = 0, CT_SpawnableConstructor = 1 };
-
-// The engine version classes are checked against and the fixed build stamp of
-// the engine's own classes.
-inline constexpr const char* EngineVersion = "0.4.58";
-inline constexpr const char* EngineCompilationDate = "2006/05/08 14:00:45";
 
 // An operation a class publishes by name, so the linker can call it on every
 // live object that has it ("PostInit", "BeginPlay").
@@ -97,9 +93,6 @@ struct tQClass {
 #pragma pack(pop)
 static_assert(sizeof(tQClass) == 489, "tQClass must keep its packed layout");
 static_assert(std::is_trivially_copyable_v<tQClass>);
-
-// A class name in upper case (ASCII letters only, as class names are).
-std::string UpperCaseName(std::string_view Name);
 
 tQClass MakeClassRecord(const tClassInfo& Info, tConstructorType ConstructorType);
 
