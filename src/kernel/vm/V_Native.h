@@ -43,7 +43,6 @@ public:
 // Plain class: new + Init, Done + delete.
 class tNativeMethod : public tPlainObject {
 public:
-
   virtual void Init();
   // Splits "MODULE$$_$$_CLASS_$$_METHOD$..." into its three names.
   virtual void UndecorateName(const std::string& Name);

@@ -45,7 +45,6 @@ constexpr int32_t FA_DIRECTORY = 0x10;
 // the whole tree.
 class tDirectoryEntry : public tPlainObject {
 public:
-
   // Name is stored in upper case; the node starts without links.
   void Init(const std::string& Name, const std::string& PhysicalName, int32_t Attrib, int32_t Time);
   void Done() override;

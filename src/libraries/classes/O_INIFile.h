@@ -9,7 +9,6 @@
 
 class tINIFile : public tPlainObject {
 public:
-
   void Init() {}
   // Writes the file back where it was read from.
   virtual void SaveINI() = 0;

@@ -19,7 +19,6 @@ class tList : public tPlainObject {
 public:
   static constexpr int32_t InitialSpace = 1000;
 
-
   void Init(const std::string& ItemsClass);
   void Done() override;
   virtual std::string GetListItemsClass() const { return ItemsClass; }

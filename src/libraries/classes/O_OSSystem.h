@@ -28,18 +28,16 @@ constexpr int32_t faDirectory = 0x10;
 constexpr int32_t faArchive = 0x20;
 constexpr int32_t faAnyFile = 0x3F;
 
+// A loaded dynamic library; its Done releases the library.
 class tOSLibrary : public tPlainObject {
 public:
-
   virtual void Init() {}
-  // Done releases the library.
   // P := the address of the export Name, nil when the library has none.
   virtual void GetProc(void*& P, const std::string& Name) = 0;
 };
 
 class tOSSystem : public tPlainObject {
 public:
-
   virtual void Init() {}
   virtual std::string GetOSVersion() = 0;
   // A loaded library the caller owns, or nil when it cannot be loaded.

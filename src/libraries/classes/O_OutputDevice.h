@@ -12,7 +12,6 @@
 
 class tOutputDevice : public tPlainObject {
 public:
-
   virtual void Init() {}
   virtual void Log(const std::string& S) = 0;
   virtual void LogP(const char* P) = 0;

@@ -26,7 +26,6 @@ public:
   // The most positions a tokenizer saves at once; one more push is fatal.
   static constexpr int32_t MaxSavedPositions = 99;
 
-
   virtual void Init() {}
   virtual void GetNumber(float& V) = 0;
   virtual void GetString(std::string& S) = 0;

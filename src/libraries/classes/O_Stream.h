@@ -24,7 +24,6 @@ enum tFStreamErrors : int32_t { FSTREAM_HALTONERRORS = 0, FSTREAM_REAPORTERRORS 
 
 class tIStream : public tPlainObject {
 public:
-
   virtual void Init() {}
   virtual void BlockRead_A(void* Buffer, int32_t Count) = 0;
   virtual void BlockRead_B(void* Buffer, int32_t Count, int32_t& Actual) = 0;

@@ -77,7 +77,6 @@ public:
 
 class tXQMLTreeBuilder : public tPlainObject {
 public:
-
   void Init() {}
   // A new tree for the caller, or nil.
   virtual tResourceFileNode* GetTree() = 0;
