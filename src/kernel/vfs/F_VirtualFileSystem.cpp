@@ -61,7 +61,7 @@ void RefuseClimbing(const std::string& Name) {
     size_t End = Name.find_first_of("\\/", Start);
     if (End == std::string::npos) End = Name.size();
     Logger->Guard(Name.compare(Start, End - Start, "..") != 0,
-                  "Virtual file name leaves the data folder: \"" + Name + "\"");
+                  "Virtual file name leaves the data folder: \"", Name, "\"");
     Start = End + 1;
   }
 }
@@ -179,7 +179,7 @@ void tVirtualFileSystem::CreateDirs(const std::string& Path) {
     if (const tDirectoryEntry* Node = GetDirectoryEntry(A)) {
       Logger->Log(Node->Name);
       Logger->Guard(Node->IsDirectory(),
-                    "Unable to create directory: \"" + Path + "\" Duplicate name for: \"" + A + "\"");
+                    "Unable to create directory: \"", Path, "\" Duplicate name for: \"", A, "\"");
     } else if (!A.empty()) {
       mkdir(LinuxPath(A).c_str(), 0755);  // an existing folder is fine
     }

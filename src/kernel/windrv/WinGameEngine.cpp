@@ -28,8 +28,8 @@ Q_DEFINE_CLASS(tWinGameEngine, tEngine)
 void tWinGameEngine::Init() {
   tProcScope Trail("tWinGameEngine.Init()");
   tEngine::Init();
-  Logger->Log("Quendarvik 3D Engine");
-  Logger->Log("(c) 2026 the Quendarvik 3D Engine developers");
+  Logger->Log(EngineName);
+  Logger->Log(LogCopyright);
   Logger->Log(std::string("Version: ") + EngineFullVersion);
   Logger->Log(std::string("Compiled on: ") + EngineCompilationDate);
   Logger->Log("Running on: " + OSSystem->GetOSVersion());
@@ -55,7 +55,7 @@ void tWinGameEngine::InitGame() {
   auto* NewViewport = new tWinViewport;
   NewViewport->Init(Params);
   Viewport = NewViewport;
-  Viewport->OpenViewport("Quendarvik 3D Engine", VL_LeftUpper);
+  Viewport->OpenViewport(EngineName, VL_LeftUpper);
 
   Linker->LoadAllPackages();
   Renderer = Linker->InstantiateAs<tRenderDevice>(EngineINI->GetValue("Core", "RenderDevice"), "");
@@ -123,9 +123,9 @@ void tWinGameEngine::RenderFrame() {
 void tWinGameEngine::RegisterSubsystem(tSubSystem* S) {
   const std::string Name = S->ClassName();
   tProcScope Trail("tWinGameEngine.RegisterSubsystem(" + Name + ")");
-  Logger->Guard(S->DynamicCast("tSubSystem"), Name + " isn't inherited from tSubSystem");
+  Logger->Guard(S->DynamicCast("tSubSystem"), Name, " isn't inherited from tSubSystem");
   for (int32_t I = 0; I < ActiveSubSystems; ++I)
-    Logger->Guard(SubSystems[I] != S, "Duplicate subsystem registration: " + Name);
+    Logger->Guard(SubSystems[I] != S, "Duplicate subsystem registration: ", Name);
   CheckRange(ActiveSubSystems + 1, 1, MaxSubSystems);
   SubSystems[static_cast<size_t>(ActiveSubSystems++)] = S;
   S->SetRegisteredState(true);

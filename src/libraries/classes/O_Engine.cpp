@@ -6,6 +6,7 @@
 #include "O_OutputDevice.h"
 #include "O_Timer.h"
 #include "O_VarsManager.h"
+#include "Q_Version.h"
 #include "Utils.h"
 
 Q_DEFINE_CLASS(tEngine, tSubSystem)

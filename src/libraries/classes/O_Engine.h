@@ -29,9 +29,6 @@ struct tEngineConfiguration {
   bool ShowFPS = false;
 };
 
-// The full engine version, with its build number.
-inline constexpr const char* EngineFullVersion = "0.4.58.9996";
-
 class tEngine : public tSubSystem {
   Q_CLASS(tEngine, tSubSystem)
 public:

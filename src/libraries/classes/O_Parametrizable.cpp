@@ -19,7 +19,7 @@ void tParametrizable::UnknownToken(const std::string& Token, const std::string& 
 void tParametrizableLoader::Load(tIStream& Stream, tResource* Resource) {
   tProcScope Trail("tParametrizableLoader.Load(" + Resource->GetFileName() + ")");
   auto* XQML = dynamic_cast<tXQMLStream*>(&Stream);
-  Logger->Guard(XQML, "Stream can't read XQML scripts: " + Resource->GetFileName());
+  Logger->Guard(XQML, "Stream can't read XQML scripts: ", Resource->GetFileName());
   Resource->BeginLoad();
   LoadParametrizable(*XQML, Resource);
   Resource->EndLoad();

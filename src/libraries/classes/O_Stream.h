@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "O_PlainObject.h"
+
 class tParser;
 class tXQMLTreeNode;
 
@@ -20,17 +22,11 @@ class tXQMLTreeNode;
 enum tFStreamType : int32_t { FSTREAM_RESET = 0, FSTREAM_REWRITE = 1 };
 enum tFStreamErrors : int32_t { FSTREAM_HALTONERRORS = 0, FSTREAM_REAPORTERRORS = 1 };
 
-class tIStream {
+class tIStream : public tPlainObject {
 public:
-  tIStream() = default;
-  tIStream(const tIStream&) = delete;
-  tIStream& operator=(const tIStream&) = delete;
-  virtual ~tIStream() = default;
-
   virtual void Init() {}
   virtual void BlockRead_A(void* Buffer, int32_t Count) = 0;
   virtual void BlockRead_B(void* Buffer, int32_t Count, int32_t& Actual) = 0;
-  virtual void Done() {}
   virtual void Seek(int32_t Pos) = 0;
   virtual void ReadLine(std::string& Line) = 0;
   // The reader's position: 1-based for a mapped file, 0-based for a file stream.

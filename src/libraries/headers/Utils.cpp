@@ -195,8 +195,7 @@ std::string Trim(std::string_view S) { return TrimLeft(TrimRight(S)); }
 
 std::string UpCaseStr(std::string_view S) {
   std::string R(Cut(S));
-  for (char& C : R)
-    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
+  for (char& C : R) C = UpCase(C);
   return R;
 }
 

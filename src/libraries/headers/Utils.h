@@ -58,7 +58,9 @@ std::string GetLastToken(std::string_view S);
 std::string Trim(std::string_view S);
 std::string TrimLeft(std::string_view S);
 std::string TrimRight(std::string_view S);
-// "a" to "z" in upper case, every other character kept.
+// The engine's one upper-case rule: "a" to "z" in upper case, every other
+// character kept (names, keys and commands are ASCII; no locale is consulted).
+constexpr char UpCase(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
 std::string UpCaseStr(std::string_view S);
 // S cut or padded with blanks on the right to exactly Width characters.
 std::string Fetch(std::string_view S, uint8_t Width);

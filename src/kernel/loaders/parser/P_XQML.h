@@ -64,15 +64,9 @@ public:
   tSectionNode* ResourceContainer = nullptr;
 };
 
-class tXQMLTreeBuilder {
+class tXQMLTreeBuilder : public tPlainObject {
 public:
-  tXQMLTreeBuilder() = default;
-  tXQMLTreeBuilder(const tXQMLTreeBuilder&) = delete;
-  tXQMLTreeBuilder& operator=(const tXQMLTreeBuilder&) = delete;
-  virtual ~tXQMLTreeBuilder() = default;
-
   void Init() {}
-  virtual void Done() {}
   // A new tree for the caller, or nil.
   virtual tResourceFileNode* GetTree() = 0;
 };
