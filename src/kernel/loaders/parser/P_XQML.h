@@ -84,7 +84,7 @@ public:
 
   void Init() {}
   virtual void Done() {}
-  // A new tree for the caller, or nil.
+  // A new tree that the caller owns and disposes (DisposeObject), or nil.
   virtual tResourceFileNode* GetTree() = 0;
 };
 
