@@ -171,7 +171,8 @@ protected:
   // How often "MoveMouse" is registered with the console.
   int MoveMouseCommands() {
     const auto& Commands = Vars.TestConsole().Commands;
-    return static_cast<int>(std::count_if(Commands.begin(), Commands.end(), [](const auto& C) { return C.first == "MOVEMOUSE"; }));
+    return static_cast<int>(
+        std::count_if(Commands.begin(), Commands.end(), [](const auto& C) { return C.first == "MOVEMOUSE"; }));
   }
 
   tScopedTestVars Vars;

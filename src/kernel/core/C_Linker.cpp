@@ -36,7 +36,8 @@ void tObjectsLinker::Init() {
 }
 
 void tObjectsLinker::Done() {
-  Registrations.TakeBack();  // its commands are objects of the graph reported next
+  // Before the report: the console's command objects leave the graph as they go.
+  Registrations.TakeBack();
   // Straight to standard output: the report is the program's last word.
   printf("Objects left: %d\n", ObjectsGraph.GetTotalItems());
   for (int32_t N = 1; N <= ObjectsGraph.GetTotalItems(); ++N) printf("%s\n", ObjectsGraph.GetObject(N)->ClassName().c_str());
