@@ -157,9 +157,7 @@ void tEngineConsole::AddFirstCommand(tConsoleCommand* Command) {
 
 void tEngineConsole::RegisterCommand(const std::string& Name, tConsoleProc Handler) {
   if (CommandsList.FindCommand(Name)) Logger->Fatal("Duplicate command registration: " + Name);
-  auto* Command = new tConsoleCommand;
-  Command->Init(Name, Handler);
-  AddFirstCommand(Command);
+  AddFirstCommand(NewObject<tConsoleCommand>(Name, Handler));
 }
 
 void tEngineConsole::UnRegisterCommand(const std::string& Name, tConsoleProc Handler) {
@@ -227,9 +225,7 @@ void tEngineConsole::AliasC(const std::string& Params) {
   const std::string Name = UpCaseStr(GetToken(Params, 1));
   const std::string Line = GetToken(Params, 2);
   if (Name.empty() || Line.empty()) return DisplayInfoTip("Usage: ALIAS <alias name> <command>");
-  auto* Alias = new tAliasCommand;
-  Alias->Init(Name, Line);
-  AddFirstCommand(Alias);
+  AddFirstCommand(NewObject<tAliasCommand>(Name, Line));
 }
 
 void tEngineConsole::VersionC(const std::string&) {

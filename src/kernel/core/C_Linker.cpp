@@ -36,6 +36,8 @@ void tObjectsLinker::Init() {
 }
 
 void tObjectsLinker::Done() {
+  // Before the report: the console's command objects leave the graph as they go.
+  Registrations.TakeBack();
   // Straight to standard output: the report is the program's last word.
   printf("Objects left: %d\n", ObjectsGraph.GetTotalItems());
   for (int32_t N = 1; N <= ObjectsGraph.GetTotalItems(); ++N) printf("%s\n", ObjectsGraph.GetObject(N)->ClassName().c_str());
@@ -196,9 +198,9 @@ void tObjectsLinker::LoadAllPackages() {
     if (!(Search.Attr & faDirectory)) Names.push_back(Search.Name);
   std::sort(Names.begin(), Names.end());
   for (const std::string& Name : Names) LoadPackage(Folder + Name);
-  Console->RegisterCommand("EnumClasses", ConsoleProc(this, &tObjectsLinker::EnumClassesC));
-  Console->RegisterCommand("SpawnClass", ConsoleProc(this, &tObjectsLinker::SpawnClassC));
-  Console->RegisterCommand("ClassInfo", ConsoleProc(this, &tObjectsLinker::ClassInfoC));
+  Registrations.AddCommand("EnumClasses", ConsoleProc(this, &tObjectsLinker::EnumClassesC));
+  Registrations.AddCommand("SpawnClass", ConsoleProc(this, &tObjectsLinker::SpawnClassC));
+  Registrations.AddCommand("ClassInfo", ConsoleProc(this, &tObjectsLinker::ClassInfoC));
 }
 
 void tObjectsLinker::LoadPackage(const std::string& FileName) {

@@ -163,9 +163,9 @@ void tVirtualFileSystem::MountC(const std::string& Params) {
 }
 
 void tVirtualFileSystem::PostInit() {
-  if (!Console || MountRegistered) return;
-  Console->RegisterCommand("Mount", ConsoleProc(this, &tVirtualFileSystem::MountC));
-  MountRegistered = true;
+  // Registered once, however often the broadcast reaches the file system.
+  if (!Console || !Registrations.IsEmpty()) return;
+  Registrations.AddCommand("Mount", ConsoleProc(this, &tVirtualFileSystem::MountC));
 }
 
 void tVirtualFileSystem::CreateDirs(const std::string& Path) {
@@ -255,8 +255,7 @@ std::unique_ptr<char[]> tVirtualFileSystem::LoadTextFile(const std::string& Name
 void tVirtualFileSystem::Done() {
   tProcScope Scope("tVirtualFileSystem.Done()");
   Logger->Log("Unmounting file system...");
-  if (MountRegistered && Console) Console->UnRegisterCommand("Mount", ConsoleProc(this, &tVirtualFileSystem::MountC));
-  MountRegistered = false;
+  Registrations.TakeBack();
   DonePlain(Root);
   inherited::Done();
 }

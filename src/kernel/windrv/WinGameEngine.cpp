@@ -43,7 +43,7 @@ void tWinGameEngine::InitGame() {
   tProcScope Trail("tWinGameEngine.InitGame()");
   const float T0 = Timer->GetSeconds();
 
-  auto* Params = new tViewportParams;
+  auto* Params = new tViewportParams;  // the viewport takes it over
   Params->Width = EngineConfig.ScreenWidth;
   Params->Height = EngineConfig.ScreenHeight;
   Params->BitsPerPixel = EngineConfig.BitsPerPixel;
@@ -52,9 +52,7 @@ void tWinGameEngine::InitGame() {
   Params->FullScreen = EngineConfig.FullScreen;
   Params->Stereo = EngineConfig.Stereo;
   Params->InputDevice = Console;
-  auto* NewViewport = new tWinViewport;
-  NewViewport->Init(Params);
-  Viewport = NewViewport;
+  Viewport = NewObject<tWinViewport>(Params);
   Viewport->OpenViewport(EngineName, VL_LeftUpper);
 
   Linker->LoadAllPackages();
@@ -65,7 +63,7 @@ void tWinGameEngine::InitGame() {
   EngineActive = true;
 
   Linker->BroadcastEngineInit();
-  Console->RegisterCommand("EnumSubSystems", ConsoleProc(this, &tWinGameEngine::EnumSubSystemsC));
+  Registrations.AddCommand("EnumSubSystems", ConsoleProc(this, &tWinGameEngine::EnumSubSystemsC));
   Console->SendCommand("exec StdConfig\\console.cfg", true);
   Logger->Log("Startup took " + Flt2Str(Timer->GetSeconds() - T0, 3) + " seconds");
   ExecutionTime = 0;
@@ -179,6 +177,9 @@ void tWinGameEngine::DebugDump() {
 
 void tWinGameEngine::Done() {
   tProcScope Trail("tWinGameEngine.Done()");
+  // First, while the console is sure to be alive: when it is still one of the
+  // subsystems, it is disposed below.
+  Registrations.TakeBack();
   Logger->Log("Shuting down primary subsystems...");
   if (World) tQObject::DisposeObject(World);
   if (GUI) tQObject::DisposeObject(GUI);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "O_Registrations.h"
 #include "O_SubSystem.h"
 
 class tAudioSubSystem;
@@ -59,4 +60,6 @@ public:
   tGUIManager* GUI = nullptr;
   tQObject* World = nullptr;  // the current world
   tTimer* Timer = nullptr;
+  // The engine's console variables and commands, taken back in Done.
+  tRegistrations Registrations;
 };

@@ -40,7 +40,8 @@ class tOSSystem : public tPlainObject {
 public:
   virtual void Init() {}
   virtual std::string GetOSVersion() = 0;
-  // A loaded library the caller owns, or nil when it cannot be loaded.
+  // A loaded library the caller owns (Done + delete releases it), or nil
+  // when it cannot be loaded.
   virtual tOSLibrary* LoadLibrary(const std::string& FileName) = 0;
   virtual int32_t GetSysLastError() = 0;
   virtual void FindFirst(const std::string& Mask, tSearchRec& SearchRec) = 0;

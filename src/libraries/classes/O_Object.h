@@ -157,6 +157,8 @@ public:
   // The root ignores Params and runs the class's own parameterless Init.
   virtual void Init(const std::string& Params);
   virtual void Done();
+  // Each makes a new object for the caller: the list wrapper (which the list
+  // ends), a proxy (Done + delete), a copy (DisposeObject).
   virtual tListItem* AllocateListItem();
   virtual tProxy* AllocateProxy();
   virtual tQObject* Replicate();

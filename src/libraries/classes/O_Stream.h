@@ -37,7 +37,7 @@ public:
   // The stream's bytes in memory, when it has them there; nil otherwise.
   virtual const uint8_t* MapStream() { return nullptr; }
   virtual const uint8_t* MapStreamFromCurrentPos() { return nullptr; }
-  // A new tokenizer over the stream, which the caller ends (Done + delete).
+  // A new tokenizer over the stream, which the caller owns and ends with Done + delete.
   virtual tParser* GetParser() = 0;
 
   void BlockRead(void* Buffer, int32_t Count) { BlockRead_A(Buffer, Count); }

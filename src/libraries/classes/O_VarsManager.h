@@ -3,9 +3,9 @@
 // settings to variables (RegisterVar), so that setting the variable changes
 // the field; a bound field is always read and written through its own type,
 // and a read or write of another type ends the program with the type-mismatch
-// messages. An owner takes its bindings back in its Done (UnRegisterVar), so
-// no variable points into a disposed object. From its Init to its Done a
-// variables manager is the text source of the tokenizer's "%" expansion.
+// messages. An owner takes its bindings back in its Done (its tRegistrations
+// does it), so no variable points into a disposed object. From its Init to its
+// Done a variables manager is the text source of the tokenizer's "%" expansion.
 #pragma once
 
 #include <cstdint>

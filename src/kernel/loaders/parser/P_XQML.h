@@ -67,7 +67,7 @@ public:
 class tXQMLTreeBuilder : public tPlainObject {
 public:
   void Init() {}
-  // A new tree for the caller, or nil.
+  // A new tree that the caller owns and disposes (DisposeObject), or nil.
   virtual tResourceFileNode* GetTree() = 0;
 };
 
