@@ -80,8 +80,13 @@ build "$SANITIZE_DIR" -DQUENDARVIK_SANITIZE=ON -DQUENDARVIK_FUZZ=ON -DQUENDARVIK
   -DQUENDARVIK_GAME_DIR="$SANITIZE_DIR/game"
 stage_done "sanitizer build"
 # The engine program, started by the tests, reads the same suppressions.
-UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0" \
-  run_tests "$SANITIZE_DIR"
+# Mesa's software GL driver keeps blocks that only its own globals point to; when
+# the GL library unloads it, the leak check would count them, with no name for
+# their frames. Loaded from the start, the driver stays to the end.
+SWRAST=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
+[ -f "$SWRAST" ] || SWRAST=""
+LD_PRELOAD=$SWRAST UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0" run_tests "$SANITIZE_DIR"
 stage_done "sanitizer tests"
 
 # Each fuzz target runs briefly on its committed seeds, as many at once as there are cores.
@@ -110,8 +115,11 @@ for NAME in "${FUZZERS[@]}"; do
     FUZZ_FAILED=1
   fi
 done
+if [ "$FUZZ_FAILED" != 0 ]; then
+  echo "Fuzzing logs and crash inputs are kept in $FUZZ_WORK." >&2
+  exit 1
+fi
 rm -rf "$FUZZ_WORK"
-[ "$FUZZ_FAILED" = 0 ]
 stage_done "fuzzing (${#FUZZERS[@]} targets)"
 
 bash "$ROOT/scripts/check-packages.sh" "$ROOT/build" "$SANITIZE_DIR"
