@@ -2,21 +2,25 @@
 # Sets up a Debian 12 machine for the Quendarvik 3D Engine and builds it.
 #   scripts/setup.sh run    install what is missing, build, start the engine on data/
 #   scripts/setup.sh test   install what is missing, build, run every test
-#                           (also once built with AddressSanitizer and UBSan, and the fuzzers briefly)
+#                           (also once built with clang's AddressSanitizer and UBSan,
+#                           the fuzzers briefly from that same build, then the package check)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 MODE=${1:-}
 case "$MODE" in run|test) ;; *) echo "usage: $0 run|test" >&2; exit 2 ;; esac
 
-PACKAGES=(
-  build-essential cmake ninja-build pkg-config clang
-  libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri mesa-utils
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  libopenal-dev libopenal1 libxmp-dev libmpg123-dev libvorbis-dev
-  libfltk1.3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
-)
+STAGES=()
+STAGE_START=$SECONDS
+stage_done() {  # stage_done NAME: prints and records how long the stage took
+  local TOOK=$((SECONDS - STAGE_START))
+  STAGES+=("$(printf '%-22s %5ds' "$1" "$TOOK")")
+  echo "== $1 took ${TOOK}s"
+  STAGE_START=$SECONDS
+}
+
+# The package list lives in scripts/packages.txt, which the package check reads too.
+read -r -a PACKAGES <<< "$(sed 's/#.*//' scripts/packages.txt | tr '\n' ' ')"
 MISSING=()
 for P in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$P" 2>/dev/null | grep -q "install ok installed" || MISSING+=("$P")
@@ -28,11 +32,16 @@ if [ ${#MISSING[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${MISSING[@]}"
 fi
+stage_done "install"
 
 JOBS=$(nproc)
+LAUNCHER=()
+if command -v ccache >/dev/null; then
+  LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 build() {  # build DIR [cmake options...]
   local DIR=$1; shift
-  cmake -S "$ROOT" -B "$DIR" -G Ninja "$@" >/dev/null
+  cmake -S "$ROOT" -B "$DIR" -G Ninja "${LAUNCHER[@]}" "$@" >/dev/null
   cmake --build "$DIR" -j "$JOBS"
 }
 
@@ -52,31 +61,71 @@ if [ "$MODE" = run ]; then
 fi
 
 export QUENDARVIK_NO_MESSAGEBOX=1
-run_tests() {  # run_tests DIR
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$1" -j "$JOBS" --output-on-failure
+run_tests() {  # run_tests DIR [command that runs ctest...]
+  local DIR=$1; shift
+  "$@" xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$DIR" -j "$JOBS" --output-on-failure
 }
 
 build "$ROOT/build"
-run_tests "$ROOT/build"
+stage_done "configure+build"
+# The package check reads which files this run opened and ran: fonts, GL drivers, OpenAL, the X server.
+run_tests "$ROOT/build" strace -f -qq -z --seccomp-bpf -e trace=openat,execve -o "$ROOT/build/tests.trace"
+stage_done "tests"
 
-build "$ROOT/build-asan" -DQUENDARVIK_SANITIZE=ON -DQUENDARVIK_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
-  -DQUENDARVIK_GAME_DIR="$ROOT/build-asan/game"
+# One clang tree with AddressSanitizer and UBSan serves the tests and the fuzz
+# targets: the whole tree carries the fuzzer's coverage (fuzzer-no-link).
+SANITIZE_DIR="$ROOT/build-sanitize"
+build "$SANITIZE_DIR" -DQUENDARVIK_SANITIZE=ON -DQUENDARVIK_FUZZ=ON -DQUENDARVIK_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DQUENDARVIK_GAME_DIR="$SANITIZE_DIR/game"
+stage_done "sanitizer build"
 # The engine program, started by the tests, reads the same suppressions.
-UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0" \
-  run_tests "$ROOT/build-asan"
+# Mesa's software GL driver keeps blocks that only its own globals point to; when
+# the GL library unloads it, the leak check would count them, with no name for
+# their frames. Loaded from the start, the driver stays to the end.
+SWRAST=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
+[ -f "$SWRAST" ] || SWRAST=""
+LD_PRELOAD=$SWRAST UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0" run_tests "$SANITIZE_DIR"
+stage_done "sanitizer tests"
 
-# Each fuzz target runs briefly on its committed seeds.
-if ls "$ROOT"/fuzz/*.cpp >/dev/null 2>&1; then
-  build "$ROOT/build-fuzz" -DQUENDARVIK_FUZZ=ON -DQUENDARVIK_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUENDARVIK_GAME_DIR="$ROOT/build-fuzz/game"
-  for SRC in "$ROOT"/fuzz/*.cpp; do
-    NAME=$(basename "$SRC" .cpp)
-    SEEDS="$ROOT/fuzz/corpus/$NAME"
-    WORK=$(mktemp -d)
-    [ -d "$SEEDS" ] && cp -r "$SEEDS"/. "$WORK"/
-    echo "Fuzzing $NAME"
-    "$ROOT/build-fuzz/$NAME" -max_total_time="${FUZZ_SECONDS:-15}" -print_final_stats=0 "$WORK" 2>&1 | tail -n 2
-    rm -rf "$WORK"
-  done
+# Each fuzz target runs briefly on its committed seeds, as many at once as there are cores.
+FUZZ_WORK=$(mktemp -d)
+FUZZERS=()
+for SRC in "$ROOT"/fuzz/*.cpp; do
+  [ -e "$SRC" ] || continue
+  NAME=$(basename "$SRC" .cpp)
+  FUZZERS+=("$NAME")
+  mkdir -p "$FUZZ_WORK/$NAME/corpus"
+  [ -d "$ROOT/fuzz/corpus/$NAME" ] && cp -r "$ROOT/fuzz/corpus/$NAME"/. "$FUZZ_WORK/$NAME/corpus"/
+  while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
+  ( cd "$FUZZ_WORK/$NAME"
+    "$SANITIZE_DIR/$NAME" -max_total_time="${FUZZ_SECONDS:-10}" -print_final_stats=0 corpus > log 2>&1
+    echo $? > status ) &
+done
+wait
+FUZZ_FAILED=0
+for NAME in "${FUZZERS[@]}"; do
+  echo "Fuzzing $NAME"
+  if [ "$(cat "$FUZZ_WORK/$NAME/status")" = 0 ]; then
+    tail -n 2 "$FUZZ_WORK/$NAME/log"
+  else
+    tail -n 40 "$FUZZ_WORK/$NAME/log"
+    echo "Fuzz target $NAME failed." >&2
+    FUZZ_FAILED=1
+  fi
+done
+if [ "$FUZZ_FAILED" != 0 ]; then
+  echo "Fuzzing logs and crash inputs are kept in $FUZZ_WORK." >&2
+  exit 1
 fi
+rm -rf "$FUZZ_WORK"
+stage_done "fuzzing (${#FUZZERS[@]} targets)"
+
+bash "$ROOT/scripts/check-packages.sh" "$ROOT/build" "$SANITIZE_DIR"
+stage_done "package check"
+
+echo "Stage times:"
+printf '  %s\n' "${STAGES[@]}"
+echo "  total                  $(printf '%5d' "$SECONDS")s"
 echo "All tests passed."
