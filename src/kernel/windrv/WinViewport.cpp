@@ -127,14 +127,27 @@ void WindowEvent(const SDL_WindowEvent& W) {
   }
 }
 
-// The window events SDL queued while the window was made (shown, exposed,
-// focus gained) are handled now, as the window system reports them to a
-// window that is being made, before any script can set the pause. Other
-// events stay queued for the main loop.
+// The window events of a window being made (shown, exposed, focus gained)
+// are handled while it is made, as the window system reports them to a new
+// window, before any script can set the pause. The window system may deliver
+// the focus a moment after the window is shown, so this waits for it a short,
+// bounded time; a window that gets no focus (a window manager may refuse it)
+// only delays the start by that time. Other events stay queued for the main
+// loop.
 void HandleCreationEvents() {
-  SDL_PumpEvents();
-  SDL_Event E;
-  while (SDL_PeepEvents(&E, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 1) WindowEvent(E.window);
+  constexpr Uint32 FocusWaitMilliseconds = 500;
+  const Uint32 Start = SDL_GetTicks();
+  bool Focused = false;
+  while (true) {
+    SDL_PumpEvents();
+    SDL_Event E;
+    while (SDL_PeepEvents(&E, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 1) {
+      WindowEvent(E.window);
+      Focused = Focused || E.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+    }
+    if (Focused || SDL_GetTicks() - Start >= FocusWaitMilliseconds) break;
+    SDL_Delay(1);
+  }
 }
 
 // A mode the primary display offers of exactly that size, depth and refresh
