@@ -1,4 +1,5 @@
-// Fuzzes the XQML reader with arbitrary texts. The reader runs with errors
+// Fuzzes the XQML reader with arbitrary texts, each written to a file and
+// mapped as the loaders map it. The reader runs with errors
 // reported (FSTREAM_REAPORTERRORS): every malformed text gives nil and an
 // error code instead of the fatal path, which would end the fuzzer. A tree
 // that is read is visited and disposed, so the visit and the disposal of
@@ -7,10 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "C_Logger.h"
-#include "Globals.h"
+#include "F_FileStreams.h"
+#include "FuzzFileSystem.h"
 #include "P_XQML.h"
-#include "../tests/XQMLTestStream.h"
 
 namespace {
 
@@ -30,16 +30,11 @@ Q_DEFINE_CLASS(tAnyReceiver, tParametrizable)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  auto* Log = new tCoreLogger;
-  Log->Init("", LOG_DISABLED);
-  Logger = Log;
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1 || Size > 65536) return 0;  // an empty text is fatal for the tokenizer by design
-  tTextStream Stream(std::string(reinterpret_cast<const char*>(Data), Size));
+  WriteFuzzFile("input.qss", Data, Size);
+  tIFileMapper Stream;
+  Stream.Init("input.qss", FSTREAM_HALTONERRORS);
   tSimpleParser* P = Stream.GetParser();
   tFileXQMLTreeBuilder B;
   B.Init(P, FSTREAM_REAPORTERRORS);
@@ -47,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if ((Tree == nullptr) == (B.ErrorCode == XQML_OK)) abort();
   B.Done();
   DonePlain(P);
+  Stream.Done();
   if (!Tree) return 0;
   auto* R = NewObject<tAnyReceiver>();
   Tree->AcceptVisitor(R);
