@@ -10,6 +10,7 @@
 
 #include "F_FileStreams.h"
 #include "FuzzFileSystem.h"
+#include "P_SimpleParser.h"
 #include "P_XQML.h"
 
 namespace {

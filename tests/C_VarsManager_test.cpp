@@ -50,24 +50,25 @@ TEST(EngineVars, ValuesOfAnotherTypeAreRefused) {
       {"abc", "true", "VT_BOOLEAN", "VT_STRING"},
   };
   for (const tCase& C : Cases) {
-    const tChildResult R = RunInChild([&] {
-      tScopedTestVars Vars;
-      Vars.Run("Set", std::string("ShowFPS ") + C.First);
-      Vars.Run("Set", std::string("showfps ") + C.Second);
-    });
-    EXPECT_EQ(R.ExitCode, 255);
+    const tChildResult R = ExpectFatal(
+        [&] {
+          tScopedTestVars Vars;
+          Vars.Run("Set", std::string("ShowFPS ") + C.First);
+          Vars.Run("Set", std::string("showfps ") + C.Second);
+        },
+        "Fatal error:\nFound type missmatch for: SHOWFPS\r\n", C.First);
     EXPECT_EQ(R.Out, std::string("Invalid value type for: SHOWFPS\nGot ") + C.Got + " expected " + C.Expected + "\n")
         << C.First << " " << C.Second;
-    EXPECT_EQ(R.Err.rfind("Fatal error:\nFound type missmatch for: SHOWFPS\r\n", 0), 0u) << R.Err;
   }
   // A typed read of another type is refused the same way, never copied.
-  const tChildResult Read = RunInChild([] {
-    tScopedTestVars Vars;
-    Vars->SetVar("Gauge", "full");
-    float F = 0;
-    Vars->GetVar("gauge", F);
-  });
-  EXPECT_EQ(Read.ExitCode, 255);
+  const tChildResult Read = ExpectFatal(
+      [] {
+        tScopedTestVars Vars;
+        Vars->SetVar("Gauge", "full");
+        float F = 0;
+        Vars->GetVar("gauge", F);
+      },
+      "Fatal error:\nFound type missmatch for: GAUGE\r\n");
   EXPECT_EQ(Read.Out, "Invalid value type for: GAUGE\nGot VT_QFLOAT expected VT_STRING\n");
 }
 
@@ -143,12 +144,12 @@ TEST(EngineVars, FatalMisuses) {
        "SetVar() number of Var definitions exceeded on: V1025"},
   };
   for (const tCase& C : Cases) {
-    const tChildResult R = RunInChild([&] {
-      tScopedTestVars Vars;
-      C.Body(Vars);
-    });
-    EXPECT_EQ(R.ExitCode, 255) << C.Name;
-    EXPECT_EQ(R.Err.rfind(std::string("Fatal error:\n") + C.Message + "\r\n", 0), 0u) << C.Name << ": " << R.Err;
+    ExpectFatal(
+        [&] {
+          tScopedTestVars Vars;
+          C.Body(Vars);
+        },
+        std::string("Fatal error:\n") + C.Message + "\r\n", C.Name);
   }
 }
 

@@ -163,13 +163,14 @@ TEST(FileStreams, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
   T.Make("big.txt", "old");
   T.Mirror();
   const std::string Block(4096, 'z');
-  ExpectFatal([&] {
-                LimitFileSize(1024);
-                tFileStream* W = Stream("big.txt", FSTREAM_REWRITE);
-                W->BlockWrite(Block.data(), static_cast<int32_t>(Block.size()));
-                DonePlain(W);
-              },
-              "Unable to write file: \"big.txt\". File too large");
+  ExpectFatal(
+      [&] {
+        LimitFileSize(1024);
+        tFileStream* W = Stream("big.txt", FSTREAM_REWRITE);
+        W->BlockWrite(Block.data(), static_cast<int32_t>(Block.size()));
+        DonePlain(W);
+      },
+      "Unable to write file: \"big.txt\". File too large");
   EXPECT_EQ(T.Read("big.txt"), "old");
   EXPECT_FALSE(std::filesystem::exists(T.Data + "/big.txt.tmp"));
 

@@ -164,11 +164,12 @@ TEST(VirtualFileSystem, NamesThatClimbOutOfTheDataFolderAreFatal) {
   tTestFileSystem T;
   tVirtualFileSystem& VFS = T.Mirror();
   for (const char* Name : {"..\\outside.txt", "Cache\\..\\..\\outside.txt", "a/../../outside.txt", ".."}) {
-    ExpectFatal([&] {
-                  tStream* W = VFS.CreateFileWriter(Name, {WF_HALTONERRORS, WF_OVERWRITE});
-                  DonePlain(W);
-                },
-                "Virtual file name leaves the data folder: \"" + std::string(Name) + "\"");
+    ExpectFatal(
+        [&] {
+          tStream* W = VFS.CreateFileWriter(Name, {WF_HALTONERRORS, WF_OVERWRITE});
+          DonePlain(W);
+        },
+        "Virtual file name leaves the data folder: \"" + std::string(Name) + "\"");
   }
   struct stat St;
   EXPECT_NE(stat((T.Game / "outside.txt").c_str(), &St), 0);

@@ -135,17 +135,15 @@ TEST(RootObject, VersionCheckComparesAsText) {
                         Case{"0.4.59", false}, Case{"1.0", false}}) {
     tQClass R = tShape::StaticClass();
     R.VersionNeeded.Set(C.Version);
-    const auto Result = RunInChild([&] {
+    const auto Make = [&] {
       tQObject* Obj = tQObject::Instantiate(R, "");
       tQObject::DisposeObject(Obj);
-    });
+    };
     if (C.Passes) {
+      const auto Result = RunInChild(Make);
       EXPECT_EQ(Result.ExitCode, 0) << C.Version << Result.Err;
     } else {
-      EXPECT_EQ(Result.ExitCode, 255) << C.Version;
-      EXPECT_NE(Result.Err.find(std::string("Class TSHAPE needs engine version: ") + C.Version + "\r\n"),
-                std::string::npos)
-          << Result.Err;
+      ExpectFatal(Make, std::string("Class TSHAPE needs engine version: ") + C.Version + "\r\n", C.Version);
     }
   }
 }
@@ -162,46 +160,42 @@ TEST(RootObject, InstantiateRefusesBadRecords) {
   for (const Case& C : {Case{"Class is abstract: TABSTRACTSHAPE", tAbstractShape::StaticClass()},
                         Case{"Invalid constructor type", Bad},
                         Case{"Wrong object was instantiated for class: TSQUARE", Mismatch}}) {
-    const auto R = RunInChild([&] { tQObject::Instantiate(C.Record, ""); });
-    EXPECT_EQ(R.ExitCode, 255);
-    EXPECT_EQ(R.Err.rfind(std::string("Fatal error:\n") + C.Expected + "\r\n", 0), 0u) << R.Err;
+    ExpectFatal([&] { tQObject::Instantiate(C.Record, ""); }, std::string("Fatal error:\n") + C.Expected + "\r\n");
   }
   EXPECT_FALSE(tQObject::IsAbstractClass(tShape::StaticClass()));
   EXPECT_TRUE(tQObject::IsAbstractClass(tAbstractShape::StaticClass()));
 }
 
 TEST(RootObject, DisposalRules) {
-  const auto Nil = RunInChild([] {
-    tQObject* Obj = nullptr;
-    tQObject::DisposeObject(Obj);
-  });
-  EXPECT_EQ(Nil.ExitCode, 255);
-  EXPECT_NE(Nil.Err.find("tQObject.DisposeObject: unable to dispose NIL object"), std::string::npos);
+  ExpectFatal(
+      [] {
+        tQObject* Obj = nullptr;
+        tQObject::DisposeObject(Obj);
+      },
+      "tQObject.DisposeObject: unable to dispose NIL object");
 
   // A second reference to an object already disposed: reported by name, without reading freed memory.
-  const auto Twice = RunInChild([] {
-    tShape* Obj = NewObject<tCircle>();
-    tShape* Copy = Obj;
-    tQObject::DisposeObject(Obj);
-    tQObject::DisposeObject(Copy);
-  });
-  EXPECT_EQ(Twice.ExitCode, 255);
-  EXPECT_NE(Twice.Err.find("destructor of this object has been called already: TCIRCLE"), std::string::npos)
-      << Twice.Err;
+  ExpectFatal(
+      [] {
+        tShape* Obj = NewObject<tCircle>();
+        tShape* Copy = Obj;
+        tQObject::DisposeObject(Obj);
+        tQObject::DisposeObject(Copy);
+      },
+      "destructor of this object has been called already: TCIRCLE");
 
   // Many objects freed in between: the stale reference is still refused by name.
-  const auto Later = RunInChild([] {
-    tShape* Obj = NewObject<tCircle>();
-    tShape* Copy = Obj;
-    tQObject::DisposeObject(Obj);
-    std::vector<tSquare*> Others;
-    for (int I = 0; I < 500; ++I) Others.push_back(NewObject<tSquare>());
-    for (tSquare*& Other : Others) tQObject::DisposeObject(Other);
-    tQObject::DisposeObject(Copy);
-  });
-  EXPECT_EQ(Later.ExitCode, 255);
-  EXPECT_NE(Later.Err.find("destructor of this object has been called already: TCIRCLE"), std::string::npos)
-      << Later.Err;
+  ExpectFatal(
+      [] {
+        tShape* Obj = NewObject<tCircle>();
+        tShape* Copy = Obj;
+        tQObject::DisposeObject(Obj);
+        std::vector<tSquare*> Others;
+        for (int I = 0; I < 500; ++I) Others.push_back(NewObject<tSquare>());
+        for (tSquare*& Other : Others) tQObject::DisposeObject(Other);
+        tQObject::DisposeObject(Copy);
+      },
+      "destructor of this object has been called already: TCIRCLE");
 
   const auto Direct = RunInChild([] {
     tShape* Obj = NewObject<tSquare>();
@@ -237,9 +231,7 @@ TEST(RootObject, DisposalGivesTheMemoryBack) {
 }
 
 TEST(RootObject, ReplicationIsRefused) {
-  const auto R = RunInChild([] { NewObject<tShape>()->Replicate(); });
-  EXPECT_EQ(R.ExitCode, 255);
-  EXPECT_NE(R.Err.find("Replication isn't supported yet"), std::string::npos);
+  ExpectFatal([] { NewObject<tShape>()->Replicate(); }, "Replication isn't supported yet");
 }
 
 TEST(ObjectHeader, RoundTripAndLayout) {

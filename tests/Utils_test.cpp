@@ -73,16 +73,14 @@ TEST(Utils, GetTokenExpandsVariablesAsText) {
 }
 
 TEST(Utils, GetTokenOfAnUndefinedVariableIsFatal) {
-  const auto WithVars = RunInChild([] {
-    tScopedTestVars Vars;
-    GetToken("echo %nothing", 2);
-  });
-  EXPECT_EQ(WithVars.ExitCode, 255);
-  EXPECT_EQ(WithVars.Err.rfind("Fatal error:\nGetVar() variable not found: NOTHING\r\n", 0), 0u) << WithVars.Err;
+  ExpectFatal(
+      [] {
+        tScopedTestVars Vars;
+        GetToken("echo %nothing", 2);
+      },
+      "Fatal error:\nGetVar() variable not found: NOTHING\r\n");
   // Before the variables manager exists no name is defined.
-  const auto WithoutVars = RunInChild([] { GetToken("echo %", 2); });
-  EXPECT_EQ(WithoutVars.ExitCode, 255);
-  EXPECT_EQ(WithoutVars.Err.rfind("Fatal error:\nGetVar() variable not found: \r\n", 0), 0u) << WithoutVars.Err;
+  ExpectFatal([] { GetToken("echo %", 2); }, "Fatal error:\nGetVar() variable not found: \r\n");
 }
 
 TEST(Utils, TokenRangesAndLastToken) {
