@@ -15,9 +15,9 @@ void FreeItem(tListItem* Item) {
 
 }  // namespace
 
-void tList::Init(const std::string& _ItemsClass) {
-  tProcScope Trail("tList.Init(" + _ItemsClass + ")");
-  ItemsClass = _ItemsClass;
+void tList::Init(const std::string& NewItemsClass) {
+  tProcScope Trail("tList.Init(" + NewItemsClass + ")");
+  ItemsClass = NewItemsClass;
   TotalItems = 0;
   AllocatedSpace = InitialSpace;
   Items.reserve(static_cast<size_t>(AllocatedSpace));
