@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 
@@ -115,17 +116,20 @@ std::string XMLText() {
   return T + "</SURFACESHADER>\n</QSS>\n";
 }
 
+// The temporary game folder of the XQML file, removed when the program ends.
+std::string GameFolder;
+
 // Writes Text as "shader.qss" into a fresh data folder under /tmp, the root
 // of the global FileSystem, so that the engine reads it as it reads its files.
 // Runs once: the text is the same at every call.
 void WriteXQMLFileOnce(const std::string& Text) {
-  static bool Written = false;
-  if (Written) return;
-  Written = true;
+  if (!GameFolder.empty()) return;
   OSSystem = new tWinOSSystem;
   char Game[] = "/tmp/quendarvik-bench-XXXXXX";
   if (!mkdtemp(Game)) abort();
-  const std::string Data = std::string(Game) + "/data";
+  GameFolder = Game;
+  std::atexit([] { std::filesystem::remove_all(GameFolder); });
+  const std::string Data = GameFolder + "/data";
   mkdir(Data.c_str(), 0755);
   FILE* F = fopen((Data + "/shader.qss").c_str(), "wb");
   if (!F || fwrite(Text.data(), 1, Text.size(), F) != Text.size()) abort();
