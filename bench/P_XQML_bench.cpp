@@ -168,7 +168,7 @@ void XQMLTreeVersusLibXML2(benchmark::State& State) {
       const size_t Before = InUse;
       Peak = InUse;
       const auto Start = std::chrono::steady_clock::now();
-      tResourceFileNode* Tree = Stream.BuildXQMLTree();
+      tXQMLTreeNode* Tree = Stream.BuildXQMLTree();
       XQMLTime += Seconds(Start);
       Stream.Done();
       XQMLPeak = std::max(XQMLPeak, Peak - Before);

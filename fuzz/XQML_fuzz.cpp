@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   WriteFuzzFile("input.qss", Data, Size);
   tIFileMapper Stream;
   Stream.Init("input.qss", FSTREAM_HALTONERRORS);
-  tSimpleParser* P = Stream.GetParser();
+  tParser* P = Stream.GetParser();
   tFileXQMLTreeBuilder B;
   B.Init(P, FSTREAM_REAPORTERRORS);
   tResourceFileNode* Tree = B.GetTree();

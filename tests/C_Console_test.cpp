@@ -173,6 +173,8 @@ TEST_F(ConsoleTest, AliasesAndRegistrationGuards) {
   C->UnRegisterCommand("set", ConsoleProc(Vars, &tEngineVarsManager::SetVarC));
   C->SendCommand("set x 1", true);
   EXPECT_EQ(Shown(), tLines{"Unknown command SET"});
+  // Back for its owner, which takes it back in its Done.
+  C->RegisterCommand("Set", ConsoleProc(Vars, &tEngineVarsManager::SetVarC));
 }
 
 TEST_F(ConsoleTest, CmdListLaysOutColumns) {

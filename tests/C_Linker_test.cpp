@@ -321,7 +321,7 @@ protected:
     Console = nullptr;
     tQObject::DisposeObject(C);
     Linker = nullptr;
-    tQObject::DisposeObject(L);
+    if (L) tQObject::DisposeObject(L);
   }
   // Messages shown since the last call, oldest first.
   std::vector<std::string> Shown() {
@@ -352,6 +352,14 @@ TEST_F(LinkerCommandsTest, AMissingPackagesFolderIsMadeAndTheCommandsExistAllThe
   EXPECT_EQ(Lines[4], Fetch("TSPAWNABLE", 25) + "From: " + Fetch("Core", 38));
   EXPECT_EQ(Lines[6], "Instantiated: " + std::to_string(L->GetTotalObjects()));
   EXPECT_GT(L->GetTotalObjects(), 1);  // the console and its parts
+}
+
+TEST_F(LinkerCommandsTest, DoneTakesTheCommandsBackFromALiveConsole) {
+  const char* const Commands[] = {"ENUMCLASSES", "SPAWNCLASS", "CLASSINFO"};
+  for (const char* Name : Commands) EXPECT_NE(C->CommandsList.FindCommand(Name), nullptr) << Name;
+  tQObject::DisposeObject(L);  // still the global Linker: the commands leave its graph
+  Linker = nullptr;
+  for (const char* Name : Commands) EXPECT_EQ(C->CommandsList.FindCommand(Name), nullptr) << Name;
 }
 
 TEST_F(LinkerCommandsTest, ClassInfoShowsTheRecord) {

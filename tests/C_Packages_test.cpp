@@ -85,7 +85,9 @@ TEST_F(PackagesTest, BrokenPackagesEndTheProgram) {
       {Missing, Missing + ": cannot open shared object file: No such file or directory"},
       {NotELF, NotELF + ": invalid ELF header"},
   };
-  for (const auto& [File, Reason] : NotLoadable) {
+  for (const auto& Case : NotLoadable) {
+    const std::string& File = Case.first;
+    const std::string& Reason = Case.second;
     ExpectFatal([&] { L->LoadPackage(File); }, "LoadPackage() failed to load " + File);
     const std::vector<std::string> Log = TestLogLines();
     const std::string Expected = "tObjectsLinker.LoadPackage(" + File + ")->\"" + Reason + "\"";

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "C_Console.h"
 #include "ChildProcess.h"
+#include "Globals.h"
 #include "TestConsole.h"
 
 namespace {
@@ -122,6 +124,21 @@ TEST(EngineVars, UnRegisterVarKeepsTheLastValueAndLeavesTheField) {
   Vars->SetVar("Throttle", 9.0f);
   EXPECT_EQ(B, 9.0f);
   EXPECT_EQ(A, 2.0f);  // taken over by B's registration, then left alone
+}
+
+// With the real console, in the shut-down's order and in the other.
+TEST(EngineVars, DoneTakesItsCommandsBackWhileTheConsoleExists) {
+  const char* const Commands[] = {"SET", "ADD", "TOGGLE", "VARLIST"};
+  auto* C = NewObject<tEngineConsole>();
+  Console = C;
+  EngineVars = NewObject<tEngineVarsManager>();
+  for (const char* Name : Commands) EXPECT_NE(C->CommandsList.FindCommand(Name), nullptr) << Name;
+  tQObject::DisposeObject(EngineVars);
+  for (const char* Name : Commands) EXPECT_EQ(C->CommandsList.FindCommand(Name), nullptr) << Name;
+
+  EngineVars = NewObject<tEngineVarsManager>();
+  tQObject::DisposeObject(Console);  // the commands go with the console
+  tQObject::DisposeObject(EngineVars);  // and the manager finds it gone
 }
 
 TEST(EngineVars, FatalMisuses) {

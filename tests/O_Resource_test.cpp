@@ -272,7 +272,7 @@ TEST_F(ResourcesTest, UseTimesAreTheEnginesTime) {
   EXPECT_TRUE(A->Purged);
   EXPECT_TRUE(Second->Purged);
   EXPECT_FALSE(B->Purged);
-  EXPECT_EQ(M->Loaded->GetResource(1), B);
+  EXPECT_EQ(M->Loaded->Get(1), B);
 }
 
 TEST(Resources, TimeStandsAtZeroWithoutAnEngine) {

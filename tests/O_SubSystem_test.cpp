@@ -29,7 +29,7 @@ TEST(SubSystem, DeviceWithoutRegistrationKeepsKeyStates) {
   tSubSystemsList List;
   List.Init();
   List.Add(Device);
-  EXPECT_EQ(List.GetSubSystem(1), Device);
+  EXPECT_EQ(List.Get(1), Device);
   List.Done();
   tQObject::DisposeObject(Device);
 }

@@ -36,7 +36,7 @@ struct tRead {
   explicit tRead(const std::string& Text, tFStreamErrors Errors = FSTREAM_REAPORTERRORS) {
     tTestFileSystem Files;
     tIFileMapper* Stream = Files.Map("text.qss", Text);
-    tSimpleParser* P = Stream->GetParser();
+    tParser* P = Stream->GetParser();
     tFileXQMLTreeBuilder B;
     B.Init(P, Errors);
     tResourceFileNode* Tree = B.GetTree();
@@ -144,7 +144,7 @@ TEST(XQMLReader, UnclosedDeepNestingFailsWithoutRetryingEveryReading) {
 TEST(XQMLReader, ReceiverWithoutSectionsSeesOnlyParameters) {
   tTestFileSystem Files;
   tIFileMapper* Stream = Files.Map("text.qss", "!!QSS1.1\rS {\r T {\r  A 1\r }\r B 2\r}");
-  tResourceFileNode* Tree = Stream->BuildXQMLTree();
+  tXQMLTreeNode* Tree = Stream->BuildXQMLTree();
   DonePlain(Stream);
   auto* R = NewObject<tParamsOnly>();
   Tree->AcceptVisitor(R);

@@ -29,14 +29,6 @@ public:
     DonePlain(Logger);
     unlink(LogPath.c_str());
   }
-
-private:
-  template <class T>
-  static void DonePlain(T*& P) {
-    P->Done();
-    delete P;
-    P = nullptr;
-  }
 };
 
 const auto* Registered = ::testing::AddGlobalTestEnvironment(new tTestEnvironment);

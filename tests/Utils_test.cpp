@@ -81,6 +81,16 @@ TEST(Utils, GetTokenOfAnUndefinedVariableIsFatal) {
       "Fatal error:\nGetVar() variable not found: NOTHING\r\n");
   // Before the variables manager exists no name is defined.
   ExpectFatal([] { GetToken("echo %", 2); }, "Fatal error:\nGetVar() variable not found: \r\n");
+  // A disposed variables manager answers no more.
+  ExpectFatal(
+      [] {
+        {
+          tScopedTestVars Vars;
+          Vars->SetVar("Greeting", "hello");
+        }
+        GetToken("echo %greeting", 2);
+      },
+      "Fatal error:\nGetVar() variable not found: GREETING\r\n");
 }
 
 TEST(Utils, TokenRangesAndLastToken) {

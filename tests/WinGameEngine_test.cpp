@@ -13,12 +13,16 @@
 #include <vector>
 
 #include "C_Console.h"
+#include "C_Linker.h"
+#include "C_VarsManager.h"
 #include "ChildProcess.h"
+#include "F_INIFile.h"
 #include "Globals.h"
 #include "O_RenderDevice.h"
 #include "Q_Exceptions.h"
 #include "TestConsole.h"
 #include "TestEnvironment.h"
+#include "TestFileSystem.h"
 #include "WinTimer.h"
 #include "WinViewport.h"
 
@@ -341,6 +345,62 @@ TEST_F(EngineTest, EnumSubSystemsListsThemInTickOrder) {
   Console = nullptr;
   tQObject::DisposeObject(C);  // leaves the engine's subsystems
   EXPECT_EQ(Order(), (std::vector<std::string>{"first", "last"}));
+}
+
+// The engine built as the program entry builds it, over the real linker,
+// console, variables manager, engine.ini and timer; its game part of start-up
+// (window and devices) is not run. Its Done leaves nothing registered, and
+// runs as well when the shut-down has disposed the console and the variables
+// manager before it.
+TEST(EngineServices, DoneLeavesNothingRegisteredInEitherOrder) {
+  const char* const BoundVars[] = {"CONSOLEFONTNAME", "SCREENWIDTH", "SCREENHEIGHT", "BITSPERPIXEL",
+                                   "ZBUFFERBITS",     "FREQUENCY",   "FULLSCREEN",   "STEREO",
+                                   "MAXTICKRATE",     "SHOWFPS",     "ENGINEPAUSED"};
+  for (const bool ServicesFirst : {false, true}) {
+    SCOPED_TRACE(ServicesFirst ? "services disposed first" : "engine disposed first");
+    tTestFileSystem Files;
+    Files.Make("StdConfig/engine.ini", "[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n");
+    Files.Make("StdConfig/engine.cfg", "Set ScreenWidth 320\r\n");
+    Files.Mirror();
+    auto* L = NewObject<tObjectsLinker>();
+    Linker = L;
+    L->AddClass(tWinTimer::StaticClass());
+    auto* C = NewObject<tEngineConsole>();
+    Console = C;
+    auto* Vars = NewObject<tEngineVarsManager>();
+    EngineVars = Vars;
+    auto* INI = new tQINIFile;
+    INI->Init("StdConfig\\engine.ini");
+    EngineINI = INI;
+
+    auto* E = NewObject<tWinGameEngine>();
+    EXPECT_EQ(E->EngineConfig.ScreenWidth, 320);  // engine.cfg set the bound variable
+    // As the game part of start-up registers it.
+    E->Registrations.AddCommand("EnumSubSystems", ConsoleProc(E, &tWinGameEngine::EnumSubSystemsC));
+    auto IsBound = [Vars](const std::string& Name) {
+      for (int32_t I = 1; I <= Vars->GetTotalVars(); ++I)
+        if (Vars->GetVarName(I) == Name) return Vars->GetVarDef(I).ExternalValue;
+      return false;
+    };
+    for (const char* Name : BoundVars) EXPECT_TRUE(IsBound(Name)) << Name;
+
+    if (ServicesFirst) {
+      tQObject::DisposeObject(EngineVars);
+      tQObject::DisposeObject(Console);
+      tQObject::DisposeObject(E);  // finds both gone
+    } else {
+      tQObject::DisposeObject(E);
+      EXPECT_EQ(C->CommandsList.FindCommand("ENUMSUBSYSTEMS"), nullptr);
+      for (const char* Name : BoundVars) EXPECT_FALSE(IsBound(Name)) << Name;
+      tQObject::DisposeObject(EngineVars);
+      tQObject::DisposeObject(Console);
+    }
+    DonePlain(EngineINI);
+    Linker = nullptr;
+    testing::internal::CaptureStdout();
+    tQObject::DisposeObject(L);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Objects left: 0\n");
+  }
 }
 
 }  // namespace

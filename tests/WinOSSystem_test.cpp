@@ -57,8 +57,7 @@ TEST(WinOSSystem, LoadsALibraryByAWindowsPathAndFindsItsExports) {
   EXPECT_EQ(P, reinterpret_cast<void*>(&SDL_GetVersion));
   Library->GetProc(P, "NoSuchExport");
   EXPECT_EQ(P, nullptr);
-  Library->Done();
-  delete Library;
+  DonePlain(Library);
 }
 
 TEST(WinOSSystem, ALibraryThatCannotBeLoadedIsNilWithTheReasonLogged) {

@@ -168,6 +168,10 @@ protected:
     return std::any_of(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.find(Line) != std::string::npos; });
   }
 
+  // How often "MoveMouse" is registered with the console: 1 or 0, since the
+  // console ends the program on a second registration of a name.
+  int MoveMouseCommands() { return Vars.TheConsole().CommandsList.FindCommand("MOVEMOUSE") ? 1 : 0; }
+
   tScopedTestVars Vars;
   tRecordingEngine* TestEngine = nullptr;
   tRecordingDevice* Device = nullptr;
@@ -183,8 +187,15 @@ TEST_F(WinViewport, RegistersWithTheEngineAndBindsInvertMouse) {
   EXPECT_TRUE(Viewport->GetMouseCursorInfo()->InvertMouse);
   Vars->SetVar("InvertMouse", false);
   EXPECT_FALSE(Viewport->GetMouseCursorInfo()->InvertMouse);
+  EXPECT_EQ(MoveMouseCommands(), 1);
   tQObject::DisposeObject(Viewport);
   EXPECT_TRUE(TestEngine->SubSystems.empty());
+  // Nothing it registered is left.
+  EXPECT_EQ(MoveMouseCommands(), 0);
+  Vars->SetVar("InvertMouse", true);  // writes no freed field (the sanitizer build checks)
+  bool Invert = false;
+  Vars->GetVar("InvertMouse", Invert);
+  EXPECT_TRUE(Invert);
 }
 
 struct tKeyCase {
@@ -430,6 +441,7 @@ TEST_F(WinViewport, ReopeningClosesTheFirstWindow) {
   EXPECT_EQ(H, 300);
   EXPECT_EQ(Viewport->GetMouseCursorInfo()->HalfWidth, 200);
   EXPECT_TRUE(LogHas("Viewport successfuly resized"));
+  EXPECT_EQ(MoveMouseCommands(), 1);  // each window took its command back
 }
 
 // Full screen: Xvfb offers one display mode, its screen size.

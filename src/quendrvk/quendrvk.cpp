@@ -1,5 +1,6 @@
 // The engine program's entry: sets up the global services in their fixed
-// order, runs the engine, and tears everything down in the reverse order.
+// order, runs the engine, and tears everything down in a fixed order of its
+// own (the shut-down below says why).
 // It reads no command-line arguments; every path is relative to the working
 // directory, the game folder that holds "Data".
 #include "C_ANSIOutput.h"
@@ -61,6 +62,13 @@ int ProgramEntry() {
   // Shut-down.
   EngineINI->SaveINI();
   DumpProfileInfo(Engine->Timer->GetCyclesPerSecond());
+  // The variables manager goes first, while the console it registered its
+  // commands with still exists. Both go before the engine, so no command or
+  // variable reaches a half-disposed engine; the engine and what it owns find
+  // them gone and have nothing to take back. The resources go while the render
+  // device and the audio subsystem that made them still exist, and so before
+  // the world: an object of the world leaves shared resources alone in its
+  // Done. The math server serves everyone to the end.
   tQObject::DisposeObject(EngineVars);
   tQObject::DisposeObject(Console);
   tQObject::DisposeObject(Resources);

@@ -50,15 +50,9 @@ void tAliasCommand::Exec(const std::string&) {
   Console->SendCommand(AliasCommand, true);
 }
 
-tConsoleCommand* tCommandsList::GetCommand(int32_t Index) const {
-  return static_cast<tConsoleCommand*>(GetObject(Index));
-}
-
 tConsoleCommand* tCommandsList::FindCommand(const std::string& Name) const {
   const std::string Upper = UpCaseStr(Name);
-  for (int32_t I = 1; I <= GetTotalItems(); ++I)
-    if (GetCommand(I)->CmdName == Upper) return GetCommand(I);
-  return nullptr;
+  return FindFirst([&](tConsoleCommand* Command) { return Command->CmdName == Upper; });
 }
 
 void tCommandsList::ShiftToFront(tConsoleCommand* Command) {

@@ -36,10 +36,8 @@ public:
   std::string AliasCommand;
 };
 
-class tCommandsList : public tList {
+class tCommandsList : public tTypedList<tConsoleCommand> {
 public:
-  void Init() { tList::Init("tConsoleCommand"); }
-  virtual tConsoleCommand* GetCommand(int32_t Index) const;
   // The first command named Name in any case, from index 1; nil when none.
   tConsoleCommand* FindCommand(const std::string& Name) const;
   // Moves the command to index 1, so searches and listings see it first.

@@ -7,6 +7,7 @@
 #include "O_Engine.h"
 #include "O_OutputDevice.h"
 #include "O_VarsManager.h"
+#include "Q_Version.h"
 #include "R_Colors.h"
 #include "Utils.h"
 
@@ -15,7 +16,6 @@ Q_DEFINE_CLASS_WITH(tEngineConsole, tConsole, [](tClassInfo& I) { Q_PUBLISH(I, t
 namespace {
 
 constexpr uint8_t CmdListItemWidth = 40;
-constexpr const char* VersionLine = "Quendarvik 3D Engine 0.4.58.9996 [2006/05/08 14:00:44]";
 
 tVector4 MessageColor(tConsoleMsgType MsgType) {
   switch (MsgType) {
@@ -157,9 +157,7 @@ void tEngineConsole::AddFirstCommand(tConsoleCommand* Command) {
 
 void tEngineConsole::RegisterCommand(const std::string& Name, tConsoleProc Handler) {
   if (CommandsList.FindCommand(Name)) Logger->Fatal("Duplicate command registration: " + Name);
-  auto* Command = new tConsoleCommand;
-  Command->Init(Name, Handler);
-  AddFirstCommand(Command);
+  AddFirstCommand(NewObject<tConsoleCommand>(Name, Handler));
 }
 
 void tEngineConsole::UnRegisterCommand(const std::string& Name, tConsoleProc Handler) {
@@ -227,9 +225,7 @@ void tEngineConsole::AliasC(const std::string& Params) {
   const std::string Name = UpCaseStr(GetToken(Params, 1));
   const std::string Line = GetToken(Params, 2);
   if (Name.empty() || Line.empty()) return DisplayInfoTip("Usage: ALIAS <alias name> <command>");
-  auto* Alias = new tAliasCommand;
-  Alias->Init(Name, Line);
-  AddFirstCommand(Alias);
+  AddFirstCommand(NewObject<tAliasCommand>(Name, Line));
 }
 
 void tEngineConsole::VersionC(const std::string&) {
@@ -242,12 +238,12 @@ void tEngineConsole::VersionC(const std::string&) {
     Logger->Fatal("VersionC() cann't recognize engine version: " + Last);
   else
     Mark = Str2Int(Last) % 2 != 0 ? " (Development)" : " (Public)";
-  Display(VersionLine + Mark);
+  Display(EngineVersionLine + Mark);
 }
 
 void tEngineConsole::CopyrightC(const std::string&) {
   VersionC("");
-  Display("Copyright (C) the Quendarvik 3D Engine developers");
+  Display(ConsoleCopyright);
   Display("");
   Display("Engine kernel, console and renderer: the Quendarvik 3D Engine developers");
   Display("Interface, sound, world and game: the Quendarvik 3D Engine developers");
@@ -265,7 +261,7 @@ void tEngineConsole::HelpC(const std::string&) {
   const size_t LineWidth = IsConsoleFontFixed() ? 120 : 40;
   std::string Line;
   for (int32_t I = 1; I <= CommandsList.GetTotalItems(); ++I) {
-    tConsoleCommand* Command = CommandsList.GetCommand(I);
+    tConsoleCommand* Command = CommandsList.Get(I);
     std::string Item = Command->CmdName;
     if (Command->DynamicCast("tAliasCommand")) Item += " (alias)";
     Line += Fetch(Item, CmdListItemWidth);

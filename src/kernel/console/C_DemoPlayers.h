@@ -50,17 +50,13 @@ public:
   double WaitTime = 0;   // the engine timer's system time when the wait began
 };
 
-class tDemoPlayersList : public tList {
-public:
-  void Init() { tList::Init("tDemoPlayer"); }
-  tDemoPlayer* GetDemoPlayer(int32_t Index) const { return static_cast<tDemoPlayer*>(GetObject(Index)); }
-};
+using tDemoPlayersList = tTypedList<tDemoPlayer>;
 
 // The top of the stack is the last item.
 class tDemoPlayersStack : public tDemoPlayersList {
 public:
   void Push(tDemoPlayer* Player) { Add(Player); }
-  tDemoPlayer* GetTop() const { return IsEmpty() ? nullptr : GetDemoPlayer(GetTotalItems()); }
+  tDemoPlayer* GetTop() const { return IsEmpty() ? nullptr : Get(GetTotalItems()); }
   // Removes the top player and disposes it; nothing when empty.
   void PopAndDeallocate();
 };

@@ -35,10 +35,15 @@ void tEngineVarsManager::Init() {
   VarDefs.clear();
   VarDefs.reserve(MaxVarDefs);
   TotalVarDefs = 0;
-  Console->RegisterCommand("Set", ConsoleProc(this, &tEngineVarsManager::SetVarC));
-  Console->RegisterCommand("Add", ConsoleProc(this, &tEngineVarsManager::AddVarC));
-  Console->RegisterCommand("Toggle", ConsoleProc(this, &tEngineVarsManager::ToggleVarC));
-  Console->RegisterCommand("VarList", ConsoleProc(this, &tEngineVarsManager::VarListC));
+  Registrations.AddCommand("Set", ConsoleProc(this, &tEngineVarsManager::SetVarC));
+  Registrations.AddCommand("Add", ConsoleProc(this, &tEngineVarsManager::AddVarC));
+  Registrations.AddCommand("Toggle", ConsoleProc(this, &tEngineVarsManager::ToggleVarC));
+  Registrations.AddCommand("VarList", ConsoleProc(this, &tEngineVarsManager::VarListC));
+}
+
+void tEngineVarsManager::Done() {
+  Registrations.TakeBack();
+  tVarsManager::Done();
 }
 
 tVarDefinition& tEngineVarsManager::Def(int32_t Index) {

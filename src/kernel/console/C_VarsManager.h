@@ -1,11 +1,13 @@
 // tEngineVarsManager: the engine's store of console variables, a table of at
 // most 1,024 entries appended in order of first creation and never removed,
 // searched by upper-cased name. Registers the console commands "Set", "Add",
-// "Toggle" and "VarList", so the console must exist before it.
+// "Toggle" and "VarList", so the console must exist before it; takes them
+// back in its Done while the console still exists.
 #pragma once
 
 #include <vector>
 
+#include "O_Registrations.h"
 #include "O_VarsManager.h"
 
 class tEngineVarsManager : public tVarsManager {
@@ -14,6 +16,7 @@ public:
   static constexpr int32_t MaxVarDefs = 1024;
 
   void Init() override;
+  void Done() override;
 
   int32_t AddVarInternal(const std::string& Name, const tVarValue& Value) override;
   int32_t SetVarInternal(const std::string& Name, const tVarValue& Value) override;
@@ -52,6 +55,7 @@ private:
   static std::string ItemText(const tVarDefinition& D);  // "NAME=value"
 
   std::vector<tVarDefinition> VarDefs;  // entries 1..TotalVarDefs at 0..TotalVarDefs-1
+  tRegistrations Registrations;  // the four commands
 };
 
 // The console font's name: the value of the variable "ConsoleFontName", which

@@ -22,7 +22,7 @@ std::string UpperExtension(const std::string& FileName) {
   const size_t Slash = FileName.find_last_of("\\/");
   const size_t Dot = FileName.find_last_of('.');
   if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash)) return "";
-  return UpperCaseName(FileName.substr(Dot));
+  return UpCaseStr(FileName.substr(Dot));
 }
 
 }  // namespace
@@ -36,6 +36,8 @@ void tObjectsLinker::Init() {
 }
 
 void tObjectsLinker::Done() {
+  // Before the report: the console's command objects leave the graph as they go.
+  Registrations.TakeBack();
   // Straight to standard output: the report is the program's last word.
   printf("Objects left: %d\n", ObjectsGraph.GetTotalItems());
   for (int32_t N = 1; N <= ObjectsGraph.GetTotalItems(); ++N) printf("%s\n", ObjectsGraph.GetObject(N)->ClassName().c_str());
@@ -64,7 +66,7 @@ const tQClass& tObjectsLinker::GetClassEntry(int32_t N) const {
 
 void tObjectsLinker::AddClass(const tQClass& Class) {
   tQClass R = Class;
-  const std::string Name = UpperCaseName(R.ClassName.Get());
+  const std::string Name = UpCaseStr(R.ClassName.Get());
   tProcScope Trail("tObjectsLinker.AddClass(" + R.ClassName.Get() + ")");
   const int32_t Existing = IndexOfClass(Name);
   if (Existing < 0 && GetActiveClasses() >= MAX_CLASSES) Logger->Fatal("Unable to register class: ActiveClasses>MAX_CLASSES");
@@ -116,7 +118,7 @@ std::string tObjectsLinker::IntroduceVMT(const tClassInfo* Class) {
 }
 
 bool tObjectsLinker::FindClass(const std::string& ClassName, tQClass& Class) {
-  const int32_t Index = IndexOfClass(UpperCaseName(ClassName));
+  const int32_t Index = IndexOfClass(UpCaseStr(ClassName));
   if (Index < 0) return false;
   Class = Classes[static_cast<size_t>(Index)];
   return true;
@@ -124,7 +126,7 @@ bool tObjectsLinker::FindClass(const std::string& ClassName, tQClass& Class) {
 
 tQObject* tObjectsLinker::InstantiateClassByName(const std::string& ClassName, const std::string& Params) {
   tProcScope Trail("tObjectsLinker.InstantiateClassByName(" + ClassName + ",\"" + Params + "\")");
-  const std::string Name = UpperCaseName(ClassName);
+  const std::string Name = UpCaseStr(ClassName);
   tQClass R;
   if (!FindClass(Name, R)) Logger->Fatal("Unable to instantiate class: class not found: " + Name);
   return tQObject::Instantiate(R, Params);
@@ -134,7 +136,7 @@ bool tObjectsLinker::FindInterface(const std::string& ClassName, int32_t& StartI
   for (int32_t N = StartIndex < 1 ? 1 : StartIndex; N <= GetActiveClasses(); ++N) {
     const tClassInfo* Static = Classes[static_cast<size_t>(N - 1)].StaticClass;
     for (const tClassInfo* C = Static; C; C = C->Parent) {
-      if (C->UpperName == UpperCaseName(ClassName)) {
+      if (C->UpperName == UpCaseStr(ClassName)) {
         StartIndex = N;
         Class = Classes[static_cast<size_t>(N - 1)];
         return true;
@@ -151,10 +153,10 @@ bool tObjectsLinker::FindFileLoader(const std::string& Family, const std::string
   tQClass R;
   while (FindInterface(Family, Index, R)) {
     const tClassInfo* Static = R.StaticClass;
-    if (IsClassValid(R) && Static->FileExtension && UpperCaseName(Static->FileExtension()) == Ext) {
+    if (IsClassValid(R) && Static->FileExtension && UpCaseStr(Static->FileExtension()) == Ext) {
       bool IsOfFamily = false;
-      for (const tClassInfo* C = Static; C; C = C->Parent) IsOfFamily |= C->UpperName == UpperCaseName(Family);
-      Logger->Guard(IsOfFamily, R.ClassName.Get() + " isn't a " + Family);
+      for (const tClassInfo* C = Static; C; C = C->Parent) IsOfFamily |= C->UpperName == UpCaseStr(Family);
+      Logger->Guard(IsOfFamily, R.ClassName.Get(), " isn't a ", Family);
       Class = R;
       return true;
     }
@@ -167,7 +169,7 @@ bool tObjectsLinker::IsClassValid(const tQClass& Class) {
   const std::string Name = Class.ClassName.Get();
   const std::string Needed = Class.VersionNeeded.Get();
   Logger->Guard(Needed <= std::string(EngineVersion),
-                "Class \"" + Name + "\" needs more recent engine version (" + Needed + ")");
+                "Class \"", Name, "\" needs more recent engine version (", Needed, ")");
   if (tQObject::IsAbstractClass(Class)) return false;
   const uint32_t Have = CalcVersion(EngineVersion);
   const uint32_t Want = CalcVersion(Needed);
@@ -196,9 +198,9 @@ void tObjectsLinker::LoadAllPackages() {
     if (!(Search.Attr & faDirectory)) Names.push_back(Search.Name);
   std::sort(Names.begin(), Names.end());
   for (const std::string& Name : Names) LoadPackage(Folder + Name);
-  Console->RegisterCommand("EnumClasses", ConsoleProc(this, &tObjectsLinker::EnumClassesC));
-  Console->RegisterCommand("SpawnClass", ConsoleProc(this, &tObjectsLinker::SpawnClassC));
-  Console->RegisterCommand("ClassInfo", ConsoleProc(this, &tObjectsLinker::ClassInfoC));
+  Registrations.AddCommand("EnumClasses", ConsoleProc(this, &tObjectsLinker::EnumClassesC));
+  Registrations.AddCommand("SpawnClass", ConsoleProc(this, &tObjectsLinker::SpawnClassC));
+  Registrations.AddCommand("ClassInfo", ConsoleProc(this, &tObjectsLinker::ClassInfoC));
 }
 
 void tObjectsLinker::LoadPackage(const std::string& FileName) {
@@ -217,9 +219,9 @@ void tObjectsLinker::LoadPackage(const std::string& FileName) {
   Library->GetProc(InitProc, "InitPackage");
   Library->GetProc(ContentProc, "GetPackageContent");
   Library->GetProc(PackageProc, "GetPackage");
-  Logger->Guard(InitProc, "Unable to find InitPackage() proc in " + FileName);
-  Logger->Guard(ContentProc, "Unable to find GetPackageContent() proc in " + FileName);
-  Logger->Guard(PackageProc, "Unable to find GetPackage() proc in " + FileName);
+  Logger->Guard(InitProc, "Unable to find InitPackage() proc in ", FileName);
+  Logger->Guard(ContentProc, "Unable to find GetPackageContent() proc in ", FileName);
+  Logger->Guard(PackageProc, "Unable to find GetPackage() proc in ", FileName);
 
   Logger->Log("Initializing package...");
   tPluginAPIStruct API = MakePluginAPI();
@@ -279,10 +281,10 @@ void tObjectsLinker::AddObject(tQObject* Obj) {
 void tObjectsLinker::RemoveObject(tQObject* Obj) {
   const std::string Name = Obj->ClassName();
   Warning->Log("removing: " + Name + "   (" + Obj->GetObjectFlagsString() + ")");
-  Logger->Guard(!Obj->HasFlag(OBJ_Orphan), " Orphan object found: " + Name);
+  Logger->Guard(!Obj->HasFlag(OBJ_Orphan), " Orphan object found: ", Name);
   Logger->Guard(Obj->HasFlag(OBJ_Destructed), "RemoveObject() could be called only from tQObject.Done()");
-  Logger->Guard(!ObjectsGraph.IsEmpty(), " There's no objects left: " + Name);
-  Logger->Guard(ObjectsGraph.IsItemOnList(Obj), "Object not found: " + Name + " (Check if inherited constructor was called)");
+  Logger->Guard(!ObjectsGraph.IsEmpty(), " There's no objects left: ", Name);
+  Logger->Guard(ObjectsGraph.IsItemOnList(Obj), "Object not found: ", Name, " (Check if inherited constructor was called)");
   ObjectsGraph.RemoveItem(Obj);
 }
 

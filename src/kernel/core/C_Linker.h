@@ -9,6 +9,7 @@
 
 #include "O_Linker.h"
 #include "O_List.h"
+#include "O_Registrations.h"
 
 class tObjectsLinker : public tLinker {
   Q_CLASS(tObjectsLinker, tLinker)
@@ -55,6 +56,7 @@ private:
   std::vector<tQClass> Classes;
   tObjectsList ObjectsGraph;
   std::vector<tOSLibrary*> Packages;  // loaded libraries, released at the end
+  tRegistrations Registrations;  // the commands registered by LoadAllPackages
 };
 
 // A reference to an object on a linker's graph by its identifier.

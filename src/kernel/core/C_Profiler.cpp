@@ -14,6 +14,7 @@
 #include "O_OSSystem.h"
 #include "O_Object.h"
 #include "Q_Exceptions.h"
+#include "Q_Version.h"
 #include "Utils.h"
 
 namespace {
@@ -92,8 +93,7 @@ void PushProfileSection(std::string_view Name) {
   if (Stack.size() <= static_cast<size_t>(StackDepth)) Stack.resize(static_cast<size_t>(StackDepth) + 1);
   tStackRecord& Top = Stack[StackDepth];
   Top.ProcName.Set(Name);
-  for (int I = 0; I < Top.ProcName.Length; ++I)
-    if (Top.ProcName.Chars[I] >= 'a' && Top.ProcName.Chars[I] <= 'z') Top.ProcName.Chars[I] -= 'a' - 'A';
+  for (int I = 0; I < Top.ProcName.Length; ++I) Top.ProcName.Chars[I] = UpCase(Top.ProcName.Chars[I]);
   Top.LeaveTime = 0;
   Top.RetTime = 0;
   Top.ChildrenTime = 0;
@@ -151,8 +151,8 @@ void DumpProfileInfo(uint64_t CyclesPerSecond) {
     fputc('\n', F);
   };
   Line("Quendarvik 3D Engine built-in profiler log");
-  Line("Copyright (c) 2004-2006 the Quendarvik 3D Engine authors");
-  Line("Version: 0.4.58.9996");
+  Line(ProfilerCopyright);
+  Line(std::string("Version: ") + EngineFullVersion);
   Line(std::string("Compiled on: ") + EngineCompilationDate);
   Line("Running on: " + OSSystem->GetOSVersion());
   Line("");

@@ -27,9 +27,7 @@ tResourcesList* NewResourcesList() {
 
 tResource* tResourcesList::FindResource(const std::string& FileName) const {
   const std::string Wanted = UpCaseStr(FileName);
-  for (int32_t I = 1; I <= GetTotalItems(); ++I)
-    if (GetResource(I)->GetFileName() == Wanted) return GetResource(I);
-  return nullptr;
+  return FindFirst([&](tResource* Res) { return Res->GetFileName() == Wanted; });
 }
 
 void tQResourcesManager::Init() {
@@ -104,7 +102,7 @@ void tQResourcesManager::PurgeEverything(float TimeLimit) {
   Loaded->Sort(CompareLRUTime);
   // Purging takes resources off the loaded list: walk a copy of it.
   std::vector<tResource*> Candidates;
-  for (int32_t I = 1; I <= Loaded->GetTotalItems(); ++I) Candidates.push_back(Loaded->GetResource(I));
+  for (int32_t I = 1; I <= Loaded->GetTotalItems(); ++I) Candidates.push_back(Loaded->Get(I));
   for (tResource* Res : Candidates)
     if (Res->LastUsedTimeStamp < Limit) Res->Purge();
 }

@@ -89,7 +89,7 @@ void tIFileMapper::Init(const std::string& Name, tFStreamErrors Errors) {
   if (fstat(MapFile, &St) != 0) Failed(errno);
   if (S_ISDIR(St.st_mode)) Failed(EISDIR);
   Logger->Guard(St.st_size <= std::numeric_limits<int32_t>::max(),
-                "tIFileMapper(" + FileName + "): the file is larger than 2 GB");
+                "tIFileMapper(", FileName, "): the file is larger than 2 GB");
   Size = static_cast<int32_t>(St.st_size);
   if (Size == 0) return;  // no view: reads as an empty stream
   void* View = mmap(nullptr, static_cast<size_t>(Size), PROT_READ, MAP_PRIVATE, MapFile, 0);
@@ -134,12 +134,12 @@ void tIFileMapper::ReadLine(std::string& Line) {
 
 const uint8_t* tIFileMapper::MapStreamFromCurrentPos() { return FileData ? FileData + Position : nullptr; }
 
-tSimpleParser* tIFileMapper::GetParser() {
+tParser* tIFileMapper::GetParser() {
   auto* Parser = new tSimpleParser;
   Parser->Init(this);
   return Parser;
 }
-tResourceFileNode* tIFileMapper::BuildXQMLTree() { return BuildXQMLTreeOf(*this); }
+tXQMLTreeNode* tIFileMapper::BuildXQMLTree() { return BuildXQMLTreeOf(*this); }
 
 void tIFileMapper::Done() {
   if (FileData) munmap(const_cast<uint8_t*>(FileData), static_cast<size_t>(Size));
@@ -184,7 +184,7 @@ void tFileStream::WriteFailed(int Errno) {
   if (!Replaces.empty()) unlink(TemporaryPath().c_str());
   Replaces.clear();
   Logger->Guard(HaltOnErrors != FSTREAM_HALTONERRORS,
-                "Unable to write file: \"" + FileName + "\". " + std::strerror(Errno));
+                "Unable to write file: \"", FileName, "\". ", std::strerror(Errno));
 }
 
 void tFileStream::Seek(int32_t Pos) {
@@ -272,7 +272,7 @@ void tFileStream::GetFTime(int32_t& Time) {
 
 bool tFileStream::Eof() { return !Open || GetPosition() >= GetSize(); }
 
-tSimpleParser* tFileStream::GetParser() {
+tParser* tFileStream::GetParser() {
   auto* Parser = new tSimpleParser;
   Parser->Init(this);
   return Parser;

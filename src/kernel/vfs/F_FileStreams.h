@@ -43,8 +43,8 @@ public:
   // Valid while the stream lives; nil for an empty file, which has no view.
   const uint8_t* MapStream() override { return FileData; }
   const uint8_t* MapStreamFromCurrentPos() override;
-  tSimpleParser* GetParser() override;
-  tResourceFileNode* BuildXQMLTree() override;
+  tParser* GetParser() override;
+  tXQMLTreeNode* BuildXQMLTree() override;
   int32_t FilePos() { return GetPosition(); }
   int32_t FileSize() { return Size; }
 
@@ -71,7 +71,7 @@ public:
   int32_t GetSize() override;
   bool Eof() override;
   std::string GetIOErrorString(int32_t Code) override { return IOErrorText(Code); }
-  tSimpleParser* GetParser() override;
+  tParser* GetParser() override;
   void WriteLine(const std::string& Line) override;
   void BlockWrite(const void* Buffer, int32_t Count) override;
   int32_t FilePos() { return GetPosition(); }

@@ -4,6 +4,7 @@
 #include "O_FileSystem.h"
 #include "O_OutputDevice.h"
 #include "O_Stream.h"
+#include "Q_Version.h"
 #include "Utils.h"
 
 void tQINIFile::Init(const std::string& FileName) {
@@ -71,7 +72,7 @@ void tQINIFile::SaveINI() {
   tProcScope Scope("tQINIFile.SaveINI()");
   tStream* Stream = FileSystem->CreateFileWriter(INIFileName, {WF_HALTONERRORS, WF_OVERWRITE});
   Stream->WriteLine("; Quendarvik 3D Engine configuration file");
-  Stream->WriteLine("; Copyright (c) the Quendarvik 3D Engine developers");
+  Stream->WriteLine(INIFileCopyright);
   for (const TINISection& S : INIFile) {
     Stream->WriteLine("");
     Stream->WriteLine("[" + S.Name + "]");

@@ -61,7 +61,7 @@ void RefuseClimbing(const std::string& Name) {
     size_t End = Name.find_first_of("\\/", Start);
     if (End == std::string::npos) End = Name.size();
     Logger->Guard(Name.compare(Start, End - Start, "..") != 0,
-                  "Virtual file name leaves the data folder: \"" + Name + "\"");
+                  "Virtual file name leaves the data folder: \"", Name, "\"");
     Start = End + 1;
   }
 }
@@ -163,9 +163,9 @@ void tVirtualFileSystem::MountC(const std::string& Params) {
 }
 
 void tVirtualFileSystem::PostInit() {
-  if (!Console || MountRegistered) return;
-  Console->RegisterCommand("Mount", ConsoleProc(this, &tVirtualFileSystem::MountC));
-  MountRegistered = true;
+  // Registered once, however often the broadcast reaches the file system.
+  if (!Console || !Registrations.IsEmpty()) return;
+  Registrations.AddCommand("Mount", ConsoleProc(this, &tVirtualFileSystem::MountC));
 }
 
 void tVirtualFileSystem::CreateDirs(const std::string& Path) {
@@ -179,7 +179,7 @@ void tVirtualFileSystem::CreateDirs(const std::string& Path) {
     if (const tDirectoryEntry* Node = GetDirectoryEntry(A)) {
       Logger->Log(Node->Name);
       Logger->Guard(Node->IsDirectory(),
-                    "Unable to create directory: \"" + Path + "\" Duplicate name for: \"" + A + "\"");
+                    "Unable to create directory: \"", Path, "\" Duplicate name for: \"", A, "\"");
     } else if (!A.empty()) {
       mkdir(LinuxPath(A).c_str(), 0755);  // an existing folder is fine
     }
@@ -255,8 +255,7 @@ std::unique_ptr<char[]> tVirtualFileSystem::LoadTextFile(const std::string& Name
 void tVirtualFileSystem::Done() {
   tProcScope Scope("tVirtualFileSystem.Done()");
   Logger->Log("Unmounting file system...");
-  if (MountRegistered && Console) Console->UnRegisterCommand("Mount", ConsoleProc(this, &tVirtualFileSystem::MountC));
-  MountRegistered = false;
+  Registrations.TakeBack();
   DonePlain(Root);
   inherited::Done();
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "O_FileSystem.h"
+#include "O_Registrations.h"
 
 class tVirtualFileSystem : public tFileSystem {
   Q_CLASS(tVirtualFileSystem, tFileSystem)
@@ -50,5 +51,5 @@ private:
   // The child of Node named Name, added or with its time renewed from the
   // disk; nil when the disk has no such entry.
   tDirectoryEntry* LearnChild(tDirectoryEntry* Node, const std::string& Name);
-  bool MountRegistered = false;
+  tRegistrations Registrations;  // the command "Mount"
 };

@@ -50,7 +50,7 @@ void tNativeMethod::SetVMTIndex(int32_t NewVMTIndex) {
   tProcScope Trail("tNativeMethod.SetVMTIndex(" + std::to_string(NewVMTIndex) + ")");
   VMTIndex = NewVMTIndex;
   tQClass Class{};
-  Logger->Guard(Linker->FindClass(ClassNameStr, Class), "Unable to find class: " + ClassNameStr);
+  Logger->Guard(Linker->FindClass(ClassNameStr, Class), "Unable to find class: ", ClassNameStr);
   // A C++ class has no table of virtual operations to read; the operations
   // its class record publishes stand in for it.
   const auto& Operations = Class.StaticClass->Published;

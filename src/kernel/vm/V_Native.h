@@ -29,10 +29,7 @@ public:
   virtual tNativeType GetFieldType() = 0;
 };
 
-class tNativeFieldsList : public tList {
-public:
-  void Init() { tList::Init("tNativeField"); }
-};
+using tNativeFieldsList = tTypedList<tNativeField>;
 
 class tNativeStruct : public tNativeField {
   Q_CLASS(tNativeStruct, tNativeField)
@@ -44,15 +41,9 @@ public:
 };
 
 // Plain class: new + Init, Done + delete.
-class tNativeMethod {
+class tNativeMethod : public tPlainObject {
 public:
-  tNativeMethod() = default;
-  tNativeMethod(const tNativeMethod&) = delete;
-  tNativeMethod& operator=(const tNativeMethod&) = delete;
-  virtual ~tNativeMethod() = default;
-
   virtual void Init();
-  virtual void Done() {}
   // Splits "MODULE$$_$$_CLASS_$$_METHOD$..." into its three names.
   virtual void UndecorateName(const std::string& Name);
   // Takes entry NewVMTIndex of the operations that class ClassNameStr publishes.

@@ -28,8 +28,8 @@ Q_DEFINE_CLASS(tWinGameEngine, tEngine)
 void tWinGameEngine::Init() {
   tProcScope Trail("tWinGameEngine.Init()");
   tEngine::Init();
-  Logger->Log("Quendarvik 3D Engine");
-  Logger->Log("(c) 2026 the Quendarvik 3D Engine developers");
+  Logger->Log(EngineName);
+  Logger->Log(LogCopyright);
   Logger->Log(std::string("Version: ") + EngineFullVersion);
   Logger->Log(std::string("Compiled on: ") + EngineCompilationDate);
   Logger->Log("Running on: " + OSSystem->GetOSVersion());
@@ -43,7 +43,7 @@ void tWinGameEngine::InitGame() {
   tProcScope Trail("tWinGameEngine.InitGame()");
   const float T0 = Timer->GetSeconds();
 
-  auto* Params = new tViewportParams;
+  auto* Params = new tViewportParams;  // the viewport takes it over
   Params->Width = EngineConfig.ScreenWidth;
   Params->Height = EngineConfig.ScreenHeight;
   Params->BitsPerPixel = EngineConfig.BitsPerPixel;
@@ -52,10 +52,8 @@ void tWinGameEngine::InitGame() {
   Params->FullScreen = EngineConfig.FullScreen;
   Params->Stereo = EngineConfig.Stereo;
   Params->InputDevice = Console;
-  auto* NewViewport = new tWinViewport;
-  NewViewport->Init(Params);
-  Viewport = NewViewport;
-  Viewport->OpenViewport("Quendarvik 3D Engine", VL_LeftUpper);
+  Viewport = NewObject<tWinViewport>(Params);
+  Viewport->OpenViewport(EngineName, VL_LeftUpper);
 
   Linker->LoadAllPackages();
   Renderer = Linker->InstantiateAs<tRenderDevice>(EngineINI->GetValue("Core", "RenderDevice"), "");
@@ -65,7 +63,7 @@ void tWinGameEngine::InitGame() {
   EngineActive = true;
 
   Linker->BroadcastEngineInit();
-  Console->RegisterCommand("EnumSubSystems", ConsoleProc(this, &tWinGameEngine::EnumSubSystemsC));
+  Registrations.AddCommand("EnumSubSystems", ConsoleProc(this, &tWinGameEngine::EnumSubSystemsC));
   Console->SendCommand("exec StdConfig\\console.cfg", true);
   Logger->Log("Startup took " + Flt2Str(Timer->GetSeconds() - T0, 3) + " seconds");
   ExecutionTime = 0;
@@ -123,9 +121,9 @@ void tWinGameEngine::RenderFrame() {
 void tWinGameEngine::RegisterSubsystem(tSubSystem* S) {
   const std::string Name = S->ClassName();
   tProcScope Trail("tWinGameEngine.RegisterSubsystem(" + Name + ")");
-  Logger->Guard(S->DynamicCast("tSubSystem"), Name + " isn't inherited from tSubSystem");
+  Logger->Guard(S->DynamicCast("tSubSystem"), Name, " isn't inherited from tSubSystem");
   for (int32_t I = 0; I < ActiveSubSystems; ++I)
-    Logger->Guard(SubSystems[I] != S, "Duplicate subsystem registration: " + Name);
+    Logger->Guard(SubSystems[I] != S, "Duplicate subsystem registration: ", Name);
   CheckRange(ActiveSubSystems + 1, 1, MaxSubSystems);
   SubSystems[static_cast<size_t>(ActiveSubSystems++)] = S;
   S->SetRegisteredState(true);
@@ -179,6 +177,9 @@ void tWinGameEngine::DebugDump() {
 
 void tWinGameEngine::Done() {
   tProcScope Trail("tWinGameEngine.Done()");
+  // First, while the console is sure to be alive: when it is still one of the
+  // subsystems, it is disposed below.
+  Registrations.TakeBack();
   Logger->Log("Shuting down primary subsystems...");
   if (World) tQObject::DisposeObject(World);
   if (GUI) tQObject::DisposeObject(GUI);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "O_Engine.h"
+#include "Q_Version.h"
 
 class tWinGameEngine : public tEngine {
   Q_CLASS(tWinGameEngine, tEngine)
@@ -21,7 +22,7 @@ public:
   void Done() override;
   void Tick(float DeltaSeconds) override;
   void RenderFrame() override;
-  std::string GetEngineName() override { return "Quendarvik 3D Engine"; }
+  std::string GetEngineName() override { return EngineName; }
   float GetEngineTime() override { return EngineTime; }
   void InitGame() override;
   void DoneGame() override {}

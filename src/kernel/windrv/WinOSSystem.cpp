@@ -11,14 +11,9 @@
 #include <cstdlib>
 
 #include "Globals.h"
+#include "O_FileSystem.h"
 #include "O_Object.h"
 #include "O_OutputDevice.h"
-
-std::string PosixPath(std::string Path) {
-  for (char& C : Path)
-    if (C == '\\') C = '/';
-  return Path;
-}
 
 namespace {
 
@@ -75,7 +70,7 @@ int ReadNumber(const char*& P) {
 
 void tWinOSLibrary::Init(const std::string& NewFileName) {
   FileName = NewFileName;
-  const std::string Path = PosixPath(FileName);
+  const std::string Path = tFileSystem::LinuxPath(FileName);
   errno = 0;
   Handle = dlopen(Path.c_str(), RTLD_NOW);
   if (!Handle) {
@@ -126,7 +121,7 @@ int32_t tWinOSSystem::GetSysLastError() { return errno; }
 
 void tWinOSSystem::FindFirst(const std::string& Mask, tSearchRec& SearchRec) {
   auto Search = std::make_shared<tDirSearch>();
-  const std::string Path = PosixPath(Mask);
+  const std::string Path = tFileSystem::LinuxPath(Mask);
   const size_t Slash = Path.rfind('/');
   Search->Folder = Slash == std::string::npos ? "" : Path.substr(0, Slash + 1);
   Search->Pattern = Path.substr(Slash == std::string::npos ? 0 : Slash + 1);

@@ -2,7 +2,7 @@
 // on POSIX. The version text comes from uname, libraries from dlopen, file
 // searches from opendir/readdir with the engine's Windows-style masks
 // ("*.*" takes every name, letters match without regard to case). Engine paths
-// may use "\" as the folder separator; it is turned into "/" here.
+// may use "\" as the folder separator; tFileSystem::LinuxPath turns it into "/".
 #pragma once
 
 #include <cstdint>
@@ -35,6 +35,3 @@ public:
 // Name + " " + major.minor.build, the numbers read from the front of a
 // release text such as "6.1.0-18-amd64" (missing ones are 0).
 std::string OSVersionText(const std::string& SystemName, const std::string& Release);
-
-// An engine path ("Data\StdConfig\engine.ini") as the system's path, "\" turned into "/".
-std::string PosixPath(std::string Path);

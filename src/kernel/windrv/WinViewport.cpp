@@ -233,14 +233,14 @@ void tWinViewport::OpenViewport(const std::string& NewTitle, tViewportLocation N
   DC = WndHandle;
   Logger->Guard(DC, "Can't get a device context.");
 
-  if (Console) Console->RegisterCommand("MoveMouse", ConsoleProc(this, &tWinViewport::MoveMouse));
+  if (Console) WindowCommands.AddCommand("MoveMouse", ConsoleProc(this, &tWinViewport::MoveMouse));
 }
 
 void tWinViewport::CloseViewport() {
   if (!ViewportOpened) return;
   tProcScope Trail("tWinViewport.CloseViewport()");
   tViewport::CloseViewport();
-  if (Console) Console->UnRegisterCommand("MoveMouse", ConsoleProc(this, &tWinViewport::MoveMouse));
+  WindowCommands.TakeBack();
   DC = nullptr;
   // The display mode belongs to the window: restore it while the window exists.
   ResetDisplayMode();

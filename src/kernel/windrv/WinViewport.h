@@ -43,6 +43,9 @@ public:
   SDL_Window* WndHandle = nullptr;
   bool PendingCentering = false;
   SDL_DisplayMode FullScreenMode = {};  // chosen by SetDisplayMode
+
+private:
+  tRegistrations WindowCommands;  // "MoveMouse", while the window is open
 };
 
 // Handles one event of the window: keys and mouse buttons go to the receiving

@@ -5,7 +5,7 @@
 #include "O_Linker.h"
 #include "O_OutputDevice.h"
 #include "O_Timer.h"
-#include "O_VarsManager.h"
+#include "Q_Version.h"
 #include "Utils.h"
 
 Q_DEFINE_CLASS(tEngine, tSubSystem)
@@ -19,18 +19,19 @@ void tEngine::Init() {
   Reset();
   EngineConfig = tEngineConfiguration();
 
+  // The settings bound to console variables, each typed by its field.
   tEngineConfiguration& C = EngineConfig;
-  EngineVars->RegisterVar("ConsoleFontName", C.ConsoleFontName);
-  EngineVars->RegisterVar("ScreenWidth", C.ScreenWidth);
-  EngineVars->RegisterVar("ScreenHeight", C.ScreenHeight);
-  EngineVars->RegisterVar("BitsPerPixel", C.BitsPerPixel);
-  EngineVars->RegisterVar("zBufferBits", C.zBufferBits);
-  EngineVars->RegisterVar("Frequency", C.Frequency);
-  EngineVars->RegisterVar("FullScreen", C.FullScreen);
-  EngineVars->RegisterVar("Stereo", C.Stereo);
-  EngineVars->RegisterVar("MaxTickRate", C.MaxTickRate);
-  EngineVars->RegisterVar("ShowFPS", C.ShowFPS);
-  EngineVars->RegisterVar("EnginePaused", EnginePaused);
+  Registrations.AddVars({{"ConsoleFontName", &C.ConsoleFontName},
+                         {"ScreenWidth", &C.ScreenWidth},
+                         {"ScreenHeight", &C.ScreenHeight},
+                         {"BitsPerPixel", &C.BitsPerPixel},
+                         {"zBufferBits", &C.zBufferBits},
+                         {"Frequency", &C.Frequency},
+                         {"FullScreen", &C.FullScreen},
+                         {"Stereo", &C.Stereo},
+                         {"MaxTickRate", &C.MaxTickRate},
+                         {"ShowFPS", &C.ShowFPS},
+                         {"EnginePaused", &EnginePaused}});
 
   if (EngineINI->GetValue("Engine", "FirstRun").empty()) EngineINI->SetValue("Engine", "FirstRun", EngineFullVersion);
   const std::string Runs = EngineINI->GetValue("Engine", "RunsCount");
@@ -44,13 +45,7 @@ void tEngine::Init() {
 
 void tEngine::Done() {
   tProcScope Trail("tEngine.Done()");
-  if (EngineVars) {
-    tEngineConfiguration& C = EngineConfig;
-    EngineVars->UnRegisterVar(C.ConsoleFontName);
-    for (int32_t* Field : {&C.ScreenWidth, &C.ScreenHeight, &C.BitsPerPixel, &C.zBufferBits, &C.Frequency, &C.MaxTickRate})
-      EngineVars->UnRegisterVar(*Field);
-    for (bool* Field : {&C.FullScreen, &C.Stereo, &C.ShowFPS, &EnginePaused}) EngineVars->UnRegisterVar(*Field);
-  }
+  Registrations.TakeBack();
   Reset();
   tSubSystem::Done();
 }

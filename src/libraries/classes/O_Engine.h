@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "O_Registrations.h"
 #include "O_SubSystem.h"
 
 class tAudioSubSystem;
@@ -28,9 +29,6 @@ struct tEngineConfiguration {
   int32_t MaxTickRate = 0;  // loop iterations per second; 0 or 1: unlimited
   bool ShowFPS = false;
 };
-
-// The full engine version, with its build number.
-inline constexpr const char* EngineFullVersion = "0.4.58.9996";
 
 class tEngine : public tSubSystem {
   Q_CLASS(tEngine, tSubSystem)
@@ -62,4 +60,6 @@ public:
   tGUIManager* GUI = nullptr;
   tQObject* World = nullptr;  // the current world
   tTimer* Timer = nullptr;
+  // The engine's console variables and commands, taken back in Done.
+  tRegistrations Registrations;
 };

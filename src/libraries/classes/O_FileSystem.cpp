@@ -46,7 +46,7 @@ tDirectoryEntry* tDirectoryEntry::AddChildEntry(tDirectoryEntry* Entry) {
     Last = C;
     if (C->Name != Entry->Name) continue;
     Logger->Guard(C->IsDirectory() == Entry->IsDirectory(),
-                  "File system was unable to resolve duplicate file name: " + C->Name);
+                  "File system was unable to resolve duplicate file name: ", C->Name);
     DonePlain(Entry);
     return C;
   }
@@ -58,7 +58,7 @@ bool tFileSystem::FileExists(const std::string& Name) { return GetDirectoryEntry
 
 int32_t tFileSystem::GetFileTime(const std::string& Name) {
   const tDirectoryEntry* Entry = GetDirectoryEntry(Name);
-  Logger->Guard(Entry, "File " + Name + " not found");
+  Logger->Guard(Entry, "File ", Name, " not found");
   return Entry->GetTime();
 }
 

@@ -43,15 +43,11 @@ constexpr int32_t FA_DIRECTORY = 0x10;
 // One node of the file-system tree. Plain record: new + Init, Done + delete;
 // a node owns its first child and its next sibling, so ending the root ends
 // the whole tree.
-class tDirectoryEntry {
+class tDirectoryEntry : public tPlainObject {
 public:
-  tDirectoryEntry() = default;
-  tDirectoryEntry(const tDirectoryEntry&) = delete;
-  tDirectoryEntry& operator=(const tDirectoryEntry&) = delete;
-
   // Name is stored in upper case; the node starts without links.
   void Init(const std::string& Name, const std::string& PhysicalName, int32_t Attrib, int32_t Time);
-  void Done();
+  void Done() override;
   int32_t GetAttrib() const { return Attrib; }
   int32_t GetTime() const { return Time; }
   bool IsDirectory() const { return (Attrib & FA_DIRECTORY) != 0; }

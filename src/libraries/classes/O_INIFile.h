@@ -5,15 +5,11 @@
 
 #include <string>
 
-class tINIFile {
-public:
-  tINIFile() = default;
-  tINIFile(const tINIFile&) = delete;
-  tINIFile& operator=(const tINIFile&) = delete;
-  virtual ~tINIFile() = default;
+#include "O_PlainObject.h"
 
+class tINIFile : public tPlainObject {
+public:
   void Init() {}
-  virtual void Done() {}
   // Writes the file back where it was read from.
   virtual void SaveINI() = 0;
   virtual void SetValue(const std::string& Section, const std::string& Key, const std::string& Value) = 0;

@@ -6,15 +6,6 @@
 #include "O_OutputDevice.h"
 #include "Q_Exceptions.h"
 
-namespace {
-
-void FreeItem(tListItem* Item) {
-  Item->Done();
-  delete Item;
-}
-
-}  // namespace
-
 void tList::Init(const std::string& NewItemsClass) {
   tProcScope Trail("tList.Init(" + NewItemsClass + ")");
   ItemsClass = NewItemsClass;
@@ -31,7 +22,7 @@ void tList::Done() {
 
 void tList::AddItem(tListItem* Item) {
   if (!Item) return;
-  Logger->Guard(Item->ItemElement->DynamicCast(ItemsClass), "This list is for " + ItemsClass + " only");
+  Logger->Guard(Item->ItemElement->DynamicCast(ItemsClass), "This list is for ", ItemsClass, " only");
   Logger->Guard(!Item->Owned, "This item is already on another list");
   ++TotalItems;
   if (TotalItems > AllocatedSpace) {
@@ -50,7 +41,7 @@ void tList::AddList(tList* List) {
 }
 
 void tList::RemoveAt(int32_t Index) {
-  FreeItem(Items[static_cast<size_t>(Index)]);
+  DonePlain(Items[static_cast<size_t>(Index)]);
   Items.erase(Items.begin() + Index);
   --TotalItems;
 }
@@ -74,7 +65,7 @@ void tList::RemoveItem(tQObject* ItemElement) {
 }
 
 void tList::RemoveAllItems() {
-  for (tListItem* Item : Items) FreeItem(Item);
+  for (tListItem* Item : Items) DonePlain(Item);
   Items.clear();
   TotalItems = 0;
 }
@@ -89,7 +80,7 @@ void tList::DeallocateAllItems() {
   for (int32_t I = 0; I < Count; ++I) {
     tListItem* Item = Items[static_cast<size_t>(I)];
     tQObject::DisposeObject(Item->ItemElement);
-    FreeItem(Item);
+    DonePlain(Item);
   }
   Items.clear();
   TotalItems = 0;

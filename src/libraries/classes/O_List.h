@@ -15,17 +15,12 @@
 // True when A must come after B.
 using tListItemsComparator = std::function<bool(tListItem* A, tListItem* B)>;
 
-class tList {
+class tList : public tPlainObject {
 public:
   static constexpr int32_t InitialSpace = 1000;
 
-  tList() = default;
-  tList(const tList&) = delete;
-  tList& operator=(const tList&) = delete;
-  virtual ~tList() = default;
-
   void Init(const std::string& ItemsClass);
-  virtual void Done();
+  void Done() override;
   virtual std::string GetListItemsClass() const { return ItemsClass; }
   virtual void AddItem(tListItem* Item);
   virtual void AddFirstItem(tListItem* Item);  // appends, like AddItem
@@ -59,8 +54,23 @@ private:
   void RemoveAt(int32_t Index);
 };
 
-// A list of any tQObject.
-class tObjectsList : public tList {
+// A list of one item class T: its parameterless Init passes T's name as the
+// item class, and Get returns the object at position N as a T. The engine's
+// typed lists are this template under their own names, or thin subclasses of
+// it where they add operations.
+template <class T>
+class tTypedList : public tList {
 public:
-  void Init() { tList::Init("tQObject"); }
+  void Init() { tList::Init(T::ClassInfo().Name); }
+  T* Get(int32_t N) const { return static_cast<T*>(GetObject(N)); }
+  // The first object, from position 1, for which Test is true; nil when none.
+  template <class tTest>
+  T* FindFirst(const tTest& Test) const {
+    for (int32_t N = 1; N <= TotalItems; ++N)
+      if (T* Obj = Get(N); Test(Obj)) return Obj;
+    return nullptr;
+  }
 };
+
+// A list of any tQObject.
+using tObjectsList = tTypedList<tQObject>;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "O_PlainObject.h"
+
 // One entry of a file search. Status is 0 while an entry was found; the
 // caller tests it after FindFirst and every FindNext.
 struct tSearchRec {
@@ -26,29 +28,20 @@ constexpr int32_t faDirectory = 0x10;
 constexpr int32_t faArchive = 0x20;
 constexpr int32_t faAnyFile = 0x3F;
 
-class tOSLibrary {
+// A loaded dynamic library; its Done releases the library.
+class tOSLibrary : public tPlainObject {
 public:
-  tOSLibrary() = default;
-  tOSLibrary(const tOSLibrary&) = delete;
-  tOSLibrary& operator=(const tOSLibrary&) = delete;
-  virtual ~tOSLibrary() = default;
-
   virtual void Init() {}
-  virtual void Done() {}  // releases the library
   // P := the address of the export Name, nil when the library has none.
   virtual void GetProc(void*& P, const std::string& Name) = 0;
 };
 
-class tOSSystem {
+class tOSSystem : public tPlainObject {
 public:
-  tOSSystem() = default;
-  tOSSystem(const tOSSystem&) = delete;
-  tOSSystem& operator=(const tOSSystem&) = delete;
-  virtual ~tOSSystem() = default;
-
   virtual void Init() {}
   virtual std::string GetOSVersion() = 0;
-  // A loaded library the caller owns, or nil when it cannot be loaded.
+  // A loaded library the caller owns (Done + delete releases it), or nil
+  // when it cannot be loaded.
   virtual tOSLibrary* LoadLibrary(const std::string& FileName) = 0;
   virtual int32_t GetSysLastError() = 0;
   virtual void FindFirst(const std::string& Mask, tSearchRec& SearchRec) = 0;

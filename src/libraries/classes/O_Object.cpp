@@ -11,6 +11,7 @@
 #include "O_OutputDevice.h"
 #include "O_Stream.h"
 #include "Q_Exceptions.h"
+#include "Utils.h"
 
 namespace {
 
@@ -101,13 +102,6 @@ bool SameName(std::string_view A, std::string_view B) {
 
 }  // namespace
 
-std::string UpperCaseName(std::string_view Name) {
-  std::string R(Name);
-  for (char& C : R)
-    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
-  return R;
-}
-
 bool tClassInfo::IsA(const tClassInfo* Other) const {
   for (const tClassInfo* C = this; C; C = C->Parent)
     if (C == Other) return true;
@@ -124,7 +118,7 @@ const tPublishedMethod* tClassInfo::FindPublished(std::string_view MethodName) c
 tClassInfo MakeClassInfo(const char* Name, const tClassInfo* Parent, tQObject* (*Create)(), bool Abstract) {
   tClassInfo I;
   I.Name = Name;
-  I.UpperName = UpperCaseName(Name);
+  I.UpperName = UpCaseStr(Name);
   I.Parent = Parent;
   I.Create = Abstract ? nullptr : Create;
   I.Abstract = Abstract;
@@ -217,9 +211,9 @@ bool tQObject::IsAbstractClass(const tQClass& Class) {
 tQObject* tQObject::Instantiate(const tQClass& Class, const std::string& Params) {
   const std::string Name = Class.ClassName.Get();
   tProcScope Trail("tQObject.Instantiate(" + Name + "," + Params + ")");
-  Logger->Guard(!IsAbstractClass(Class), "Class is abstract: " + Name);
+  Logger->Guard(!IsAbstractClass(Class), "Class is abstract: ", Name);
   const std::string Needed = Class.VersionNeeded.Get();
-  Logger->Guard(Needed <= std::string(EngineVersion), "Class " + Name + " needs engine version: " + Needed);
+  Logger->Guard(Needed <= std::string(EngineVersion), "Class ", Name, " needs engine version: ", Needed);
   tQObject* Obj = nullptr;
   switch (Class.ClassConstructor) {
     case CT_ClassConstructor:
@@ -232,7 +226,7 @@ tQObject* tQObject::Instantiate(const tQClass& Class, const std::string& Params)
       break;
     default: Logger->Fatal("Invalid constructor type");
   }
-  Logger->Guard(Obj->DynamicCast(Name), "Wrong object was instantiated for class: " + Name);
+  Logger->Guard(Obj->DynamicCast(Name), "Wrong object was instantiated for class: ", Name);
   Obj->Instanciated();
   return Obj;
 }
@@ -241,7 +235,7 @@ void tQObject::DisposeObject(tQObject*& Obj) {
   Logger->Guard(Obj != nullptr, "tQObject.DisposeObject: unable to dispose NIL object");
   const char* AlreadyDone = "tQObject.DisposeObject: destructor of this object has been called already: ";
   if (const tCountedStr<255>* Freed = FreedObjects.Find(Obj)) Logger->Fatal(AlreadyDone + Freed->Get());
-  Logger->Guard(!Obj->HasFlag(OBJ_Destructed), AlreadyDone + Obj->ClassName());
+  Logger->Guard(!Obj->HasFlag(OBJ_Destructed), AlreadyDone, Obj->ClassName());
   Obj->SetFlag(OBJ_DisposeObject);
   Obj->Done();
   delete Obj;
@@ -283,8 +277,8 @@ void tQObject::LoadFromStream(tIStream& Stream) {
   uint8_t Block[256];
   Stream.BlockRead(Block, 256);
   Logger->Guard(Block[0] == 9 && std::memcmp(Block + 1, "Q-cluster", 9) == 0,
-                "Invalid stream format: unable to read cluster (" + ClassName() + ")");
+                "Invalid stream format: unable to read cluster (", ClassName(), ")");
   Stream.BlockRead(Block, 256);
   const std::string Stored(reinterpret_cast<const char*>(Block + 1), Block[0]);
-  Logger->Guard(Stored == ClassName(), "Invalid class name: got " + Stored + " (expected: " + ClassName() + ")");
+  Logger->Guard(Stored == ClassName(), "Invalid class name: got ", Stored, " (expected: ", ClassName(), ")");
 }

@@ -17,6 +17,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "O_PlainObject.h"
+#include "Q_Version.h"
+
 class tQObject;
 class tIStream;
 class tStream;
@@ -32,11 +35,6 @@ enum tObjectFlag : uint32_t {
 };
 
 enum tConstructorType : int32_t { CT_ClassConstructor = 0, CT_SpawnableConstructor = 1 };
-
-// The engine version classes are checked against and the fixed build stamp of
-// the engine's own classes.
-inline constexpr const char* EngineVersion = "0.4.58";
-inline constexpr const char* EngineCompilationDate = "2006/05/08 14:00:45";
 
 // An operation a class publishes by name, so the linker can call it on every
 // live object that has it ("PostInit", "BeginPlay").
@@ -95,9 +93,6 @@ struct tQClass {
 #pragma pack(pop)
 static_assert(sizeof(tQClass) == 489, "tQClass must keep its packed layout");
 static_assert(std::is_trivially_copyable_v<tQClass>);
-
-// A class name in upper case (ASCII letters only, as class names are).
-std::string UpperCaseName(std::string_view Name);
 
 tQClass MakeClassRecord(const tClassInfo& Info, tConstructorType ConstructorType);
 
@@ -162,6 +157,8 @@ public:
   // The root ignores Params and runs the class's own parameterless Init.
   virtual void Init(const std::string& Params);
   virtual void Done();
+  // Each makes a new object for the caller: the list wrapper (which the list
+  // ends), a proxy (Done + delete), a copy (DisposeObject).
   virtual tListItem* AllocateListItem();
   virtual tProxy* AllocateProxy();
   virtual tQObject* Replicate();
@@ -223,14 +220,12 @@ constexpr int ObjectHeaderSize = 512;
 void MakeObjectHeader(const std::string& ClassName, uint8_t (&Header)[ObjectHeaderSize]);
 
 // The slot wrapper of the pooled lists; plain class.
-class tListItem {
+class tListItem : public tPlainObject {
 public:
-  virtual ~tListItem() = default;
   void Init() {
     Owned = false;
     ItemElement = nullptr;
   }
-  virtual void Done() {}
 
   bool Owned = false;
   tQObject* ItemElement = nullptr;
@@ -238,23 +233,11 @@ public:
 
 // A reference to an object by its identifier, which tells whether the object
 // is still alive; plain class, made by the linker.
-class tProxy {
+class tProxy : public tPlainObject {
 public:
-  virtual ~tProxy() = default;
   virtual void Init(tQObject* Obj) { ObjectGUID = Obj->FGUID; }
-  virtual void Done() {}
   virtual bool IsAlive() = 0;
   virtual tQObject* GetObject() = 0;
 
   uint64_t ObjectGUID = 0;
 };
-
-// Ends a plain object (Done, then free) and clears the reference.
-template <class T>
-void DonePlain(T*& P) {
-  if (P) {
-    P->Done();
-    delete P;
-    P = nullptr;
-  }
-}

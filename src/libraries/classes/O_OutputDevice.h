@@ -4,17 +4,15 @@
 // destroy with Done + delete.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
-class tOutputDevice {
+#include "O_PlainObject.h"
+
+class tOutputDevice : public tPlainObject {
 public:
-  tOutputDevice() = default;
-  tOutputDevice(const tOutputDevice&) = delete;
-  tOutputDevice& operator=(const tOutputDevice&) = delete;
-  virtual ~tOutputDevice() = default;
-
   virtual void Init() {}
-  virtual void Done() {}
   virtual void Log(const std::string& S) = 0;
   virtual void LogP(const char* P) = 0;
 };
@@ -30,22 +28,34 @@ public:
   virtual void PushProc(const std::string& Name) = 0;
   virtual void PopProc() = 0;
 
-  // The message is built by the caller before the check, pass or fail.
-  void Guard(bool Condition, const std::string& Msg) {
-    if (!Condition) Fatal(Msg);
+  // The checks of every engine unit. The message may come in parts, which are
+  // joined only when the check fails: a check on a hot path (every list insert,
+  // every object leaving the graph) costs no string work while it passes.
+  template <class... tParts>
+  void Guard(bool Condition, std::string_view Msg, const tParts&... MoreParts) {
+    if (!Condition) [[unlikely]]
+      FatalJoined({Msg, std::string_view(MoreParts)...});
   }
   void Guard(bool Condition) {
-    if (!Condition) Fatal("Guard failed");
+    if (!Condition) [[unlikely]]
+      Fatal("Guard failed");
   }
-  void Guard(const void* Pointer, const std::string& Msg) {
-    if (Pointer == nullptr) Fatal(Msg);
+  template <class... tParts>
+  void Guard(const void* Pointer, std::string_view Msg, const tParts&... MoreParts) {
+    if (Pointer == nullptr) [[unlikely]]
+      FatalJoined({Msg, std::string_view(MoreParts)...});
   }
   void Guard(const void* Pointer) {
-    if (Pointer == nullptr) Fatal("Guard failed");
+    if (Pointer == nullptr) [[unlikely]]
+      Fatal("Guard failed");
   }
 
 protected:
   [[noreturn]] virtual void DoFatal(const std::string& Msg) = 0;
+
+private:
+  // Out of line, so that a passing Guard inlines to one test and a jump.
+  [[noreturn]] void FatalJoined(std::initializer_list<std::string_view> Parts);
 };
 
 // Opens a procedure level of the call trail for the lifetime of the scope,

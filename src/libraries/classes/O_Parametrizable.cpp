@@ -3,7 +3,7 @@
 #include "Globals.h"
 #include "O_OutputDevice.h"
 #include "O_Resource.h"
-#include "P_XQML.h"
+#include "O_XQMLTree.h"
 #include "Utils.h"
 
 Q_DEFINE_CLASS(tParametrizable, tQObject)
@@ -19,14 +19,14 @@ void tParametrizable::UnknownToken(const std::string& Token, const std::string& 
 void tParametrizableLoader::Load(tIStream& Stream, tResource* Resource) {
   tProcScope Trail("tParametrizableLoader.Load(" + Resource->GetFileName() + ")");
   auto* XQML = dynamic_cast<tXQMLStream*>(&Stream);
-  Logger->Guard(XQML, "Stream can't read XQML scripts: " + Resource->GetFileName());
+  Logger->Guard(XQML, "Stream can't read XQML scripts: ", Resource->GetFileName());
   Resource->BeginLoad();
   LoadParametrizable(*XQML, Resource);
   Resource->EndLoad();
 }
 
 void tParametrizableLoader::LoadParametrizable(tXQMLStream& Stream, tParametrizable* Parametrizable) {
-  tResourceFileNode* Tree = Stream.BuildXQMLTree();
+  tXQMLTreeNode* Tree = Stream.BuildXQMLTree();
   Tree->AcceptVisitor(Parametrizable);
   tQObject::DisposeObject(Tree);
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "O_PlainObject.h"
+
 enum tTokenType : int32_t {
   TOKEN_UNKNOWN = 0,
   TOKEN_DELIMITER = 1,
@@ -19,18 +21,12 @@ enum tTokenType : int32_t {
   TOKEN_ERROR = 7,
 };
 
-class tParser {
+class tParser : public tPlainObject {
 public:
   // The most positions a tokenizer saves at once; one more push is fatal.
   static constexpr int32_t MaxSavedPositions = 99;
 
-  tParser() = default;
-  tParser(const tParser&) = delete;
-  tParser& operator=(const tParser&) = delete;
-  virtual ~tParser() = default;
-
   virtual void Init() {}
-  virtual void Done() {}
   virtual void GetNumber(float& V) = 0;
   virtual void GetString(std::string& S) = 0;
   virtual void GetStringToEnd(std::string& S) = 0;

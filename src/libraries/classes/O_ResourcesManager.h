@@ -29,10 +29,8 @@ public:
 };
 
 // A list of resources; 1-based.
-class tResourcesList : public tList {
+class tResourcesList : public tTypedList<tResource> {
 public:
-  void Init() { tList::Init("tResource"); }
-  tResource* GetResource(int32_t N) const { return static_cast<tResource*>(GetObject(N)); }
   // The first resource whose file name equals FileName in upper case; nil when none.
   tResource* FindResource(const std::string& FileName) const;
 };

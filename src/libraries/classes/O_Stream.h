@@ -1,6 +1,6 @@
 // Streams of bytes and lines. tIStream reads (a file mapped into memory, a
 // cache file), tStream adds writing, tXQMLStream reads bracketed text into a
-// tree. Plain classes: the stream returned by the file system belongs to the
+// tree (O_XQMLTree). Plain classes: the stream returned by the file system belongs to the
 // caller, who ends it with Done + delete.
 //
 // Positions: Seek always takes a 0-based position (0 = the first byte), but
@@ -13,24 +13,20 @@
 #include <cstdint>
 #include <string>
 
-class tSimpleParser;
-class tResourceFileNode;
+#include "O_PlainObject.h"
+
+class tParser;
+class tXQMLTreeNode;
 
 // The stream types and error modes of file streams.
 enum tFStreamType : int32_t { FSTREAM_RESET = 0, FSTREAM_REWRITE = 1 };
 enum tFStreamErrors : int32_t { FSTREAM_HALTONERRORS = 0, FSTREAM_REAPORTERRORS = 1 };
 
-class tIStream {
+class tIStream : public tPlainObject {
 public:
-  tIStream() = default;
-  tIStream(const tIStream&) = delete;
-  tIStream& operator=(const tIStream&) = delete;
-  virtual ~tIStream() = default;
-
   virtual void Init() {}
   virtual void BlockRead_A(void* Buffer, int32_t Count) = 0;
   virtual void BlockRead_B(void* Buffer, int32_t Count, int32_t& Actual) = 0;
-  virtual void Done() {}
   virtual void Seek(int32_t Pos) = 0;
   virtual void ReadLine(std::string& Line) = 0;
   // The reader's position: 1-based for a mapped file, 0-based for a file stream.
@@ -41,7 +37,8 @@ public:
   // The stream's bytes in memory, when it has them there; nil otherwise.
   virtual const uint8_t* MapStream() { return nullptr; }
   virtual const uint8_t* MapStreamFromCurrentPos() { return nullptr; }
-  virtual tSimpleParser* GetParser() = 0;
+  // A new tokenizer over the stream, which the caller owns and ends with Done + delete.
+  virtual tParser* GetParser() = 0;
 
   void BlockRead(void* Buffer, int32_t Count) { BlockRead_A(Buffer, Count); }
   void BlockRead(void* Buffer, int32_t Count, int32_t& Actual) { BlockRead_B(Buffer, Count, Actual); }
@@ -55,7 +52,7 @@ public:
 
 class tXQMLStream : public tIStream {
 public:
-  // The tree of the stream's bracketed text, which the caller disposes; a text
-  // that cannot be parsed is fatal.
-  virtual tResourceFileNode* BuildXQMLTree() = 0;
+  // The root of the tree of the stream's bracketed text, which the caller
+  // disposes; a text that cannot be parsed is fatal.
+  virtual tXQMLTreeNode* BuildXQMLTree() = 0;
 };

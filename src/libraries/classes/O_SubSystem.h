@@ -31,11 +31,7 @@ public:
 };
 
 // A list of subsystems; positions are 1-based.
-class tSubSystemsList : public tList {
-public:
-  void Init() { tList::Init("tSubSystem"); }
-  tSubSystem* GetSubSystem(int32_t I) const { return static_cast<tSubSystem*>(GetObject(I)); }
-};
+using tSubSystemsList = tTypedList<tSubSystem>;
 
 class tInputDevice : public tSubSystem {
   Q_CLASS(tInputDevice, tSubSystem)

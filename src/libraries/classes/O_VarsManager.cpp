@@ -6,6 +6,30 @@
 
 Q_DEFINE_CLASS(tVarsManager, tQObject)
 
+void tVarsManager::Init() {
+  inherited::Init();
+  SetVarTextSource(this);
+}
+
+void tVarsManager::Done() {
+  if (GetVarTextSource() == this) SetVarTextSource(nullptr);
+  inherited::Done();
+}
+
+bool tVarsManager::FindVarText(const std::string& Name, std::string& Text) {
+  if (!IsVarDefined(Name)) return false;
+  tVarValue Value;
+  GetVar(Name, Value);
+  struct {
+    std::string operator()(bool B) const { return Bool2Str(B); }
+    std::string operator()(const std::string& S) const { return S; }
+    std::string operator()(int32_t I) const { return Int2Str(I); }
+    std::string operator()(float F) const { return Flt2Str(F); }
+  } Written;
+  Text = std::visit(Written, Value);
+  return true;
+}
+
 tVarValue ReadBinding(const tVarBinding& Binding) {
   return std::visit([](auto* Field) { return tVarValue(*Field); }, Binding);
 }

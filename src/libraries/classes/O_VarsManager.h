@@ -3,8 +3,9 @@
 // settings to variables (RegisterVar), so that setting the variable changes
 // the field; a bound field is always read and written through its own type,
 // and a read or write of another type ends the program with the type-mismatch
-// messages. An owner takes its bindings back in its Done (UnRegisterVar), so
-// no variable points into a disposed object.
+// messages. An owner takes its bindings back in its Done (its tRegistrations
+// does it), so no variable points into a disposed object. From its Init to its
+// Done a variables manager is the text source of the tokenizer's "%" expansion.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <variant>
 
 #include "O_Object.h"
+#include "Utils.h"
 
 enum tVarType : int32_t { VT_BOOLEAN = 0, VT_STRING = 1, VT_LONGINT = 2, VT_QFLOAT = 3 };
 
@@ -51,9 +53,12 @@ struct tVarDefinition {
   tVarType ValueType() const { return VarTypeOf(Value); }
 };
 
-class tVarsManager : public tQObject {
+class tVarsManager : public tQObject, public tVarTextSource {
   Q_CLASS(tVarsManager, tQObject)
 public:
+  void Init() override;  // installs itself as the variable text source
+  void Done() override;  // and takes that back
+
   // The type of Value is the type of the variable. Results are the variable's
   // index (1-based), or 0 when it is locked.
   virtual int32_t AddVarInternal(const std::string& Name, const tVarValue& Value) = 0;
@@ -72,6 +77,8 @@ public:
   virtual tVarBinding GetVarPtr(const std::string& Name) = 0;
   virtual int32_t GetTotalVars() = 0;
   virtual bool IsVarDefined(const std::string& Name) = 0;
+  // The value of a defined variable as text (a read like GetVar).
+  bool FindVarText(const std::string& Name, std::string& Text) override;
 
   // Typed reads: a variable of another type is refused (VarTypeMismatch).
   int32_t GetVar(const std::string& Name, bool& Value);

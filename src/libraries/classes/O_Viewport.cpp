@@ -3,7 +3,6 @@
 #include "Globals.h"
 #include "O_OutputDevice.h"
 #include "O_RenderDevice.h"
-#include "O_VarsManager.h"
 
 Q_DEFINE_CLASS(tViewport, tSubSystem)
 
@@ -16,14 +15,14 @@ void tViewport::Init(tViewportParams* Params) {
   ViewportOpened = false;
   Location = VL_DontCare;
   MouseCursorInfo.InvertMouse = true;
-  EngineVars->RegisterVar("InvertMouse", MouseCursorInfo.InvertMouse);
+  Registrations.AddVars({{"InvertMouse", &MouseCursorInfo.InvertMouse}});
   SetViewportParams(Params);
 }
 
 void tViewport::Done() {
   if (ViewportOpened) CloseViewport();
   // The variable outlives the viewport; it must not write into freed memory.
-  if (EngineVars) EngineVars->UnRegisterVar(MouseCursorInfo.InvertMouse);
+  Registrations.TakeBack();
   tSubSystem::Done();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "O_Registrations.h"
 #include "O_SubSystem.h"
 
 class tRenderDevice;
@@ -68,4 +69,6 @@ public:
 
 protected:
   void SetViewportParams(tViewportParams* Params);
+
+  tRegistrations Registrations;  // the variable "InvertMouse"
 };

@@ -4,14 +4,14 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
-#include <variant>
 
 #include "Globals.h"
 #include "O_Object.h"
 #include "O_OutputDevice.h"
-#include "O_VarsManager.h"
 
 namespace {
+
+tVarTextSource* VarTextSource = nullptr;
 
 bool IsSeparator(char C) { return C == ' ' || C == '\t'; }
 
@@ -20,24 +20,13 @@ std::string_view Cut(std::string_view S) { return S.substr(0, std::min(S.size(),
 
 uint8_t Code(char C) { return static_cast<uint8_t>(C); }
 
-// The text a "%" token stands for: the variable's value written as text.
-std::string VarValueText(const tVarValue& Value) {
-  struct {
-    std::string operator()(bool B) const { return Bool2Str(B); }
-    std::string operator()(const std::string& S) const { return S; }
-    std::string operator()(int32_t I) const { return Int2Str(I); }
-    std::string operator()(float F) const { return Flt2Str(F); }
-  } Text;
-  return std::visit(Text, Value);
-}
-
+// The text a "%" token stands for.
 std::string ExpandVariable(const std::string& Token) {
   const std::string Name = Token.substr(1);
-  if (!EngineVars || !EngineVars->IsVarDefined(Name))
+  std::string Text;
+  if (!VarTextSource || !VarTextSource->FindVarText(Name, Text))
     Logger->Fatal("GetVar() variable not found: " + UpCaseStr(Name));
-  tVarValue Value;
-  EngineVars->GetVar(Name, Value);
-  return CutStr(VarValueText(Value));
+  return CutStr(Text);
 }
 
 // The token that starts at 0-based position I of S.
@@ -132,6 +121,9 @@ std::string CutStr(std::string_view S) { return std::string(Cut(S)); }
 
 // ---- Tokens -------------------------------------------------------------------
 
+void SetVarTextSource(tVarTextSource* Source) { VarTextSource = Source; }
+tVarTextSource* GetVarTextSource() { return VarTextSource; }
+
 std::string GetToken(std::string_view Line, uint8_t N) {
   const std::string_view S = Cut(Line);
   if (S.size() == 1) return N == 1 ? std::string(S) : std::string();
@@ -203,8 +195,7 @@ std::string Trim(std::string_view S) { return TrimLeft(TrimRight(S)); }
 
 std::string UpCaseStr(std::string_view S) {
   std::string R(Cut(S));
-  for (char& C : R)
-    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
+  for (char& C : R) C = UpCase(C);
   return R;
 }
 

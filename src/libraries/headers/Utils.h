@@ -1,6 +1,6 @@
 // Utils: the free functions every unit uses on counted strings of at most 255
 // characters: the console-line tokenizer (with "%" expansion through the
-// console variables), trimming and case, number and boolean conversions,
+// variable text source the console variables install), trimming and case, number and boolean conversions,
 // fixed-width fields, the string hashes with their prime table, packed
 // versions and file date-times, a small "%i"/"%s" formatter, path helpers and
 // the key tables. Positions are 1-based; every input is read as its first 255
@@ -25,9 +25,23 @@ std::string CutStr(std::string_view S);
 
 // ---- Tokens of console lines -------------------------------------------------
 
+// Where GetToken finds the text of a "%" token. The variables manager installs
+// itself while it exists; the utilities know no more of console variables.
+class tVarTextSource {
+public:
+  // True, with the variable's value written as text, when Name is defined.
+  virtual bool FindVarText(const std::string& Name, std::string& Text) = 0;
+
+protected:
+  ~tVarTextSource() = default;
+};
+// Source answers from now on (nil: none, so no name is defined).
+void SetVarTextSource(tVarTextSource* Source);
+tVarTextSource* GetVarTextSource();
+
 // The N-th token of S, counted from 1. Blanks and tabs separate tokens, double
 // quotes group; a token beginning with "%" is replaced by the text of the
-// console variable it names (a name that is not defined ends the program).
+// variable it names (a name that is not defined ends the program).
 std::string GetToken(std::string_view S, uint8_t N);
 // Tokens 1 to N joined by one blank.
 std::string GetAllStringToToken(std::string_view S, uint8_t N);
@@ -44,7 +58,9 @@ std::string GetLastToken(std::string_view S);
 std::string Trim(std::string_view S);
 std::string TrimLeft(std::string_view S);
 std::string TrimRight(std::string_view S);
-// "a" to "z" in upper case, every other character kept.
+// The engine's one upper-case rule: "a" to "z" in upper case, every other
+// character kept (names, keys and commands are ASCII; no locale is consulted).
+constexpr char UpCase(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
 std::string UpCaseStr(std::string_view S);
 // S cut or padded with blanks on the right to exactly Width characters.
 std::string Fetch(std::string_view S, uint8_t Width);

@@ -4,20 +4,13 @@
 
 #include "Globals.h"
 #include "O_OutputDevice.h"
-#include "P_SimpleParser.h"
 #include "Utils.h"
 
-Q_DEFINE_CLASS(tXQMLTreeNode, tQObject)
 Q_DEFINE_CLASS(tHeaderNode, tXQMLTreeNode)
 Q_DEFINE_CLASS(tSectionNode, tXQMLTreeNode)
 Q_DEFINE_CLASS(tResourceFileNode, tXQMLTreeNode)
 
 // ---- Tree nodes ---------------------------------------------------------------
-
-void tXQMLTreeNode::Init(const std::string& Param) {
-  InitUntracked();
-  Name = Param;
-}
 
 void tHeaderNode::Init(const std::string& RsrcType, const std::string& Vers) {
   tXQMLTreeNode::Init("ResourceHeader");
@@ -268,7 +261,7 @@ bool tFileXQMLTreeBuilder::ReadParameter(tSectionNode* Into) {
 }
 
 tResourceFileNode* BuildXQMLTreeOf(tIStream& Stream) {
-  tSimpleParser* Parser = Stream.GetParser();
+  tParser* Parser = Stream.GetParser();
   auto* Builder = new tFileXQMLTreeBuilder;
   Builder->Init(Parser);
   tResourceFileNode* Tree = Builder->GetTree();

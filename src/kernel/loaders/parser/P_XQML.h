@@ -2,11 +2,8 @@
 // characters of resource type + version, then one section: a name, an
 // optional ("id") on the name's line, "{", parameters (a name and the rest of
 // its line) and nested sections, "}". tFileXQMLTreeBuilder reads the tokens
-// of a tParser into a tree of nodes; the root belongs to the caller, who
-// disposes it as a whole. The nodes are tQObjects kept off the linker's
-// object graph: a large file makes a million of them at once. A tree's AcceptVisitor feeds a tParametrizable:
-// the header as the parameters RESOURCETYPE and RESOURCEVERSION, each
-// section as BeginSection / its items / EndSection, names in upper case.
+// of a tParser into a tree of nodes, which implement the class library's
+// tXQMLTreeNode; the root belongs to the caller, who disposes it as a whole.
 #pragma once
 
 #include <cstdint>
@@ -17,15 +14,7 @@
 #include "O_Parametrizable.h"
 #include "O_Parser.h"
 #include "O_Stream.h"
-
-class tXQMLTreeNode : public tQObject {
-  Q_CLASS(tXQMLTreeNode, tQObject)
-public:
-  void Init(const std::string& Param) override;
-  virtual void AcceptVisitor(tParametrizable* Visitor) = 0;
-
-  std::string Name;
-};
+#include "O_XQMLTree.h"
 
 class tHeaderNode : public tXQMLTreeNode {
   Q_CLASS(tHeaderNode, tXQMLTreeNode)
@@ -75,16 +64,10 @@ public:
   tSectionNode* ResourceContainer = nullptr;
 };
 
-class tXQMLTreeBuilder {
+class tXQMLTreeBuilder : public tPlainObject {
 public:
-  tXQMLTreeBuilder() = default;
-  tXQMLTreeBuilder(const tXQMLTreeBuilder&) = delete;
-  tXQMLTreeBuilder& operator=(const tXQMLTreeBuilder&) = delete;
-  virtual ~tXQMLTreeBuilder() = default;
-
   void Init() {}
-  virtual void Done() {}
-  // A new tree for the caller, or nil.
+  // A new tree that the caller owns and disposes (DisposeObject), or nil.
   virtual tResourceFileNode* GetTree() = 0;
 };
 
