@@ -1,8 +1,7 @@
 // Fuzzes the tokenizer over a file mapped as the loaders map it: the first
-// byte chooses the reads, the rest is the
-// text. An empty text is refused up front (it is fatal by design), and the
-// position stack is kept within its limit, so only the tokenizer's own reading
-// of arbitrary bytes is under test.
+// byte chooses the reads, the rest is the text. An empty text is refused up
+// front (it is fatal by design), and the position stack is kept within its
+// limit, so only the tokenizer's own reading of arbitrary bytes is under test.
 #include <cstdint>
 #include <cstdlib>
 #include <string>

@@ -1,9 +1,9 @@
 // Fuzzes the XQML reader with arbitrary texts, each written to a file and
-// mapped as the loaders map it. The reader runs with errors
-// reported (FSTREAM_REAPORTERRORS): every malformed text gives nil and an
-// error code instead of the fatal path, which would end the fuzzer. A tree
-// that is read is visited and disposed, so the visit and the disposal of
-// every shape of tree run too.
+// mapped as the loaders map it. The reader runs with errors reported
+// (FSTREAM_REAPORTERRORS): every malformed text gives nil and an error code
+// instead of the fatal path, which would end the fuzzer. A tree that is read
+// is visited and disposed, so the visit and the disposal of every shape of
+// tree run too.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
