@@ -1,6 +1,7 @@
 // The XQML reader beside libxml2: the same generated content (nested sections
 // of shader-like parameters, 32 MB) written once as XQML and once as XML, each
-// parsed into its tree in the same run. Reported: both speeds in bytes of text
+// parsed into its tree in the same run (the XQML file mapped as the engine
+// maps its files, the XML text from memory). Reported: both speeds in bytes of text
 // per second, their ratio (above 1: the XQML reader is faster), and the peak
 // memory each tree building takes beyond what was in use before, as a multiple
 // of its file's size. Nodes are not tracked here (no linker is set).
@@ -8,17 +9,22 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <malloc.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 
 #include "C_Logger.h"
+#include "F_FileStreams.h"
+#include "F_VirtualFileSystem.h"
 #include "Globals.h"
 #include "P_XQML.h"
-#include "../tests/XQMLTestStream.h"
+#include "WinOSSystem.h"
 
 namespace {
 
@@ -110,6 +116,28 @@ std::string XMLText() {
   return T + "</SURFACESHADER>\n</QSS>\n";
 }
 
+// The temporary game folder of the XQML file, removed when the program ends.
+std::string GameFolder;
+
+// Writes Text as "shader.qss" into a fresh data folder under /tmp, the root
+// of the global FileSystem, so that the engine reads it as it reads its files.
+// Runs once: the text is the same at every call.
+void WriteXQMLFileOnce(const std::string& Text) {
+  if (!GameFolder.empty()) return;
+  OSSystem = new tWinOSSystem;
+  char Game[] = "/tmp/quendarvik-bench-XXXXXX";
+  if (!mkdtemp(Game)) abort();
+  GameFolder = Game;
+  std::atexit([] { std::filesystem::remove_all(GameFolder); });
+  const std::string Data = GameFolder + "/data";
+  mkdir(Data.c_str(), 0755);
+  FILE* F = fopen((Data + "/shader.qss").c_str(), "wb");
+  if (!F || fwrite(Text.data(), 1, Text.size(), F) != Text.size()) abort();
+  fclose(F);
+  FileSystem = NewObject<tVirtualFileSystem>();
+  FileSystem->SetRootDir(Data + "\\");
+}
+
 void SetUpOnce() {
   static const bool Done = [] {
     auto* Log = new tCoreLogger;
@@ -129,17 +157,20 @@ double Seconds(std::chrono::steady_clock::time_point Start) {
 void XQMLTreeVersusLibXML2(benchmark::State& State) {
   SetUpOnce();
   const std::string XQML = XQMLText();
+  WriteXQMLFileOnce(XQML);
   const std::string XML = XMLText();
   double XQMLTime = 0, XMLTime = 0;
   size_t XQMLPeak = 0, XMLPeak = 0;
   for (auto _ : State) {
     {
-      tTextStream Stream(XQML);
+      tIFileMapper Stream;
+      Stream.Init("shader.qss", FSTREAM_HALTONERRORS);
       const size_t Before = InUse;
       Peak = InUse;
       const auto Start = std::chrono::steady_clock::now();
-      tResourceFileNode* Tree = Stream.BuildXQMLTree();
+      tXQMLTreeNode* Tree = Stream.BuildXQMLTree();
       XQMLTime += Seconds(Start);
+      Stream.Done();
       XQMLPeak = std::max(XQMLPeak, Peak - Before);
       benchmark::DoNotOptimize(Tree);
       tQObject::DisposeObject(Tree);

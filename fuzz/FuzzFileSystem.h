@@ -1,6 +1,6 @@
 // The set-up the file fuzz targets share: a silent logger, the OS services and
-// a virtual file system over a fresh data folder under /tmp, and a way to put
-// the input into a file of that folder.
+// a virtual file system over a fresh data folder under /tmp, removed when the
+// fuzzer ends, and a way to put the input into a file of that folder.
 #pragma once
 
 #include <sys/stat.h>
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "C_Logger.h"
@@ -25,6 +26,8 @@ inline const std::string& FuzzDataFolder() {
     OSSystem = new tWinOSSystem;
     char Game[] = "/tmp/quendarvik-fuzz-XXXXXX";
     if (!mkdtemp(Game)) abort();
+    static const std::string GameFolder = Game;
+    std::atexit([] { std::filesystem::remove_all(GameFolder); });
     const std::string Path = std::string(Game) + "/data";
     mkdir(Path.c_str(), 0755);
     mkdir((Path + "/StdConfig").c_str(), 0755);

@@ -1,27 +1,21 @@
-// Fuzzes the tokenizer: the first byte chooses the reads, the rest is the
-// text. An empty text is refused up front (it is fatal by design), and the
-// position stack is kept within its limit, so only the tokenizer's own reading
-// of arbitrary bytes is under test.
+// Fuzzes the tokenizer over a file mapped as the loaders map it: the first
+// byte chooses the reads, the rest is the text. An empty text is refused up
+// front (it is fatal by design), and the position stack is kept within its
+// limit, so only the tokenizer's own reading of arbitrary bytes is under test.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "C_Logger.h"
-#include "Globals.h"
+#include "F_FileStreams.h"
+#include "FuzzFileSystem.h"
 #include "P_SimpleParser.h"
 #include "Utils.h"
-#include "../tests/XQMLTestStream.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  auto* Log = new tCoreLogger;
-  Log->Init("", LOG_DISABLED);
-  Logger = Log;
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 2 || Size > 65536) return 0;
-  tTextStream Stream(std::string(reinterpret_cast<const char*>(Data + 1), Size - 1));
+  WriteFuzzFile("input.txt", Data + 1, Size - 1);
+  tIFileMapper Stream;
+  Stream.Init("input.txt", FSTREAM_HALTONERRORS);
   tSimpleParser P;
   P.Init(&Stream);
   uint8_t Choice = Data[0];
@@ -45,5 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (P.Token.size() > MaxStrLength || S.size() > MaxStrLength) abort();
   }
   P.Done();
+  Stream.Done();
   return 0;
 }

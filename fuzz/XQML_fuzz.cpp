@@ -1,16 +1,17 @@
-// Fuzzes the XQML reader with arbitrary texts. The reader runs with errors
-// reported (FSTREAM_REAPORTERRORS): every malformed text gives nil and an
-// error code instead of the fatal path, which would end the fuzzer. A tree
-// that is read is visited and disposed, so the visit and the disposal of
-// every shape of tree run too.
+// Fuzzes the XQML reader with arbitrary texts, each written to a file and
+// mapped as the loaders map it. The reader runs with errors reported
+// (FSTREAM_REAPORTERRORS): every malformed text gives nil and an error code
+// instead of the fatal path, which would end the fuzzer. A tree that is read
+// is visited and disposed, so the visit and the disposal of every shape of
+// tree run too.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "C_Logger.h"
-#include "Globals.h"
+#include "F_FileStreams.h"
+#include "FuzzFileSystem.h"
+#include "P_SimpleParser.h"
 #include "P_XQML.h"
-#include "../tests/XQMLTestStream.h"
 
 namespace {
 
@@ -30,23 +31,19 @@ Q_DEFINE_CLASS(tAnyReceiver, tParametrizable)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  auto* Log = new tCoreLogger;
-  Log->Init("", LOG_DISABLED);
-  Logger = Log;
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1 || Size > 65536) return 0;  // an empty text is fatal for the tokenizer by design
-  tTextStream Stream(std::string(reinterpret_cast<const char*>(Data), Size));
-  tSimpleParser* P = Stream.GetParser();
+  WriteFuzzFile("input.qss", Data, Size);
+  tIFileMapper Stream;
+  Stream.Init("input.qss", FSTREAM_HALTONERRORS);
+  tParser* P = Stream.GetParser();
   tFileXQMLTreeBuilder B;
   B.Init(P, FSTREAM_REAPORTERRORS);
   tResourceFileNode* Tree = B.GetTree();
   if ((Tree == nullptr) == (B.ErrorCode == XQML_OK)) abort();
   B.Done();
   DonePlain(P);
+  Stream.Done();
   if (!Tree) return 0;
   auto* R = NewObject<tAnyReceiver>();
   Tree->AcceptVisitor(R);

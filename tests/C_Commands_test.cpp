@@ -63,9 +63,7 @@ TEST(Commands, QueueRunsOneLinePerTickAndKeepsWaitingLinesWhenFull) {
   EXPECT_EQ(S.Shown(), tLines{"Commands queue is full, line not queued: line 100"});
   for (int I = 1; I <= 99; ++I) EXPECT_EQ(Q->GetString(), "line " + std::to_string(I));
   EXPECT_TRUE(Q->IsEmpty());
-  const tChildResult R = RunInChild([&] { Q->GetString(); });
-  EXPECT_EQ(R.ExitCode, 255);
-  EXPECT_EQ(R.Err.rfind("Fatal error:\nQueue is empty\r\n", 0), 0u) << R.Err;
+  ExpectFatal([&] { Q->GetString(); }, "Fatal error:\nQueue is empty\r\n");
   tQObject::DisposeObject(Q);
 }
 
@@ -78,10 +76,8 @@ TEST(Commands, MessagesHistoryKeepsTheNewestHundred) {
   EXPECT_EQ(H->GetMessage(100).Msg, "m2");
   EXPECT_EQ(H->GetMessage(1).MsgType, CMSG_INFOTIP);
   for (int N : {0, 101}) {
-    const tChildResult R = RunInChild([&] { H->GetMessage(N); });
-    EXPECT_EQ(R.ExitCode, 255);
-    EXPECT_EQ(R.Err.rfind("Fatal error:\nIllegal message number: " + std::to_string(N) + " (TotalMessages=100)\r\n", 0), 0u)
-        << R.Err;
+    ExpectFatal([&] { H->GetMessage(N); },
+                "Fatal error:\nIllegal message number: " + std::to_string(N) + " (TotalMessages=100)\r\n");
   }
   H->Clear();
   EXPECT_EQ(H->GetTotalMessages(), 0);

@@ -165,12 +165,11 @@ TEST_F(ConsoleTest, BindingsRunOnPressAndPlusVariablesFollowTheKey) {
 TEST_F(ConsoleTest, AliasesAndRegistrationGuards) {
   C->SendCommand("alias hello \"echo hi;echo there\";hello;alias echo \"version\";echo x", true);
   EXPECT_EQ(Shown(), (tLines{"hi", "there", "Quendarvik 3D Engine 0.4.58.9996 [2006/05/08 14:00:44] (Public)"}));
-  const tChildResult Dup = RunInChild([&] { C->RegisterCommand("eXeC", tConsoleProc()); });
-  EXPECT_EQ(Dup.Err.rfind("Fatal error:\nDuplicate command registration: eXeC\r\n", 0), 0u) << Dup.Err;
-  const tChildResult Missing = RunInChild([&] { C->UnRegisterCommand("none", tConsoleProc()); });
-  EXPECT_EQ(Missing.Err.rfind("Fatal error:\nCommand not found: none\r\n", 0), 0u) << Missing.Err;
-  const tChildResult Foreign = RunInChild([&] { C->UnRegisterCommand("Set", ConsoleProc(C, &tEngineConsole::EchoC)); });
-  EXPECT_EQ(Foreign.Err.rfind("Fatal error:\nClass cann't unregister command it didn't register\r\n", 0), 0u);
+  ExpectFatal([&] { C->RegisterCommand("eXeC", tConsoleProc()); },
+              "Fatal error:\nDuplicate command registration: eXeC\r\n");
+  ExpectFatal([&] { C->UnRegisterCommand("none", tConsoleProc()); }, "Fatal error:\nCommand not found: none\r\n");
+  ExpectFatal([&] { C->UnRegisterCommand("Set", ConsoleProc(C, &tEngineConsole::EchoC)); },
+              "Fatal error:\nClass cann't unregister command it didn't register\r\n");
   C->UnRegisterCommand("set", ConsoleProc(Vars, &tEngineVarsManager::SetVarC));
   C->SendCommand("set x 1", true);
   EXPECT_EQ(Shown(), tLines{"Unknown command SET"});

@@ -93,8 +93,6 @@ protected:
   tObjectsLinker* L = nullptr;
 };
 
-std::string ErrOf(const tChildResult& R) { return R.ExitCode == 255 ? R.Err : "exit " + std::to_string(R.ExitCode) + R.Err; }
-
 TEST_F(LinkerTest, EchoesAdditionAndRemovalWithTheDerivedName) {
   const auto R = RunInChild([&] {
     tQObject* Obj = NewObject<tFancyGadget>();
@@ -151,11 +149,11 @@ TEST_F(LinkerTest, RegistersInOrderAndRefusesDuplicates) {
       {"second patch", {Patch, Patch}, "Unable to register class: duplicate name: TGADGET"},
   };
   for (const Case& C : Cases) {
-    const auto R = RunInChild([&] {
-      for (const tQClass& Rec : C.Records) L->AddClass(Rec);
-    });
-    EXPECT_EQ(R.ExitCode, 255) << C.Name;
-    EXPECT_NE(R.Err.find(C.Expected + "\r\n"), std::string::npos) << C.Name << ": " << ErrOf(R);
+    ExpectFatal(
+        [&] {
+          for (const tQClass& Rec : C.Records) L->AddClass(Rec);
+        },
+        C.Expected + "\r\n", C.Name);
   }
 
   L->AddClass(Patch);  // replaces the entry in place
@@ -167,15 +165,15 @@ TEST_F(LinkerTest, RegistersInOrderAndRefusesDuplicates) {
 }
 
 TEST_F(LinkerTest, TableHoldsAtMostAThousandClasses) {
-  const auto R = RunInChild([&] {
-    tQClass Rec = tGadget::StaticClass();
-    for (int I = 0; I <= tObjectsLinker::MAX_CLASSES; ++I) {
-      Rec.ClassName.Set("TCLASS" + std::to_string(I));
-      L->AddClass(Rec);
-    }
-  });
-  EXPECT_EQ(R.ExitCode, 255);
-  EXPECT_NE(R.Err.find("Unable to register class: ActiveClasses>MAX_CLASSES"), std::string::npos);
+  ExpectFatal(
+      [&] {
+        tQClass Rec = tGadget::StaticClass();
+        for (int I = 0; I <= tObjectsLinker::MAX_CLASSES; ++I) {
+          Rec.ClassName.Set("TCLASS" + std::to_string(I));
+          L->AddClass(Rec);
+        }
+      },
+      "Unable to register class: ActiveClasses>MAX_CLASSES");
 }
 
 TEST_F(LinkerTest, RemoveClassMovesTheLastIntoTheGap) {
@@ -185,8 +183,7 @@ TEST_F(LinkerTest, RemoveClassMovesTheLastIntoTheGap) {
   L->RemoveClass(tGadget::StaticClass());
   EXPECT_EQ(L->GetActiveClasses(), 2);
   EXPECT_EQ(L->GetClassEntry(1).ClassName.Get(), "TLISTENER");
-  const auto R = RunInChild([&] { L->RemoveClass(tGadget::StaticClass()); });
-  EXPECT_NE(R.Err.find("Class not found: TGADGET"), std::string::npos);
+  ExpectFatal([&] { L->RemoveClass(tGadget::StaticClass()); }, "Class not found: TGADGET");
 }
 
 TEST_F(LinkerTest, InstantiatesByNameWithoutRegardToCase) {
@@ -198,10 +195,8 @@ TEST_F(LinkerTest, InstantiatesByNameWithoutRegardToCase) {
   EXPECT_EQ(L->FindObject(Obj->FGUID), Obj);
   tQObject::DisposeObject(Obj);
 
-  const auto Unknown = RunInChild([&] { L->InstantiateClassByName("tNoSuch", ""); });
-  EXPECT_NE(Unknown.Err.find("Unable to instantiate class: class not found: TNOSUCH\r\n"), std::string::npos);
-  const auto Abstract = RunInChild([&] { L->InstantiateClassByName("tLoaderFamily", ""); });
-  EXPECT_NE(Abstract.Err.find("Class is abstract: TLOADERFAMILY\r\n"), std::string::npos);
+  ExpectFatal([&] { L->InstantiateClassByName("tNoSuch", ""); }, "Unable to instantiate class: class not found: TNOSUCH\r\n");
+  ExpectFatal([&] { L->InstantiateClassByName("tLoaderFamily", ""); }, "Class is abstract: TLOADERFAMILY\r\n");
 }
 
 TEST_F(LinkerTest, InstantiateAsChecksTheFamilyBeforeBuilding) {
@@ -211,12 +206,10 @@ TEST_F(LinkerTest, InstantiateAsChecksTheFamilyBeforeBuilding) {
   EXPECT_EQ(G->ClassName(), "TFANCYGADGET");
   tQObject::DisposeObject(G);
 
-  const auto Foreign = RunInChild([&] { L->InstantiateAs<tGadget>("tstranger", ""); });
-  EXPECT_EQ(Foreign.ExitCode, 255);
-  EXPECT_EQ(Foreign.Err.rfind("Fatal error:\nTSTRANGER isn't a tGadget\r\n", 0), 0u) << Foreign.Err;
+  const auto Foreign =
+      ExpectFatal([&] { L->InstantiateAs<tGadget>("tstranger", ""); }, "Fatal error:\nTSTRANGER isn't a tGadget\r\n");
   EXPECT_EQ(Foreign.Out, "");  // neither built nor echoed as added
-  const auto Unknown = RunInChild([&] { L->InstantiateAs<tGadget>("tNoSuch", ""); });
-  EXPECT_NE(Unknown.Err.find("Unable to instantiate class: class not found: TNOSUCH\r\n"), std::string::npos) << Unknown.Err;
+  ExpectFatal([&] { L->InstantiateAs<tGadget>("tNoSuch", ""); }, "Unable to instantiate class: class not found: TNOSUCH\r\n");
 }
 
 TEST_F(LinkerTest, VersionValidity) {
@@ -236,12 +229,12 @@ TEST_F(LinkerTest, VersionValidity) {
   for (const Case& C : Cases) {
     tQClass Rec = tGadget::StaticClass();
     Rec.VersionNeeded.Set(C.Version);
-    const auto R = RunInChild([&] { _exit(L->IsClassValid(Rec) ? 1 : 2); });
+    const auto Check = [&] { _exit(L->IsClassValid(Rec) ? 1 : 2); };
     if (C.Result == 1) {
-      EXPECT_EQ(R.ExitCode, 1) << C.Version << ErrOf(R);
+      const auto R = RunInChild(Check);
+      EXPECT_EQ(R.ExitCode, 1) << C.Version << R.Err;
     } else {
-      EXPECT_EQ(R.ExitCode, 255) << C.Version;
-      EXPECT_NE(R.Err.find(C.Message), std::string::npos) << C.Version << ": " << R.Err;
+      ExpectFatal(Check, C.Message, C.Version);
     }
   }
   EXPECT_FALSE(L->IsClassValid(tLoaderFamily::StaticClass()));
@@ -262,11 +255,10 @@ TEST_F(LinkerTest, FindsTheFirstRegisteredLoaderOfAFamily) {
   EXPECT_TRUE(L->FindInterface("tPicLoader", Index, R));
   EXPECT_EQ(R.ClassName.Get(), "TSECONDPICLOADER");
 
-  const auto Missing = RunInChild([&] { L->FindFileLoader("tLoaderFamily", "textures\\a.xyz", R); });
-  EXPECT_NE(Missing.Err.find("Unable to find apropriate loader for: .XYZ (textures\\a.xyz)\r\n"), std::string::npos)
-      << Missing.Err;
-  const auto NoExt = RunInChild([&] { L->FindFileLoader("tLoaderFamily", "dir.d\\noext", R); });
-  EXPECT_NE(NoExt.Err.find("Unable to find apropriate loader for:  (dir.d\\noext)"), std::string::npos) << NoExt.Err;
+  ExpectFatal([&] { L->FindFileLoader("tLoaderFamily", "textures\\a.xyz", R); },
+              "Unable to find apropriate loader for: .XYZ (textures\\a.xyz)\r\n");
+  ExpectFatal([&] { L->FindFileLoader("tLoaderFamily", "dir.d\\noext", R); },
+              "Unable to find apropriate loader for:  (dir.d\\noext)");
 }
 
 TEST_F(LinkerTest, BroadcastReachesThePublishersThatExistedWhenItStarted) {
@@ -301,11 +293,12 @@ TEST_F(LinkerTest, ProxiesFollowTheirObjectByIdentifier) {
 }
 
 TEST_F(LinkerTest, RemovalChecksItsCaller) {
-  const auto R = RunInChild([&] {
-    tQObject* Obj = NewObject<tGadget>();
-    L->RemoveObject(Obj);  // not from Done
-  });
-  EXPECT_NE(R.Err.find("RemoveObject() could be called only from tQObject.Done()"), std::string::npos);
+  ExpectFatal(
+      [&] {
+        tQObject* Obj = NewObject<tGadget>();
+        L->RemoveObject(Obj);  // not from Done
+      },
+      "RemoveObject() could be called only from tQObject.Done()");
 }
 
 // The linker's console commands, registered by loading the packages of an
@@ -394,12 +387,10 @@ TEST_F(LinkerCommandsTest, SpawnClassPassesOneQuotedTokenAndEndsTheProgramForAnU
   C->SendCommand("spawnclass", true);
   EXPECT_EQ(Shown(), tLines{"Usage: SpawnClass <class name> [<constructor params>]"});
 
-  const auto Unknown = RunInChild([&] { C->SendCommand("SpawnClass tLevelX", true); });
-  EXPECT_EQ(Unknown.ExitCode, 255);
-  EXPECT_EQ(Unknown.Err.rfind("Fatal error:\nUnable to instantiate class: class not found: TLEVELX\r\n", 0), 0u) << Unknown.Err;
+  const auto Unknown = ExpectFatal([&] { C->SendCommand("SpawnClass tLevelX", true); },
+                                   "Fatal error:\nUnable to instantiate class: class not found: TLEVELX\r\n");
   EXPECT_NE(Unknown.Err.find("tEngineConsole.SendCommand(SpawnClass tLevelX)"), std::string::npos) << Unknown.Err;
-  const auto Abstract = RunInChild([&] { C->SendCommand("SpawnClass tLoaderFamily", true); });
-  EXPECT_NE(Abstract.Err.find("Class is abstract: TLOADERFAMILY\r\n"), std::string::npos) << Abstract.Err;
+  ExpectFatal([&] { C->SendCommand("SpawnClass tLoaderFamily", true); }, "Class is abstract: TLOADERFAMILY\r\n");
 }
 
 }  // namespace

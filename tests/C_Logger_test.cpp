@@ -89,24 +89,25 @@ TEST_F(LoggerTest, GuardsThatHoldDoNothing) {
 }
 
 TEST_F(LoggerTest, ThirtyOneProceduresOpenTheThirtySecondIsFatal) {
-  const auto R = RunInChild([&] {
-    for (int I = 1; I <= 31; ++I) Log.PushProc("P" + std::to_string(I) + "()");
-    Log.Log("deep");
-    Log.PushProc("Last()");
-  });
-  EXPECT_EQ(R.ExitCode, 255);
-  EXPECT_NE(R.Err.find("NestLevel>=MaxNestLevel in PushProc(Last())"), std::string::npos) << R.Err;
+  ExpectFatal(
+      [&] {
+        for (int I = 1; I <= 31; ++I) Log.PushProc("P" + std::to_string(I) + "()");
+        Log.Log("deep");
+        Log.PushProc("Last()");
+      },
+      "NestLevel>=MaxNestLevel in PushProc(Last())");
   const auto L = Lines();
   EXPECT_NE(L[L.size() - 2].find("P31()->\"deep\""), std::string::npos);
 }
 
 TEST_F(LoggerTest, FailedGuardLogsThePrefixAndShowsTheTrail) {
-  const auto R = RunInChild([&] {
-    Log.PushProc("Outer()");
-    Log.PushProc("Inner(1)");
-    Log.Guard(false, "it broke");
-  });
-  EXPECT_EQ(R.ExitCode, 255);
+  const auto R = ExpectFatal(
+      [&] {
+        Log.PushProc("Outer()");
+        Log.PushProc("Inner(1)");
+        Log.Guard(false, "it broke");
+      },
+      "it broke");
   EXPECT_EQ(R.Err, "Fatal error:\nit broke\r\n\r\nHistory: \r\n\r\nOuter()-> \r\nInner(1)-> \r\n\n");
   const auto L = Lines();
   EXPECT_TRUE(std::regex_match(L.back(), std::regex(Time + R"(Outer\(\)->Inner\(1\)->"Fatal error: it broke")")))
@@ -114,13 +115,10 @@ TEST_F(LoggerTest, FailedGuardLogsThePrefixAndShowsTheTrail) {
 }
 
 TEST_F(LoggerTest, GuardWithoutMessageAndNilPointer) {
-  const auto R1 = RunInChild([&] { Log.Guard(false); });
-  EXPECT_EQ(R1.ExitCode, 255);
+  const auto R1 = ExpectFatal([&] { Log.Guard(false); }, "Guard failed");
   // A fatal error before any procedure is open has an empty history.
   EXPECT_EQ(R1.Err, "Fatal error:\nGuard failed\r\n\r\nHistory: \r\n\r\n\n");
-  const auto R2 = RunInChild([&] { Log.Guard(static_cast<const void*>(nullptr), "no object"); });
-  EXPECT_EQ(R2.ExitCode, 255);
-  EXPECT_NE(R2.Err.find("no object\r\n"), std::string::npos);
+  ExpectFatal([&] { Log.Guard(static_cast<const void*>(nullptr), "no object"); }, "no object\r\n");
 }
 
 TEST_F(LoggerTest, PopWithNothingOpenIsStoppedByTheProfilerFirst) {
@@ -153,18 +151,20 @@ TEST_F(LoggerTest, ProcedureNameWithoutParenthesisIsRefusedByTheProfiler) {
 }
 
 TEST_F(LoggerTest, LowDiskSpaceHaltsWithItsMessages) {
-  const auto R1 = RunInChild([&] {
-    tCoreLogger::FreeDiskSpace = [] { return uint64_t{100}; };
-    Log.Log("one line too many");
-  });
-  EXPECT_EQ(R1.ExitCode, 255);
+  const auto R1 = ExpectFatal(
+      [&] {
+        tCoreLogger::FreeDiskSpace = [] { return uint64_t{100}; };
+        Log.Log("one line too many");
+      },
+      "Not enough disk space to log message.");
   EXPECT_EQ(R1.Err, "Fatal error:\nNot enough disk space to log message.\n");
-  const auto R2 = RunInChild([&] {
-    tCoreLogger::FreeDiskSpace = [] { return uint64_t{131071}; };
-    tCoreLogger Other;
-    Other.Init(Dir / "other.log", LOG_FILE);
-  });
-  EXPECT_EQ(R2.ExitCode, 255);
+  const auto R2 = ExpectFatal(
+      [&] {
+        tCoreLogger::FreeDiskSpace = [] { return uint64_t{131071}; };
+        tCoreLogger Other;
+        Other.Init(Dir / "other.log", LOG_FILE);
+      },
+      "Not enough disk space to initilize logger. Needs at least 128Kb");
   EXPECT_EQ(R2.Err, "Fatal error:\nNot enough disk space to initilize logger. Needs at least 128Kb\n");
 }
 
@@ -172,12 +172,13 @@ TEST(LoggerOpen, UncreatableLogFileIsFatalWithItsOwnTrail) {
   tTempDir Dir;
   const std::string Blocked = Dir / "engine.log";
   mkdir(Blocked.c_str(), 0755);  // a folder where the file should be
-  const auto R = RunInChild([&] {
-    tCoreLogger Log;
-    Logger = &Log;
-    Log.Init(Blocked, LOG_FILE);
-  });
-  EXPECT_EQ(R.ExitCode, 255);
+  const auto R = ExpectFatal(
+      [&] {
+        tCoreLogger Log;
+        Logger = &Log;
+        Log.Init(Blocked, LOG_FILE);
+      },
+      "Unable to create log file: Is a directory");
   EXPECT_EQ(R.Err, "Fatal error:\nUnable to create log file: Is a directory\r\n\r\nHistory: \r\n\r\ntCoreLogger.Init(" +
                        Blocked + ")-> \r\n\n");
 }

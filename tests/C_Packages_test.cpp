@@ -88,9 +88,7 @@ TEST_F(PackagesTest, BrokenPackagesEndTheProgram) {
   for (const auto& Case : NotLoadable) {
     const std::string& File = Case.first;
     const std::string& Reason = Case.second;
-    const auto NotLoaded = RunInChild([&] { L->LoadPackage(File); });
-    EXPECT_EQ(NotLoaded.ExitCode, 255);
-    EXPECT_NE(NotLoaded.Err.find("LoadPackage() failed to load " + File), std::string::npos) << NotLoaded.Err;
+    ExpectFatal([&] { L->LoadPackage(File); }, "LoadPackage() failed to load " + File);
     const std::vector<std::string> Log = TestLogLines();
     const std::string Expected = "tObjectsLinker.LoadPackage(" + File + ")->\"" + Reason + "\"";
     EXPECT_TRUE(std::any_of(Log.begin(), Log.end(), [&](const std::string& L) { return L.find(Expected) != std::string::npos; }))
@@ -98,17 +96,15 @@ TEST_F(PackagesTest, BrokenPackagesEndTheProgram) {
   }
 
   const std::string NotAPackage = "/lib/x86_64-linux-gnu/libm.so.6";
-  const auto NoExports = RunInChild([&] { L->LoadPackage(NotAPackage); });
-  EXPECT_EQ(NoExports.ExitCode, 255);
-  EXPECT_NE(NoExports.Err.find("Unable to find InitPackage() proc in " + NotAPackage), std::string::npos);
+  ExpectFatal([&] { L->LoadPackage(NotAPackage); }, "Unable to find InitPackage() proc in " + NotAPackage);
 
   // A second patch of the same class is refused.
-  const auto Twice = RunInChild([&] {
-    L->LoadPackage(SAMPLE_PACKAGE);
-    L->LoadPackage(SAMPLE_PACKAGE);
-  });
-  EXPECT_EQ(Twice.ExitCode, 255);
-  EXPECT_NE(Twice.Err.find("Unable to register class: duplicate name: TSAMPLETICKER"), std::string::npos) << Twice.Err;
+  ExpectFatal(
+      [&] {
+        L->LoadPackage(SAMPLE_PACKAGE);
+        L->LoadPackage(SAMPLE_PACKAGE);
+      },
+      "Unable to register class: duplicate name: TSAMPLETICKER");
 }
 
 // Registration checks no versions: the package loads, and its classes are
@@ -136,9 +132,8 @@ TEST_F(PackagesTest, ClassesForOtherEngineVersionsAreRefusedWhenUsed) {
        "Class \"TSTALEGADGET\" seems to be compiled for older engine version (0.2.58). Recompile package: \"" + Path + "\""},
   };
   for (const tCase& C : Refused) {
-    const auto Child = RunInChild([&] { TheConsole->SendCommand(C.Line, true); });
-    EXPECT_EQ(Child.ExitCode, 255) << C.Line;
-    EXPECT_EQ(Child.Err.rfind("Fatal error:\n" + C.Message + "\r\n", 0), 0u) << C.Line << ": " << Child.Err;
+    const auto Child =
+        ExpectFatal([&] { TheConsole->SendCommand(C.Line, true); }, "Fatal error:\n" + C.Message + "\r\n", C.Line);
     EXPECT_EQ(Child.Out.find("adding: "), std::string::npos) << C.Line;  // nothing was built
   }
   // An older engine's class still sorts before this version, so it can be built.

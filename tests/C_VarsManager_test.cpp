@@ -26,13 +26,13 @@ TEST(EngineVars, SetInfersTheTypeFromTheText) {
   int N = 0;
   for (const tCase& C : Cases) {
     const std::string Name = "V" + std::to_string(++N);
-    Vars.TestConsole().Run("Set", Name + " " + C.Text);
+    Vars.Run("Set", Name + " " + C.Text);
     tVarValue Got;
     Vars->GetVar(Name, Got);
     EXPECT_EQ(Got, C.Expected) << C.Text;
   }
   // Without quotes only the first word is stored; further tokens are ignored.
-  Vars.TestConsole().Run("set", "title two words");
+  Vars.Run("set", "title two words");
   std::string Title;
   Vars->GetVar("TITLE", Title);
   EXPECT_EQ(Title, "two");
@@ -52,24 +52,25 @@ TEST(EngineVars, ValuesOfAnotherTypeAreRefused) {
       {"abc", "true", "VT_BOOLEAN", "VT_STRING"},
   };
   for (const tCase& C : Cases) {
-    const tChildResult R = RunInChild([&] {
-      tScopedTestVars Vars;
-      Vars.TestConsole().Run("Set", std::string("ShowFPS ") + C.First);
-      Vars.TestConsole().Run("Set", std::string("showfps ") + C.Second);
-    });
-    EXPECT_EQ(R.ExitCode, 255);
+    const tChildResult R = ExpectFatal(
+        [&] {
+          tScopedTestVars Vars;
+          Vars.Run("Set", std::string("ShowFPS ") + C.First);
+          Vars.Run("Set", std::string("showfps ") + C.Second);
+        },
+        "Fatal error:\nFound type missmatch for: SHOWFPS\r\n", C.First);
     EXPECT_EQ(R.Out, std::string("Invalid value type for: SHOWFPS\nGot ") + C.Got + " expected " + C.Expected + "\n")
         << C.First << " " << C.Second;
-    EXPECT_EQ(R.Err.rfind("Fatal error:\nFound type missmatch for: SHOWFPS\r\n", 0), 0u) << R.Err;
   }
   // A typed read of another type is refused the same way, never copied.
-  const tChildResult Read = RunInChild([] {
-    tScopedTestVars Vars;
-    Vars->SetVar("Gauge", "full");
-    float F = 0;
-    Vars->GetVar("gauge", F);
-  });
-  EXPECT_EQ(Read.ExitCode, 255);
+  const tChildResult Read = ExpectFatal(
+      [] {
+        tScopedTestVars Vars;
+        Vars->SetVar("Gauge", "full");
+        float F = 0;
+        Vars->GetVar("gauge", F);
+      },
+      "Fatal error:\nFound type missmatch for: GAUGE\r\n");
   EXPECT_EQ(Read.Out, "Invalid value type for: GAUGE\nGot VT_QFLOAT expected VT_STRING\n");
 }
 
@@ -77,27 +78,27 @@ TEST(EngineVars, SetWritesTheOwnersFieldAndListShowsTheStoredCopy) {
   tScopedTestVars Vars;
   int32_t Width = 1024;
   Vars->RegisterVar("ScreenWidth", Width);
-  Vars.TestConsole().Run("Set", "screenwidth 800");
+  Vars.Run("Set", "screenwidth 800");
   EXPECT_EQ(Width, 800);
-  Vars.TestConsole().Run("Add", "ScreenWidth -100");
+  Vars.Run("Add", "ScreenWidth -100");
   EXPECT_EQ(Width, 700);
   // A direct change of the field is read by GetVar, not shown by VarList.
   Width = 5;
   int32_t Read = 0;
   Vars->GetVar("ScreenWidth", Read);
   EXPECT_EQ(Read, 5);
-  Vars.TestConsole().TakeShown();
-  Vars.TestConsole().Run("VarList", "screenwidth");
-  EXPECT_EQ(Vars.TestConsole().TakeShown(), std::vector<std::string>{"SCREENWIDTH=700"});
+  Vars.TakeShown();
+  Vars.Run("VarList", "screenwidth");
+  EXPECT_EQ(Vars.TakeShown(), std::vector<std::string>{"SCREENWIDTH=700"});
   // Real text adds to a float field; other text is refused on the console.
   float Scale = 1.0f;
   Vars->RegisterVar("Scale", Scale);
-  Vars.TestConsole().Run("Add", "Scale 0.5");
+  Vars.Run("Add", "Scale 0.5");
   EXPECT_EQ(Scale, 1.5f);
-  Vars.TestConsole().Run("Add", "Scale much");
-  Vars.TestConsole().Run("Add", "Scale");
-  EXPECT_EQ(Vars.TestConsole().Shown,
-            (std::vector<std::pair<std::string, tConsoleMsgType>>{
+  Vars.Run("Add", "Scale much");
+  Vars.Run("Add", "Scale");
+  EXPECT_EQ(Vars.TakeMessages(),
+            (tShownMessages{
                 {"Value to add should be numeric", CMSG_ERRORMESSAGE},
                 {"Usage: ADD <Var name> <value to add>", CMSG_ENGINEMESSAGE}}));
   EXPECT_EQ(Scale, 1.5f);
@@ -147,9 +148,9 @@ TEST(EngineVars, FatalMisuses) {
     const char* Message;
   };
   const tCase Cases[] = {
-      {"add to unbound", [](tScopedTestVars& V) { V.TestConsole().Run("Set", "Count 1"); V.TestConsole().Run("Add", "count 1"); },
+      {"add to unbound", [](tScopedTestVars& V) { V.Run("Set", "Count 1"); V.Run("Add", "count 1"); },
        "Cann't add to console variables"},
-      {"add to missing", [](tScopedTestVars& V) { V.TestConsole().Run("Add", "nothing 1"); }, "Variable not found: NOTHING"},
+      {"add to missing", [](tScopedTestVars& V) { V.Run("Add", "nothing 1"); }, "Variable not found: NOTHING"},
       {"read missing", [](tScopedTestVars& V) { V->IsModified("nothing"); }, "GetVar() variable not found: NOTHING"},
       {"pointer of unbound", [](tScopedTestVars& V) { V->SetVar("x", 1); V->GetVarPtr("X"); },
        "GetVarPtr() variable doesn't have external ptr: X"},
@@ -160,12 +161,12 @@ TEST(EngineVars, FatalMisuses) {
        "SetVar() number of Var definitions exceeded on: V1025"},
   };
   for (const tCase& C : Cases) {
-    const tChildResult R = RunInChild([&] {
-      tScopedTestVars Vars;
-      C.Body(Vars);
-    });
-    EXPECT_EQ(R.ExitCode, 255) << C.Name;
-    EXPECT_EQ(R.Err.rfind(std::string("Fatal error:\n") + C.Message + "\r\n", 0), 0u) << C.Name << ": " << R.Err;
+    ExpectFatal(
+        [&] {
+          tScopedTestVars Vars;
+          C.Body(Vars);
+        },
+        std::string("Fatal error:\n") + C.Message + "\r\n", C.Name);
   }
 }
 
@@ -188,7 +189,7 @@ TEST(EngineVars, LocksRefuseValuesWithAWarning) {
   const tChildResult R = RunInChild([&] {
     EXPECT_EQ(Vars->Lock("gravity"), 1);
     EXPECT_EQ(Vars->SetVar("Gravity", 1.0f), 0);
-    Vars.TestConsole().Run("Set", "gravity 2.0");
+    Vars.Run("Set", "gravity 2.0");
     EXPECT_EQ(Vars->Lock("none"), 0);
     float G = 0;
     Vars->GetVar("Gravity", G);
@@ -205,15 +206,15 @@ TEST(EngineVars, Toggle) {
   tScopedTestVars Vars;
   bool Paused = false;
   Vars->RegisterVar("EnginePaused", Paused);
-  Vars.TestConsole().Run("Toggle", "enginepaused");
+  Vars.Run("Toggle", "enginepaused");
   EXPECT_TRUE(Paused);
-  Vars.TestConsole().Run("Toggle", "EnginePaused");
+  Vars.Run("Toggle", "EnginePaused");
   EXPECT_FALSE(Paused);
-  Vars.TestConsole().Run("Toggle", "EnginePaused now");  // the whole text is the name: misses
-  Vars.TestConsole().Run("Toggle", "Nothing");
+  Vars.Run("Toggle", "EnginePaused now");  // the whole text is the name: misses
+  Vars.Run("Toggle", "Nothing");
   EXPECT_FALSE(Paused);
   Vars->SetVar("Name", "x");
-  const tChildResult R = RunInChild([&] { Vars.TestConsole().Run("Toggle", "name"); });
+  const tChildResult R = RunInChild([&] { Vars.Run("Toggle", "name"); });
   EXPECT_EQ(R.Out, "Only boolean variable can be toggled\n");
 }
 
@@ -224,21 +225,21 @@ TEST(EngineVars, VarListLaysOutColumnsByTheConsoleFont) {
   Vars->SetVar("Ratio", 1.5f);
   Vars->SetVar("Count", -3);
   Vars->Lock("Count");
-  Vars.TestConsole().Run("VarList", "");
+  Vars.Run("VarList", "");
   const std::string Font = "CONSOLEFONTNAME=" + Q + "Lucida console" + Q;
-  EXPECT_EQ(Vars.TestConsole().TakeShown(),
+  EXPECT_EQ(Vars.TakeShown(),
             (std::vector<std::string>{Font + std::string(50 - Font.size(), ' ') + "SHOWFPS=True" + std::string(38, ' ') +
                                           "RATIO=1.500" + std::string(39, ' '),
                                       "COUNT=-3 (locked)" + std::string(33, ' '), "   4 variables registered"}));
   Vars->SetVar("ConsoleFontName", "Courier");
-  Vars.TestConsole().Run("VarList", "");
-  const std::vector<std::string> Lines = Vars.TestConsole().TakeShown();
+  Vars.Run("VarList", "");
+  const std::vector<std::string> Lines = Vars.TakeShown();
   ASSERT_EQ(Lines.size(), 5u);
   EXPECT_EQ(Lines[1], "SHOWFPS=True" + std::string(38, ' '));
   // One variable: its item unpadded and without the lock mark.
-  Vars.TestConsole().Run("VarList", "count extra");
-  EXPECT_EQ(Vars.TestConsole().TakeShown(), std::vector<std::string>{"COUNT=-3"});
-  const tChildResult R = RunInChild([&] { Vars.TestConsole().Run("VarList", "missing"); });
+  Vars.Run("VarList", "count extra");
+  EXPECT_EQ(Vars.TakeShown(), std::vector<std::string>{"COUNT=-3"});
+  const tChildResult R = RunInChild([&] { Vars.Run("VarList", "missing"); });
   EXPECT_EQ(R.Out, "Variable not found: MISSING\n");
 }
 

@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -73,6 +75,14 @@ tChildResult RunInChild(const std::function<void()>& Body) {
     fflush(stdout);
     _exit(0);
   });
+}
+
+tChildResult ExpectFatal(const std::function<void()>& Body, const std::string& Message, const std::string& Context) {
+  const tChildResult R = RunInChild(Body);
+  EXPECT_EQ(R.ExitCode, 255) << Context << "\n" << R.Out << R.Err;
+  EXPECT_EQ(R.Err.rfind("Fatal error:\n", 0), 0u) << Context << "\n" << R.Err;
+  EXPECT_NE(R.Err.find(Message), std::string::npos) << Context << "\nmissing: " << Message << "\n" << R.Err;
+  return R;
 }
 
 tChildResult RunProgram(const std::string& Program, const std::vector<std::string>& Args,

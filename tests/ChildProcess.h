@@ -17,6 +17,14 @@ struct tChildResult {
 // The child runs Body and exits with code 0 if Body returns.
 tChildResult RunInChild(const std::function<void()>& Body);
 
+// Runs Body in a child and checks that it ended through the fatal path: exit
+// code 255 and standard error beginning with "Fatal error:\n" and holding
+// Message (the child runs with QUENDARVIK_NO_MESSAGEBOX=1, so the text that a
+// message box would show goes there). Context names the case in a failure.
+// Returns the result for further checks.
+tChildResult ExpectFatal(const std::function<void()>& Body, const std::string& Message,
+                         const std::string& Context = "");
+
 // Runs a program with arguments in WorkDir; the environment gets the extra
 // NAME=VALUE entries of Env.
 tChildResult RunProgram(const std::string& Program, const std::vector<std::string>& Args,

@@ -13,11 +13,6 @@
 
 namespace {
 
-void ExpectFatal(const tChildResult& R, const std::string& Message) {
-  EXPECT_EQ(R.ExitCode, 255) << R.Out << R.Err;
-  EXPECT_NE(R.Err.find(Message), std::string::npos) << R.Err;
-}
-
 std::vector<std::string> AllLines(tIStream& S) {
   std::vector<std::string> Lines;
   std::string Line;
@@ -50,11 +45,11 @@ TEST(FileStreams, MapperBlockReadsUpToTheEnd) {
   EXPECT_EQ(std::string(Buffer, 10), "0123456789");
   EXPECT_TRUE(M->Eof());
   EXPECT_EQ(M->GetPosition(), 11);  // 1-based
-  ExpectFatal(RunInChild([&] { M->BlockRead(Buffer, 1); }),
+  ExpectFatal([&] { M->BlockRead(Buffer, 1); },
               "tIFileMapper(" + T.Data + "\\ten.bin). BlockRead: reading past the end of file: \r"
               "Position: 10\rCount   : 1\rSize    : 10");
   M->Seek(-1);
-  ExpectFatal(RunInChild([&] { M->BlockRead(Buffer, 1); }), "Position: -1");
+  ExpectFatal([&] { M->BlockRead(Buffer, 1); }, "Position: -1");
   M->Seek(5);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(M->MapStreamFromCurrentPos()), 5), "56789");
   int32_t Actual = 0;
@@ -126,7 +121,7 @@ TEST(FileStreams, WritingAndReadingAFileStream) {
   R->BlockRead(Buffer, 13);
   EXPECT_EQ(std::string(Buffer, 13), "key=value\r\nxy");
   EXPECT_TRUE(R->Eof());
-  ExpectFatal(RunInChild([&] { R->BlockRead(Buffer, 1); }),
+  ExpectFatal([&] { R->BlockRead(Buffer, 1); },
               "tFileStream(OUT.txt).BlockRead: reading past the end of file");
   int32_t Time = 0;
   R->GetFTime(Time);
@@ -139,13 +134,13 @@ TEST(FileStreams, OpeningErrors) {
   T.Make("a::b", "there");
   T.MakeDir("folder");
   T.Mirror();
-  ExpectFatal(RunInChild([] { Mapper("StdConfig\\missing.ini"); }),
+  ExpectFatal([] { Mapper("StdConfig\\missing.ini"); },
               "Error code: 2 <File not found> \"" + T.Data + "\\StdConfig\\missing.ini\"");
-  ExpectFatal(RunInChild([] { Mapper("a::b"); }), "This implementation doen't support virtual files");
-  ExpectFatal(RunInChild([] { Mapper("folder"); }), "Error code: 5 <File access denied>");
-  ExpectFatal(RunInChild([] { Stream("missing.txt", FSTREAM_RESET); }),
+  ExpectFatal([] { Mapper("a::b"); }, "This implementation doen't support virtual files");
+  ExpectFatal([] { Mapper("folder"); }, "Error code: 5 <File access denied>");
+  ExpectFatal([] { Stream("missing.txt", FSTREAM_RESET); },
               "Unable to open file: \"missing.txt\". Error code: 2 File not found");
-  ExpectFatal(RunInChild([] { Stream("nofolder\\x.txt", FSTREAM_REWRITE); }),
+  ExpectFatal([] { Stream("nofolder\\x.txt", FSTREAM_REWRITE); },
               "Unable to open file: \"nofolder\\x.txt\". Error code: 2 File not found");
 
   auto* Reported = new tFileStream;
@@ -168,13 +163,14 @@ TEST(FileStreams, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
   T.Make("big.txt", "old");
   T.Mirror();
   const std::string Block(4096, 'z');
-  ExpectFatal(RunInChild([&] {
-                LimitFileSize(1024);
-                tFileStream* W = Stream("big.txt", FSTREAM_REWRITE);
-                W->BlockWrite(Block.data(), static_cast<int32_t>(Block.size()));
-                DonePlain(W);
-              }),
-              "Unable to write file: \"big.txt\". File too large");
+  ExpectFatal(
+      [&] {
+        LimitFileSize(1024);
+        tFileStream* W = Stream("big.txt", FSTREAM_REWRITE);
+        W->BlockWrite(Block.data(), static_cast<int32_t>(Block.size()));
+        DonePlain(W);
+      },
+      "Unable to write file: \"big.txt\". File too large");
   EXPECT_EQ(T.Read("big.txt"), "old");
   EXPECT_FALSE(std::filesystem::exists(T.Data + "/big.txt.tmp"));
 

@@ -64,15 +64,11 @@ TEST(INIFile, BadLinesAreFatalWithTheirNumber) {
     tTestFileSystem T;
     T.Make("StdConfig/engine.ini", C.Text);
     T.Mirror();
-    const auto R = RunInChild([] { ReadINI(); });
-    EXPECT_EQ(R.ExitCode, 255) << C.Text;
-    EXPECT_NE(R.Err.find(C.Message + "\r\n"), std::string::npos) << C.Text << R.Err;
+    ExpectFatal([] { ReadINI(); }, C.Message + "\r\n", C.Text);
   }
   tTestFileSystem T;
   T.Mirror();
-  const auto R = RunInChild([] { ReadINI(); });
-  EXPECT_EQ(R.ExitCode, 255);
-  EXPECT_NE(R.Err.find("Error code: 2 <File not found>"), std::string::npos) << R.Err;
+  ExpectFatal([] { ReadINI(); }, "Error code: 2 <File not found>");
 }
 
 TEST(INIFile, SaveINIWritesTheTableBack) {
@@ -123,9 +119,7 @@ TEST(INIFile, LinuxAndWindowsLineEndsReadAlike) {
   tTestFileSystem T;
   T.Make("StdConfig/engine.ini", "[Core]\nA=1\n\nJustAName\n");
   T.Mirror();
-  const auto R = RunInChild([] { ReadINI(); });
-  EXPECT_EQ(R.ExitCode, 255);
-  EXPECT_NE(R.Err.find("Invalid key name in line 4\r\n"), std::string::npos) << R.Err;
+  ExpectFatal([] { ReadINI(); }, "Invalid key name in line 4\r\n");
 }
 
 TEST(INIFile, ASaveThatFailsHalfWayLeavesTheOldFileWhole) {
@@ -133,17 +127,17 @@ TEST(INIFile, ASaveThatFailsHalfWayLeavesTheOldFileWhole) {
   const std::string Old = "[Core]\r\nA=1\r\n";
   T.Make("StdConfig/engine.ini", Old);
   T.Mirror();
-  const auto R = RunInChild([] {
-    tQINIFile* INI = ReadINI();
-    for (int N = 0; N < 1000; ++N) INI->SetValue("Core", "Key" + std::to_string(N), std::string(40, 'v'));
-    // Files may not grow past 4 KB: the save's write fails with EFBIG, as on a full disk.
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit Limit{4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &Limit);
-    INI->SaveINI();
-  });
-  EXPECT_EQ(R.ExitCode, 255) << R.Out << R.Err;
-  EXPECT_NE(R.Err.find("Unable to write file: \"StdConfig\\engine.ini\". File too large"), std::string::npos) << R.Err;
+  const auto R = ExpectFatal(
+      [] {
+        tQINIFile* INI = ReadINI();
+        for (int N = 0; N < 1000; ++N) INI->SetValue("Core", "Key" + std::to_string(N), std::string(40, 'v'));
+        // Files may not grow past 4 KB: the save's write fails with EFBIG, as on a full disk.
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit Limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &Limit);
+        INI->SaveINI();
+      },
+      "Unable to write file: \"StdConfig\\engine.ini\". File too large");
   EXPECT_NE(R.Err.find("tQINIFile.SaveINI()"), std::string::npos) << R.Err;
   EXPECT_EQ(T.Read("StdConfig/engine.ini"), Old);
   EXPECT_FALSE(std::filesystem::exists(T.Data + "/StdConfig/engine.ini.tmp"));

@@ -15,11 +15,6 @@
 
 namespace {
 
-void ExpectFatal(const tChildResult& R, const std::string& Message) {
-  EXPECT_EQ(R.ExitCode, 255) << R.Out << R.Err;
-  EXPECT_NE(R.Err.find(Message), std::string::npos) << R.Err;
-}
-
 std::vector<std::string> ChildNames(const tDirectoryEntry* Node) {
   std::vector<std::string> Names;
   for (const tDirectoryEntry* C = Node->Child; C; C = C->Next) Names.push_back(C->Name);
@@ -106,7 +101,7 @@ TEST(VirtualFileSystem, FileAndFolderOfOneNameAreFatal) {
   tTestFileSystem T;
   T.Make("readme", "file");
   T.MakeDir("README");
-  ExpectFatal(RunInChild([&] { T.Mirror(); }), "File system was unable to resolve duplicate file name: README");
+  ExpectFatal([&] { T.Mirror(); }, "File system was unable to resolve duplicate file name: README");
 }
 
 TEST(VirtualFileSystem, MountMergesKeepsExistingFilesAndAddsNewNames) {
@@ -137,7 +132,7 @@ TEST(VirtualFileSystem, MountingAFileOverAFolderIsFatal) {
   tTempDir Extra;
   WriteFile(Extra / "BOX", "a file");
   tVirtualFileSystem& VFS = T.Mirror();
-  ExpectFatal(RunInChild([&] { VFS.Mount(Extra.Path(), "\\"); }),
+  ExpectFatal([&] { VFS.Mount(Extra.Path(), "\\"); },
               "File system was unable to resolve duplicate file name: BOX");
 }
 
@@ -147,38 +142,34 @@ TEST(VirtualFileSystem, MountCommand) {
   tTempDir Extra;
   WriteFile(Extra / "p.dll", "");
   tVirtualFileSystem& VFS = T.Mirror();
-  auto* C = NewObject<tTestConsole>();
-  Console = C;
+  tScopedTestVars Vars;
   VFS.PostInit();  // as the linker's broadcast calls it
-  ASSERT_EQ(C->Commands.size(), 1u);
-  EXPECT_EQ(C->Commands[0].first, "MOUNT");
+  EXPECT_NE(Vars.TheConsole().CommandsList.FindCommand("MOUNT"), nullptr);
 
-  C->Run("Mount", Extra.Path());
-  EXPECT_EQ(C->TakeShown(), std::vector<std::string>{"Usage: mount [physical path] [mount point]"});
+  Vars.Run("Mount", Extra.Path());
+  EXPECT_EQ(Vars.TakeShown(), std::vector<std::string>{"Usage: mount [physical path] [mount point]"});
   const auto R = RunInChild([&] {
-    C->Run("Mount", Extra.Path() + " Nowhere");
+    Vars.Run("Mount", Extra.Path() + " Nowhere");
     printf("%d\n", VFS.FileExists("Nowhere\\p.dll") || VFS.FileExists("p.dll"));
   });
   EXPECT_EQ(R.Out, "Mount point not found\n0\n");
-  C->Run("Mount", Extra.Path() + " packages");
+  Vars.Run("Mount", Extra.Path() + " packages");
   EXPECT_TRUE(VFS.FileExists("Packages\\P.DLL"));
 
   tQObject::DisposeObject(T.VFS);  // takes its command back
-  EXPECT_TRUE(C->Commands.empty());
-  tConsole* Global = Console;
-  tQObject::DisposeObject(Global);
-  Console = nullptr;
+  EXPECT_EQ(Vars.TheConsole().CommandsList.FindCommand("MOUNT"), nullptr);
 }
 
 TEST(VirtualFileSystem, NamesThatClimbOutOfTheDataFolderAreFatal) {
   tTestFileSystem T;
   tVirtualFileSystem& VFS = T.Mirror();
   for (const char* Name : {"..\\outside.txt", "Cache\\..\\..\\outside.txt", "a/../../outside.txt", ".."}) {
-    ExpectFatal(RunInChild([&] {
-                  tStream* W = VFS.CreateFileWriter(Name, {WF_HALTONERRORS, WF_OVERWRITE});
-                  DonePlain(W);
-                }),
-                "Virtual file name leaves the data folder: \"" + std::string(Name) + "\"");
+    ExpectFatal(
+        [&] {
+          tStream* W = VFS.CreateFileWriter(Name, {WF_HALTONERRORS, WF_OVERWRITE});
+          DonePlain(W);
+        },
+        "Virtual file name leaves the data folder: \"" + std::string(Name) + "\"");
   }
   struct stat St;
   EXPECT_NE(stat((T.Game / "outside.txt").c_str(), &St), 0);
@@ -197,7 +188,7 @@ TEST(VirtualFileSystem, WriterFlags) {
   tStream* Empty = VFS.CreateFileWriter("f.txt", {WF_OVERWRITE});
   DonePlain(Empty);
   EXPECT_EQ(T.Read("f.txt"), "");
-  ExpectFatal(RunInChild([&] { VFS.CreateFileWriter("f.txt", {WF_HALTONERRORS, WF_APPEND}); }), "Unknown WF flags");
+  ExpectFatal([&] { VFS.CreateFileWriter("f.txt", {WF_HALTONERRORS, WF_APPEND}); }, "Unknown WF flags");
 }
 
 TEST(VirtualFileSystem, LoadTextFileEndsEveryLineWithCR) {
@@ -239,8 +230,8 @@ TEST(VirtualFileSystem, FatalMessages) {
   tTestFileSystem T;
   T.Make("Cache");
   tVirtualFileSystem& VFS = T.Mirror();
-  ExpectFatal(RunInChild([&] { VFS.GetFileTime("none.txt"); }), "File none.txt not found");
-  ExpectFatal(RunInChild([&] { VFS.AssignVirtualFile("a"); }), "Virtual files are not implemented yet");
+  ExpectFatal([&] { VFS.GetFileTime("none.txt"); }, "File none.txt not found");
+  ExpectFatal([&] { VFS.AssignVirtualFile("a"); }, "Virtual files are not implemented yet");
   EXPECT_NE(VFS.GetFileTime("cache"), 0);
 }
 

@@ -1,9 +1,11 @@
 #include "O_FileSystem.h"
 
 #include <gtest/gtest.h>
+#include <utime.h>
 
 #include "ChildProcess.h"
-#include "Utils.h"
+#include "F_FileStreams.h"
+#include "TestFileSystem.h"
 
 namespace {
 
@@ -12,31 +14,6 @@ tDirectoryEntry* Entry(const std::string& Name, int32_t Attrib = 0, int32_t Time
   E->Init(Name, "phys/" + Name, Attrib, Time);
   return E;
 }
-
-// A file system over a tree of nodes: the first component is searched among
-// the root's children (enough for the operations of the base class).
-class tTreeFileSystem : public tFileSystem {
-  Q_CLASS(tTreeFileSystem, tFileSystem)
-public:
-  tDirectoryEntry* GetDirectoryEntry(const std::string& Name) override {
-    for (tDirectoryEntry* C = Root ? Root->Child : nullptr; C; C = C->Next)
-      if (C->Name == UpCaseStr(Name)) return C;
-    return nullptr;
-  }
-  void Mount(const std::string&, const std::string&) override {}
-  void UnMount(const std::string&) override {}
-  void AssignVirtualFile(const std::string&) override {}
-  void AssignFile(std::string&, const std::string&) override {}
-  void CreateDirs(const std::string&) override {}
-  bool IsFileVirtual(const std::string&) override { return false; }
-  std::string VirtualNameToPhysical(const std::string& Name) override { return Name; }
-  tXQMLStream* CreateFileReader(const std::string&, tFileReadingFlags) override { return nullptr; }
-  tStream* CreateFileWriter(const std::string&, tFileWritingFlags) override { return nullptr; }
-  std::unique_ptr<char[]> LoadTextFile(const std::string&) override { return nullptr; }
-
-  tDirectoryEntry* Root = nullptr;
-};
-Q_DEFINE_CLASS(tTreeFileSystem, tFileSystem)
 
 TEST(FileSystem, ChildrenKeepTheirOrderAndMergeByName) {
   tDirectoryEntry* Root = Entry("\\", FA_DIRECTORY);
@@ -55,14 +32,13 @@ TEST(FileSystem, ChildrenKeepTheirOrderAndMergeByName) {
 }
 
 TEST(FileSystem, FileAndFolderOfOneNameAreFatal) {
-  const auto R = RunInChild([] {
-    tDirectoryEntry* Root = Entry("\\", FA_DIRECTORY);
-    Root->AddChildEntry(Entry("data", FA_DIRECTORY));
-    Root->AddChildEntry(Entry("DATA"));
-  });
-  EXPECT_EQ(R.ExitCode, 255);
-  EXPECT_EQ(R.Err.rfind("Fatal error:\nFile system was unable to resolve duplicate file name: DATA\r\n", 0), 0u)
-      << R.Err;
+  ExpectFatal(
+      [] {
+        tDirectoryEntry* Root = Entry("\\", FA_DIRECTORY);
+        Root->AddChildEntry(Entry("data", FA_DIRECTORY));
+        Root->AddChildEntry(Entry("DATA"));
+      },
+      "Fatal error:\nFile system was unable to resolve duplicate file name: DATA\r\n");
 }
 
 TEST(FileSystem, EndingHugeTreesUsesNoRecursion) {
@@ -79,19 +55,17 @@ TEST(FileSystem, EndingHugeTreesUsesNoRecursion) {
 }
 
 TEST(FileSystem, FileTimesAndExistence) {
-  auto* FS = NewObject<tTreeFileSystem>();
-  FS->Root = Entry("\\", FA_DIRECTORY);
-  FS->Root->AddChildEntry(Entry("engine.cfg", 0, 883453974));
-  FS->SetRootDir("Data\\");
-  EXPECT_EQ(FS->RootDir, "Data\\");
-  EXPECT_TRUE(FS->FileExists("Engine.cfg"));
-  EXPECT_FALSE(FS->FileExists("console.cfg"));
-  EXPECT_EQ(FS->GetFileTime("ENGINE.CFG"), 883453974);
-  const auto R = RunInChild([&] { FS->GetFileTime("console.cfg"); });
-  EXPECT_EQ(R.ExitCode, 255);
-  EXPECT_EQ(R.Err.rfind("Fatal error:\nFile console.cfg not found\r\n", 0), 0u) << R.Err;
-  DonePlain(FS->Root);
-  tQObject::DisposeObject(FS);
+  tTestFileSystem T;
+  T.Make("engine.cfg");
+  const time_t Written = 1200000000;  // 2008-01-10
+  const utimbuf Times{Written, Written};
+  ASSERT_EQ(utime((T.Data + "/engine.cfg").c_str(), &Times), 0);
+  tFileSystem& FS = T.Mirror();
+  EXPECT_EQ(FS.RootDir, T.Game.Path() + "/Data\\");
+  EXPECT_TRUE(FS.FileExists("Engine.cfg"));
+  EXPECT_FALSE(FS.FileExists("console.cfg"));
+  EXPECT_EQ(FS.GetFileTime("ENGINE.CFG"), PackedFileTime(Written));
+  ExpectFatal([&] { FS.GetFileTime("console.cfg"); }, "Fatal error:\nFile console.cfg not found\r\n");
 
   const tFileWritingFlags Flags{WF_HALTONERRORS, WF_OVERWRITE};
   EXPECT_TRUE(Flags.Has(WF_OVERWRITE));

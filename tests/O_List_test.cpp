@@ -78,9 +78,7 @@ TEST_F(ListTest, TypeCheckAcceptsDescendantsOnly) {
   Made.push_back(S);
   List.Add(S);
   EXPECT_EQ(List.GetTotalItems(), 1);
-  const auto R = RunInChild([&] { List.Add(NewObject<tOther>()); });
-  EXPECT_EQ(R.ExitCode, 255);
-  EXPECT_NE(R.Err.find("This list is for tItem only"), std::string::npos);
+  ExpectFatal([&] { List.Add(NewObject<tOther>()); }, "This list is for tItem only");
 }
 
 TEST_F(ListTest, SortIsStable) {
@@ -115,9 +113,7 @@ TEST_F(ListTest, RemovingKeepsOrderAndTheObjects) {
   EXPECT_EQ(A->Key, 1);  // still alive: disposed by the fixture
 
   for (auto Op : {+[](tList& L, tItem* I) { L.RemoveItem(I); }, +[](tList& L, tItem* I) { L.ShiftToEnd(I); }}) {
-    const auto R = RunInChild([&] { Op(List, A); });
-    EXPECT_EQ(R.ExitCode, 255);
-    EXPECT_NE(R.Err.find("Item not found in the list"), std::string::npos);
+    ExpectFatal([&] { Op(List, A); }, "Item not found in the list");
   }
 }
 

@@ -4,11 +4,11 @@
 
 #include <malloc.h>
 
-#include <cstring>
 #include <vector>
 
 #include "ChildProcess.h"
-#include "O_Stream.h"
+#include "F_FileStreams.h"
+#include "TestFileSystem.h"
 
 namespace {
 
@@ -53,32 +53,24 @@ public:
 };
 Q_DEFINE_CLASS(tAbstractShape, tShape)
 
-// A stream over bytes in memory, for the object header.
-class tMemoryStream : public tStream {
-public:
-  void BlockRead_A(void* Buffer, int32_t Count) override {
-    std::memcpy(Buffer, Bytes.data() + Pos, static_cast<size_t>(Count));
-    Pos += Count;
-  }
-  void BlockRead_B(void* Buffer, int32_t Count, int32_t& Actual) override {
-    Actual = Count;
-    BlockRead_A(Buffer, Count);
-  }
-  void Seek(int32_t P) override { Pos = P; }
-  void ReadLine(std::string&) override {}
-  int32_t GetPosition() override { return Pos; }
-  int32_t GetSize() override { return static_cast<int32_t>(Bytes.size()); }
-  bool Eof() override { return Pos >= GetSize(); }
-  std::string GetIOErrorString(int32_t) override { return ""; }
-  tParser* GetParser() override { return nullptr; }
-  void WriteLine(const std::string&) override {}
-  void BlockWrite(const void* Buffer, int32_t Count) override {
-    const auto* B = static_cast<const uint8_t*>(Buffer);
-    Bytes.insert(Bytes.end(), B, B + Count);
-  }
-  std::vector<uint8_t> Bytes;
-  int32_t Pos = 0;
-};
+// Saves Obj's header into the file Name of T's data folder; its bytes.
+std::string SaveHeader(tQObject& Obj, tTestFileSystem& T, const std::string& Name) {
+  tFileStream W;
+  W.Init(Name, FSTREAM_REWRITE, FSTREAM_HALTONERRORS);
+  Obj.SaveToStream(W);
+  W.Done();
+  return T.Read(Name);
+}
+
+// Loads Obj's header from the file Name; the position the stream reached.
+int32_t LoadHeader(tQObject& Obj, const std::string& Name) {
+  tFileStream R;
+  R.Init(Name, FSTREAM_RESET, FSTREAM_HALTONERRORS);
+  Obj.LoadFromStream(R);
+  const int32_t Reached = R.GetPosition();
+  R.Done();
+  return Reached;
+}
 
 TEST(RootObject, ClassRecordDefaults) {
   const tQClass R = tCircle::StaticClass(CT_SpawnableConstructor);
@@ -143,17 +135,15 @@ TEST(RootObject, VersionCheckComparesAsText) {
                         Case{"0.4.59", false}, Case{"1.0", false}}) {
     tQClass R = tShape::StaticClass();
     R.VersionNeeded.Set(C.Version);
-    const auto Result = RunInChild([&] {
+    const auto Make = [&] {
       tQObject* Obj = tQObject::Instantiate(R, "");
       tQObject::DisposeObject(Obj);
-    });
+    };
     if (C.Passes) {
+      const auto Result = RunInChild(Make);
       EXPECT_EQ(Result.ExitCode, 0) << C.Version << Result.Err;
     } else {
-      EXPECT_EQ(Result.ExitCode, 255) << C.Version;
-      EXPECT_NE(Result.Err.find(std::string("Class TSHAPE needs engine version: ") + C.Version + "\r\n"),
-                std::string::npos)
-          << Result.Err;
+      ExpectFatal(Make, std::string("Class TSHAPE needs engine version: ") + C.Version + "\r\n", C.Version);
     }
   }
 }
@@ -170,46 +160,42 @@ TEST(RootObject, InstantiateRefusesBadRecords) {
   for (const Case& C : {Case{"Class is abstract: TABSTRACTSHAPE", tAbstractShape::StaticClass()},
                         Case{"Invalid constructor type", Bad},
                         Case{"Wrong object was instantiated for class: TSQUARE", Mismatch}}) {
-    const auto R = RunInChild([&] { tQObject::Instantiate(C.Record, ""); });
-    EXPECT_EQ(R.ExitCode, 255);
-    EXPECT_EQ(R.Err.rfind(std::string("Fatal error:\n") + C.Expected + "\r\n", 0), 0u) << R.Err;
+    ExpectFatal([&] { tQObject::Instantiate(C.Record, ""); }, std::string("Fatal error:\n") + C.Expected + "\r\n");
   }
   EXPECT_FALSE(tQObject::IsAbstractClass(tShape::StaticClass()));
   EXPECT_TRUE(tQObject::IsAbstractClass(tAbstractShape::StaticClass()));
 }
 
 TEST(RootObject, DisposalRules) {
-  const auto Nil = RunInChild([] {
-    tQObject* Obj = nullptr;
-    tQObject::DisposeObject(Obj);
-  });
-  EXPECT_EQ(Nil.ExitCode, 255);
-  EXPECT_NE(Nil.Err.find("tQObject.DisposeObject: unable to dispose NIL object"), std::string::npos);
+  ExpectFatal(
+      [] {
+        tQObject* Obj = nullptr;
+        tQObject::DisposeObject(Obj);
+      },
+      "tQObject.DisposeObject: unable to dispose NIL object");
 
   // A second reference to an object already disposed: reported by name, without reading freed memory.
-  const auto Twice = RunInChild([] {
-    tShape* Obj = NewObject<tCircle>();
-    tShape* Copy = Obj;
-    tQObject::DisposeObject(Obj);
-    tQObject::DisposeObject(Copy);
-  });
-  EXPECT_EQ(Twice.ExitCode, 255);
-  EXPECT_NE(Twice.Err.find("destructor of this object has been called already: TCIRCLE"), std::string::npos)
-      << Twice.Err;
+  ExpectFatal(
+      [] {
+        tShape* Obj = NewObject<tCircle>();
+        tShape* Copy = Obj;
+        tQObject::DisposeObject(Obj);
+        tQObject::DisposeObject(Copy);
+      },
+      "destructor of this object has been called already: TCIRCLE");
 
   // Many objects freed in between: the stale reference is still refused by name.
-  const auto Later = RunInChild([] {
-    tShape* Obj = NewObject<tCircle>();
-    tShape* Copy = Obj;
-    tQObject::DisposeObject(Obj);
-    std::vector<tSquare*> Others;
-    for (int I = 0; I < 500; ++I) Others.push_back(NewObject<tSquare>());
-    for (tSquare*& Other : Others) tQObject::DisposeObject(Other);
-    tQObject::DisposeObject(Copy);
-  });
-  EXPECT_EQ(Later.ExitCode, 255);
-  EXPECT_NE(Later.Err.find("destructor of this object has been called already: TCIRCLE"), std::string::npos)
-      << Later.Err;
+  ExpectFatal(
+      [] {
+        tShape* Obj = NewObject<tCircle>();
+        tShape* Copy = Obj;
+        tQObject::DisposeObject(Obj);
+        std::vector<tSquare*> Others;
+        for (int I = 0; I < 500; ++I) Others.push_back(NewObject<tSquare>());
+        for (tSquare*& Other : Others) tQObject::DisposeObject(Other);
+        tQObject::DisposeObject(Copy);
+      },
+      "destructor of this object has been called already: TCIRCLE");
 
   const auto Direct = RunInChild([] {
     tShape* Obj = NewObject<tSquare>();
@@ -245,48 +231,37 @@ TEST(RootObject, DisposalGivesTheMemoryBack) {
 }
 
 TEST(RootObject, ReplicationIsRefused) {
-  const auto R = RunInChild([] { NewObject<tShape>()->Replicate(); });
-  EXPECT_EQ(R.ExitCode, 255);
-  EXPECT_NE(R.Err.find("Replication isn't supported yet"), std::string::npos);
+  ExpectFatal([] { NewObject<tShape>()->Replicate(); }, "Replication isn't supported yet");
 }
 
 TEST(ObjectHeader, RoundTripAndLayout) {
+  tTestFileSystem T;
+  T.Mirror();
   tCircle* C = NewObject<tCircle>();
-  tMemoryStream S;
-  C->SaveToStream(S);
-  ASSERT_EQ(S.Bytes.size(), 512u);
-  EXPECT_EQ(S.Bytes[0], 9);
-  EXPECT_EQ(std::string(S.Bytes.begin() + 1, S.Bytes.begin() + 10), "Q-cluster");
-  EXPECT_EQ(std::string(S.Bytes.begin() + 10, S.Bytes.begin() + 256), std::string(246, ' '));
-  EXPECT_EQ(S.Bytes[256], 7);
-  EXPECT_EQ(std::string(S.Bytes.begin() + 257, S.Bytes.begin() + 264), "TCIRCLE");
-  C->LoadFromStream(S);
-  EXPECT_EQ(S.Pos, 512);
+  const std::string Bytes = SaveHeader(*C, T, "circle.bin");
+  ASSERT_EQ(Bytes.size(), 512u);
+  EXPECT_EQ(Bytes[0], 9);
+  EXPECT_EQ(Bytes.substr(1, 9), "Q-cluster");
+  EXPECT_EQ(Bytes.substr(10, 246), std::string(246, ' '));
+  EXPECT_EQ(Bytes[256], 7);
+  EXPECT_EQ(Bytes.substr(257, 7), "TCIRCLE");
+  EXPECT_EQ(LoadHeader(*C, "circle.bin"), 512);
   tQObject::DisposeObject(C);
 }
 
 TEST(ObjectHeader, BadMarkerAndOtherClassAreFatal) {
-  tMemoryStream Saved;
+  tTestFileSystem T;
+  T.Mirror();
   tSquare* Sq = NewObject<tSquare>();
-  Sq->SaveToStream(Saved);
+  std::string Saved = SaveHeader(*Sq, T, "square.bin");
   tQObject::DisposeObject(Sq);
 
-  const auto Other = RunInChild([&] {
-    tMemoryStream S;
-    S.Bytes = Saved.Bytes;
-    NewObject<tCircle>()->LoadFromStream(S);
-  });
-  EXPECT_EQ(Other.ExitCode, 255);
-  EXPECT_NE(Other.Err.find("Invalid class name: got TSQUARE (expected: TCIRCLE)"), std::string::npos) << Other.Err;
-
-  const auto Marker = RunInChild([&] {
-    tMemoryStream S;
-    S.Bytes = Saved.Bytes;
-    S.Bytes[5] = 'X';
-    NewObject<tSquare>()->LoadFromStream(S);
-  });
-  EXPECT_EQ(Marker.ExitCode, 255);
-  EXPECT_NE(Marker.Err.find("Invalid stream format: unable to read cluster (TSQUARE)"), std::string::npos);
+  ExpectFatal([] { LoadHeader(*NewObject<tCircle>(), "square.bin"); },
+              "Invalid class name: got TSQUARE (expected: TCIRCLE)");
+  Saved[5] = 'X';
+  T.Make("marker.bin", Saved);
+  ExpectFatal([] { LoadHeader(*NewObject<tSquare>(), "marker.bin"); },
+              "Invalid stream format: unable to read cluster (TSQUARE)");
 }
 
 }  // namespace

@@ -227,9 +227,7 @@ TEST_F(ResourcesTest, ABadCacheIsRebuiltFromItsSource) {
 TEST_F(ResourcesTest, ABadCacheWithoutItsSourceEndsWithTheOpenError) {
   T.Make(Cache("NOTES_GONE.NOTE"), "ab");
   T.Mirror();
-  const auto Child = RunInChild([&] { Load("notes\\gone.note"); });
-  EXPECT_EQ(Child.ExitCode, 255);
-  EXPECT_NE(Child.Err.find("Error code: 2 <File not found>"), std::string::npos) << Child.Err;
+  ExpectFatal([&] { Load("notes\\gone.note"); }, "Error code: 2 <File not found>");
 }
 
 TEST_F(ResourcesTest, SharedByUpperCasedName) {
@@ -313,9 +311,7 @@ TEST(Resources, FatalChecks) {
        "Item not found in the list"},
   };
   for (const auto& C : Cases) {
-    const auto R = RunInChild(C.Body);
-    EXPECT_EQ(R.ExitCode, 255) << C.Message;
-    EXPECT_NE(R.Err.find(C.Message), std::string::npos) << R.Err;
+    ExpectFatal(C.Body, C.Message);
   }
 }
 

@@ -35,9 +35,7 @@ TEST(SubSystem, DeviceWithoutRegistrationKeepsKeyStates) {
 }
 
 TEST(SubSystem, AutoRegistrationNeedsTheEngine) {
-  const auto R = RunInChild([] { NewObject<tIdleDevice>(); });
-  EXPECT_EQ(R.ExitCode, 255);
-  EXPECT_EQ(R.Err.rfind("Fatal error:\nEngine not found\r\n", 0), 0u) << R.Err;
+  const auto R = ExpectFatal([] { NewObject<tIdleDevice>(); }, "Fatal error:\nEngine not found\r\n");
   EXPECT_NE(R.Err.find("tSubSystem.Init()"), std::string::npos) << R.Err;
 }
 

@@ -5,15 +5,19 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "XQMLTestStream.h"
+#include "TestFileSystem.h"
 
 namespace {
 
-// A tokenizer over Text, ended at the end of the scope.
+// A tokenizer over a file that holds Text, ended at the end of the scope.
 struct tParserOver {
-  explicit tParserOver(const std::string& Text) : Stream(Text) { P.Init(&Stream); }
-  ~tParserOver() { P.Done(); }
-  tTextStream Stream;
+  explicit tParserOver(const std::string& Text) : Stream(Files.Map("text.txt", Text)) { P.Init(Stream); }
+  ~tParserOver() {
+    P.Done();
+    DonePlain(Stream);
+  }
+  tTestFileSystem Files;
+  tIFileMapper* Stream;
   tSimpleParser P;
 };
 
@@ -43,7 +47,7 @@ TEST(SimpleParser, CutsTextIntoTokens) {
       {"word\tnext", {"2:word", "2:\tnext", "5:", "6:"}},
       {"x.!'<>[]|$?~_y", {"2:x.!'<>[]|$?~_y", "5:", "6:"}},
       {"a\r\nb", {"2:a", "5:", "2:b", "5:", "6:"}},
-      {"a\nb", {"2:ab", "5:", "6:"}},  // line feeds alone end no line
+      {"a\nb", {"2:a", "5:", "2:b", "5:", "6:"}},  // a line feed alone ends a line too
       {"a\x1a" "b", {"2:a", "6:"}},    // the end marker ends the text
   };
   for (const auto& C : Cases) EXPECT_EQ(Tokens(C.Text, false), C.Expected) << C.Text;
@@ -163,12 +167,12 @@ TEST(SimpleParser, FatalMisuse) {
        "Invalid PushPosition in Parser : StackPos > 98"},
   };
   for (const auto& C : Cases) {
-    const auto R = RunInChild([&] {
-      tParserOver O("word");
-      C.Body(O.P);
-    });
-    EXPECT_EQ(R.ExitCode, 255) << C.Message;
-    EXPECT_NE(R.Err.find(C.Message), std::string::npos) << R.Err;
+    ExpectFatal(
+        [&] {
+          tParserOver O("word");
+          C.Body(O.P);
+        },
+        C.Message);
   }
 }
 
@@ -179,9 +183,7 @@ TEST(SimpleParser, NinetyNinePositionsFit) {
 }
 
 TEST(SimpleParser, EmptyStreamIsFatal) {
-  const auto R = RunInChild([] { tParserOver O(""); });
-  EXPECT_EQ(R.ExitCode, 255);
-  EXPECT_NE(R.Err.find("Invalid input stream for parser !"), std::string::npos) << R.Err;
+  ExpectFatal([] { tParserOver O(""); }, "Invalid input stream for parser !");
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "XQMLTestStream.h"
+#include "P_SimpleParser.h"
+#include "TestFileSystem.h"
 
 namespace {
 
@@ -33,14 +34,16 @@ Q_DEFINE_CLASS(tParamsOnly, tParametrizable)
 // Reads Text; Calls gets the visit of the tree, Code the reader's error code.
 struct tRead {
   explicit tRead(const std::string& Text, tFStreamErrors Errors = FSTREAM_REAPORTERRORS) {
-    tTextStream Stream(Text);
-    tSimpleParser* P = Stream.GetParser();
+    tTestFileSystem Files;
+    tIFileMapper* Stream = Files.Map("text.qss", Text);
+    tParser* P = Stream->GetParser();
     tFileXQMLTreeBuilder B;
     B.Init(P, Errors);
     tResourceFileNode* Tree = B.GetTree();
     Code = B.ErrorCode;
     B.Done();
     DonePlain(P);
+    DonePlain(Stream);
     if (!Tree) return;
     auto* R = NewObject<tRecorder>();
     Tree->AcceptVisitor(R);
@@ -139,8 +142,10 @@ TEST(XQMLReader, UnclosedDeepNestingFailsWithoutRetryingEveryReading) {
 }
 
 TEST(XQMLReader, ReceiverWithoutSectionsSeesOnlyParameters) {
-  tTextStream Stream("!!QSS1.1\rS {\r T {\r  A 1\r }\r B 2\r}");
-  tResourceFileNode* Tree = Stream.BuildXQMLTree();
+  tTestFileSystem Files;
+  tIFileMapper* Stream = Files.Map("text.qss", "!!QSS1.1\rS {\r T {\r  A 1\r }\r B 2\r}");
+  tXQMLTreeNode* Tree = Stream->BuildXQMLTree();
+  DonePlain(Stream);
   auto* R = NewObject<tParamsOnly>();
   Tree->AcceptVisitor(R);
   EXPECT_EQ(R->Calls, (V{"RESOURCETYPE=QSS", "RESOURCEVERSION=1.1", "A=1", "B=2"}));
@@ -160,19 +165,16 @@ TEST(XQMLReader, MalformedFilesEndThroughTheFatalPath) {
       {"!!QSS1.1\rS {\r T (\"ends inside the string", "No ) at the end of section header"},
   };
   for (const auto& C : Cases) {
-    const auto R = RunInChild([&] {
-      tTextStream Stream(C.Text);
-      Stream.BuildXQMLTree();
-    });
-    EXPECT_EQ(R.ExitCode, 255) << C.Text;
-    EXPECT_NE(R.Err.find(C.Message), std::string::npos) << R.Err;
+    tTestFileSystem Files;
+    tIFileMapper* Stream = Files.Map("text.qss", C.Text);
+    ExpectFatal([&] { Stream->BuildXQMLTree(); }, C.Message, C.Text);
+    DonePlain(Stream);
   }
 }
 
 TEST(XQMLReader, HaltModeStopsOnTheMissingParenthesis) {
-  const auto R = RunInChild([] { tRead("!!QSS1.1\rS {\r T (\"base\" {\r}", FSTREAM_HALTONERRORS); });
-  EXPECT_EQ(R.ExitCode, 255);
-  EXPECT_NE(R.Err.find("No ) at the end of section header"), std::string::npos) << R.Err;
+  ExpectFatal([] { tRead("!!QSS1.1\rS {\r T (\"base\" {\r}", FSTREAM_HALTONERRORS); },
+              "No ) at the end of section header");
 }
 
 }  // namespace

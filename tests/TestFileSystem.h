@@ -1,6 +1,7 @@
 // A real virtual file system over a temporary game folder for the tests of
-// the file system, its streams and the INI file: Make writes files under the
-// data folder, Mirror (re)reads the tree and sets the global FileSystem.
+// the file system, its streams, the INI file and the readers of text: Make
+// writes files under the data folder, Mirror (re)reads the tree and sets the
+// global FileSystem, Map opens a text with the file mapper the loaders read.
 #pragma once
 
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "F_FileStreams.h"
 #include "F_VirtualFileSystem.h"
 #include "Globals.h"
 #include "WinOSSystem.h"
@@ -43,6 +45,16 @@ public:
     FileSystem = VFS;
     VFS->SetRootDir(Game.Path() + "/Data\\");
     return *VFS;
+  }
+
+  // Writes Text to the file Name of the data folder and opens it with the
+  // file mapper; the caller ends the stream with DonePlain.
+  tIFileMapper* Map(const std::string& Name, const std::string& Text) {
+    Make(Name, Text);
+    if (!VFS) Mirror();
+    auto* Mapper = new tIFileMapper;
+    Mapper->Init(Name, FSTREAM_HALTONERRORS);
+    return Mapper;
   }
 
   tTempDir Game;

@@ -73,26 +73,24 @@ TEST(Utils, GetTokenExpandsVariablesAsText) {
 }
 
 TEST(Utils, GetTokenOfAnUndefinedVariableIsFatal) {
-  const auto WithVars = RunInChild([] {
-    tScopedTestVars Vars;
-    GetToken("echo %nothing", 2);
-  });
-  EXPECT_EQ(WithVars.ExitCode, 255);
-  EXPECT_EQ(WithVars.Err.rfind("Fatal error:\nGetVar() variable not found: NOTHING\r\n", 0), 0u) << WithVars.Err;
+  ExpectFatal(
+      [] {
+        tScopedTestVars Vars;
+        GetToken("echo %nothing", 2);
+      },
+      "Fatal error:\nGetVar() variable not found: NOTHING\r\n");
   // Before the variables manager exists no name is defined.
-  const auto WithoutVars = RunInChild([] { GetToken("echo %", 2); });
-  EXPECT_EQ(WithoutVars.ExitCode, 255);
-  EXPECT_EQ(WithoutVars.Err.rfind("Fatal error:\nGetVar() variable not found: \r\n", 0), 0u) << WithoutVars.Err;
+  ExpectFatal([] { GetToken("echo %", 2); }, "Fatal error:\nGetVar() variable not found: \r\n");
   // A disposed variables manager answers no more.
-  const auto AfterVars = RunInChild([] {
-    {
-      tScopedTestVars Vars;
-      Vars->SetVar("Greeting", "hello");
-    }
-    GetToken("echo %greeting", 2);
-  });
-  EXPECT_EQ(AfterVars.ExitCode, 255);
-  EXPECT_EQ(AfterVars.Err.rfind("Fatal error:\nGetVar() variable not found: GREETING\r\n", 0), 0u) << AfterVars.Err;
+  ExpectFatal(
+      [] {
+        {
+          tScopedTestVars Vars;
+          Vars->SetVar("Greeting", "hello");
+        }
+        GetToken("echo %greeting", 2);
+      },
+      "Fatal error:\nGetVar() variable not found: GREETING\r\n");
 }
 
 TEST(Utils, TokenRangesAndLastToken) {

@@ -199,9 +199,7 @@ class VMFaultTest : public VMTest, public ::testing::WithParamInterface<tFaultCa
 TEST_P(VMFaultTest, EndsThroughTheFatalPath) {
   const tFaultCase& C = GetParam();
   tBlock B(C.Code, C.StackCells);
-  const auto R = RunInChild([&] { Run(B, 1000, C.IP); });
-  EXPECT_EQ(R.ExitCode, 255);
-  EXPECT_EQ(R.Err.rfind(std::string("Fatal error:\n") + C.Message + "\r\n", 0), 0u) << R.Err;
+  ExpectFatal([&] { Run(B, 1000, C.IP); }, std::string("Fatal error:\n") + C.Message + "\r\n");
   // The check tells the same beforehand, without ending the program.
   EXPECT_EQ(tVMThread::CheckProgram(B.Bytes.data(), B.CodeSize, B.Size(), C.IP, 1000), C.Message);
 }
@@ -225,9 +223,7 @@ TEST(VMCheck, PassesASoundProgramAndLeavesTheBlockAlone) {
 
 TEST_F(VMTest, CodeLargerThanItsBlockIsFatal) {
   tBlock B({{OP_NOP}, {OP_NOP}, {OP_HLT}});
-  const auto R = RunInChild([&] { VM->SetCodeSegment(B.Bytes.data(), B.Size() + 1, B.Size()); });
-  EXPECT_EQ(R.ExitCode, 255);
-  EXPECT_NE(R.Err.find("The code does not fit its block"), std::string::npos) << R.Err;
+  ExpectFatal([&] { VM->SetCodeSegment(B.Bytes.data(), B.Size() + 1, B.Size()); }, "The code does not fit its block");
 }
 
 }  // namespace

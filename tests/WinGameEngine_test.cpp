@@ -165,9 +165,7 @@ TEST_F(EngineTest, SubsystemsMadeOrDisposedDuringATickAreHandledSafely) {
 
 TEST_F(EngineTest, RegistrationErrors) {
   tRecorder* A = Make("a");
-  const auto Twice = RunInChild([&] { E->RegisterSubsystem(A); });
-  EXPECT_EQ(Twice.ExitCode, 255);
-  EXPECT_NE(Twice.Err.find("Duplicate subsystem registration: TRECORDER"), std::string::npos);
+  ExpectFatal([&] { E->RegisterSubsystem(A); }, "Duplicate subsystem registration: TRECORDER");
   const auto TooMany = RunInChild([&] {
     RunGuarded([]() -> int {
       for (int I = 0; I < 100; ++I) NewObject<tRecorder>();  // with "a", the last is the 101st

@@ -56,9 +56,7 @@ TEST_F(InjectedTimer, LogsTheRateAndTheClockSpeed) {
 }
 
 TEST_F(InjectedTimer, BelowNineHundredMillionCyclesTheProgramEnds) {
-  const auto R = RunInChild([] { Build(850000000); });
-  EXPECT_EQ(R.ExitCode, 255);
-  EXPECT_EQ(R.Err.rfind("Fatal error:\nNeeds at least 1GHz CPU\r\n", 0), 0u) << R.Err;
+  ExpectFatal([] { Build(850000000); }, "Fatal error:\nNeeds at least 1GHz CPU\r\n");
   EXPECT_EQ(LoggedWith("CPU clock at").back(), "tWinTimer.GetCyclesPerSecond()->\"CPU clock at 850 MHz\"");
 }
 

@@ -168,12 +168,9 @@ protected:
     return std::any_of(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.find(Line) != std::string::npos; });
   }
 
-  // How often "MoveMouse" is registered with the console.
-  int MoveMouseCommands() {
-    const auto& Commands = Vars.TestConsole().Commands;
-    return static_cast<int>(
-        std::count_if(Commands.begin(), Commands.end(), [](const auto& C) { return C.first == "MOVEMOUSE"; }));
-  }
+  // How often "MoveMouse" is registered with the console: 1 or 0, since the
+  // console ends the program on a second registration of a name.
+  int MoveMouseCommands() { return Vars.TheConsole().CommandsList.FindCommand("MOVEMOUSE") ? 1 : 0; }
 
   tScopedTestVars Vars;
   tRecordingEngine* TestEngine = nullptr;

@@ -114,7 +114,7 @@ TEST(EngineProgram, StartUpFailuresEndThroughTheFatalPath) {
 
 // The sample data folder as shipped: the program runs the start-up script,
 // opens its window, loads the packages and stops at the first device class
-// the engine does not have yet.
+// the engine program does not contain (the OpenGL render device).
 TEST(EngineProgram, SampleDataStopsAtTheRenderDevice) {
   tTempDir Game;
   std::filesystem::create_directories(Game / "data");

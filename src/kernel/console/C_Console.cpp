@@ -77,8 +77,8 @@ void tEngineConsole::Tick(float DeltaSeconds) {
   if (TimeVisible > 0) TimeVisible -= DeltaSeconds;
 }
 
-// The newest message is drawn by the render device, which the engine owns;
-// until that exists only its colour is taken.
+// The console issues no drawing of its own: while the newest message is
+// visible, RenderFrame keeps that message's colour in MsgColor.
 void tEngineConsole::RenderFrame() {
   if (TimeVisible > 0 && MessagesHistory->GetTotalMessages() > 0) MsgColor = MessagesHistory->GetMessage(1).MsgColor;
 }

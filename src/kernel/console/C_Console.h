@@ -1,10 +1,20 @@
 // tEngineConsole: the engine's command interpreter behind the global Console
-// and the last input device of the key road. A command line is split at ";"
-// outside double quotes; a segment whose name begins with "+" sets that
-// boolean variable from the key state, "WAIT" defers the rest of the line
-// through the command queue, any other name runs a registered command or
-// alias. Keeps the 256 key bindings, the command list, the queue, the stack of
-// script players and the two histories.
+// and the last input device of the key road. It keeps the 256 key bindings,
+// the command list, the queue, the stack of script players and the two
+// histories.
+//
+// The path of a command line to the variable it sets:
+//   key press -> WindowProcedure (WinViewport) -> the viewport's input device,
+//   this console: SendKey stores the key state and sends the key's binding
+//   with SendCommand(binding, pressed); a script line (Exec, PlayDemo) or a
+//   queued line (QueryCommand) is sent to SendCommand the same way.
+//   SendCommand splits the line at each ";" outside double quotes and takes
+//   each segment by its first token: "+Name" sets boolean variable NAME to
+//   the key state (EngineVars->SetVar); "WAIT" queues the rest of the line for
+//   a later tick; any other name runs its registered command or alias with the
+//   text after the name (on a key's release only "+" segments act), e.g.
+//   "Set" -> tEngineVarsManager::SetVarC -> SetVarString -> SetVar, which
+//   writes the field bound to the variable.
 #pragma once
 
 #include <array>

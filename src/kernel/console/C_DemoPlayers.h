@@ -19,7 +19,8 @@ public:
   // Opens the script; a file that cannot be opened is fatal.
   void Init(const std::string& Params) override;
   void Done() override;
-  // Handles one script line; true stops reading for now.
+  // Handles one script line; true ends this call of Play, and the next call
+  // reads on from the following line.
   virtual bool ProcessCommand(const std::string& Line) = 0;
   // True when reading may go on.
   virtual bool DemoTime() { return true; }

@@ -39,7 +39,8 @@ struct TMemoryManager {
   void* (*GetHeapStatus)();
 };
 
-// Pointer fields are 8 bytes on x86-64, so the packed record is 408 bytes.
+// Pointer fields are 8 bytes on x86-64, so the packed record is 408 bytes. The
+// fields keep the names with a leading underscore that packages know them by.
 struct tPluginAPIStruct {
   int32_t _Size;
   tCountedStr<255> _EngineVersion;

@@ -13,8 +13,9 @@ Q_DEFINE_CLASS(tQResourcesManager, tResourcesManager)
 namespace {
 
 // Textures, shaders and meshes are made by the render device and waveforms by
-// the audio subsystem; until those exist no resource of theirs can be made.
-tResource* NoCreatorYet(const std::string&) { AbstractError(); }
+// the audio subsystem, not by this manager: a resource of theirs that is not
+// loaded already ends on the unhandled-error path (an abstract call).
+tResource* NoCreator(const std::string&) { AbstractError(); }
 
 tResourcesList* NewResourcesList() {
   auto* List = new tResourcesList;
@@ -44,15 +45,15 @@ void tQResourcesManager::Done() {
 }
 
 tResource* tQResourcesManager::LoadTexture(const std::string& FN) {
-  return FeedResource(Loaded->FindResource(FN), FN, NoCreatorYet);
+  return FeedResource(Loaded->FindResource(FN), FN, NoCreator);
 }
 
 tResource* tQResourcesManager::LoadShader(const std::string& FN) {
-  return FeedResource(Loaded->FindResource(FN), FN, NoCreatorYet);
+  return FeedResource(Loaded->FindResource(FN), FN, NoCreator);
 }
 
 tResource* tQResourcesManager::LoadWaveform(const std::string& FN) {
-  return FeedResource(Loaded->FindResource(FN), FN, NoCreatorYet);
+  return FeedResource(Loaded->FindResource(FN), FN, NoCreator);
 }
 
 tResource* tQResourcesManager::LoadMesh(const std::string& FN, float DimX) {

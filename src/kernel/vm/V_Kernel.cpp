@@ -134,13 +134,13 @@ void tVMThread::Init() {
   std::memcpy(MappingTable, Handlers, sizeof MappingTable);
 }
 
-void tVMThread::SetCodeSegment(void* _CodeSegment, uint32_t _CodeSegmentSize, uint32_t _MemorySpaceSize) {
-  tProcScope Trail("tVMThread.SetCodeSegment(" + std::to_string(_CodeSegmentSize) + "," +
-                   std::to_string(_MemorySpaceSize) + ")");
-  if (_CodeSegmentSize > _MemorySpaceSize) Fault("The code does not fit its block");
-  MemorySpace = CodeSegment = static_cast<uint8_t*>(_CodeSegment);
-  CodeSegmentSize = _CodeSegmentSize;
-  MemorySpaceSize = _MemorySpaceSize;
+void tVMThread::SetCodeSegment(void* Block, uint32_t CodeSize, uint32_t MemorySize) {
+  tProcScope Trail("tVMThread.SetCodeSegment(" + std::to_string(CodeSize) + "," +
+                   std::to_string(MemorySize) + ")");
+  if (CodeSize > MemorySize) Fault("The code does not fit its block");
+  MemorySpace = CodeSegment = static_cast<uint8_t*>(Block);
+  CodeSegmentSize = CodeSize;
+  MemorySpaceSize = MemorySize;
   MSW.SP = CellsCount();
   RemapCodeSegment();
 }
@@ -167,9 +167,9 @@ tOpCode tVMThread::FindOpcode(tInstructionProcessor Proc) const {
   return OP_INVALID;
 }
 
-void tVMThread::Execute(int32_t _IP, int32_t Frame) {
-  tProcScope Trail("tVMThread.Execute(" + std::to_string(_IP) + "," + std::to_string(Frame) + ")");
-  MSW.IP = _IP;
+void tVMThread::Execute(int32_t StartIP, int32_t Frame) {
+  tProcScope Trail("tVMThread.Execute(" + std::to_string(StartIP) + "," + std::to_string(Frame) + ")");
+  MSW.IP = StartIP;
   MSW.Halted = false;
   for (int32_t Step = 0; Step < Frame && !MSW.Halted; ++Step) {
     // Only handlers of the table are called: a record the program has
@@ -231,7 +231,7 @@ void tVMThread::DumpStack() {
   std::fflush(stdout);
 }
 
-std::string tVMThread::CheckProgram(const void* Block, uint32_t CodeSize, uint32_t MemorySize, int32_t _IP,
+std::string tVMThread::CheckProgram(const void* Block, uint32_t CodeSize, uint32_t MemorySize, int32_t StartIP,
                                     int32_t Frame) {
   tProcScope Trail("tVMThread.CheckProgram(" + std::to_string(CodeSize) + "," + std::to_string(MemorySize) + ")");
   const auto* Bytes = static_cast<const uint8_t*>(Block);
@@ -241,7 +241,7 @@ std::string tVMThread::CheckProgram(const void* Block, uint32_t CodeSize, uint32
   std::string Message;
   try {
     Twin->SetCodeSegment(Copy.data(), CodeSize, MemorySize);
-    Twin->Execute(_IP, Frame);
+    Twin->Execute(StartIP, Frame);
   } catch (const tVMFault& F) {
     Message = F.Message;
   }

@@ -34,15 +34,15 @@ class tVMThread : public tQObject {
 public:
   void Init() override;
 
-  // Installs a block of _MemorySpaceSize bytes that begins with
-  // _CodeSegmentSize bytes of code; the stack starts empty at its end.
-  void SetCodeSegment(void* _CodeSegment, uint32_t _CodeSegmentSize, uint32_t _MemorySpaceSize);
+  // Installs a block of MemorySize bytes that begins with
+  // CodeSize bytes of code; the stack starts empty at its end.
+  void SetCodeSegment(void* Block, uint32_t CodeSize, uint32_t MemorySize);
   // Replaces the operation number of every whole instruction of the code by its handler.
   void RemapCodeSegment();
   tInstructionProcessor FindProcedure(int32_t OpCode);
   tOpCode FindOpcode(tInstructionProcessor Proc) const;  // OP_INVALID when none
-  // Runs at most Frame instructions from instruction _IP, until HLT.
-  void Execute(int32_t _IP, int32_t Frame);
+  // Runs at most Frame instructions from instruction StartIP, until HLT.
+  void Execute(int32_t StartIP, int32_t Frame);
 
   void StackPush(double Value);
   double StackPop();
@@ -54,11 +54,11 @@ public:
   void DumpStack();
 
   // Installs a copy of the block on a machine of its own and runs it as
-  // Execute(_IP, Frame) would on a freshly installed block, without output.
+  // Execute(StartIP, Frame) would on a freshly installed block, without output.
   // Returns the message the program would end with, or "" when it runs
   // without a fault. The machine is deterministic, so a program that passes
   // runs the same way through Execute.
-  static std::string CheckProgram(const void* Block, uint32_t CodeSize, uint32_t MemorySize, int32_t _IP,
+  static std::string CheckProgram(const void* Block, uint32_t CodeSize, uint32_t MemorySize, int32_t StartIP,
                                   int32_t Frame);
 
   uint32_t CellsCount() const { return MemorySpaceSize / 8; }

@@ -46,14 +46,14 @@ void tNativeMethod::UndecorateName(const std::string& Name) {
   MethodNameStr = GetTokenToSep("$", S);
 }
 
-void tNativeMethod::SetVMTIndex(int32_t _VMTIndex) {
-  tProcScope Trail("tNativeMethod.SetVMTIndex(" + std::to_string(_VMTIndex) + ")");
-  VMTIndex = _VMTIndex;
+void tNativeMethod::SetVMTIndex(int32_t NewVMTIndex) {
+  tProcScope Trail("tNativeMethod.SetVMTIndex(" + std::to_string(NewVMTIndex) + ")");
+  VMTIndex = NewVMTIndex;
   tQClass Class{};
   Logger->Guard(Linker->FindClass(ClassNameStr, Class), "Unable to find class: ", ClassNameStr);
   // A C++ class has no table of virtual operations to read; the operations
   // its class record publishes stand in for it.
   const auto& Operations = Class.StaticClass->Published;
-  CheckRange(_VMTIndex, 0, static_cast<long long>(Operations.size()) - 1);
-  MethodAddr = &Operations[static_cast<size_t>(_VMTIndex)];
+  CheckRange(NewVMTIndex, 0, static_cast<long long>(Operations.size()) - 1);
+  MethodAddr = &Operations[static_cast<size_t>(NewVMTIndex)];
 }

@@ -46,8 +46,8 @@ public:
   virtual void Init();
   // Splits "MODULE$$_$$_CLASS_$$_METHOD$..." into its three names.
   virtual void UndecorateName(const std::string& Name);
-  // Takes entry _VMTIndex of the operations that class ClassNameStr publishes.
-  virtual void SetVMTIndex(int32_t _VMTIndex);
+  // Takes entry NewVMTIndex of the operations that class ClassNameStr publishes.
+  virtual void SetVMTIndex(int32_t NewVMTIndex);
 
   std::string ModuleNameStr;
   std::string ClassNameStr;

@@ -68,8 +68,8 @@ int ReadNumber(const char*& P) {
 
 }  // namespace
 
-void tWinOSLibrary::Init(const std::string& _FileName) {
-  FileName = _FileName;
+void tWinOSLibrary::Init(const std::string& NewFileName) {
+  FileName = NewFileName;
   const std::string Path = tFileSystem::LinuxPath(FileName);
   errno = 0;
   Handle = dlopen(Path.c_str(), RTLD_NOW);

@@ -210,10 +210,10 @@ void tWinViewport::SetInputDevice(tInputDevice* Device) {
   KeysReceiver = Device;
 }
 
-void tWinViewport::OpenViewport(const std::string& _Title, tViewportLocation _Location) {
-  tProcScope Trail("tWinViewport.OpenViewport(" + _Title + ")");
+void tWinViewport::OpenViewport(const std::string& NewTitle, tViewportLocation NewLocation) {
+  tProcScope Trail("tWinViewport.OpenViewport(" + NewTitle + ")");
   if (ViewportOpened) CloseViewport();
-  tViewport::OpenViewport(_Title, _Location);
+  tViewport::OpenViewport(NewTitle, NewLocation);
   RegisterWindowClass();
 
   OriginX = OriginY = 0;

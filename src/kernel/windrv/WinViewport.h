@@ -25,7 +25,7 @@ public:
   void Tick(float DeltaSeconds) override;
   void RenderFrame() override {}
 
-  void OpenViewport(const std::string& _Title, tViewportLocation _Location) override;
+  void OpenViewport(const std::string& NewTitle, tViewportLocation NewLocation) override;
   void CloseViewport() override;
   void SetInputDevice(tInputDevice* Device) override;
   // The cursor moves to the window centre at the next tick.

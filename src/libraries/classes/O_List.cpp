@@ -6,9 +6,9 @@
 #include "O_OutputDevice.h"
 #include "Q_Exceptions.h"
 
-void tList::Init(const std::string& _ItemsClass) {
-  tProcScope Trail("tList.Init(" + _ItemsClass + ")");
-  ItemsClass = _ItemsClass;
+void tList::Init(const std::string& NewItemsClass) {
+  tProcScope Trail("tList.Init(" + NewItemsClass + ")");
+  ItemsClass = NewItemsClass;
   TotalItems = 0;
   AllocatedSpace = InitialSpace;
   Items.reserve(static_cast<size_t>(AllocatedSpace));

@@ -14,8 +14,8 @@ enum tRenderTarget : int32_t { QRT_BACKBUFFER = 0, QRT_PBUFFER = 1 };
 class tRenderDevice : public tQObject {
   Q_CLASS(tRenderDevice, tQObject)
 public:
-  // _Viewport is the tViewport the context is made for.
-  virtual bool CreateRenderingContext(tQObject* _Viewport) = 0;
+  // TargetViewport is the tViewport the context is made for.
+  virtual bool CreateRenderingContext(tQObject* TargetViewport) = 0;
   virtual void DestroyRenderingContext() = 0;
   virtual void BeginFrame(tRenderTarget Target) {
     R_Vertices = 0;

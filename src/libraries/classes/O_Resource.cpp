@@ -62,11 +62,11 @@ void tCacheable::RefuseCache(const std::string& Reason) { throw ECacheRefused(Re
 
 // ---- tResource ----------------------------------------------------------------
 
-void tResource::SetFileName(const std::string& _FileName) {
-  tProcScope Trail("tResource.SetFileName(" + _FileName + ")");
+void tResource::SetFileName(const std::string& NewFileName) {
+  tProcScope Trail("tResource.SetFileName(" + NewFileName + ")");
   Used = true;
   LastUsedTimeStamp = EngineTime();
-  FileName = UpCaseStr(_FileName);
+  FileName = UpCaseStr(NewFileName);
   if (IsCached() && ReadCache()) return;
   tQClass LoaderClass;
   Linker->FindFileLoader(GetLoaderName(), FileName, LoaderClass);
@@ -95,8 +95,8 @@ bool tResource::ReadCache() {
 
 float tResource::EngineTime() { return Engine ? Engine->GetEngineTime() : 0.0f; }
 
-void tResource::SetBindedFileName(const std::string& _FileName) {
-  FileName = _FileName;
+void tResource::SetBindedFileName(const std::string& NewFileName) {
+  FileName = NewFileName;
   Used = true;
 }
 

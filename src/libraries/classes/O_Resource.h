@@ -33,7 +33,7 @@ public:
   // The base creates the caching folder and writes nothing.
   virtual void CacheTo();
   virtual void CacheFrom() {}
-  virtual void SetFileName(const std::string& _FileName) = 0;
+  virtual void SetFileName(const std::string& NewFileName) = 0;
 
   // Reads Count bytes of CacheStream; a cache that ends before them is refused.
   void ReadCacheBlock(void* Buffer, int32_t Count);
@@ -64,10 +64,10 @@ public:
 
   std::string GetFileName() override { return FileName; }
   // Binds the upper-cased file name and loads the resource.
-  void SetFileName(const std::string& _FileName) override;
+  void SetFileName(const std::string& NewFileName) override;
   void AcceptParameter(const std::string& ParamName, const std::string& ParamValue) override {}
-  // Binds _FileName as given and loads nothing (copies of a loaded resource).
-  void SetBindedFileName(const std::string& _FileName);
+  // Binds NewFileName as given and loads nothing (copies of a loaded resource).
+  void SetBindedFileName(const std::string& NewFileName);
 
   // The engine's time in seconds (Engine.GetEngineTime), for the time of
   // last use; 0 while there is no engine object.

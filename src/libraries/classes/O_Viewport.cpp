@@ -42,10 +42,10 @@ void tViewport::SetViewportParams(tViewportParams* Params) {
   delete Params;
 }
 
-void tViewport::OpenViewport(const std::string& _Title, tViewportLocation _Location) {
+void tViewport::OpenViewport(const std::string& NewTitle, tViewportLocation NewLocation) {
   ViewportOpened = true;
-  Title = _Title;
-  Location = _Location;
+  Title = NewTitle;
+  Location = NewLocation;
 }
 
 void tViewport::CloseViewport() {

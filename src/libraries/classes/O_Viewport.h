@@ -41,7 +41,7 @@ public:
   virtual void Init(tViewportParams* Params);
   void Done() override;
 
-  virtual void OpenViewport(const std::string& _Title, tViewportLocation _Location);
+  virtual void OpenViewport(const std::string& NewTitle, tViewportLocation NewLocation);
   virtual void ResizeViewport(tViewportParams* Params);
   virtual void CloseViewport();
   virtual void AttachRenderDevice(tRenderDevice* RD);

@@ -110,10 +110,10 @@ void tResourceFileNode::AcceptVisitor(tParametrizable* Visitor) {
 
 // ---- The reader ---------------------------------------------------------------
 
-void tFileXQMLTreeBuilder::Init(tParser* AP, tFStreamErrors _Errors) {
+void tFileXQMLTreeBuilder::Init(tParser* AP, tFStreamErrors NewErrors) {
   tXQMLTreeBuilder::Init();
   P = AP;
-  Errors = _Errors;
+  Errors = NewErrors;
   ErrorCode = XQML_OK;
 }
 
