@@ -19,7 +19,8 @@ void tSubMesh::Init() {
 }
 
 void tSubMesh::Done() {
-  tQObject::DisposeObject(LocalGeometryPool);
+  // A sub-mesh may end before it was given geometry.
+  if (LocalGeometryPool) tQObject::DisposeObject(LocalGeometryPool);
   tRenderable::Done();
 }
 
