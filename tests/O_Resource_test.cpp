@@ -14,6 +14,7 @@
 #include "Globals.h"
 #include "O_Parametrizable.h"
 #include "O_RenderDevice.h"
+#include "StandInRenderDevice.h"
 #include "RS_ResourcesManager.h"
 #include "TestEnvironment.h"
 #include "TestFileSystem.h"
@@ -23,15 +24,10 @@
 namespace {
 
 // A render device that draws nothing, so that the real engine can advance its time.
-class tBlankRenderer : public tRenderDevice {
-  Q_CLASS(tBlankRenderer, tRenderDevice)
-public:
-  bool CreateRenderingContext(tQObject*) override { return true; }
-  void DestroyRenderingContext() override {}
-  void EndFrame() override {}
-  void AddTextString(float, float, const std::string&, const tVector4*) override {}
+class tBlankRenderer : public tStandInRenderDevice {
+  Q_CLASS(tBlankRenderer, tStandInRenderDevice)
 };
-Q_DEFINE_CLASS(tBlankRenderer, tRenderDevice)
+Q_DEFINE_CLASS(tBlankRenderer, tStandInRenderDevice)
 
 // Reads ".note" files: XQML with a TEXT parameter.
 class tNoteLoader : public tParametrizableLoader {

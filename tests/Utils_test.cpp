@@ -155,6 +155,9 @@ TEST(Utils, ConversionsTable) {
   EXPECT_TRUE(Str2Bool("tRuE"));
   EXPECT_FALSE(Str2Bool("yes"));
   EXPECT_FALSE(Str2Bool(" true"));
+  EXPECT_EQ(Gn2Str(GN_TRUE), "GN_TRUE");
+  EXPECT_EQ(Gn2Str(GN_FALSE), "GN_FALSE");
+  EXPECT_EQ(Gn2Str(GN_TANGENT_BASIS), "GN_FALSE");  // only normals alone have a name of their own
   EXPECT_EQ(HexStr(0x1AB, 4), "01AB");
   EXPECT_EQ(HexStr(0x1AB, 2), "AB");
   EXPECT_EQ(BinStr(5, 4), "0101");

@@ -19,6 +19,7 @@
 #include "F_INIFile.h"
 #include "Globals.h"
 #include "O_RenderDevice.h"
+#include "StandInRenderDevice.h"
 #include "Q_Exceptions.h"
 #include "TestConsole.h"
 #include "TestEnvironment.h"
@@ -28,20 +29,17 @@
 
 namespace {
 
-class tRecordingRenderer : public tRenderDevice {
-  Q_CLASS(tRecordingRenderer, tRenderDevice)
+class tRecordingRenderer : public tStandInRenderDevice {
+  Q_CLASS(tRecordingRenderer, tStandInRenderDevice)
 public:
-  bool CreateRenderingContext(tQObject*) override { return true; }
-  void DestroyRenderingContext() override {}
   void EndFrame() override {
     ++Frames;
     if (OnFrame) OnFrame(Frames);
   }
-  void AddTextString(float, float, const std::string&, const tVector4*) override {}
   int Frames = 0;
   std::function<void(int Frame)> OnFrame;  // called after each frame with its number
 };
-Q_DEFINE_CLASS(tRecordingRenderer, tRenderDevice)
+Q_DEFINE_CLASS(tRecordingRenderer, tStandInRenderDevice)
 
 std::vector<std::string> TickLog;
 

@@ -11,11 +11,12 @@
 #include "O_GUIManager.h"
 #include "O_OutputDevice.h"
 #include "O_RenderDevice.h"
+#include "../StandInRenderDevice.h"
 
 namespace {
 
-class tTestRenderDevice : public tRenderDevice {
-  Q_CLASS(tTestRenderDevice, tRenderDevice)
+class tTestRenderDevice : public tStandInRenderDevice {
+  Q_CLASS(tTestRenderDevice, tStandInRenderDevice)
 public:
   bool CreateRenderingContext(tQObject*) override {
     ContextExist = true;
@@ -30,7 +31,7 @@ public:
   }
   int64_t Frames = 0;
 };
-Q_DEFINE_CLASS(tTestRenderDevice, tRenderDevice)
+Q_DEFINE_CLASS(tTestRenderDevice, tStandInRenderDevice)
 
 class tTestGUIManager : public tGUIManager {
   Q_CLASS(tTestGUIManager, tGUIManager)

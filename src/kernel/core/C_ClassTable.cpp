@@ -4,13 +4,17 @@
 #include "C_VarsManager.h"
 #include "M_GenericMathServer.h"
 #include "O_AudioSubSystem.h"
+#include "O_GeometryServer.h"
 #include "O_Linker.h"
+#include "O_Mesh.h"
 #include "O_MathServer.h"
 #include "O_OSRenderingLayer.h"
 #include "O_Parametrizable.h"
 #include "O_RenderDevice.h"
 #include "O_SubSystem.h"
+#include "O_Texture.h"
 #include "O_Timer.h"
+#include "O_VertexArray.h"
 #include "RS_ResourcesManager.h"
 #include "WinRenderingLayer.h"
 #include "WinTTFManipulator.h"
@@ -27,14 +31,19 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tResourcesManager::StaticClass());                           // 11
   Linker.AddClass(tQResourcesManager::StaticClass());                          // 12
   Linker.AddClass(tRenderDevice::StaticClass());                               // 13
+  Linker.AddClass(tVertexArrayManager::StaticClass());                         // 14
   Linker.AddClass(tAudioSubSystem::StaticClass());                             // 16
   Linker.AddClass(tTimer::StaticClass());                                      // 17
   Linker.AddClass(tLoader::StaticClass());                                     // 18
   Linker.AddClass(tMathServer::StaticClass());                                 // 19
+  Linker.AddClass(tGeometryServer::StaticClass());                             // 20
+  Linker.AddClass(tVertexArray::StaticClass());                                // 21
   Linker.AddClass(tOSRenderingLayer::StaticClass());                           // 22
   Linker.AddClass(tWinTimer::StaticClass());                                   // 32
   Linker.AddClass(tWinGameEngine::StaticClass());                              // 33
   Linker.AddClass(tWindowsTTFManipulator::StaticClass(CT_SpawnableConstructor));  // 34
+  Linker.AddClass(tBitmapLoader::StaticClass());                               // 35
+  Linker.AddClass(tMeshLoader::StaticClass());                                 // 36
   Linker.AddClass(tWindowsRenderingLayer::StaticClass());                      // 74
   Linker.AddClass(tGenericMathServer::StaticClass());                          // 92
 }

@@ -3,7 +3,14 @@
 #include <vector>
 
 #include "Globals.h"
+#include "O_Engine.h"
+#include "O_FileSystem.h"
+#include "O_Linker.h"
+#include "O_Mesh.h"
 #include "O_OutputDevice.h"
+#include "O_RenderDevice.h"
+#include "O_Shader.h"
+#include "O_Texture.h"
 #include "Q_Exceptions.h"
 #include "Utils.h"
 
@@ -12,9 +19,8 @@ Q_DEFINE_CLASS(tQResourcesManager, tResourcesManager)
 
 namespace {
 
-// Textures, shaders and meshes are made by the render device and waveforms by
-// the audio subsystem, not by this manager: a resource of theirs that is not
-// loaded already ends on the unhandled-error path (an abstract call).
+// Waveforms are made by the audio subsystem, not by this manager: a waveform
+// that is not loaded already ends on the unhandled-error path (an abstract call).
 tResource* NoCreator(const std::string&) { AbstractError(); }
 
 tResourcesList* NewResourcesList() {
@@ -28,6 +34,14 @@ tResourcesList* NewResourcesList() {
 tResource* tResourcesList::FindResource(const std::string& FileName) const {
   const std::string Wanted = UpCaseStr(FileName);
   return FindFirst([&](tResource* Res) { return Res->GetFileName() == Wanted; });
+}
+
+tResource* tResourcesList::FindMeshResource(const std::string& FileName, float DimX) const {
+  const std::string Wanted = UpCaseStr(FileName);
+  return FindFirst([&](tResource* Res) {
+    return Res->DynamicCast("tMeshResource") && Res->GetFileName() == Wanted &&
+           static_cast<tMeshResource*>(Res)->ResizedDimension() == DimX;
+  });
 }
 
 void tQResourcesManager::Init() {
@@ -45,11 +59,11 @@ void tQResourcesManager::Done() {
 }
 
 tResource* tQResourcesManager::LoadTexture(const std::string& FN) {
-  return FeedResource(Loaded->FindResource(FN), FN, NoCreator);
+  return FeedResource(Loaded->FindResource(FN), FN, CreateTexture);
 }
 
 tResource* tQResourcesManager::LoadShader(const std::string& FN) {
-  return FeedResource(Loaded->FindResource(FN), FN, NoCreator);
+  return FeedResource(Loaded->FindResource(FN), FN, CreateShader);
 }
 
 tResource* tQResourcesManager::LoadWaveform(const std::string& FN) {
@@ -59,9 +73,10 @@ tResource* tQResourcesManager::LoadWaveform(const std::string& FN) {
 tResource* tQResourcesManager::LoadMesh(const std::string& FN, float DimX) {
   tProcScope Trail("tQResourcesManager.LoadMesh(" + FN + "," + Flt2Str(DimX, 1) + ")");
   Logger->Guard(DimX > 0, "Only positive size meshes allowed");
-  // Meshes are kept per name and size and handed out as replicas: that needs
-  // the mesh class of the render device.
-  AbstractError();
+  // One mesh is kept per name and size; every caller gets a copy of its own.
+  auto* Mesh = static_cast<tMeshResource*>(FeedResource(Loaded->FindMeshResource(FN, DimX), FN, CreateMesh));
+  Mesh->Resize(DimX);
+  return Mesh->Replicate();
 }
 
 tResource* tQResourcesManager::FeedResource(tResource* PreLoaded, const std::string& FN,
@@ -72,6 +87,22 @@ tResource* tQResourcesManager::FeedResource(tResource* PreLoaded, const std::str
   Loaded->AddItem(Res->AllocateListItem());
   return Res;
 }
+
+tResource* tQResourcesManager::CreateTexture(const std::string& FN) {
+  // The file is read twice: here for the kind of texture, then by the loader.
+  tQClass LoaderClass{};
+  Linker->FindFileLoader("tBitmapLoader", FN, LoaderClass);
+  // Every bitmap loader names its texture kind; one that does not leaves the operation abstract.
+  if (!LoaderClass.StaticClass->EstimateTextureType) AbstractError();
+  tXQMLStream* Stream = FileSystem->CreateFileReader(FN, {RF_HALTONERRORS});
+  const tTextureType Kind = LoaderClass.StaticClass->EstimateTextureType(*Stream);
+  DonePlain(Stream);
+  return Engine->Renderer->CreateTexture(Kind);
+}
+
+tResource* tQResourcesManager::CreateShader(const std::string&) { return Engine->Renderer->CreateShader(); }
+
+tResource* tQResourcesManager::CreateMesh(const std::string&) { return Engine->Renderer->CreateMesh(); }
 
 void tQResourcesManager::ConvertName(std::string& S) {
   for (char& C : S) {

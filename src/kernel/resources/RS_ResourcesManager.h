@@ -31,6 +31,13 @@ public:
   // bound to FN and kept.
   virtual tResource* FeedResource(tResource* PreLoaded, const std::string& FN, const tResourceCreator& Creator);
 
+  // The creators of new, empty resources. A texture's class depends on its
+  // file (asked of the file's bitmap loader); the others are the render
+  // device's one class each.
+  static tResource* CreateTexture(const std::string& FN);
+  static tResource* CreateShader(const std::string& FN);
+  static tResource* CreateMesh(const std::string& FN);
+
   // True when A was used before B: the most recently used come first.
   static bool CompareLRUTime(tListItem* A, tListItem* B);
 

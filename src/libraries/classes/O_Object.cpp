@@ -126,6 +126,7 @@ tClassInfo MakeClassInfo(const char* Name, const tClassInfo* Parent, tQObject* (
   if (Parent) {
     I.FileExtension = Parent->FileExtension;
     I.CanSave = Parent->CanSave;
+    I.EstimateTextureType = Parent->EstimateTextureType;
   }
   return I;
 }

@@ -26,6 +26,7 @@ class tStream;
 class tOSLibrary;
 class tListItem;
 class tProxy;
+enum tTextureType : int32_t;
 
 enum tObjectFlag : uint32_t {
   OBJ_Orphan = 0,
@@ -55,6 +56,9 @@ struct tClassInfo {
   // (with its dot, e.g. ".BMP") and whether it can also write such files.
   std::string (*FileExtension)() = nullptr;
   bool (*CanSave)() = nullptr;
+  // Of the bitmap loaders: the kind of texture the open image file needs,
+  // asked before the texture is made.
+  tTextureType (*EstimateTextureType)(tIStream& Stream) = nullptr;
 
   bool IsA(const tClassInfo* Other) const;
   // The published operation Name of this class or its nearest ancestor; nil when none.

@@ -33,4 +33,6 @@ class tResourcesList : public tTypedList<tResource> {
 public:
   // The first resource whose file name equals FileName in upper case; nil when none.
   tResource* FindResource(const std::string& FileName) const;
+  // The first mesh of that upper-cased file name last resized to exactly DimX; nil when none.
+  tResource* FindMeshResource(const std::string& FileName, float DimX) const;
 };

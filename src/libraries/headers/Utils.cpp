@@ -290,6 +290,7 @@ bool IsCorrectGLD(std::string_view S) {
 
 std::string Bool2Str(bool B) { return B ? "True" : "False"; }
 bool Str2Bool(std::string_view S) { return UpCaseStr(S) == "TRUE"; }
+std::string Gn2Str(tGenNormals G) { return G == GN_TRUE ? "GN_TRUE" : "GN_FALSE"; }
 
 std::string HexStr(uint64_t Value, uint8_t Count) { return DigitString(Value, Count, 4); }
 std::string BinStr(uint64_t Value, uint8_t Count) { return DigitString(Value, Count, 1); }

@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "Q_Types.h"
+#include "R_Types.h"
 
 constexpr size_t MaxStrLength = 255;
 
@@ -97,6 +98,8 @@ bool IsCorrectInt(std::string_view S);
 bool IsCorrectGLD(std::string_view S);
 std::string Bool2Str(bool B);  // "True" or "False"
 bool Str2Bool(std::string_view S);  // true exactly for "TRUE" in any case
+// "GN_TRUE" for GN_TRUE, "GN_FALSE" for every other value (tangent bases included).
+std::string Gn2Str(tGenNormals G);
 // Exactly Digits upper-case hexadecimal (or binary) digits of the low bits of Value.
 std::string HexStr(uint64_t Value, uint8_t Digits);
 std::string BinStr(uint64_t Value, uint8_t Digits);

@@ -1,0 +1,3 @@
+#include "O_LightSource.h"
+
+Q_DEFINE_CLASS(tLightSource, tQObject)

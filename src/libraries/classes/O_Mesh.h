@@ -1,0 +1,69 @@
+// tMeshResource: a model made of sub-meshes, made by the render device and
+// loaded through the loader family "tMeshLoader". The resources manager keeps
+// one mesh per file name and size and hands out replicas, which belong to
+// the caller. tSubMesh is one drawable part: a vertex array (its own) drawn
+// with a surface shader (the resources manager's) at a translation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "O_List.h"
+#include "O_Parametrizable.h"
+#include "O_Renderable.h"
+#include "O_Resource.h"
+#include "Q_Types.h"
+
+class tShaderResource;
+class tVertexArray;
+
+class tSubMesh : public tRenderable {
+  Q_CLASS(tSubMesh, tRenderable)
+public:
+  // No geometry, no shader, no translation.
+  void Init() override;
+  // Disposes the geometry; the shader is the resources manager's.
+  void Done() override;
+  // Translation := V, and the fourth row of TranslationMat with it.
+  void SetTranslationVec(const tVector3& V);
+  // The sub-mesh owns VA from now on; an array set before is left to whoever set it.
+  void SetGeometryPool(tVertexArray* VA);
+  // Draws the geometry with the shader, moved by the translation.
+  void Render() override;
+  // A copy with its own copy of the geometry and the same shader; the caller disposes it.
+  tSubMesh* Replicate() override;
+
+  tVertexArray* LocalGeometryPool = nullptr;  // owned
+  tShaderResource* LocalShader = nullptr;     // not owned
+  tVector3 Translation = {0, 0, 0};
+  tMatrix4 TranslationMat = Identity_Matrix4;  // the identity with Translation in row 4
+};
+
+// The sub-meshes of a mesh, 1-based.
+class tSubMeshesList : public tTypedList<tSubMesh> {
+public:
+  // The sub-mesh at Index; nil outside the list.
+  virtual tSubMesh* GetSubMesh(int32_t Index) const;
+};
+
+class tMeshResource : public tResource {
+  Q_CLASS(tMeshResource, tResource)
+public:
+  std::string GetLoaderName() override { return "tMeshLoader"; }
+  // engine.ini [ResourcesCache] MeshesCachingDir.
+  std::string GetCachingDir() override;
+
+  // A copy whose sub-meshes have their own vertex arrays and share the shaders; the caller disposes it.
+  tMeshResource* Replicate() override = 0;
+  // The size the mesh was last resized to.
+  virtual float ResizedDimension() = 0;
+  virtual void RenderSubMeshes() = 0;
+  // The mesh owns SubMesh from now on.
+  virtual void AddSubMesh(tSubMesh* SubMesh) = 0;
+  virtual void Resize(float NewSize) = 0;
+};
+
+// The family of mesh file loaders; none of them writes files.
+class tMeshLoader : public tLoader {
+  Q_CLASS(tMeshLoader, tLoader)
+};

@@ -1,0 +1,3 @@
+#include "O_Renderable.h"
+
+Q_DEFINE_CLASS(tRenderable, tQObject)

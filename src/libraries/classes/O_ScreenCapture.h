@@ -1,0 +1,22 @@
+// tScreenCaptureDevice: writes screenshots. While it exists the console
+// command "ScreenShot" runs its ScreenShotC (the concrete device's).
+#pragma once
+
+#include <string>
+
+#include "O_Object.h"
+#include "O_Registrations.h"
+
+class tScreenCaptureDevice : public tQObject {
+  Q_CLASS(tScreenCaptureDevice, tQObject)
+public:
+  // Registers "ScreenShot" with the console.
+  void Init() override;
+  // Takes "ScreenShot" back, from a console that still exists.
+  void Done() override;
+
+  virtual void ScreenShotC(const std::string& Param) = 0;
+
+private:
+  tRegistrations Registrations;
+};

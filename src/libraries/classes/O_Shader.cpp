@@ -1,0 +1,9 @@
+#include "O_Shader.h"
+
+#include "Globals.h"
+#include "O_INIFile.h"
+
+Q_DEFINE_CLASS(tShaderResource, tResource)
+Q_DEFINE_CLASS(tShaderLoader, tParametrizableLoader)
+
+std::string tShaderResource::GetCachingDir() { return EngineINI->GetValue("ResourcesCache", "ShadersCachingDir"); }

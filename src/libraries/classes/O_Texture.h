@@ -1,0 +1,33 @@
+// tTextureResource: an image on the GPU, made by the render device for the
+// kind of texture the file needs and loaded through the loader family
+// "tBitmapLoader". tBitmapLoader is the base of the image-file loaders; each
+// names its file extension and, as a class operation (EstimateTextureType in
+// its class metadata), which kind of texture a file needs, so the resources
+// manager can make the right texture before loading it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "O_Parametrizable.h"
+#include "O_Resource.h"
+#include "R_Types.h"
+
+class tTextureResource : public tResource {
+  Q_CLASS(tTextureResource, tResource)
+public:
+  // Takes the decoded image and its pixel blocks over.
+  virtual void AttachImage(const tBMPRec& Image) = 0;
+  // TextureUnit is a GL enumerant (GL_TEXTURE0_ARB + n).
+  virtual void Bind(uint32_t TextureUnit) = 0;
+
+  std::string GetLoaderName() override { return "tBitmapLoader"; }
+  // engine.ini [ResourcesCache] TexturesCachingDir.
+  std::string GetCachingDir() override;
+};
+
+class tBitmapLoader : public tLoader {
+  Q_CLASS(tBitmapLoader, tLoader)
+public:
+  virtual void SaveBitmap(tStream& Stream, const tBMPRec& Image) = 0;
+};
