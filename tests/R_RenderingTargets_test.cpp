@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <algorithm>
 #include <string>
@@ -174,23 +177,28 @@ TEST_F(RenderingTargets, PBufferIsDrawnIntoCopiedToATextureAndLeavesThePrimaryCo
   EXPECT_EQ(PixelAt(15, 7), 0xFF0000u);
 
   // Into the caller's texture: once until released.
-  GLuint Texture = 0;
-  T.GenTextures(1, &Texture);
-  T.BindTexture(GL_TEXTURE_2D, Texture);
-  std::vector<uint8_t> Image(16 * 8 * 4);
-  P->BindTexture();
-  Fill(0, 1, 0);
-  P->BindTexture();
-  T.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, Image.data());
-  EXPECT_EQ(Image[0], 255);  // still the red one
-  EXPECT_EQ(Image[1], 0);
-  P->ReleaseTexture();
-  P->ReleaseTexture();
-  P->BindTexture();
-  T.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, Image.data());
-  EXPECT_EQ(Image[0], 0);
-  EXPECT_EQ(Image[1], 255);
-  T.DeleteTextures(1, &Texture);
+  {
+#ifdef __SANITIZE_ADDRESS__
+    __lsan::ScopedDisabler MesaKeepsTwoBlocksOfItsTextureCopy;
+#endif
+    GLuint Texture = 0;
+    T.GenTextures(1, &Texture);
+    T.BindTexture(GL_TEXTURE_2D, Texture);
+    std::vector<uint8_t> Image(16 * 8 * 4);
+    P->BindTexture();
+    Fill(0, 1, 0);
+    P->BindTexture();
+    T.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, Image.data());
+    EXPECT_EQ(Image[0], 255);  // still the red one
+    EXPECT_EQ(Image[1], 0);
+    P->ReleaseTexture();
+    P->ReleaseTexture();
+    P->BindTexture();
+    T.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, Image.data());
+    EXPECT_EQ(Image[0], 0);
+    EXPECT_EQ(Image[1], 255);
+    T.DeleteTextures(1, &Texture);
+  }
 
   Target->MakeCurrent();  // back to the window, untouched
   EXPECT_EQ(PixelAt(Width - 1, Height - 1), 0x0000FFu);
