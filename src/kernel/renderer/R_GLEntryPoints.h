@@ -9,11 +9,42 @@
 
 struct tGLEntryPoints {
   decltype(&::glBitmap) glBitmap = nullptr;
+  decltype(&::glCallLists) glCallLists = nullptr;
+  decltype(&::glClear) glClear = nullptr;
+  decltype(&::glClearDepth) glClearDepth = nullptr;
+  decltype(&::glClipPlane) glClipPlane = nullptr;
+  decltype(&::glColor4f) glColor4f = nullptr;
+  decltype(&::glColor4fv) glColor4fv = nullptr;
+  decltype(&::glColorMask) glColorMask = nullptr;
+  decltype(&::glDeleteLists) glDeleteLists = nullptr;
+  decltype(&::glDepthMask) glDepthMask = nullptr;
+  decltype(&::glDisable) glDisable = nullptr;
+  decltype(&::glEnable) glEnable = nullptr;
   decltype(&::glEndList) glEndList = nullptr;
+  decltype(&::glFinish) glFinish = nullptr;
+  decltype(&::glGenLists) glGenLists = nullptr;
+  decltype(&::glGetError) glGetError = nullptr;
+  decltype(&::glGetFloatv) glGetFloatv = nullptr;
+  decltype(&::glGetIntegerv) glGetIntegerv = nullptr;
+  decltype(&::glHint) glHint = nullptr;
+  decltype(&::glListBase) glListBase = nullptr;
+  decltype(&::glLoadIdentity) glLoadIdentity = nullptr;
+  decltype(&::glLoadMatrixf) glLoadMatrixf = nullptr;
+  decltype(&::glMatrixMode) glMatrixMode = nullptr;
+  decltype(&::glMultMatrixf) glMultMatrixf = nullptr;
   decltype(&::glNewList) glNewList = nullptr;
   decltype(&::glPixelStorei) glPixelStorei = nullptr;
+  decltype(&::glPopAttrib) glPopAttrib = nullptr;
   decltype(&::glPopClientAttrib) glPopClientAttrib = nullptr;
+  decltype(&::glPopMatrix) glPopMatrix = nullptr;
+  decltype(&::glPushAttrib) glPushAttrib = nullptr;
   decltype(&::glPushClientAttrib) glPushClientAttrib = nullptr;
+  decltype(&::glPushMatrix) glPushMatrix = nullptr;
+  decltype(&::glRasterPos2f) glRasterPos2f = nullptr;
+  decltype(&::glStencilFunc) glStencilFunc = nullptr;
+  decltype(&::glStencilOp) glStencilOp = nullptr;
+  PFNGLUSEPROGRAMOBJECTARBPROC glUseProgramObjectARB = nullptr;
+  decltype(&::glViewport) glViewport = nullptr;
 };
 
 extern tGLEntryPoints GL;
