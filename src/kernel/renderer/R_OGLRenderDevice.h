@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "O_Registrations.h"
 #include "O_RenderDevice.h"
 
 class tFrame;
@@ -103,6 +104,7 @@ private:
   void ApplyEmptyState();
   // Empty-shader state and the 2D projection in which texts are drawn.
   void BeginTextDrawing();
+  // Draws at most 255 characters of S.
   void DrawText(const std::string& S, float X, float Y, const tVector4& Color, uint32_t FontID);
   tRegistrations Registrations;  // "WireFrame" and "ShowStats"
 };
