@@ -18,25 +18,33 @@ bool Resolve(tEntry& Entry, const char* Name) {
 
 bool LoadGLEntryPoints() {
   bool Found = true;
+  Q_RESOLVE(glBeginQueryARB);
   Q_RESOLVE(glBitmap);
   Q_RESOLVE(glCallLists);
   Q_RESOLVE(glClear);
+  Q_RESOLVE(glClearColor);
   Q_RESOLVE(glClearDepth);
   Q_RESOLVE(glClipPlane);
   Q_RESOLVE(glColor4f);
   Q_RESOLVE(glColor4fv);
   Q_RESOLVE(glColorMask);
   Q_RESOLVE(glDeleteLists);
+  Q_RESOLVE(glDeleteQueriesARB);
   Q_RESOLVE(glDepthMask);
   Q_RESOLVE(glDisable);
   Q_RESOLVE(glEnable);
+  Q_RESOLVE(glEnableClientState);
   Q_RESOLVE(glEndList);
+  Q_RESOLVE(glEndQueryARB);
   Q_RESOLVE(glFinish);
   Q_RESOLVE(glGenLists);
+  Q_RESOLVE(glGenQueriesARB);
   Q_RESOLVE(glGetError);
   Q_RESOLVE(glGetFloatv);
   Q_RESOLVE(glGetIntegerv);
+  Q_RESOLVE(glGetQueryObjectivARB);
   Q_RESOLVE(glHint);
+  Q_RESOLVE(glLineWidth);
   Q_RESOLVE(glListBase);
   Q_RESOLVE(glLoadIdentity);
   Q_RESOLVE(glLoadMatrixf);
@@ -44,6 +52,7 @@ bool LoadGLEntryPoints() {
   Q_RESOLVE(glMultMatrixf);
   Q_RESOLVE(glNewList);
   Q_RESOLVE(glPixelStorei);
+  Q_RESOLVE(glPolygonMode);
   Q_RESOLVE(glPopAttrib);
   Q_RESOLVE(glPopClientAttrib);
   Q_RESOLVE(glPopMatrix);
@@ -51,6 +60,8 @@ bool LoadGLEntryPoints() {
   Q_RESOLVE(glPushClientAttrib);
   Q_RESOLVE(glPushMatrix);
   Q_RESOLVE(glRasterPos2f);
+  Q_RESOLVE(glReadBuffer);
+  Q_RESOLVE(glReadPixels);
   Q_RESOLVE(glStencilFunc);
   Q_RESOLVE(glStencilOp);
   Q_RESOLVE(glUseProgramObjectARB);
