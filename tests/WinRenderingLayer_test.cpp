@@ -95,7 +95,7 @@ protected:
   tWindowsTTFManipulator* MakeFont(const std::string& Description) {
     const GLuint Base = T.GenLists(96);
     auto* Font = NewObject<tWindowsTTFManipulator>(Description);
-    Layer->UseFontBitmaps(GetWindowDC(Window), 32, 96, Base);
+    Layer->UseFontBitmaps(Window, 32, 96, Base);
     Font->SetFontID(Base);
     Made.push_back(Font);
     return Font;
@@ -216,8 +216,8 @@ TEST_F(GlyphDrawing, GlyphsOutliveTheSystemFontButNoFontBuildsNothing) {
   // a device context has none either.
   const GLuint Base = T.GenLists(96);
   T.DeleteLists(Base, 96);  // names that hold no list
-  Layer->UseFontBitmaps(GetWindowDC(Window), 32, 96, Base);
-  Layer->UseFontBitmaps(0, 32, 96, Base);
+  Layer->UseFontBitmaps(Window, 32, 96, Base);
+  Layer->UseFontBitmaps(nullptr, 32, 96, Base);
   for (GLuint List = Base; List < Base + 96; ++List) EXPECT_FALSE(T.IsList(List)) << List;
 }
 

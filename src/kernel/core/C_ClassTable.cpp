@@ -15,6 +15,7 @@
 #include "O_Texture.h"
 #include "O_Timer.h"
 #include "O_VertexArray.h"
+#include "R_OGLRenderDevice.h"
 #include "RS_ResourcesManager.h"
 #include "WinRenderingLayer.h"
 #include "WinTTFManipulator.h"
@@ -44,6 +45,7 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tWindowsTTFManipulator::StaticClass(CT_SpawnableConstructor));  // 34
   Linker.AddClass(tBitmapLoader::StaticClass());                               // 35
   Linker.AddClass(tMeshLoader::StaticClass());                                 // 36
+  Linker.AddClass(tOGLRenderDevice::StaticClass());                            // 72
   Linker.AddClass(tWindowsRenderingLayer::StaticClass());                      // 74
   Linker.AddClass(tGenericMathServer::StaticClass());                          // 92
 }
