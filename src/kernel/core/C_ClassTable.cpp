@@ -16,6 +16,7 @@
 #include "O_Timer.h"
 #include "O_VertexArray.h"
 #include "R_OGLRenderDevice.h"
+#include "R_RenderingTargets.h"
 #include "RS_ResourcesManager.h"
 #include "WinRenderingLayer.h"
 #include "WinTTFManipulator.h"
@@ -45,6 +46,7 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tWindowsTTFManipulator::StaticClass(CT_SpawnableConstructor));  // 34
   Linker.AddClass(tBitmapLoader::StaticClass());                               // 35
   Linker.AddClass(tMeshLoader::StaticClass());                                 // 36
+  Linker.AddClass(tPrimaryRenderingTarget::StaticClass());                     // 71
   Linker.AddClass(tOGLRenderDevice::StaticClass());                            // 72
   Linker.AddClass(tWindowsRenderingLayer::StaticClass());                      // 74
   Linker.AddClass(tGenericMathServer::StaticClass());                          // 92

@@ -19,8 +19,11 @@ bool Resolve(tEntry& Entry, const char* Name) {
 bool LoadGLEntryPoints() {
   bool Found = true;
   Q_RESOLVE(glBeginQueryARB);
+  Q_RESOLVE(glBindFramebuffer);
+  Q_RESOLVE(glBindRenderbuffer);
   Q_RESOLVE(glBitmap);
   Q_RESOLVE(glCallLists);
+  Q_RESOLVE(glCheckFramebufferStatus);
   Q_RESOLVE(glClear);
   Q_RESOLVE(glClearColor);
   Q_RESOLVE(glClearDepth);
@@ -28,8 +31,11 @@ bool LoadGLEntryPoints() {
   Q_RESOLVE(glColor4f);
   Q_RESOLVE(glColor4fv);
   Q_RESOLVE(glColorMask);
+  Q_RESOLVE(glCopyTexImage2D);
+  Q_RESOLVE(glDeleteFramebuffers);
   Q_RESOLVE(glDeleteLists);
   Q_RESOLVE(glDeleteQueriesARB);
+  Q_RESOLVE(glDeleteRenderbuffers);
   Q_RESOLVE(glDepthMask);
   Q_RESOLVE(glDisable);
   Q_RESOLVE(glEnable);
@@ -37,13 +43,19 @@ bool LoadGLEntryPoints() {
   Q_RESOLVE(glEndList);
   Q_RESOLVE(glEndQueryARB);
   Q_RESOLVE(glFinish);
+  Q_RESOLVE(glFramebufferRenderbuffer);
+  Q_RESOLVE(glGenerateMipmap);
+  Q_RESOLVE(glGenFramebuffers);
   Q_RESOLVE(glGenLists);
   Q_RESOLVE(glGenQueriesARB);
+  Q_RESOLVE(glGenRenderbuffers);
   Q_RESOLVE(glGetError);
   Q_RESOLVE(glGetFloatv);
   Q_RESOLVE(glGetIntegerv);
   Q_RESOLVE(glGetQueryObjectivARB);
+  Q_RESOLVE(glGetString);
   Q_RESOLVE(glHint);
+  Q_RESOLVE(glIsFramebuffer);
   Q_RESOLVE(glLineWidth);
   Q_RESOLVE(glListBase);
   Q_RESOLVE(glLoadIdentity);
@@ -52,6 +64,7 @@ bool LoadGLEntryPoints() {
   Q_RESOLVE(glMultMatrixf);
   Q_RESOLVE(glNewList);
   Q_RESOLVE(glPixelStorei);
+  Q_RESOLVE(glPointParameterfARB);
   Q_RESOLVE(glPolygonMode);
   Q_RESOLVE(glPopAttrib);
   Q_RESOLVE(glPopClientAttrib);
@@ -62,6 +75,7 @@ bool LoadGLEntryPoints() {
   Q_RESOLVE(glRasterPos2f);
   Q_RESOLVE(glReadBuffer);
   Q_RESOLVE(glReadPixels);
+  Q_RESOLVE(glRenderbufferStorage);
   Q_RESOLVE(glStencilFunc);
   Q_RESOLVE(glStencilOp);
   Q_RESOLVE(glUseProgramObjectARB);

@@ -2,16 +2,17 @@
 // the engine links no GL library, it asks the one SDL loaded for the window.
 // LoadGLEntryPoints runs once a GL context is current; calls then go through
 // the table GL, e.g. GL.glBitmap(...). A unit that needs another entry point
-// adds its field here and its line to LoadGLEntryPoints.
+// adds its field here and its line to LoadGLEntryPoints; an entry point
+// that gl.h does not declare takes its PFN...PROC type from glext.h.
 #pragma once
 
 #include <GL/gl.h>  // for the types and enumerants; no entry point is linked
-#include <GL/glext.h>  // the types of the extension entry points
-
-struct tGLEntryPoints {
   PFNGLBEGINQUERYARBPROC glBeginQueryARB = nullptr;
+  PFNGLBINDFRAMEBUFFERPROC glBindFramebuffer = nullptr;
+  PFNGLBINDRENDERBUFFERPROC glBindRenderbuffer = nullptr;
   decltype(&::glBitmap) glBitmap = nullptr;
   decltype(&::glCallLists) glCallLists = nullptr;
+  PFNGLCHECKFRAMEBUFFERSTATUSPROC glCheckFramebufferStatus = nullptr;
   decltype(&::glClear) glClear = nullptr;
   decltype(&::glClearColor) glClearColor = nullptr;
   decltype(&::glClearDepth) glClearDepth = nullptr;
@@ -19,8 +20,11 @@ struct tGLEntryPoints {
   decltype(&::glColor4f) glColor4f = nullptr;
   decltype(&::glColor4fv) glColor4fv = nullptr;
   decltype(&::glColorMask) glColorMask = nullptr;
+  decltype(&::glCopyTexImage2D) glCopyTexImage2D = nullptr;
+  PFNGLDELETEFRAMEBUFFERSPROC glDeleteFramebuffers = nullptr;
   decltype(&::glDeleteLists) glDeleteLists = nullptr;
   PFNGLDELETEQUERIESARBPROC glDeleteQueriesARB = nullptr;
+  PFNGLDELETERENDERBUFFERSPROC glDeleteRenderbuffers = nullptr;
   decltype(&::glDepthMask) glDepthMask = nullptr;
   decltype(&::glDisable) glDisable = nullptr;
   decltype(&::glEnable) glEnable = nullptr;
@@ -28,13 +32,19 @@ struct tGLEntryPoints {
   decltype(&::glEndList) glEndList = nullptr;
   PFNGLENDQUERYARBPROC glEndQueryARB = nullptr;
   decltype(&::glFinish) glFinish = nullptr;
+  PFNGLFRAMEBUFFERRENDERBUFFERPROC glFramebufferRenderbuffer = nullptr;
+  PFNGLGENERATEMIPMAPPROC glGenerateMipmap = nullptr;
+  PFNGLGENFRAMEBUFFERSPROC glGenFramebuffers = nullptr;
   decltype(&::glGenLists) glGenLists = nullptr;
   PFNGLGENQUERIESARBPROC glGenQueriesARB = nullptr;
+  PFNGLGENRENDERBUFFERSPROC glGenRenderbuffers = nullptr;
   decltype(&::glGetError) glGetError = nullptr;
   decltype(&::glGetFloatv) glGetFloatv = nullptr;
   decltype(&::glGetIntegerv) glGetIntegerv = nullptr;
   PFNGLGETQUERYOBJECTIVARBPROC glGetQueryObjectivARB = nullptr;
+  decltype(&::glGetString) glGetString = nullptr;
   decltype(&::glHint) glHint = nullptr;
+  PFNGLISFRAMEBUFFERPROC glIsFramebuffer = nullptr;
   decltype(&::glLineWidth) glLineWidth = nullptr;
   decltype(&::glListBase) glListBase = nullptr;
   decltype(&::glLoadIdentity) glLoadIdentity = nullptr;
@@ -43,6 +53,7 @@ struct tGLEntryPoints {
   decltype(&::glMultMatrixf) glMultMatrixf = nullptr;
   decltype(&::glNewList) glNewList = nullptr;
   decltype(&::glPixelStorei) glPixelStorei = nullptr;
+  PFNGLPOINTPARAMETERFARBPROC glPointParameterfARB = nullptr;
   decltype(&::glPolygonMode) glPolygonMode = nullptr;
   decltype(&::glPopAttrib) glPopAttrib = nullptr;
   decltype(&::glPopClientAttrib) glPopClientAttrib = nullptr;
@@ -53,6 +64,7 @@ struct tGLEntryPoints {
   decltype(&::glRasterPos2f) glRasterPos2f = nullptr;
   decltype(&::glReadBuffer) glReadBuffer = nullptr;
   decltype(&::glReadPixels) glReadPixels = nullptr;
+  PFNGLRENDERBUFFERSTORAGEPROC glRenderbufferStorage = nullptr;
   decltype(&::glStencilFunc) glStencilFunc = nullptr;
   decltype(&::glStencilOp) glStencilOp = nullptr;
   PFNGLUSEPROGRAMOBJECTARBPROC glUseProgramObjectARB = nullptr;

@@ -34,7 +34,6 @@ tGLDriverFacts ReadGLDriverFacts();
 class tOpenGLExtensions : public tQObject {
   Q_CLASS(tOpenGLExtensions, tQObject)
 public:
-  using tQObject::Init;
   // Reads the current context's driver, logs and checks it, then configures it.
   void Init() override;
   // Logs and checks the given facts; calls no GL (ConfigureExtensions does).

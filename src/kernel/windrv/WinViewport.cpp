@@ -6,6 +6,7 @@
 #include "O_Console.h"
 #include "O_Engine.h"
 #include "O_OutputDevice.h"
+#include "R_RenderingTargets.h"
 #include "Utils.h"
 
 Q_DEFINE_CLASS(tWinViewport, tViewport)
@@ -226,10 +227,9 @@ void tWinViewport::OpenViewport(const std::string& NewTitle, tViewportLocation N
 
   SetDisplayMode();
 
-  // The render device makes a compatibility context on this window.
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, zBufferBits);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // The window's pixel format is fixed when it is made: ask for the one the
+  // render device's compatibility context draws with.
+  RequestPixelFormat(BitsPerPixel, zBufferBits);
   // Full screen: a borderless window over the display; windowed: a title bar, no sizing border.
   const Uint32 Flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (FullScreen ? SDL_WINDOW_FULLSCREEN : 0);
   Logger->Log("Trying to create window...");
