@@ -7,6 +7,9 @@
 #pragma once
 
 #include <GL/gl.h>  // for the types and enumerants; no entry point is linked
+#include <GL/glext.h>  // the types of the entry points gl.h does not declare (PFN...PROC)
+
+struct tGLEntryPoints {
   PFNGLBEGINQUERYARBPROC glBeginQueryARB = nullptr;
   PFNGLBINDFRAMEBUFFERPROC glBindFramebuffer = nullptr;
   PFNGLBINDRENDERBUFFERPROC glBindRenderbuffer = nullptr;
