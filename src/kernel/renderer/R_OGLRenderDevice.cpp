@@ -72,11 +72,8 @@ void tOGLRenderDevice::Init() {
 
 void tOGLRenderDevice::Done() {
   tProcScope Trail("tOGLRenderDevice.Done()");
-  Frustum->Done();
-  delete Frustum;
-  Frustum = nullptr;
-  // The vertex-array manager and the geometry server are made by later
-  // set-up steps; while none exists there is nothing to dispose.
+  DonePlain(Frustum);
+  // No vertex-array manager is made while its classes are not built.
   if (VertexArrayManager) DisposeObject(VertexArrayManager);
   Registrations.TakeBack();
   tRenderDevice::Done();
