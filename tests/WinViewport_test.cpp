@@ -14,33 +14,9 @@
 #include "O_Engine.h"
 #include "TestEnvironment.h"
 #include "TestConsole.h"
+#include "TestViewport.h"
 
 namespace {
-
-// An engine that only keeps the list of subsystems registered with it.
-class tRecordingEngine : public tEngine {
-  Q_CLASS(tRecordingEngine, tEngine)
-public:
-  void Init() override { tSubSystem::Init(SUBSYS_DONTAUTOREGISTER); }
-  std::string GetEngineName() override { return "test engine"; }
-  float GetEngineTime() override { return 0; }
-  void InitGame() override {}
-  void DoneGame() override {}
-  void RegisterSubsystem(tSubSystem* S) override {
-    SubSystems.push_back(S);
-    S->SetRegisteredState(true);
-  }
-  void UnRegisterSubsystem(tSubSystem* S) override {
-    std::erase(SubSystems, S);
-    S->SetRegisteredState(false);
-  }
-  void DebugDump() override {}
-  void Tick(float) override {}
-  void RenderFrame() override {}
-
-  std::vector<tSubSystem*> SubSystems;
-};
-Q_DEFINE_CLASS(tRecordingEngine, tEngine)
 
 using tKeyEvent = std::pair<int, bool>;  // code, pressed
 
@@ -64,19 +40,6 @@ Q_DEFINE_CLASS(tRecordingDevice, tInputDevice)
 // Marks the window events the tests push, so that focus changes the X server
 // itself reports do not disturb them.
 constexpr Sint32 PushedMark = 0x5157;
-
-tViewportParams* MakeParams(int32_t Width, int32_t Height, bool FullScreen, tInputDevice* Device,
-                            int32_t Frequency = 0) {
-  auto* P = new tViewportParams;
-  P->Width = Width;
-  P->Height = Height;
-  P->BitsPerPixel = 32;
-  P->zBufferBits = 24;
-  P->Frequency = Frequency;
-  P->FullScreen = FullScreen;
-  P->InputDevice = Device;
-  return P;
-}
 
 class WinViewport : public ::testing::Test {
 protected:
@@ -180,7 +143,7 @@ protected:
 };
 
 TEST_F(WinViewport, RegistersWithTheEngineAndBindsInvertMouse) {
-  Open(MakeParams(640, 480, false, Device));
+  Open(MakeViewportParams(640, 480, false, Device));
   ASSERT_EQ(TestEngine->SubSystems.size(), 1u);
   EXPECT_EQ(TestEngine->SubSystems[0], Viewport);
   EXPECT_EQ(Viewport->GetInputDevice(), Device);
@@ -232,7 +195,7 @@ TEST_F(WinViewport, KeysReachTheInputDeviceAsVirtualKeyCodes) {
       {"Back quote", SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE, 192},
       {"Mute (no code)", SDL_SCANCODE_MUTE, SDLK_MUTE, 0},
   };
-  Open(MakeParams(320, 240, false, Device));
+  Open(MakeViewportParams(320, 240, false, Device));
   for (const tKeyCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     PushKey(C.Scan, C.Sym, true);
@@ -250,7 +213,7 @@ TEST_F(WinViewport, KeysReachTheInputDeviceAsVirtualKeyCodes) {
 }
 
 TEST_F(WinViewport, HeldKeyRepeatsItsPress) {
-  Open(MakeParams(320, 240, false, Device));
+  Open(MakeViewportParams(320, 240, false, Device));
   PushKey(SDL_SCANCODE_W, SDLK_w, true);
   PushKey(SDL_SCANCODE_W, SDLK_w, true);
   PushKey(SDL_SCANCODE_W, SDLK_w, false);
@@ -269,7 +232,7 @@ TEST_F(WinViewport, MouseButtonsSendTheirCodesOnPressAndRelease) {
       {"first extra", SDL_BUTTON_X1, 7}, {"second extra", SDL_BUTTON_X2, 10},
       {"a sixth button", 6, 0},       {"a ninth button", 9, 0},
   };
-  Open(MakeParams(320, 240, false, Device));
+  Open(MakeViewportParams(320, 240, false, Device));
   for (const tButtonCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     PushButton(C.Button, 1, true);
@@ -283,7 +246,7 @@ TEST_F(WinViewport, MouseButtonsSendTheirCodesOnPressAndRelease) {
 }
 
 TEST_F(WinViewport, DoubleClicksSendTheirCodeInPlaceOfTheSecondPress) {
-  Open(MakeParams(320, 240, false, Device));
+  Open(MakeViewportParams(320, 240, false, Device));
   PushButton(SDL_BUTTON_LEFT, 1, true);
   PushButton(SDL_BUTTON_LEFT, 1, false);
   PushButton(SDL_BUTTON_LEFT, 2, true);
@@ -307,7 +270,7 @@ TEST_F(WinViewport, DoubleClicksSendTheirCodeInPlaceOfTheSecondPress) {
 }
 
 TEST_F(WinViewport, WheelSendsPressesOnly) {
-  Open(MakeParams(320, 240, false, Device));
+  Open(MakeViewportParams(320, 240, false, Device));
   PushWheel(1);
   PushWheel(3);
   PushWheel(-1);
@@ -319,7 +282,7 @@ TEST_F(WinViewport, WheelSendsPressesOnly) {
 }
 
 TEST_F(WinViewport, KeysFollowTheInputDeviceSet) {
-  Open(MakeParams(320, 240, false, Device));
+  Open(MakeViewportParams(320, 240, false, Device));
   auto* Other = new tRecordingDevice;
   Other->Init(SUBSYS_DONTAUTOREGISTER);
   Viewport->SetInputDevice(Other);
@@ -333,7 +296,7 @@ TEST_F(WinViewport, KeysFollowTheInputDeviceSet) {
 }
 
 TEST_F(WinViewport, FocusLossPausesTheEngineAndFocusGainResumesIt) {
-  Open(MakeParams(320, 240, false, Device));
+  Open(MakeViewportParams(320, 240, false, Device));
   TestEngine->EnginePaused = false;
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   Pump();
@@ -354,7 +317,7 @@ TEST_F(WinViewport, FocusLossPausesTheEngineAndFocusGainResumesIt) {
 // a pause set afterwards (by console.cfg) holds through the next pumps.
 TEST_F(WinViewport, FocusGainedWhileTheWindowIsMadeIsHandledThen) {
   TestEngine->EnginePaused = true;
-  Viewport = NewObject<tWinViewport>(MakeParams(320, 240, false, Device));
+  Viewport = NewObject<tWinViewport>(MakeViewportParams(320, 240, false, Device));
   Viewport->OpenViewport("Quendarvik 3D Engine", VL_LeftUpper);
   EXPECT_FALSE(TestEngine->EnginePaused);
   TestEngine->EnginePaused = true;
@@ -366,7 +329,7 @@ TEST_F(WinViewport, FocusGainedWhileTheWindowIsMadeIsHandledThen) {
 }
 
 TEST_F(WinViewport, ClosingTheWindowPostsQuit) {
-  Open(MakeParams(320, 240, false, Device));
+  Open(MakeViewportParams(320, 240, false, Device));
   PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
   EXPECT_EQ(Pump(), (std::vector<Uint32>{SDL_WINDOWEVENT}));
   // The quit message comes behind the events of this round, at the next one.
@@ -375,7 +338,7 @@ TEST_F(WinViewport, ClosingTheWindowPostsQuit) {
 }
 
 TEST_F(WinViewport, OpensWindowedAtTheLeftUpperCorner) {
-  Open(MakeParams(640, 480, false, Device));
+  Open(MakeViewportParams(640, 480, false, Device));
   EXPECT_TRUE(Viewport->ViewportOpened);
   EXPECT_EQ(Viewport->GetDeviceContext(), Viewport->GetWindow());
   int X = -1, Y = -1, W = 0, H = 0;
@@ -415,7 +378,7 @@ TEST_F(WinViewport, OpensWindowedAtTheLeftUpperCorner) {
 }
 
 TEST_F(WinViewport, OpensCenteredOnTheScreen) {
-  Open(MakeParams(800, 600, false, Device), VL_ScreenCentered);
+  Open(MakeViewportParams(800, 600, false, Device), VL_ScreenCentered);
   SDL_Rect Usable = {};
   ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &Usable), 0);
   int X = -1, Y = -1, W = 0, H = 0;
@@ -430,11 +393,11 @@ TEST_F(WinViewport, OpensCenteredOnTheScreen) {
 }
 
 TEST_F(WinViewport, ReopeningClosesTheFirstWindow) {
-  Open(MakeParams(320, 240, false, Device));
+  Open(MakeViewportParams(320, 240, false, Device));
   Viewport->OpenViewport("Second", VL_LeftUpper);
   EXPECT_NE(Viewport->GetWindow(), nullptr);
   EXPECT_EQ(std::string(SDL_GetWindowTitle(static_cast<SDL_Window*>(Viewport->GetWindow()))), "Second");
-  Viewport->ResizeViewport(MakeParams(400, 300, false, Device));
+  Viewport->ResizeViewport(MakeViewportParams(400, 300, false, Device));
   int W = 0, H = 0;
   SDL_GetWindowSize(static_cast<SDL_Window*>(Viewport->GetWindow()), &W, &H);
   EXPECT_EQ(W, 400);
@@ -463,7 +426,7 @@ protected:
 };
 
 TEST_F(WinViewportFullScreen, OfferedModeOpensFullScreen) {
-  const std::string Out = OpenCapturing(MakeParams(Desktop.w, Desktop.h, true, Device));
+  const std::string Out = OpenCapturing(MakeViewportParams(Desktop.w, Desktop.h, true, Device));
   EXPECT_EQ(Out, "");
   EXPECT_TRUE(Viewport->FullScreen);
   EXPECT_TRUE(SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN);
@@ -473,7 +436,7 @@ TEST_F(WinViewportFullScreen, OfferedModeOpensFullScreen) {
 TEST_F(WinViewportFullScreen, RefusedModeWhoseDoubledWidthIsOfferedKeepsTheDoubledWidth) {
   ASSERT_EQ(Desktop.w % 2, 0);
   const int Half = Desktop.w / 2;
-  const std::string Out = OpenCapturing(MakeParams(Half, Desktop.h, true, Device));
+  const std::string Out = OpenCapturing(MakeViewportParams(Half, Desktop.h, true, Device));
   EXPECT_EQ(Out, std::to_string(Half) + "x" + std::to_string(Desktop.h) + "x32@0Hz\n");
   EXPECT_TRUE(Viewport->FullScreen);
   EXPECT_EQ(Viewport->GetViewportWidth(), Desktop.w);
@@ -489,7 +452,7 @@ TEST_P(WinViewportRefusedMode, FallsBackToAWindow) {
   const bool OddRate = GetParam();
   const int32_t Width = OddRate ? Desktop.w / 2 : 1000, Height = OddRate ? Desktop.h : 700;
   const int32_t Frequency = OddRate ? Desktop.refresh_rate + 7 : 0;
-  const std::string Out = OpenCapturing(MakeParams(Width, Height, true, Device, Frequency));
+  const std::string Out = OpenCapturing(MakeViewportParams(Width, Height, true, Device, Frequency));
   const std::string Tail = "x" + std::to_string(Height) + "x32@" + std::to_string(Frequency) + "Hz\n";
   EXPECT_EQ(Out, std::to_string(Width) + Tail + std::to_string(Width * 2) + Tail +
                      "The Requested Fullscreen Mode Is Not Supported By Your Video Card.\n");
@@ -508,7 +471,7 @@ INSTANTIATE_TEST_SUITE_P(SizeOrRate, WinViewportRefusedMode, ::testing::Bool());
 // One test for both settings: the X server has one pointer, which a second
 // test warping it at the same time would move under this one.
 TEST_F(WinViewport, TracksTheCursorRelativeToTheCentre) {
-  Open(MakeParams(640, 480, false, Device));
+  Open(MakeViewportParams(640, 480, false, Device));
   tMouseCursorInformation& M = *Viewport->GetMouseCursorInfo();
   int Caption = 0, Left = 0, Border = 0, Right = 0;
   if (SDL_GetWindowBordersSize(Window, &Caption, &Left, &Border, &Right) != 0) Caption = Border = 0;

@@ -1,0 +1,47 @@
+#include "TestViewport.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "Globals.h"
+
+Q_DEFINE_CLASS(tRecordingEngine, tEngine)
+
+void tRecordingEngine::RegisterSubsystem(tSubSystem* S) {
+  SubSystems.push_back(S);
+  S->SetRegisteredState(true);
+}
+
+void tRecordingEngine::UnRegisterSubsystem(tSubSystem* S) {
+  std::erase(SubSystems, S);
+  S->SetRegisteredState(false);
+}
+
+tViewportParams* MakeViewportParams(int32_t Width, int32_t Height, bool FullScreen, tInputDevice* Device,
+                                    int32_t Frequency) {
+  auto* P = new tViewportParams;
+  P->Width = Width;
+  P->Height = Height;
+  P->BitsPerPixel = 32;
+  P->zBufferBits = 24;
+  P->Frequency = Frequency;
+  P->FullScreen = FullScreen;
+  P->InputDevice = Device;
+  return P;
+}
+
+tScopedTestWindow::tScopedTestWindow(int32_t Width, int32_t Height) {
+  setenv("SDL_VIDEODRIVER", "x11", 0);
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  TestEngine = NewObject<tRecordingEngine>();
+  Engine = TestEngine;
+  Viewport = NewObject<tWinViewport>(MakeViewportParams(Width, Height));
+  Viewport->OpenViewport("Quendarvik 3D Engine", VL_LeftUpper);
+  Window = static_cast<SDL_Window*>(Viewport->GetWindow());
+}
+
+tScopedTestWindow::~tScopedTestWindow() {
+  tQObject::DisposeObject(Viewport);
+  Engine = nullptr;
+  tQObject::DisposeObject(TestEngine);
+}
