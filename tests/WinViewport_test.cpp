@@ -11,36 +11,11 @@
 #include <vector>
 
 #include "Globals.h"
-#include "O_Engine.h"
+#include "RecordingEngine.h"
 #include "TestEnvironment.h"
 #include "TestConsole.h"
 
 namespace {
-
-// An engine that only keeps the list of subsystems registered with it.
-class tRecordingEngine : public tEngine {
-  Q_CLASS(tRecordingEngine, tEngine)
-public:
-  void Init() override { tSubSystem::Init(SUBSYS_DONTAUTOREGISTER); }
-  std::string GetEngineName() override { return "test engine"; }
-  float GetEngineTime() override { return 0; }
-  void InitGame() override {}
-  void DoneGame() override {}
-  void RegisterSubsystem(tSubSystem* S) override {
-    SubSystems.push_back(S);
-    S->SetRegisteredState(true);
-  }
-  void UnRegisterSubsystem(tSubSystem* S) override {
-    std::erase(SubSystems, S);
-    S->SetRegisteredState(false);
-  }
-  void DebugDump() override {}
-  void Tick(float) override {}
-  void RenderFrame() override {}
-
-  std::vector<tSubSystem*> SubSystems;
-};
-Q_DEFINE_CLASS(tRecordingEngine, tEngine)
 
 using tKeyEvent = std::pair<int, bool>;  // code, pressed
 
