@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -31,6 +32,7 @@
 #include "TestConsole.h"
 #include "TestEnvironment.h"
 #include "TestFileSystem.h"
+#include "TestViewport.h"
 #include "WinRenderingLayer.h"
 #include "WinTTFManipulator.h"
 #include "WinViewport.h"
@@ -38,23 +40,6 @@
 namespace {
 
 constexpr int32_t Width = 320, Height = 240;
-
-// An engine that only holds the renderer, as the console and the fonts reach it.
-class tRendererHolder : public tEngine {
-  Q_CLASS(tRendererHolder, tEngine)
-public:
-  void Init() override { tSubSystem::Init(SUBSYS_DONTAUTOREGISTER); }
-  std::string GetEngineName() override { return "test engine"; }
-  float GetEngineTime() override { return 0; }
-  void InitGame() override {}
-  void DoneGame() override {}
-  void RegisterSubsystem(tSubSystem*) override {}
-  void UnRegisterSubsystem(tSubSystem*) override {}
-  void DebugDump() override {}
-  void Tick(float) override {}
-  void RenderFrame() override {}
-};
-Q_DEFINE_CLASS(tRendererHolder, tEngine)
 
 // What the tests draw and read with beside the device, resolved like the engine's own entry points.
 struct {
@@ -89,9 +74,10 @@ const std::string INIText =
 
 class OGLRenderDevice : public ::testing::Test {
 protected:
+  // One connection to the X server for the whole suite: every window takes
+  // and gives back a counted share of it.
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "x11", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   }
   static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
@@ -107,35 +93,22 @@ protected:
     auto* INI = new tQINIFile;
     INI->Init("StdConfig\\engine.ini");
     EngineINI = INI;
-    Holder = NewObject<tRendererHolder>();
-    Engine = Holder;
   }
   void TearDown() override {
-    if (Viewport) tQObject::DisposeObject(Viewport);
+    Window.reset();  // the viewport detaches the device, whose fonts reach it through the engine
     if (Device) tQObject::DisposeObject(Device);
-    Engine = nullptr;
-    tQObject::DisposeObject(Holder);
     DonePlain(EngineINI);
     Linker = nullptr;
     tQObject::DisposeObject(TheLinker);
   }
 
-  tViewportParams* Params(int32_t W, int32_t H) {
-    auto* P = new tViewportParams;
-    P->Width = W;
-    P->Height = H;
-    P->BitsPerPixel = 32;
-    P->zBufferBits = 24;
-    return P;
-  }
-
   // Opens the window, makes the device and attaches it, as the engine does.
   // BeforeAttach runs once the device exists, before it has a context.
   void Start(int32_t W = Width, int32_t H = Height, const std::function<void()>& BeforeAttach = [] {}) {
-    Viewport = NewObject<tWinViewport>(Params(W, H));
-    Viewport->OpenViewport("Quendarvik 3D Engine", VL_LeftUpper);
+    Window.emplace(W, H);
+    Viewport = Window->Viewport;
     Device = NewObject<tOGLRenderDevice>();
-    Holder->Renderer = Device;
+    Engine->Renderer = Device;
     BeforeAttach();
     Viewport->AttachRenderDevice(Device);
     Resolve(T.IsList, "glIsList");
@@ -193,7 +166,7 @@ protected:
   tTestFileSystem Files;
   tScopedTestVars Vars;
   tObjectsLinker* TheLinker = nullptr;
-  tRendererHolder* Holder = nullptr;
+  std::optional<tScopedTestWindow> Window;
   tWinViewport* Viewport = nullptr;
   tOGLRenderDevice* Device = nullptr;
 };
@@ -456,8 +429,7 @@ TEST_F(OGLRenderDevice, ConsoleDrawsItsNewestMessageAtTheTopLeft) {
 
 TEST_F(OGLRenderDevice, ChangeOfDisplayModeRebuildsTheContextAndItsObjects) {
   Start();
-  auto* P = Params(Width, Height);
-  Viewport->ResizeViewport(P);
+  Viewport->ResizeViewport(MakeViewportParams(Width, Height));
   ASSERT_TRUE(Device->ContextExist);
   EXPECT_TRUE(T.IsList(Device->GetDefaultFontID() + 95));  // the font was made in the new context
   Device->BeginFrame(QRT_BACKBUFFER);
