@@ -190,7 +190,14 @@ TEST_F(OGLRenderDevice, StartsWithItsSetUpStepsInOrder) {
   EXPECT_TRUE(Device->ShowStats);
   EXPECT_FLOAT_EQ(Device->GetFOV(), 90.0f);
   EXPECT_TRUE(T.IsList(Device->GetDefaultFontID() + 95));
-  // The warm-up frame showed its text, black on nothing else, and no overlay.
+  // The warm-up frame's text stays queued until the next frame begins: it was
+  // centred on the window, and it was the only text of that frame.
+  ASSERT_EQ(Device->DefaultFrame->TotalTextStrings, 1);
+  const tTextString& Warming = Device->DefaultFrame->TextStrings[0];
+  EXPECT_EQ(Warming.TextString, "Warming up the caches...");
+  EXPECT_EQ(Warming.X, (Width - 192) / 2);
+  EXPECT_EQ(Warming.Y, Height / 2 - 16);
+  // It showed on black, without the overlay.
   const tImage Warm = ReadFrame();
   EXPECT_GT(CountLit(Warm), 0);
   for (int Y = 0; Y < 60; ++Y)
