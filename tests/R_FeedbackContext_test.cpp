@@ -15,12 +15,14 @@ constexpr int Width = 64, Height = 48;
 
 // An axis-aligned square at depth Z (normalised device coordinates).
 void DrawSquare(float X0, float Y0, float X1, float Y1, float Z) {
+  tNoLeakCheck NoLeakCheck;
   glBegin(GL_QUADS);
   glVertex3f(X0, Y0, Z);
   glVertex3f(X1, Y0, Z);
   glVertex3f(X1, Y1, Z);
   glVertex3f(X0, Y1, Z);
   glEnd();
+  glFinish();  // Mesa allocates while it draws, inside the scope
 }
 
 // The samples of a square drawn inside Query.

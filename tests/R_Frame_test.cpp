@@ -40,6 +40,7 @@ int CountPixels(const tPixel& C) {
 
 // A white square over the middle half of the window, drawn as a polygon.
 void DrawSquare() {
+  tNoLeakCheck NoLeakCheck;
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
@@ -51,6 +52,7 @@ void DrawSquare() {
   glVertex2f(0.5f, 0.5f);
   glVertex2f(-0.5f, 0.5f);
   glEnd();
+  glFinish();  // Mesa allocates while it draws, inside the scope
 }
 
 class Frame : public ::testing::Test {

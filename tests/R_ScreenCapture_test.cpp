@@ -98,6 +98,7 @@ struct tShotScene {
   }
   // Draws the frame being made: red, its last column green.
   void DrawFrame() {
+    tNoLeakCheck NoLeakCheck;
     glClearColor(1, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
@@ -105,6 +106,7 @@ struct tShotScene {
     glClearColor(0, 1, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
+    glFinish();  // Mesa allocates while it draws, inside the scope
   }
 
   tSoftpipe Driver;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "NoLeakCheck.h"
 #include "RecordingEngine.h"
 #include "TestConsole.h"
 #include "WinViewport.h"

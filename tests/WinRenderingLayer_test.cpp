@@ -6,14 +6,12 @@
 #include <SDL.h>
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "NoLeakCheck.h"
 #include "R_GLEntryPoints.h"
 #include "WinSystemFonts.h"
 #include "WinTTFManipulator.h"
@@ -43,14 +41,6 @@ void Resolve(tEntry& Entry, const char* Name) {
   Entry = reinterpret_cast<tEntry>(SDL_GL_GetProcAddress(Name));
   ASSERT_NE(Entry, nullptr) << Name;
 }
-
-// Allocations made while one lives are not leak-checked (under the sanitizers).
-struct tNoLeakCheck {
-#ifdef __SANITIZE_ADDRESS__
-  __lsan::ScopedDisabler Disabler;
-#endif
-  tNoLeakCheck() {}  // user-provided, so that an unused one draws no warning
-};
 
 // Lit pixels of the window, row 0 at the bottom.
 using tPixels = std::vector<std::string>;
