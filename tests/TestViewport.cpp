@@ -1,21 +1,8 @@
 #include "TestViewport.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "Globals.h"
-
-Q_DEFINE_CLASS(tRecordingEngine, tEngine)
-
-void tRecordingEngine::RegisterSubsystem(tSubSystem* S) {
-  SubSystems.push_back(S);
-  S->SetRegisteredState(true);
-}
-
-void tRecordingEngine::UnRegisterSubsystem(tSubSystem* S) {
-  std::erase(SubSystems, S);
-  S->SetRegisteredState(false);
-}
 
 tViewportParams* MakeViewportParams(int32_t Width, int32_t Height, bool FullScreen, tInputDevice* Device,
                                     int32_t Frequency) {

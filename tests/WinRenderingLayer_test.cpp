@@ -6,14 +6,12 @@
 #include <SDL.h>
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "NoLeakCheck.h"
 #include "R_GLEntryPoints.h"
 #include "WinSystemFonts.h"
 #include "WinTTFManipulator.h"
@@ -43,14 +41,6 @@ void Resolve(tEntry& Entry, const char* Name) {
   Entry = reinterpret_cast<tEntry>(SDL_GL_GetProcAddress(Name));
   ASSERT_NE(Entry, nullptr) << Name;
 }
-
-// Allocations made while one lives are not leak-checked (under the sanitizers).
-struct tNoLeakCheck {
-#ifdef __SANITIZE_ADDRESS__
-  __lsan::ScopedDisabler Disabler;
-#endif
-  tNoLeakCheck() {}  // user-provided, so that an unused one draws no warning
-};
 
 // Lit pixels of the window, row 0 at the bottom.
 using tPixels = std::vector<std::string>;
@@ -95,7 +85,7 @@ protected:
   tWindowsTTFManipulator* MakeFont(const std::string& Description) {
     const GLuint Base = T.GenLists(96);
     auto* Font = NewObject<tWindowsTTFManipulator>(Description);
-    Layer->UseFontBitmaps(GetWindowDC(Window), 32, 96, Base);
+    Layer->UseFontBitmaps(Window, 32, 96, Base);
     Font->SetFontID(Base);
     Made.push_back(Font);
     return Font;
@@ -216,8 +206,8 @@ TEST_F(GlyphDrawing, GlyphsOutliveTheSystemFontButNoFontBuildsNothing) {
   // a device context has none either.
   const GLuint Base = T.GenLists(96);
   T.DeleteLists(Base, 96);  // names that hold no list
-  Layer->UseFontBitmaps(GetWindowDC(Window), 32, 96, Base);
-  Layer->UseFontBitmaps(0, 32, 96, Base);
+  Layer->UseFontBitmaps(Window, 32, 96, Base);
+  Layer->UseFontBitmaps(nullptr, 32, 96, Base);
   for (GLuint List = Base; List < Base + 96; ++List) EXPECT_FALSE(T.IsList(List)) << List;
 }
 

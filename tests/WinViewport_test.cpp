@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Globals.h"
-#include "O_Engine.h"
+#include "RecordingEngine.h"
 #include "TestEnvironment.h"
 #include "TestConsole.h"
 #include "TestViewport.h"

@@ -113,16 +113,33 @@ TEST(EngineProgram, StartUpFailuresEndThroughTheFatalPath) {
 }
 
 // The sample data folder as shipped: the program runs the start-up script,
-// opens its window, loads the packages and stops at the first device class
-// the engine program does not contain (the OpenGL render device).
-TEST(EngineProgram, SampleDataStopsAtTheRenderDevice) {
+// opens its window, loads the packages, sets up the OpenGL render device with
+// its warm-up frame and stops at the first class the engine program does not
+// contain (the user interface's window manager).
+TEST(EngineProgram, SampleDataStopsAtTheWindowManager) {
   tTempDir Game;
   std::filesystem::create_directories(Game / "data");
   std::filesystem::copy(QUENDARVIK_SOURCE_DIR "/data/StdConfig", Game / "data/StdConfig");
   const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
   EXPECT_EQ(R.ExitCode, 255) << R.Out;
-  EXPECT_NE(R.Err.find("Unable to instantiate class: class not found: TOGLRENDERDEVICE\r\n"), std::string::npos) << R.Err;
+  EXPECT_NE(R.Err.find("Unable to instantiate class: class not found: TWINDOWMANAGER\r\n"), std::string::npos) << R.Err;
   EXPECT_NE(R.Err.find("tWinGameEngine.InitGame()-> "), std::string::npos);
+  const std::string Log = ReadFile(Game / "engine.log");
+  for (const char* Line : {"\"Allocating default font...\"", "\"Almost done...\"",
+                           "\"TOGLRENDERDEVICE attached to a viewport\""})
+    EXPECT_NE(Log.find(Line), std::string::npos) << Line;
+}
+
+// A window of height 0 gives the render device no aspect ratio.
+TEST(EngineProgram, WindowOfHeightZeroIsRefusedByTheRenderDevice) {
+  tTempDir Game;
+  std::filesystem::create_directories(Game / "data");
+  std::filesystem::copy(QUENDARVIK_SOURCE_DIR "/data/StdConfig", Game / "data/StdConfig");
+  WriteFile(Game / "data/StdConfig/engine.cfg",
+            ReadFile(Game / "data/StdConfig/engine.cfg") + "Set ScreenHeight 0\r\n");
+  const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
+  EXPECT_EQ(R.ExitCode, 255) << R.Out;
+  EXPECT_NE(R.Err.find("Division by zero: ViewportHeight=0"), std::string::npos) << R.Err;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "O_Engine.h"
 #include "O_OutputDevice.h"
+#include "O_RenderDevice.h"
 #include "O_VarsManager.h"
 #include "Q_Version.h"
 #include "R_Colors.h"
@@ -77,10 +78,13 @@ void tEngineConsole::Tick(float DeltaSeconds) {
   if (TimeVisible > 0) TimeVisible -= DeltaSeconds;
 }
 
-// The console issues no drawing of its own: while the newest message is
-// visible, RenderFrame keeps that message's colour in MsgColor.
+// While the newest message is visible it is drawn at the top-left corner in
+// its own colour, kept in MsgColor.
 void tEngineConsole::RenderFrame() {
-  if (TimeVisible > 0 && MessagesHistory->GetTotalMessages() > 0) MsgColor = MessagesHistory->GetMessage(1).MsgColor;
+  if (TimeVisible <= 0 || MessagesHistory->GetTotalMessages() == 0) return;
+  const tConsoleMessage Newest = MessagesHistory->GetMessage(1);
+  MsgColor = Newest.MsgColor;
+  Engine->Renderer->AddTextString(0, 0, Newest.Msg, &MsgColor);
 }
 
 void tEngineConsole::SendKey(uint8_t Key, bool Pressed) {

@@ -15,6 +15,7 @@
 #include "O_Texture.h"
 #include "O_Timer.h"
 #include "O_VertexArray.h"
+#include "R_OGLRenderDevice.h"
 #include "R_RenderingTargets.h"
 #include "RS_ResourcesManager.h"
 #include "WinRenderingLayer.h"
@@ -46,6 +47,7 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tBitmapLoader::StaticClass());                               // 35
   Linker.AddClass(tMeshLoader::StaticClass());                                 // 36
   Linker.AddClass(tPrimaryRenderingTarget::StaticClass());                     // 71
+  Linker.AddClass(tOGLRenderDevice::StaticClass());                            // 72
   Linker.AddClass(tWindowsRenderingLayer::StaticClass());                      // 74
   Linker.AddClass(tGenericMathServer::StaticClass());                          // 92
 }

@@ -54,14 +54,17 @@ std::string ResolveOnDisk(std::string Dir, std::string_view Rest) {
   return Dir + std::string(Rest);
 }
 
+void RefuseLeaving(bool Inside, const std::string& Name) {
+  Logger->Guard(Inside, "Virtual file name leaves the data folder: \"", Name, "\"");
+}
+
 // A virtual name with a ".." component would reach files outside the data folder.
 void RefuseClimbing(const std::string& Name) {
   size_t Start = 0;
   while (Start <= Name.size()) {
     size_t End = Name.find_first_of("\\/", Start);
     if (End == std::string::npos) End = Name.size();
-    Logger->Guard(Name.compare(Start, End - Start, "..") != 0,
-                  "Virtual file name leaves the data folder: \"", Name, "\"");
+    RefuseLeaving(Name.compare(Start, End - Start, "..") != 0, Name);
     Start = End + 1;
   }
 }
@@ -129,6 +132,14 @@ bool tVirtualFileSystem::IsFileVirtual(const std::string& Name) {
 
 void tVirtualFileSystem::AssignVirtualFile(const std::string&) {
   Logger->Fatal("Virtual files are not implemented yet");
+}
+
+void tVirtualFileSystem::RefuseNameOutside(const std::string& Name) {
+  // A leading separator or a drive ("C:") names a path of its own, not one
+  // under the folder the name is given for.
+  const bool Absolute = (!Name.empty() && IsSeparator(Name[0])) || (Name.size() >= 2 && Name[1] == ':');
+  RefuseLeaving(!Absolute, Name);
+  RefuseClimbing(Name);
 }
 
 void tVirtualFileSystem::AssignFile(std::string& FilePath, const std::string& Name) {

@@ -27,6 +27,7 @@ public:
   void CreateDirs(const std::string& Path) override;
   bool IsFileVirtual(const std::string& Name) override;
   std::string VirtualNameToPhysical(const std::string& Name) override;
+  void RefuseNameOutside(const std::string& Name) override;
   tXQMLStream* CreateFileReader(const std::string& Name, tFileReadingFlags Flags) override;
   tStream* CreateFileWriter(const std::string& Name, tFileWritingFlags Flags) override;
   // Lines end at LF (CR dropped); each line is followed by a CR in the text.

@@ -10,5 +10,5 @@
 class tWindowsRenderingLayer : public tOSRenderingLayer {
   Q_CLASS(tWindowsRenderingLayer, tOSRenderingLayer)
 public:
-  void UseFontBitmaps(uint32_t DC, uint32_t First, uint32_t Count, uint32_t ListBase) override;
+  void UseFontBitmaps(void* DC, uint32_t First, uint32_t Count, uint32_t ListBase) override;
 };

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include "Globals.h"
+#include "O_Engine.h"
 #include "O_OutputDevice.h"
+#include "O_RenderDevice.h"
 #include "Utils.h"
 #include "WinSystemFonts.h"
 
@@ -40,6 +43,9 @@ void tWindowsTTFManipulator::SetFontID(uint32_t ID) {
 
 void tWindowsTTFManipulator::Done() {
   tProcScope Trail("tWindowsTTFManipulator.Done()");
+  // The glyph lists live in the renderer's context; a font made without an
+  // engine's renderer (by a tool) has none to free there.
+  if (Engine && Engine->Renderer) Engine->Renderer->DeleteFont(this);
   DeleteSystemFont(Font);  // still held when no glyphs were built from it
   Font = 0;
   inherited::Done();

@@ -83,6 +83,10 @@ public:
   virtual void CreateDirs(const std::string& Path) = 0;
   virtual bool IsFileVirtual(const std::string& Name) = 0;
   virtual std::string VirtualNameToPhysical(const std::string& Name) = 0;
+  // Refuses, through the fatal path, a name meant to lie inside a folder of
+  // the data folder but written to reach out of it: with a ".." component or
+  // as an absolute path.
+  virtual void RefuseNameOutside(const std::string& Name) = 0;
   virtual tXQMLStream* CreateFileReader(const std::string& Name, tFileReadingFlags Flags) = 0;
   virtual tStream* CreateFileWriter(const std::string& Name, tFileWritingFlags Flags) = 0;
   // The whole text, zero-terminated.

@@ -11,6 +11,7 @@ class tOSRenderingLayer : public tQObject {
   Q_CLASS(tOSRenderingLayer, tQObject)
 public:
   // Builds Count display lists from ListBase on, one per character code
-  // First .. First + Count - 1 of the font selected in DC.
-  virtual void UseFontBitmaps(uint32_t DC, uint32_t First, uint32_t Count, uint32_t ListBase) = 0;
+  // First .. First + Count - 1 of the font selected in DC, the device
+  // context of a viewport (its platform window; nil for none).
+  virtual void UseFontBitmaps(void* DC, uint32_t First, uint32_t Count, uint32_t ListBase) = 0;
 };

@@ -1,0 +1,471 @@
+#include "R_OGLRenderDevice.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "Globals.h"
+#include "M_Matrix.h"
+#include "M_Trans.h"
+#include "O_Engine.h"
+#include "O_FeedbackContext.h"
+#include "O_GeometryServer.h"
+#include "O_Font.h"
+#include "O_INIFile.h"
+#include "O_LightSource.h"
+#include "O_Linker.h"
+#include "O_Mesh.h"
+#include "O_OSRenderingLayer.h"
+#include "O_OutputDevice.h"
+#include "O_RenderingContext.h"
+#include "O_Shader.h"
+#include "O_Texture.h"
+#include "O_VertexArray.h"
+#include "O_Viewport.h"
+#include "R_Colors.h"
+#include "R_FeedbackContext.h"
+#include "R_Frame.h"
+#include "R_FrustumCuller.h"
+#include "R_GLEntryPoints.h"
+#include "R_GLULibrary.h"
+#include "R_OpenGLExtensions.h"
+#include "R_ScreenCapture.h"
+#include "Utils.h"
+
+Q_DEFINE_CLASS(tOGLRenderDevice, tRenderDevice)
+
+namespace {
+
+// Texts are drawn this far below their Y: Y is the top of the line, the
+// raster position its baseline.
+constexpr float TextBaseline = 40.0f;
+constexpr uint32_t FirstGlyph = 32;
+
+// What the resources manager's creators get: new, empty objects of the
+// classes named here, made by the linker (a class not registered ends the
+// program with the linker's own message).
+template <class T>
+T* InstantiateEmpty(const char* ClassName) {
+  return Linker->InstantiateAs<T>(ClassName, "");
+}
+
+}  // namespace
+
+void tOGLRenderDevice::Init() {
+  tRenderDevice::Init();
+  // The GL library is the one SDL loaded for the viewport's window; the
+  // count keeps it loaded for the device's life.
+  const bool GLLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+  Logger->Guard(GLLoaded && LoadGLEntryPoints(), "OpenGL Initialization Failed.");
+  Frustum = new tFrustumCuller;
+  Frustum->Init();
+  WireFrame = false;
+  ShowStats = true;
+  ActiveLights = 0;
+  Registrations.AddVars({{"WireFrame", &WireFrame}, {"ShowStats", &ShowStats}});
+  Logger->Guard(LoadGLULibrary(), "InitGLU() failed");
+  ScreenShot = nullptr;
+  DefaultRenderingTarget = nullptr;
+  ORL = nullptr;
+  EmptyShader = nullptr;
+}
+
+void tOGLRenderDevice::Done() {
+  tProcScope Trail("tOGLRenderDevice.Done()");
+  DonePlain(Frustum);
+  // No vertex-array manager is made while its classes are not built.
+  if (VertexArrayManager) DisposeObject(VertexArrayManager);
+  Registrations.TakeBack();
+  tRenderDevice::Done();
+  SDL_GL_UnloadLibrary();
+}
+
+bool tOGLRenderDevice::CreateRenderingContext(tQObject* TargetViewport) {
+  tProcScope Trail("tOGLRenderDevice.CreateRenderingContext()");
+  if (ContextExist) DestroyRenderingContext();
+
+  Logger->Guard(TargetViewport, "Viewport isn't assigned");
+  Logger->Guard(TargetViewport->DynamicCast("tViewport"), "_Viewoprt isn't a tViewport object");
+  Viewport = static_cast<tViewport*>(TargetViewport);
+
+  ORL = Linker->InstantiateAs<tOSRenderingLayer>(EngineINI->GetValue("Renderer", "OSRenderingLayer"), "");
+  DefaultRenderingTarget =
+      Linker->InstantiateAs<tRenderingTarget>(EngineINI->GetValue("Renderer", "PrimaryRenderingTarget"), "");
+  DefaultRenderingTarget->AttachToViewport(Viewport);
+  DefaultRenderingTarget->MakeCurrent();
+
+  OpenGLExt = NewObject<tOpenGLExtensions>();
+
+  Logger->Log("Setting up viewport params...");
+  SetViewport(0, 0, Viewport->GetViewportWidth(), Viewport->GetViewportHeight());
+  GL.glEnable(GL_NORMALIZE);
+  GL.glClearDepth(1.0);
+  GL.glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+
+  Logger->Guard(Viewport->GetViewportHeight() > 0, "Division by zero: ViewportHeight=0");
+
+  Logger->Log("Setting up default FOV...");
+  SetFOV(90.0f);
+  ContextExist = true;
+
+  Logger->Log("Setting up primary rendering target...");
+  DefaultFrame = NewObject<tFrame>();
+
+  // The vertex-array managers and the geometry servers are not built yet:
+  // frames draw no vertex arrays until they are.
+  Logger->Log("Setting up vertex arrays manager...");
+  Logger->Log("No vertex arrays manager yet: skipped");
+  Logger->Log("Setting up geometry server...");
+  Logger->Log("No geometry server yet: skipped");
+
+  Logger->Guard(EngineINI, "EngineINI isn't assigned");
+  Logger->Log("Allocating default font...");
+  DefaultFont = CreateFont(" \"" + EngineINI->GetValue("Console", "Font") + "\" 8 " + Int2Str(16));
+  DefaultRenderingTarget->MakeCurrent();
+
+  ScreenShot = NewObject<tOGLScreenCaptureDevice>();
+
+  // Surface shaders are not built yet: frames apply the empty shader's state
+  // themselves (ApplyEmptyState) until "shaders\empty.shader" can be loaded.
+  Logger->Log("Almost done...");
+  Logger->Log("No surface shaders yet: shaders\\empty.shader skipped");
+
+  SetFogColor(QC_BLACK);
+
+  // The warm-up frame: one frame through every path, without the overlay.
+  BeginFrame(QRT_BACKBUFFER);
+  const int32_t Width = Viewport->GetViewportWidth(), Height = Viewport->GetViewportHeight();
+  AddTextString(static_cast<float>((Width - 192) / 2), static_cast<float>(Height / 2 - 16),
+                "Warming up the caches...", &QC_WHITE);
+  ShowStats = false;
+  EndFrame();
+  ShowStats = true;
+  return true;
+}
+
+void tOGLRenderDevice::DestroyRenderingContext() {
+  if (!ContextExist) return;
+  tProcScope Trail("tOGLRenderDevice.DestroyRenderingContext()");
+  DisposeObject(OpenGLExt);
+  DisposeObject(ORL);
+  DisposeObject(DefaultFont);
+  DisposeObject(DefaultFrame);
+  if (GeometryServer) DisposeObject(GeometryServer);
+  DisposeObject(DefaultRenderingTarget);
+  DisposeObject(ScreenShot);
+  ContextExist = false;
+}
+
+void tOGLRenderDevice::SetFOV(float FOV) {
+  CurrentFOV = FOV;
+  const float Width = static_cast<float>(Viewport->GetViewportWidth());
+  const float Height = static_cast<float>(Viewport->GetViewportHeight());
+  CurrentPerspective = M_Perspective(FOV, Width / Height, NearPlane, FarPlane);
+  CurrentOrtho = M_Ortho2D(0, Width, Height, 0);
+}
+
+void tOGLRenderDevice::SetProjection(tProjection Proj) {
+  switch (Proj) {
+    case QPR_ORTHOGRAPHIC: MProjection_Matrix = CurrentOrtho; break;
+    case QPR_PERSPECTIVE: MProjection_Matrix = CurrentPerspective; break;
+    default: Logger->Fatal("Unknown projection type: " + Int2Str(Proj));
+  }
+  GLint MatrixMode = GL_MODELVIEW;
+  GL.glGetIntegerv(GL_MATRIX_MODE, &MatrixMode);
+  GL.glMatrixMode(GL_PROJECTION);
+  GL.glLoadMatrixf(MProjection_Matrix.Data());
+  GL.glMatrixMode(static_cast<GLenum>(MatrixMode));
+}
+
+void tOGLRenderDevice::SetViewport(int32_t X, int32_t Y, int32_t X1, int32_t Y1) { GL.glViewport(X, Y, X1, Y1); }
+
+tTextureResource* tOGLRenderDevice::CreateTexture(tTextureType Type) {
+  tProcScope Trail("tOGLRenderDevice.CreateTexture()");
+  switch (Type) {
+    case Q_TEXTURE_2D: return InstantiateEmpty<tTextureResource>("t2DTexture");
+    case Q_TEXTURE_3D: return InstantiateEmpty<tTextureResource>("t3DTexture");
+    case Q_TEXTURE_CUBE_MAP: return InstantiateEmpty<tTextureResource>("tCubeTexture");
+    default: Logger->Fatal("Unknown texture type");
+  }
+}
+
+tMeshResource* tOGLRenderDevice::CreateMesh() { return InstantiateEmpty<tMeshResource>("tOGLMeshResource"); }
+
+tShaderResource* tOGLRenderDevice::CreateShader() { return InstantiateEmpty<tShaderResource>("tOGLShaderResource"); }
+
+// A GLSL program is a plain object, made with new + Init once its class is
+// built; until then the linker refuses the class by name.
+tShaderProgram* tOGLRenderDevice::CreateShaderProgram() {
+  Linker->InstantiateClassByName("tHLSLProgram", "");
+  return nullptr;
+}
+
+tQueryFeedbackContext* tOGLRenderDevice::AllocateOcclusionQueryFC() { return NewObject<tOCFeedbackContext>(); }
+
+tFont* tOGLRenderDevice::CreateFont(const std::string& FontParams) {
+  tProcScope Trail("tOGLRenderDevice.CreateFont(" + FontParams + ")");
+  const uint32_t Base = GL.glGenLists(FontGlyphs);
+  tFont* Font = Linker->InstantiateAs<tFont>(EngineINI->GetValue("GUI", "FontManipulator"), FontParams);
+  ORL->UseFontBitmaps(Viewport->GetDeviceContext(), FirstGlyph, FontGlyphs, Base);
+  GL.glFinish();
+  Font->SetFontID(Base);
+  return Font;
+}
+
+void tOGLRenderDevice::DeleteFont(tFont* Font) { GL.glDeleteLists(Font->GetFontID(), FontGlyphs); }
+
+uint32_t tOGLRenderDevice::GetDefaultFontID() { return DefaultFont->GetFontID(); }
+
+intptr_t tOGLRenderDevice::GetPrimaryRenderingContext() { return DefaultRenderingTarget->GetRenderingContext(); }
+
+void tOGLRenderDevice::ForceFixedPipeline() { GL.glUseProgramObjectARB(0); }
+
+void tOGLRenderDevice::SetFogColor(const tVector4& Color) { DefaultFrame->PendingFogColor = Color; }
+
+tVector4 tOGLRenderDevice::GetFogColor() { return DefaultFrame->FogColor; }
+
+void tOGLRenderDevice::CheckError() {
+  static const char* const Names[] = {"GL_INVALID_ENUM",    "GL_INVALID_VALUE",    "GL_INVALID_OPERATION",
+                                      "GL_STACK_OVERFLOW",  "GL_STACK_UNDERFLOW",  "GL_OUT_OF_MEMORY"};
+  const GLenum Error = GL.glGetError();
+  if (Error == GL_NO_ERROR) return;
+  std::string Msg = "OpenGL error: " + Int2Str(static_cast<int32_t>(Error));
+  if (Error >= GL_INVALID_ENUM && Error <= GL_OUT_OF_MEMORY)
+    Msg += std::string(" (") + Names[Error - GL_INVALID_ENUM] + ")";
+  Logger->Fatal(Msg);
+}
+
+// ---- Frames ------------------------------------------------------------------
+
+void tOGLRenderDevice::BeginFrame(tRenderTarget Target) {
+  tRenderDevice::BeginFrame(Target);
+  MaskValue = 0;
+  DefaultFrame->BeginFrame(WireFrame);
+  if (EmptyShader) {
+    DefaultFrame->SetState(EmptyShader);
+  } else {
+    ApplyEmptyState();
+  }
+}
+
+void tOGLRenderDevice::EndFrame() {
+  tProcScope Trail("tOGLRenderDevice.EndFrame()");
+  CheckError();
+  DefaultFrame->EndFrame();
+  if (ShowStats) {
+    const int64_t Triangles = TrianglesRendered();
+    // A device drawing without the engine (a tool, a test) has no tick rate.
+    const double TickRate = Engine ? Engine->CurrentTickRate : 0.0;
+    AddTextString(0, 10, "Triangles  : " + Int642Str(Triangles), &QC_WHITE);
+    AddTextString(0, 26, "Lights     : " + Int2Str(ActiveLights), &QC_WHITE);
+    AddTextString(0, 42, "MTriang/sec: " + GLD2Str(Triangles * 0.000001 * TickRate, 1), &QC_WHITE);
+  }
+  BeginTextDrawing();
+  GL.glLoadIdentity();
+  GL.glPushAttrib(GL_LIST_BIT);
+  GL.glPushAttrib(GL_ENABLE_BIT);
+  GL.glDisable(GL_DEPTH_TEST);
+  for (int32_t I = 0; I < DefaultFrame->TotalTextStrings; ++I) {
+    const tTextString& T = DefaultFrame->TextStrings[I];
+    DrawText(T.TextString, T.X, T.Y, T.TextColor, T.FontID);
+  }
+  GL.glPopAttrib();
+  GL.glPopAttrib();
+  GL.glColor4f(1, 1, 1, 1);
+  GL.glFinish();
+  DefaultRenderingTarget->SwapBuffers();
+}
+
+void tOGLRenderDevice::ApplyEmptyState() {
+  GL.glDisable(GL_TEXTURE_2D);
+  GL.glDisable(GL_TEXTURE_3D);
+  GL.glDisable(GL_TEXTURE_CUBE_MAP);
+  GL.glDisable(GL_BLEND);
+  GL.glEnable(GL_DEPTH_TEST);
+  GL.glDepthMask(GL_TRUE);
+  GL.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  DefaultFrame->State_CurrentShader = nullptr;
+}
+
+void tOGLRenderDevice::SetRenderState(tShaderResource* Shader) {
+  if (Shader) {
+    DefaultFrame->UpdateState(Shader);
+  } else if (DefaultFrame->State_CurrentShader) {
+    ApplyEmptyState();  // nil stands for the empty shader while none is loaded
+  }
+}
+
+void tOGLRenderDevice::AddBuffer(tVertexArray* Geometry, tShaderResource* Shader) {
+  SetRenderState(Shader);
+  Geometry->FeedIntoGPU();
+  if (Shader) Shader->RestoreMatrices();
+  UpdateStatistics(Geometry->Primitive(), Geometry->GetActiveVertexCount());
+  DefaultFrame->FlushBuffer();
+}
+
+void tOGLRenderDevice::UpdateStatistics(uint32_t Primitive, int32_t VC) {
+  R_Vertices += VC;
+  switch (Primitive) {
+    case GL_POINTS: R_Triangles += VC; break;
+    case GL_LINES: R_Triangles += VC / 3; break;
+    case GL_LINE_STRIP: R_Triangles += VC / 2; break;
+    case GL_TRIANGLES: R_Triangles += VC / 3; break;
+    case GL_TRIANGLE_STRIP: R_Triangles += VC; break;
+    case GL_QUADS: R_Triangles += VC / 2; break;
+    default: break;  // loops, fans, quad strips and polygons are not counted
+  }
+}
+
+// ---- Texts -------------------------------------------------------------------
+
+void tOGLRenderDevice::AddTextString(float X, float Y, const std::string& S, const tVector4* C) {
+  Logger->Guard(DefaultFrame->TotalTextStrings < tFrame::MaxTextStrings, "Cann't add more text strings");
+  tTextString& T = DefaultFrame->TextStrings[DefaultFrame->TotalTextStrings++];
+  T.X = X;
+  T.Y = Y;
+  T.Z = 1.0f;
+  T.TextColor = C ? *C : QC_WHITE;
+  T.TextString = S.substr(0, 255);
+  T.FontID = DefaultFont->GetFontID();
+}
+
+void tOGLRenderDevice::AddTextStringZ(float X, float Y, const std::string& S, const tVector4* C) {
+  AddTextStringZFont(X, Y, S, C, DefaultFont->GetFontID());
+}
+
+void tOGLRenderDevice::AddTextStringZFont(float X, float Y, const std::string& S, const tVector4* C, uint32_t FontID) {
+  BeginTextDrawing();
+  GL.glPushMatrix();
+  GL.glLoadIdentity();
+  GL.glPushAttrib(GL_LIST_BIT);
+  // Only the list base is saved: depth testing stays off until a shader turns it on.
+  GL.glDisable(GL_DEPTH_TEST);
+  DrawText(S, X, Y, C ? *C : QC_WHITE, FontID);
+  GL.glPopAttrib();
+  GL.glPopMatrix();
+  GL.glColor4f(1, 1, 1, 1);
+}
+
+void tOGLRenderDevice::BeginTextDrawing() {
+  SetRenderState(EmptyShader);
+  SetProjection(QPR_ORTHOGRAPHIC);
+}
+
+void tOGLRenderDevice::DrawText(const std::string& S, float X, float Y, const tVector4& Color, uint32_t FontID) {
+  // Only codes 32 .. 127 have glyph lists: any other character would call a
+  // list of some other object, so it is drawn as a blank.
+  char Glyphs[256];
+  const size_t Length = std::min<size_t>(S.size(), sizeof(Glyphs));
+  for (size_t I = 0; I < Length; ++I) {
+    const auto Ch = static_cast<uint8_t>(S[I]);
+    Glyphs[I] = Ch >= FirstGlyph && Ch < FirstGlyph + FontGlyphs ? static_cast<char>(Ch) : ' ';
+  }
+  GL.glColor4fv(Color.Vec);
+  GL.glRasterPos2f(X, Y + TextBaseline);
+  GL.glListBase(FontID - FirstGlyph);
+  GL.glCallLists(static_cast<GLsizei>(Length), GL_UNSIGNED_BYTE, Glyphs);
+}
+
+// ---- Transforms, masks and clip planes -----------------------------------------
+
+void tOGLRenderDevice::BeginTransform(tTransformType TType, const tMatrix4* Matrix) {
+  switch (TType) {
+    case QFT_MULT:
+      GL.glMatrixMode(GL_MODELVIEW);
+      GL.glPushMatrix();
+      GL.glMultMatrixf(Matrix->Data());
+      break;
+    case QFT_REPLACE:
+      GL.glMatrixMode(GL_MODELVIEW);
+      GL.glPushMatrix();
+      GL.glLoadMatrixf(Matrix->Data());
+      break;
+    case QFT_BEGINMASK:
+      // A mask value is never 0, the value of a cleared stencil buffer; past
+      // 255 the buffer is cleared and numbering starts again.
+      if (++MaskValue > 255) {
+        GL.glClear(GL_STENCIL_BUFFER_BIT);
+        MaskValue = 1;
+      }
+      GL.glStencilFunc(GL_ALWAYS, MaskValue, static_cast<GLuint>(MaskValue));
+      GL.glStencilOp(GL_REPLACE, GL_KEEP, GL_REPLACE);
+      GL.glEnable(GL_STENCIL_TEST);
+      break;
+    case QFT_USEMASK:
+      GL.glStencilFunc(GL_EQUAL, MaskValue, static_cast<GLuint>(MaskValue));
+      GL.glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+      break;
+    case QFT_ENDMASK:
+      GL.glDisable(GL_STENCIL_TEST);
+      break;
+    default:
+      break;
+  }
+}
+
+void tOGLRenderDevice::EndTransform(tTransformType TType) {
+  if (TType == QFT_BEGINMASK || TType == QFT_USEMASK || TType == QFT_ENDMASK) {
+    GL.glDisable(GL_STENCIL_TEST);
+  } else {
+    GL.glMatrixMode(GL_MODELVIEW);
+    GL.glPopMatrix();
+  }
+}
+
+void tOGLRenderDevice::EnableClipPlane(int32_t PlaneID, const double* Plane) {
+  GL.glClipPlane(GL_CLIP_PLANE0 + PlaneID, Plane);
+  GL.glEnable(GL_CLIP_PLANE0 + PlaneID);
+}
+
+void tOGLRenderDevice::DisableClipPlane(int32_t PlaneID) { GL.glDisable(GL_CLIP_PLANE0 + PlaneID); }
+
+// ---- Projections of points, culling and lights --------------------------------
+
+tVector3 tOGLRenderDevice::ProjectPoint(const tVector3& P) {
+  tMatrix4 ModelView, Projection;
+  GL.glGetFloatv(GL_MODELVIEW_MATRIX, ModelView.Data());
+  GL.glGetFloatv(GL_PROJECTION_MATRIX, Projection.Data());
+  tVector4 V = Projection * (ModelView * tVector4(P.X, P.Y, P.Z, 1.0f));
+  V = tVector4(V.X / V.W, -V.Y / V.W, V.Z / V.W, 1.0f);
+  return tVector3((V.X + 1) * Viewport->GetViewportWidth() / 2, (V.Y + 1) * Viewport->GetViewportHeight() / 2, V.Z);
+}
+
+tMatrix4 tOGLRenderDevice::ProjectTexture() {
+  tMatrix4 ModelView, Projection;
+  GL.glGetFloatv(GL_MODELVIEW_MATRIX, ModelView.Data());
+  GL.glGetFloatv(GL_PROJECTION_MATRIX, Projection.Data());
+  // Clip space [-1, 1] to texture space [0, 1]: scale by a half, then move by a half.
+  tMatrix4 ScaleBias = Identity_Matrix4;
+  MScaleMatrixF(&ScaleBias, 0.5f, 0.5f, 1.0f);
+  ScaleBias(4, 1) = 0.5f;
+  ScaleBias(4, 2) = 0.5f;
+  return ModelView * Projection * ScaleBias;
+}
+
+tCullFrustum tOGLRenderDevice::CullBoxAgainstFrustum(const tBoundingBox& Box) {
+  Frustum->ExtractFrustum();
+  return Frustum->CullBoxAgainstFrustum(Box);
+}
+
+tCullFrustum tOGLRenderDevice::CullSphereAgainstFrustum(const tBoundingSphere& Sphere) {
+  Frustum->ExtractFrustum();
+  return Frustum->CullSphereAgainstFrustum(Sphere);
+}
+
+tLightSource* tOGLRenderDevice::CreateLightSource() {
+  Logger->Guard(ActiveLights < MaxLights, "Too many light sources: at most ", Int2Str(MaxLights));
+  tLightSource* Light = NewObject<tLightSource>();
+  Lights[ActiveLights++] = Light;
+  return Light;
+}
+
+void tOGLRenderDevice::DeleteLightSource(tLightSource* Light) {
+  // The last light takes the place of the one removed.
+  for (int32_t I = 0; I < ActiveLights; ++I) {
+    if (Lights[I] == Light) {
+      Lights[I] = Lights[--ActiveLights];
+      Lights[ActiveLights] = nullptr;
+      return;
+    }
+  }
+}

@@ -1,0 +1,486 @@
+// The OpenGL render device on a real tWinViewport window under Xvfb: its
+// set-up, frames cleared in the fog colour, queued texts and the statistics
+// overlay read back as pixels and compared with the same drawing done with
+// bare GL calls, wireframe, projections, stencil masks, lights, the fatal
+// texts, and a change of display mode that rebuilds the context.
+#include "R_OGLRenderDevice.h"
+
+#include <SDL.h>
+#include <GL/glu.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "C_Linker.h"
+#include "ChildProcess.h"
+#include "F_INIFile.h"
+#include "Globals.h"
+#include "M_Trans.h"
+#include "O_Engine.h"
+#include "O_Font.h"
+#include "O_LightSource.h"
+#include "R_Colors.h"
+#include "R_Frame.h"
+#include "R_GLEntryPoints.h"
+#include "R_RenderingTargets.h"
+#include "TestConsole.h"
+#include "TestEnvironment.h"
+#include "TestFileSystem.h"
+#include "TestViewport.h"
+#include "WinRenderingLayer.h"
+#include "WinTTFManipulator.h"
+#include "WinViewport.h"
+
+namespace {
+
+constexpr int32_t Width = 320, Height = 240;
+
+// What the tests draw and read with beside the device, resolved like the engine's own entry points.
+struct {
+  decltype(&::glIsList) IsList;
+  decltype(&::glOrtho) Ortho;
+  decltype(&::glRectf) Rectf;
+  decltype(&::glClearStencil) ClearStencil;
+  decltype(&::glGetBooleanv) GetBooleanv;
+} T;
+
+template <class tEntry>
+void Resolve(tEntry& Entry, const char* Name) {
+  Entry = reinterpret_cast<tEntry>(SDL_GL_GetProcAddress(Name));
+  ASSERT_NE(Entry, nullptr) << Name;
+}
+
+struct tRGB8 {
+  uint8_t R, G, B;
+  bool operator==(const tRGB8&) const = default;
+};
+using tImage = std::vector<tRGB8>;  // Width × Height, row 0 at the bottom
+
+tRGB8 ToRGB(const tVector4& C) {
+  auto Byte = [](float V) { return static_cast<uint8_t>(V * 255.0f + 0.5f); };
+  return {Byte(C.X), Byte(C.Y), Byte(C.Z)};
+}
+
+const std::string INIText =
+    "[Renderer]\r\nOSRenderingLayer=tWindowsRenderingLayer\r\nPrimaryRenderingTarget=tPrimaryRenderingTarget\r\n"
+    "GeometryServer=tRGeometryServer\r\n\r\n[Console]\r\nFont=DejaVu Sans Mono\r\n\r\n"
+    "[GUI]\r\nFontManipulator=tWindowsTTFManipulator\r\n";
+
+class OGLRenderDevice : public ::testing::Test {
+protected:
+  // One connection to the X server for the whole suite: every window takes
+  // and gives back a counted share of it.
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "x11", 0);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  }
+  static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+  void SetUp() override {
+    Files.Make("StdConfig/engine.ini", INIText);
+    Files.Mirror();
+    TheLinker = NewObject<tObjectsLinker>();
+    Linker = TheLinker;
+    TheLinker->AddClass(tWindowsRenderingLayer::StaticClass());
+    TheLinker->AddClass(tPrimaryRenderingTarget::StaticClass());
+    TheLinker->AddClass(tWindowsTTFManipulator::StaticClass(CT_SpawnableConstructor));
+    auto* INI = new tQINIFile;
+    INI->Init("StdConfig\\engine.ini");
+    EngineINI = INI;
+  }
+  void TearDown() override {
+    Window.reset();  // the viewport detaches the device, whose fonts reach it through the engine
+    if (Device) tQObject::DisposeObject(Device);
+    DonePlain(EngineINI);
+    Linker = nullptr;
+    tQObject::DisposeObject(TheLinker);
+  }
+
+  // Opens the window, makes the device and attaches it, as the engine does.
+  // BeforeAttach runs once the device exists, before it has a context.
+  void Start(int32_t W = Width, int32_t H = Height, const std::function<void()>& BeforeAttach = [] {}) {
+    Window.emplace(W, H);
+    Viewport = Window->Viewport;
+    Device = NewObject<tOGLRenderDevice>();
+    Engine->Renderer = Device;
+    BeforeAttach();
+    Viewport->AttachRenderDevice(Device);
+    Resolve(T.IsList, "glIsList");
+    Resolve(T.Ortho, "glOrtho");
+    Resolve(T.Rectf, "glRectf");
+    Resolve(T.ClearStencil, "glClearStencil");
+    Resolve(T.GetBooleanv, "glGetBooleanv");
+  }
+
+  // The frame just presented. Mesa's software driver presents by copying the
+  // back buffer into the window and keeps it, so the back buffer still holds
+  // the frame (under Xvfb its front buffer reads back black).
+  tImage ReadFrame() {
+    tImage Pixels(Width * Height);
+    GL.glFinish();
+    GL.glReadBuffer(GL_BACK);
+    GL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    GL.glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, Pixels.data());
+    return Pixels;
+  }
+  static tRGB8 At(const tImage& Image, int X, int YFromTop) { return Image[(Height - 1 - YFromTop) * Width + X]; }
+
+  // Draws Texts with bare GL the way a frame draws its queue: black
+  // background, top-left 2D projection, raster position 40 pixels below Y.
+  void DrawReference(const std::vector<tTextString>& Texts) {
+    GL.glClearColor(0, 0, 0, 1);
+    GL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    GL.glMatrixMode(GL_PROJECTION);
+    GL.glLoadIdentity();
+    T.Ortho(0, Width, Height, 0, -1, 1);
+    GL.glMatrixMode(GL_MODELVIEW);
+    GL.glLoadIdentity();
+    GL.glDisable(GL_DEPTH_TEST);
+    for (const tTextString& Text : Texts) {
+      GL.glColor4fv(Text.TextColor.Vec);
+      GL.glRasterPos2f(Text.X, Text.Y + 40);
+      GL.glListBase(Text.FontID - 32);
+      GL.glCallLists(static_cast<GLsizei>(Text.TextString.size()), GL_UNSIGNED_BYTE, Text.TextString.data());
+    }
+    GL.glFinish();
+    Device->DefaultRenderingTarget->SwapBuffers();
+  }
+
+  static int CountDifferent(const tImage& A, const tImage& B) {
+    int N = 0;
+    for (size_t I = 0; I < A.size(); ++I) N += A[I] == B[I] ? 0 : 1;
+    return N;
+  }
+  static int CountLit(const tImage& A) {
+    return static_cast<int>(std::count_if(A.begin(), A.end(), [](const tRGB8& P) { return P.R + P.G + P.B > 0; }));
+  }
+
+  std::vector<std::string> Log() { return TestLogLines(); }
+
+  tTestFileSystem Files;
+  tScopedTestVars Vars;
+  tObjectsLinker* TheLinker = nullptr;
+  std::optional<tScopedTestWindow> Window;
+  tWinViewport* Viewport = nullptr;
+  tOGLRenderDevice* Device = nullptr;
+};
+
+TEST_F(OGLRenderDevice, StartsWithItsSetUpStepsInOrder) {
+  const size_t Before = Log().size();
+  // A script before the context: the set-up turns the overlay back on.
+  Start(Width, Height, [&] { Vars.Run("Set", "ShowStats false"); });
+  std::vector<std::string> Lines = Log();
+  Lines.erase(Lines.begin(), Lines.begin() + static_cast<std::ptrdiff_t>(Before));
+  const char* Expected[] = {"Setting up viewport params...", "Setting up default FOV...",
+                            "Setting up primary rendering target...", "Setting up vertex arrays manager...",
+                            "Setting up geometry server...", "Allocating default font...", "Almost done...",
+                            "TOGLRENDERDEVICE attached to a viewport"};
+  auto Next = Lines.begin();
+  for (const char* Line : Expected) {
+    Next = std::find_if(Next, Lines.end(), [&](const std::string& L) { return L.find(Line) != std::string::npos; });
+    ASSERT_NE(Next, Lines.end()) << "missing or out of order: " << Line;
+  }
+  EXPECT_TRUE(Device->ContextExist);
+  EXPECT_TRUE(Device->ShowStats);
+  EXPECT_FLOAT_EQ(Device->GetFOV(), 90.0f);
+  EXPECT_TRUE(T.IsList(Device->GetDefaultFontID() + 95));
+  // The warm-up frame's text stays queued until the next frame begins: it was
+  // centred on the window, and it was the only text of that frame.
+  ASSERT_EQ(Device->DefaultFrame->TotalTextStrings, 1);
+  const tTextString& Warming = Device->DefaultFrame->TextStrings[0];
+  EXPECT_EQ(Warming.TextString, "Warming up the caches...");
+  EXPECT_EQ(Warming.X, (Width - 192) / 2);
+  EXPECT_EQ(Warming.Y, Height / 2 - 16);
+  // It showed on black, without the overlay.
+  const tImage Warm = ReadFrame();
+  EXPECT_GT(CountLit(Warm), 0);
+  for (int Y = 0; Y < 60; ++Y)
+    for (int X = 0; X < 120; ++X) ASSERT_EQ(At(Warm, X, Y), (tRGB8{0, 0, 0})) << X << "," << Y;
+}
+
+TEST_F(OGLRenderDevice, FrameIsClearedInTheFogColourOfTheNextFrame) {
+  Start();
+  Device->ShowStats = false;
+  const tVector4 Fog = {0.2f, 0.4f, 0.8f, 1.0f};
+  Device->SetFogColor(Fog);
+  EXPECT_EQ(ToRGB(Device->GetFogColor()), ToRGB(QC_BLACK));  // still the current frame's
+  Device->BeginFrame(QRT_BACKBUFFER);
+  EXPECT_EQ(ToRGB(Device->GetFogColor()), ToRGB(Fog));
+  Device->EndFrame();
+  const tImage Frame = ReadFrame();
+  EXPECT_TRUE(std::all_of(Frame.begin(), Frame.end(), [&](const tRGB8& P) { return P == ToRGB(Fog); }));
+}
+
+TEST_F(OGLRenderDevice, QueuedTextsAndTheOverlayLandWhereBareGLPutsThem) {
+  Start();
+  Device->BeginFrame(QRT_BACKBUFFER);
+  const tVector4 Yellow = {1, 1, 0, 1};
+  Device->AddTextString(100, 120, "Queued text", &Yellow);
+  Device->EndFrame();
+  const tImage Drawn = ReadFrame();
+
+  // The overlay follows every text of the frame, in white, at x 0 and y 10, 26, 42.
+  const uint32_t Font = Device->GetDefaultFontID();
+  DrawReference({{100, 120, 1, Yellow, "Queued text", Font},
+                 {0, 10, 1, QC_WHITE, "Triangles  : 0", Font},
+                 {0, 26, 1, QC_WHITE, "Lights     : 0", Font},
+                 {0, 42, 1, QC_WHITE, "MTriang/sec: 0.0", Font}});
+  const tImage Reference = ReadFrame();
+  EXPECT_GT(CountLit(Reference), 200);
+  EXPECT_LE(CountDifferent(Drawn, Reference), 10);
+  // The text's baseline is 40 pixels below its Y: nothing of it above Y + 20.
+  for (int X = 100; X < 200; ++X) EXPECT_EQ(At(Drawn, X, 135), (tRGB8{0, 0, 0}));
+}
+
+TEST_F(OGLRenderDevice, ImmediateTextIsDrawnAtOnceAndLeavesDepthTestingOff) {
+  Start();
+  Device->ShowStats = false;
+  Device->BeginFrame(QRT_BACKBUFFER);
+  Device->AddTextStringZ(10, 50, "Now", &QC_WHITE);
+  GLboolean Depth = GL_TRUE;
+  T.GetBooleanv(GL_DEPTH_TEST, &Depth);
+  EXPECT_EQ(Depth, GL_FALSE);
+  EXPECT_EQ(Device->DefaultFrame->TotalTextStrings, 0);
+  Device->EndFrame();
+  const tImage Drawn = ReadFrame();
+  DrawReference({{10, 50, 1, QC_WHITE, "Now", Device->GetDefaultFontID()}});
+  EXPECT_LE(CountDifferent(Drawn, ReadFrame()), 10);
+}
+
+TEST_F(OGLRenderDevice, WireFrameDrawsOnlyTheEdges) {
+  Start();
+  for (const bool Wire : {false, true}) {
+    SCOPED_TRACE(Wire ? "wireframe" : "filled");
+    Vars.Run("Set", std::string("WireFrame ") + (Wire ? "true" : "false"));
+    Device->ShowStats = false;
+    Device->BeginFrame(QRT_BACKBUFFER);
+    Device->SetProjection(QPR_ORTHOGRAPHIC);
+    GL.glLoadIdentity();
+    GL.glColor4f(1, 0, 0, 1);
+    T.Rectf(40, 40, 200, 200);
+    Device->EndFrame();
+    const tImage Frame = ReadFrame();
+    EXPECT_EQ(At(Frame, 120, 120), Wire ? (tRGB8{0, 0, 0}) : (tRGB8{255, 0, 0}));
+    EXPECT_EQ(At(Frame, 120, 40), (tRGB8{255, 0, 0}));  // an edge
+  }
+}
+
+TEST_F(OGLRenderDevice, ProjectionsAreThoseOfGLOrthoAndGLUPerspective) {
+  Start();
+  void* GLULib = dlopen("libGLU.so.1", RTLD_NOW);
+  ASSERT_NE(GLULib, nullptr);
+  auto Perspective = reinterpret_cast<decltype(&::gluPerspective)>(dlsym(GLULib, "gluPerspective"));
+  ASSERT_NE(Perspective, nullptr);
+
+  struct tCase {
+    tProjection Proj;
+    std::function<void()> Reference;
+  } Cases[] = {
+      {QPR_ORTHOGRAPHIC, [&] { T.Ortho(0, Width, Height, 0, -1, 1); }},
+      {QPR_PERSPECTIVE, [&] { Perspective(90.0, double(Width) / Height, 0.4, 200000.0); }},
+  };
+  for (const tCase& C : Cases) {
+    SCOPED_TRACE(C.Proj);
+    GL.glMatrixMode(GL_PROJECTION);
+    GL.glLoadIdentity();
+    C.Reference();
+    tMatrix4 Expected, Loaded;
+    GL.glGetFloatv(GL_PROJECTION_MATRIX, Expected.Data());
+    GL.glMatrixMode(GL_TEXTURE);
+    Device->SetProjection(C.Proj);
+    GLint Mode = 0;
+    GL.glGetIntegerv(GL_MATRIX_MODE, &Mode);
+    EXPECT_EQ(Mode, GL_TEXTURE);  // the matrix mode is given back
+    GL.glGetFloatv(GL_PROJECTION_MATRIX, Loaded.Data());
+    for (int I = 0; I < 16; ++I) EXPECT_NEAR(Loaded.Data()[I], Expected.Data()[I], 1e-5f) << I;
+  }
+  GL.glMatrixMode(GL_MODELVIEW);
+  dlclose(GLULib);
+}
+
+TEST_F(OGLRenderDevice, ProjectPointOfTheViewCentreLandsAtTheViewportCentre) {
+  Start();
+  Device->SetProjection(QPR_PERSPECTIVE);
+  GL.glMatrixMode(GL_MODELVIEW);
+  GL.glLoadIdentity();
+  const tVector3 P = Device->ProjectPoint(tVector3(0, 0, -10));
+  EXPECT_NEAR(P.X, Width / 2.0f, 1e-3f);
+  EXPECT_NEAR(P.Y, Height / 2.0f, 1e-3f);
+  const tVector3 Corner = Device->ProjectPoint(tVector3(-10.0f * Width / Height, 10, -10));  // 90 degrees: top left
+  EXPECT_NEAR(Corner.X, 0, 1e-2f);
+  EXPECT_NEAR(Corner.Y, 0, 1e-2f);
+}
+
+TEST_F(OGLRenderDevice, StencilMaskLimitsDrawingToWhatTheMaskCovered) {
+  Start();
+  Device->ShowStats = false;
+  Device->BeginFrame(QRT_BACKBUFFER);
+  Device->SetProjection(QPR_ORTHOGRAPHIC);
+  GL.glLoadIdentity();
+  GL.glDisable(GL_DEPTH_TEST);  // the two rectangles lie at one depth
+  GLint StencilBits = 0;
+  GL.glGetIntegerv(GL_STENCIL_BITS, &StencilBits);
+  ASSERT_EQ(StencilBits, 8);
+  Device->BeginTransform(QFT_BEGINMASK, nullptr);
+  GL.glColor4f(0, 0, 1, 1);
+  T.Rectf(0, 0, Width / 2.0f, Height);  // the mask: the left half, drawn blue
+  Device->BeginTransform(QFT_USEMASK, nullptr);
+  GL.glColor4f(0, 1, 0, 1);
+  T.Rectf(0, 0, Width, Height);  // green reaches only the masked half
+  Device->EndTransform(QFT_USEMASK);
+  Device->EndFrame();
+  const tImage Frame = ReadFrame();
+  EXPECT_EQ(At(Frame, 40, 100), (tRGB8{0, 255, 0}));
+  EXPECT_EQ(At(Frame, 280, 100), (tRGB8{0, 0, 0}));
+}
+
+TEST_F(OGLRenderDevice, MaskValuesRunFromOneTo255AndWrap) {
+  Start();
+  Device->BeginFrame(QRT_BACKBUFFER);
+  for (int I = 1; I <= 255; ++I) Device->BeginTransform(QFT_BEGINMASK, nullptr);
+  EXPECT_EQ(Device->MaskValue, 255);
+  Device->BeginTransform(QFT_BEGINMASK, nullptr);
+  EXPECT_EQ(Device->MaskValue, 1);
+  Device->EndTransform(QFT_ENDMASK);  // pops no matrix
+  Device->EndFrame();
+}
+
+TEST_F(OGLRenderDevice, TransformsPushAndPopTheModelViewMatrix) {
+  Start();
+  tMatrix4 M = Identity_Matrix4;
+  M(4, 1) = 5;
+  struct {
+    tTransformType Type;
+    float ExpectedX;
+  } Cases[] = {{QFT_MULT, 7}, {QFT_REPLACE, 5}};
+  for (const auto& C : Cases) {
+    GL.glMatrixMode(GL_MODELVIEW);
+    GL.glLoadIdentity();
+    tMatrix4 Start = Identity_Matrix4;
+    Start(4, 1) = 2;
+    GL.glLoadMatrixf(Start.Data());
+    Device->BeginTransform(C.Type, &M);
+    tMatrix4 Now;
+    GL.glGetFloatv(GL_MODELVIEW_MATRIX, Now.Data());
+    EXPECT_FLOAT_EQ(Now(4, 1), C.ExpectedX) << C.Type;
+    Device->EndTransform(C.Type);
+    GL.glGetFloatv(GL_MODELVIEW_MATRIX, Now.Data());
+    EXPECT_FLOAT_EQ(Now(4, 1), 2) << C.Type;
+  }
+}
+
+TEST_F(OGLRenderDevice, StatisticsCountTrianglesByPrimitive) {
+  Start();
+  struct {
+    uint32_t Primitive;
+    int64_t Triangles;
+  } Cases[] = {{GL_POINTS, 6}, {GL_LINES, 2},          {GL_LINE_STRIP, 3},  {GL_TRIANGLES, 2},
+               {GL_TRIANGLE_STRIP, 6}, {GL_QUADS, 3}, {GL_TRIANGLE_FAN, 0}, {GL_LINE_LOOP, 0}};
+  for (const auto& C : Cases) {
+    Device->BeginFrame(QRT_BACKBUFFER);
+    Device->UpdateStatistics(C.Primitive, 6);
+    EXPECT_EQ(Device->VerticesRendered(), 6) << C.Primitive;
+    EXPECT_EQ(Device->TrianglesRendered(), C.Triangles) << C.Primitive;
+  }
+}
+
+TEST_F(OGLRenderDevice, LightsAreCountedAndRemovedByTheLast) {
+  Start();
+  tLightSource* L[3];
+  for (auto*& Light : L) Light = Device->CreateLightSource();
+  EXPECT_EQ(Device->ActiveLights, 3);
+  Device->DeleteLightSource(L[0]);
+  EXPECT_EQ(Device->ActiveLights, 2);
+  EXPECT_EQ(Device->Lights[0], L[2]);
+  Device->DeleteLightSource(L[0]);  // no longer listed: nothing changes
+  EXPECT_EQ(Device->ActiveLights, 2);
+  for (auto*& Light : L) tQObject::DisposeObject(Light);
+}
+
+TEST_F(OGLRenderDevice, FontsFreeTheirGlyphListsWhenDone) {
+  Start();
+  tFont* Font = Device->CreateFont("\"\" 8 16");  // an empty face name still makes a font
+  const uint32_t Base = Font->GetFontID();
+  EXPECT_TRUE(T.IsList(Base) && T.IsList(Base + 95));
+  Device->DeleteFont(Font);  // the lists go, the font stays
+  EXPECT_FALSE(T.IsList(Base));
+  EXPECT_EQ(Font->GetFontID(), Base);
+  tQObject::DisposeObject(Font);
+
+  Font = Device->CreateFont("monospace 8 16");
+  const uint32_t Second = Font->GetFontID();
+  tQObject::DisposeObject(Font);
+  EXPECT_FALSE(T.IsList(Second));
+}
+
+TEST_F(OGLRenderDevice, ConsoleDrawsItsNewestMessageAtTheTopLeft) {
+  Start();
+  Device->BeginFrame(QRT_BACKBUFFER);
+  Vars.TheConsole().Display("older");
+  Vars.TheConsole().DisplayError("newest");
+  Vars.TheConsole().RenderFrame();
+  ASSERT_EQ(Device->DefaultFrame->TotalTextStrings, 1);
+  const tTextString& Text = Device->DefaultFrame->TextStrings[0];
+  EXPECT_EQ(Text.TextString, "newest");
+  EXPECT_EQ(Text.X, 0);
+  EXPECT_EQ(Text.Y, 0);
+  EXPECT_EQ(ToRGB(Text.TextColor), ToRGB(Vars.TheConsole().MsgColor));
+  Device->EndFrame();
+}
+
+TEST_F(OGLRenderDevice, ChangeOfDisplayModeRebuildsTheContextAndItsObjects) {
+  Start();
+  Viewport->ResizeViewport(MakeViewportParams(Width, Height));
+  ASSERT_TRUE(Device->ContextExist);
+  EXPECT_TRUE(T.IsList(Device->GetDefaultFontID() + 95));  // the font was made in the new context
+  Device->BeginFrame(QRT_BACKBUFFER);
+  Device->AddTextString(100, 120, "After", &QC_WHITE);
+  Device->ShowStats = false;
+  Device->EndFrame();
+  const tImage Drawn = ReadFrame();
+  DrawReference({{100, 120, 1, QC_WHITE, "After", Device->GetDefaultFontID()}});
+  EXPECT_GT(CountLit(Drawn), 20);
+  EXPECT_LE(CountDifferent(Drawn, ReadFrame()), 10);
+}
+
+TEST_F(OGLRenderDevice, RefusesWhatItCannotDo) {
+  Start();
+  struct {
+    const char* Message;
+    std::function<void()> Body;
+  } Cases[] = {
+      {"Unknown projection type: 2", [&] { Device->SetProjection(static_cast<tProjection>(2)); }},
+      {"Unknown texture type", [&] { Device->CreateTexture(static_cast<tTextureType>(3)); }},
+      {"Unable to instantiate class: class not found: T2DTEXTURE", [&] { Device->CreateTexture(Q_TEXTURE_2D); }},
+      {"OpenGL error: 1280 (GL_INVALID_ENUM)", [&] { GL.glEnable(0xFFFF); Device->CheckError(); }},
+      {"OpenGL error: 1281 (GL_INVALID_VALUE)", [&] { GL.glLineWidth(-1); Device->CheckError(); }},
+      {"Cann't add more text strings",
+       [&] {
+         for (int I = 0; I < 1000; ++I) Device->AddTextString(0, 0, "x", nullptr);
+         Device->AddTextString(0, 0, "the 1,001st", nullptr);
+       }},
+      {"Cann't add more text strings",
+       [&] {
+         for (int I = 0; I < 998; ++I) Device->AddTextString(0, 0, "x", nullptr);
+         Device->EndFrame();  // the overlay's third line is the 1,001st
+       }},
+      {"Too many light sources: at most 100",
+       [&] {
+         for (int I = 0; I <= 100; ++I) Device->CreateLightSource();
+       }},
+  };
+  // The children share the parent's connection to the X server: no case
+  // may draw, since the driver asks the server about the window when it
+  // draws. The frame begins here, in the parent.
+  Device->BeginFrame(QRT_BACKBUFFER);
+  for (const auto& C : Cases) ExpectFatal(C.Body, C.Message, C.Message);
+  Device->EndFrame();
+}
+
+}  // namespace

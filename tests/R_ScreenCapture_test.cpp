@@ -1,0 +1,238 @@
+// The "ScreenShot" command in a real window over a real file system, console
+// and linker: the names it gives, the image it reads (the frame just
+// presented, rows of an odd width unpadded), and the names and formats it
+// refuses before any file is touched. The images are written by a small
+// saving loader registered here, in place of the engine's bitmap loaders.
+#include "R_ScreenCapture.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "C_Linker.h"
+#include "ChildProcess.h"
+#include "F_INIFile.h"
+#include "Globals.h"
+#include "O_Texture.h"
+#include "StandInRenderDevice.h"
+#include "TestFileSystem.h"
+#include "TestGLWindow.h"
+
+namespace {
+
+// Writes the width, the height and the pixels as they come, rows bottom first.
+class tRawSavingLoader : public tBitmapLoader {
+  Q_CLASS(tRawSavingLoader, tBitmapLoader)
+public:
+  void Load(tIStream&, tResource*) override {}
+  void SaveBitmap(tStream& Stream, const tBMPRec& Image) override {
+    Stream.BlockWrite(&Image.Width, 4);
+    Stream.BlockWrite(&Image.Height, 4);
+    Stream.BlockWrite(Image.PixelData, Image.Width * Image.Height * 3);
+  }
+};
+Q_DEFINE_CLASS_WITH(tRawSavingLoader, tBitmapLoader, [](tClassInfo& I) {
+  I.FileExtension = [] { return std::string(".TST"); };
+  I.CanSave = [] { return true; };
+})
+
+// A loader that reads its format only.
+class tReadOnlyLoader : public tBitmapLoader {
+  Q_CLASS(tReadOnlyLoader, tBitmapLoader)
+public:
+  void Load(tIStream&, tResource*) override {}
+  void SaveBitmap(tStream&, const tBMPRec&) override {}
+};
+Q_DEFINE_CLASS_WITH(tReadOnlyLoader, tBitmapLoader, [](tClassInfo& I) {
+  I.FileExtension = [] { return std::string(".NOS"); };
+  I.CanSave = [] { return false; };
+})
+
+// Ends a frame as the render device does, with a swap; the back buffer is
+// then painted blue, since its content after a swap is not defined.
+class tSwappingDevice : public tStandInRenderDevice {
+  Q_CLASS(tSwappingDevice, tRenderDevice)
+public:
+  void EndFrame() override {
+    Window->Swap();
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ++Frames;
+  }
+  tTestGLWindow* Window = nullptr;
+  int Frames = 0;
+};
+Q_DEFINE_CLASS(tSwappingDevice, tRenderDevice)
+
+constexpr int32_t Width = 321, Height = 40;  // rows of 963 bytes: not a multiple of 4
+
+// Mesa's llvmpipe keeps a front buffer of its own that a swap does not fill,
+// so a read of GL_FRONT after a swap gives black there; softpipe reads the
+// window as GL defines it. The scene's context is made with softpipe, and
+// the driver of the process is given back for the windows made later.
+struct tSoftpipe {
+  tSoftpipe() {
+    if (const char* D = getenv("GALLIUM_DRIVER")) Saved = D;
+    setenv("GALLIUM_DRIVER", "softpipe", 1);
+  }
+  ~tSoftpipe() { Saved.empty() ? unsetenv("GALLIUM_DRIVER") : setenv("GALLIUM_DRIVER", Saved.c_str(), 1); }
+  std::string Saved;
+};
+
+// The engine's window, a device whose frames end with a swap, and the screenshot device.
+struct tShotScene {
+  tShotScene() {
+    Device = NewObject<tSwappingDevice>();
+    Device->Window = &W;
+    W.TestEngine->Renderer = Device;
+    Capture = NewObject<tOGLScreenCaptureDevice>();
+  }
+  ~tShotScene() {
+    tQObject::DisposeObject(Capture);
+    W.TestEngine->Renderer = nullptr;
+    tQObject::DisposeObject(Device);
+  }
+  // Draws the frame being made: red, its last column green.
+  void DrawFrame() {
+    tNoLeakCheck NoLeakCheck;
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(Width - 1, 0, 1, Height);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glFinish();  // Mesa allocates while it draws, inside the scope
+  }
+
+  tSoftpipe Driver;
+  tTestGLWindow W{Width, Height};
+  tSwappingDevice* Device = nullptr;
+  tOGLScreenCaptureDevice* Capture = nullptr;
+};
+
+class ScreenShot : public ::testing::Test {
+protected:
+  void SetUp() override {
+    L = NewObject<tObjectsLinker>();
+    Linker = L;
+    L->AddClass(tBitmapLoader::StaticClass());
+    L->AddClass(tRawSavingLoader::StaticClass());
+    L->AddClass(tReadOnlyLoader::StaticClass());
+    UseExtension(".tst");
+  }
+  void TearDown() override {
+    DonePlain(EngineINI);
+    tQObject::DisposeObject(T.VFS);  // before the linker, whose graph it is on
+    FileSystem = nullptr;
+    Linker = nullptr;
+    tQObject::DisposeObject(L);
+  }
+  // engine.ini [Renderer] ScreenshotsExtension=Ext (none when empty), read again.
+  void UseExtension(const std::string& Ext) {
+    T.Make("StdConfig/engine.ini", Ext.empty() ? "[Renderer]\r\n" : "[Renderer]\r\nScreenshotsExtension=" + Ext + "\r\n");
+    T.Mirror();
+    DonePlain(EngineINI);
+    auto* INI = new tQINIFile;
+    INI->Init("StdConfig\\engine.ini");
+    EngineINI = INI;
+  }
+  // The command in a fresh window, in a child that must end on the fatal path
+  // with Message; the file Keep of the data folder must come out unchanged.
+  void ExpectRefused(const std::string& Param, const std::string& Message, const std::string& Keep) {
+    T.Make(Keep, "keep");
+    ExpectFatal(
+        [&] {
+          tShotScene S;
+          S.DrawFrame();
+          S.W.Vars.Run("ScreenShot", Param);
+        },
+        Message, Param);
+    EXPECT_EQ(T.Read(Keep), "keep") << Param;
+  }
+
+  tTestFileSystem T;
+  tObjectsLinker* L = nullptr;
+};
+
+TEST_F(ScreenShot, NamesRunFromShot0000AndAGivenNameLeavesTheCounter) {
+  tShotScene S;
+  for (const char* Param : {"", "", "named.tst", ""}) {
+    S.DrawFrame();
+    S.W.Vars.Run("ScreenShot", Param);
+  }
+  EXPECT_EQ(S.W.Vars.TakeShown(), (std::vector<std::string>{
+                                  "Screenshot saved to ScreenShots\\shot0000.tst",
+                                  "Screenshot saved to ScreenShots\\shot0001.tst",
+                                  "Screenshot saved to ScreenShots\\named.tst",
+                                  "Screenshot saved to ScreenShots\\shot0002.tst",
+                              }));
+  for (const char* File : {"shot0000.tst", "shot0001.tst", "named.tst", "shot0002.tst"})
+    EXPECT_EQ(T.Read(std::string("ScreenShots/") + File).size(), 8u + Width * Height * 3) << File;
+
+  // Past four digits the number grows.
+  S.Capture->ScreenShotNumber = 9999;
+  S.W.Vars.Run("ScreenShot", "");
+  S.W.Vars.Run("ScreenShot", "");
+  EXPECT_EQ(S.W.Vars.TakeShown(), (std::vector<std::string>{"Screenshot saved to ScreenShots\\shot9999.tst",
+                                                        "Screenshot saved to ScreenShots\\shot10000.tst"}));
+}
+
+TEST_F(ScreenShot, TheFolderIsTheConsoleVariableWithOrWithoutItsBackslash) {
+  tShotScene S;
+  S.W.Vars->SetVar("ScreenShotDir", "Pics");
+  S.W.Vars.Run("ScreenShot", "");
+  S.W.Vars->SetVar("ScreenShotDir", "More\\Pics\\");
+  S.W.Vars.Run("ScreenShot", "");
+  EXPECT_EQ(S.W.Vars.TakeShown(), (std::vector<std::string>{"Screenshot saved to Pics\\shot0000.tst",
+                                                        "Screenshot saved to More\\Pics\\shot0001.tst"}));
+  EXPECT_EQ(T.Read("Pics/shot0000.tst").size(), 8u + Width * Height * 3);
+  EXPECT_EQ(T.Read("More/Pics/shot0001.tst").size(), 8u + Width * Height * 3);
+}
+
+TEST_F(ScreenShot, TheImageIsTheFrameJustPresentedWithUnpaddedRows) {
+  tShotScene S;
+  S.DrawFrame();
+  S.W.Vars.Run("ScreenShot", "frame.tst");
+  EXPECT_EQ(S.Device->Frames, 1);
+  const std::string File = T.Read("ScreenShots/frame.tst");
+  ASSERT_EQ(File.size(), 8u + Width * Height * 3);
+  int32_t Size[2];
+  std::memcpy(Size, File.data(), 8);
+  EXPECT_EQ(Size[0], Width);
+  EXPECT_EQ(Size[1], Height);
+  const auto* Pixels = reinterpret_cast<const tRGB*>(File.data() + 8);
+  int Skewed = 0;
+  for (int32_t Y = 0; Y < Height; ++Y)
+    for (int32_t X = 0; X < Width; ++X) {
+      const tRGB P = Pixels[Y * Width + X];
+      const bool Green = X == Width - 1;
+      Skewed += !(P.R == (Green ? 0 : 255) && P.G == (Green ? 255 : 0) && P.B == 0);
+    }
+  EXPECT_EQ(Skewed, 0);
+  // The reading leaves the context's pixel packing and read buffer as they were.
+  GLint Alignment = 0, ReadBuffer = 0;
+  glGetIntegerv(GL_PACK_ALIGNMENT, &Alignment);
+  glGetIntegerv(GL_READ_BUFFER, &ReadBuffer);
+  EXPECT_EQ(Alignment, 4);
+  EXPECT_EQ(ReadBuffer, GL_BACK);
+}
+
+TEST_F(ScreenShot, AFormatThatCannotBeSavedEndsBeforeTheFileIsTouched) {
+  UseExtension(".nos");
+  ExpectRefused("", "TREADONLYLOADER doesn't support saving", "ScreenShots/shot0000.nos");
+  UseExtension("");  // the default .bmp, for which no loader is registered here
+  ExpectRefused("", "Unable to find apropriate loader for: .BMP (ScreenShots\\shot0000.bmp)",
+                "ScreenShots/shot0000.bmp");
+}
+
+TEST_F(ScreenShot, NamesThatReachOutOfTheFolderAreRefused) {
+  for (const char* Name : {"..\\x.tst", "a\\..\\..\\x.tst", "\\x.tst", "/x.tst", "C:\\x.tst"})
+    ExpectRefused(Name, "Virtual file name leaves the data folder: \"" + std::string(Name) + "\"", "x.tst");
+}
+
+}  // namespace

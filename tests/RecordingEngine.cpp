@@ -1,0 +1,3 @@
+#include "RecordingEngine.h"
+
+Q_DEFINE_CLASS(tRecordingEngine, tEngine)

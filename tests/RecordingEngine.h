@@ -1,0 +1,32 @@
+// An engine for tests of the units that register with the engine or reach
+// it through the global Engine: it only keeps the list of subsystems
+// registered with it. Its Renderer and Viewport are the test's to set.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "O_Engine.h"
+
+class tRecordingEngine : public tEngine {
+  Q_CLASS(tRecordingEngine, tEngine)
+public:
+  void Init() override { tSubSystem::Init(SUBSYS_DONTAUTOREGISTER); }
+  std::string GetEngineName() override { return "test engine"; }
+  float GetEngineTime() override { return 0; }
+  void InitGame() override {}
+  void DoneGame() override {}
+  void RegisterSubsystem(tSubSystem* S) override {
+    SubSystems.push_back(S);
+    S->SetRegisteredState(true);
+  }
+  void UnRegisterSubsystem(tSubSystem* S) override {
+    std::erase(SubSystems, S);
+    S->SetRegisteredState(false);
+  }
+  void DebugDump() override {}
+  void Tick(float) override {}
+  void RenderFrame() override {}
+
+  std::vector<tSubSystem*> SubSystems;
+};
