@@ -10,6 +10,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <optional>
 #include <cstdlib>
@@ -25,6 +27,8 @@
 #include "O_Engine.h"
 #include "O_Font.h"
 #include "O_LightSource.h"
+#include "O_ScreenCapture.h"
+#include "O_Texture.h"
 #include "R_Colors.h"
 #include "R_Frame.h"
 #include "R_GLEntryPoints.h"
@@ -66,6 +70,22 @@ tRGB8 ToRGB(const tVector4& C) {
   auto Byte = [](float V) { return static_cast<uint8_t>(V * 255.0f + 0.5f); };
   return {Byte(C.X), Byte(C.Y), Byte(C.Z)};
 }
+
+// Writes a screenshot as it comes: width, height, then the pixels rows bottom first.
+class tRawShotLoader : public tBitmapLoader {
+  Q_CLASS(tRawShotLoader, tBitmapLoader)
+public:
+  void Load(tIStream&, tResource*) override {}
+  void SaveBitmap(tStream& Stream, const tBMPRec& Image) override {
+    Stream.BlockWrite(&Image.Width, 4);
+    Stream.BlockWrite(&Image.Height, 4);
+    Stream.BlockWrite(Image.PixelData, Image.Width * Image.Height * 3);
+  }
+};
+Q_DEFINE_CLASS_WITH(tRawShotLoader, tBitmapLoader, [](tClassInfo& I) {
+  I.FileExtension = [] { return std::string(".RAW"); };
+  I.CanSave = [] { return true; };
+})
 
 const std::string INIText =
     "[Renderer]\r\nOSRenderingLayer=tWindowsRenderingLayer\r\nPrimaryRenderingTarget=tPrimaryRenderingTarget\r\n"
@@ -432,6 +452,30 @@ TEST_F(OGLRenderDevice, ConsoleDrawsItsNewestMessageAtTheTopLeft) {
   EXPECT_EQ(Text.Y, 0);
   EXPECT_EQ(ToRGB(Text.TextColor), ToRGB(Vars.TheConsole().MsgColor));
   Device->EndFrame();
+}
+
+// The screenshot is the frame the device finishes, whatever the driver keeps
+// in its front buffer after the swap.
+TEST_F(OGLRenderDevice, ScreenShotSavesTheFrameTheDeviceFinishes) {
+  TheLinker->AddClass(tBitmapLoader::StaticClass());
+  TheLinker->AddClass(tRawShotLoader::StaticClass());
+  Start();
+  Device->ShowStats = false;
+  const tVector4 Fog = {0.2f, 0.4f, 0.8f, 1.0f};
+  Device->SetFogColor(Fog);
+  Device->BeginFrame(QRT_BACKBUFFER);
+  Engine->Viewport = Viewport;  // the screenshot takes the engine's window size
+  Device->ScreenShot->ScreenShotC("frame.raw");
+  Engine->Viewport = nullptr;
+  const std::string Shot = Files.Read("ScreenShots/frame.raw");
+  ASSERT_EQ(Shot.size(), 8u + Width * Height * 3);
+  int32_t Size[2];
+  memcpy(Size, Shot.data(), 8);
+  EXPECT_EQ(Size[0], Width);
+  EXPECT_EQ(Size[1], Height);
+  tImage Pixels(Width * Height);
+  memcpy(Pixels.data(), Shot.data() + 8, Pixels.size() * 3);
+  EXPECT_TRUE(std::all_of(Pixels.begin(), Pixels.end(), [&](const tRGB8& P) { return P == ToRGB(Fog); }));
 }
 
 TEST_F(OGLRenderDevice, ChangeOfDisplayModeRebuildsTheContextAndItsObjects) {

@@ -8,7 +8,6 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,36 +51,26 @@ Q_DEFINE_CLASS_WITH(tReadOnlyLoader, tBitmapLoader, [](tClassInfo& I) {
   I.CanSave = [] { return false; };
 })
 
-// Ends a frame as the render device does, with a swap; the back buffer is
-// then painted blue, since its content after a swap is not defined.
+// Ends a frame as the render device does: the screenshot device is handed
+// the finished frame, then the buffers are swapped; the back buffer is then
+// painted blue, since its content after a swap is not defined.
 class tSwappingDevice : public tStandInRenderDevice {
   Q_CLASS(tSwappingDevice, tRenderDevice)
 public:
   void EndFrame() override {
+    if (Capture) Capture->FramePresenting();
     Window->Swap();
     glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     ++Frames;
   }
   tTestGLWindow* Window = nullptr;
+  tScreenCaptureDevice* Capture = nullptr;
   int Frames = 0;
 };
 Q_DEFINE_CLASS(tSwappingDevice, tRenderDevice)
 
 constexpr int32_t Width = 321, Height = 40;  // rows of 963 bytes: not a multiple of 4
-
-// Mesa's llvmpipe keeps a front buffer of its own that a swap does not fill,
-// so a read of GL_FRONT after a swap gives black there; softpipe reads the
-// window as GL defines it. The scene's context is made with softpipe, and
-// the driver of the process is given back for the windows made later.
-struct tSoftpipe {
-  tSoftpipe() {
-    if (const char* D = getenv("GALLIUM_DRIVER")) Saved = D;
-    setenv("GALLIUM_DRIVER", "softpipe", 1);
-  }
-  ~tSoftpipe() { Saved.empty() ? unsetenv("GALLIUM_DRIVER") : setenv("GALLIUM_DRIVER", Saved.c_str(), 1); }
-  std::string Saved;
-};
 
 // The engine's window, a device whose frames end with a swap, and the screenshot device.
 struct tShotScene {
@@ -90,6 +79,7 @@ struct tShotScene {
     Device->Window = &W;
     W.TestEngine->Renderer = Device;
     Capture = NewObject<tOGLScreenCaptureDevice>();
+    Device->Capture = Capture;
   }
   ~tShotScene() {
     tQObject::DisposeObject(Capture);
@@ -109,7 +99,6 @@ struct tShotScene {
     glFinish();  // Mesa allocates while it draws, inside the scope
   }
 
-  tSoftpipe Driver;
   tTestGLWindow W{Width, Height};
   tSwappingDevice* Device = nullptr;
   tOGLScreenCaptureDevice* Capture = nullptr;

@@ -273,6 +273,7 @@ void tOGLRenderDevice::EndFrame() {
   GL.glPopAttrib();
   GL.glColor4f(1, 1, 1, 1);
   GL.glFinish();
+  if (ScreenShot) ScreenShot->FramePresenting();
   DefaultRenderingTarget->SwapBuffers();
 }
 

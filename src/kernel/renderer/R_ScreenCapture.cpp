@@ -26,25 +26,6 @@ std::string AutomaticName(int32_t Number, const std::string& Ext) {
   return "shot" + Digits + Ext;
 }
 
-// The window's last frame, rows bottom first, three bytes a pixel without padding.
-std::vector<tRGB> ReadFrontBuffer(int32_t Width, int32_t Height) {
-  std::vector<tRGB> Pixels(static_cast<size_t>(Width) * static_cast<size_t>(Height));
-  // The swap has just presented the frame: it is in the front buffer, while
-  // the back buffer's content is undefined after a swap.
-  GLint ReadBuffer = GL_BACK;
-  GL.glGetIntegerv(GL_READ_BUFFER, &ReadBuffer);
-  GL.glReadBuffer(GL_FRONT);
-  // Rows of Width × 3 bytes: GL's default alignment of 4 would pad them and
-  // write past the buffer whenever the width is not a multiple of 4.
-  GL.glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-  GL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  GL.glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, Pixels.data());
-  GL.glPopClientAttrib();
-  GL.glReadBuffer(static_cast<GLenum>(ReadBuffer));
-  GL.glFinish();
-  return Pixels;
-}
-
 }  // namespace
 
 void tOGLScreenCaptureDevice::Init() {
@@ -59,10 +40,33 @@ void tOGLScreenCaptureDevice::Done() {
   inherited::Done();
 }
 
+void tOGLScreenCaptureDevice::FramePresenting() {
+  if (!Capturing) return;
+  CapturedWidth = Engine->Viewport->GetViewportWidth();
+  CapturedHeight = Engine->Viewport->GetViewportHeight();
+  Captured.assign(static_cast<size_t>(CapturedWidth) * static_cast<size_t>(CapturedHeight), tRGB{});
+  GLint ReadBuffer = GL_BACK;
+  GL.glGetIntegerv(GL_READ_BUFFER, &ReadBuffer);
+  GL.glReadBuffer(GL_BACK);
+  // Rows of Width x 3 bytes: GL's default alignment of 4 would pad them and
+  // write past the buffer whenever the width is not a multiple of 4.
+  GL.glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  GL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  GL.glReadPixels(0, 0, CapturedWidth, CapturedHeight, GL_RGB, GL_UNSIGNED_BYTE, Captured.data());
+  GL.glPopClientAttrib();
+  GL.glReadBuffer(static_cast<GLenum>(ReadBuffer));
+  GL.glFinish();
+  Capturing = false;
+}
+
 void tOGLScreenCaptureDevice::ScreenShotC(const std::string& Param) {
   tProcScope Scope("tOGLScreenCaptureDevice.SaveScreenShotC()");
   GL.glFinish();
+  Capturing = true;
   Engine->Renderer->EndFrame();
+  const bool Presented = !Capturing;  // FramePresenting took the frame
+  Capturing = false;
+  Logger->Guard(Presented, "The render device presented no frame to the screenshot");
 
   std::string Ext = EngineINI->GetValue("Renderer", "ScreenshotsExtension");
   if (Ext.empty()) Ext = ".bmp";
@@ -80,10 +84,7 @@ void tOGLScreenCaptureDevice::ScreenShotC(const std::string& Param) {
   const tClassInfo& Info = *LoaderClass.StaticClass;
   Logger->Guard(Info.CanSave && Info.CanSave(), Info.UpperName, " doesn't support saving");
 
-  const int32_t Width = Engine->Viewport->GetViewportWidth();
-  const int32_t Height = Engine->Viewport->GetViewportHeight();
-  std::vector<tRGB> Pixels = ReadFrontBuffer(Width, Height);
-  const tBMPRec Image{Width, Height, 1, false, Q_TEXTURE_2D, Pixels.data(), nullptr};
+  const tBMPRec Image{CapturedWidth, CapturedHeight, 1, false, Q_TEXTURE_2D, Captured.data(), nullptr};
 
   FileSystem->CreateDirs(ScreenShotDir);
   // The file is written beside itself and takes its name when it is closed.

@@ -16,6 +16,9 @@ public:
   void Done() override;
 
   virtual void ScreenShotC(const std::string& Param) = 0;
+  // Called by the render device when a frame is finished, just before it is
+  // presented: the one moment the frame is defined in the buffer drawn into.
+  virtual void FramePresenting() {}
 
 private:
   tRegistrations Registrations;
