@@ -40,6 +40,8 @@
 #include "WinRenderingLayer.h"
 #include "WinTTFManipulator.h"
 #include "WinViewport.h"
+#include "RawImageLoader.h"
+#include "ResolveGL.h"
 
 namespace {
 
@@ -54,12 +56,6 @@ struct {
   decltype(&::glGetBooleanv) GetBooleanv;
 } T;
 
-template <class tEntry>
-void Resolve(tEntry& Entry, const char* Name) {
-  Entry = reinterpret_cast<tEntry>(SDL_GL_GetProcAddress(Name));
-  ASSERT_NE(Entry, nullptr) << Name;
-}
-
 struct tRGB8 {
   uint8_t R, G, B;
   bool operator==(const tRGB8&) const = default;
@@ -70,22 +66,6 @@ tRGB8 ToRGB(const tVector4& C) {
   auto Byte = [](float V) { return static_cast<uint8_t>(V * 255.0f + 0.5f); };
   return {Byte(C.X), Byte(C.Y), Byte(C.Z)};
 }
-
-// Writes a screenshot as it comes: width, height, then the pixels rows bottom first.
-class tRawShotLoader : public tBitmapLoader {
-  Q_CLASS(tRawShotLoader, tBitmapLoader)
-public:
-  void Load(tIStream&, tResource*) override {}
-  void SaveBitmap(tStream& Stream, const tBMPRec& Image) override {
-    Stream.BlockWrite(&Image.Width, 4);
-    Stream.BlockWrite(&Image.Height, 4);
-    Stream.BlockWrite(Image.PixelData, Image.Width * Image.Height * 3);
-  }
-};
-Q_DEFINE_CLASS_WITH(tRawShotLoader, tBitmapLoader, [](tClassInfo& I) {
-  I.FileExtension = [] { return std::string(".RAW"); };
-  I.CanSave = [] { return true; };
-})
 
 const std::string INIText =
     "[Renderer]\r\nOSRenderingLayer=tWindowsRenderingLayer\r\nPrimaryRenderingTarget=tPrimaryRenderingTarget\r\n"
@@ -458,16 +438,16 @@ TEST_F(OGLRenderDevice, ConsoleDrawsItsNewestMessageAtTheTopLeft) {
 // in its front buffer after the swap.
 TEST_F(OGLRenderDevice, ScreenShotSavesTheFrameTheDeviceFinishes) {
   TheLinker->AddClass(tBitmapLoader::StaticClass());
-  TheLinker->AddClass(tRawShotLoader::StaticClass());
+  TheLinker->AddClass(tRawImageLoader::StaticClass());
   Start();
   Device->ShowStats = false;
   const tVector4 Fog = {0.2f, 0.4f, 0.8f, 1.0f};
   Device->SetFogColor(Fog);
   Device->BeginFrame(QRT_BACKBUFFER);
   Engine->Viewport = Viewport;  // the screenshot takes the engine's window size
-  Device->ScreenShot->ScreenShotC("frame.raw");
+  Device->ScreenShot->ScreenShotC("frame.tst");
   Engine->Viewport = nullptr;
-  const std::string Shot = Files.Read("ScreenShots/frame.raw");
+  const std::string Shot = Files.Read("ScreenShots/frame.tst");
   ASSERT_EQ(Shot.size(), 8u + Width * Height * 3);
   int32_t Size[2];
   memcpy(Size, Shot.data(), 8);

@@ -18,6 +18,7 @@
 #include "TestConsole.h"
 #include "TestEnvironment.h"
 #include "TestViewport.h"
+#include "ResolveGL.h"
 
 namespace {
 
@@ -80,12 +81,6 @@ struct {
   decltype(&::glGetTexImage) GetTexImage;
   decltype(&::glReadPixels) ReadPixels;
 } T;
-
-template <class tEntry>
-void Resolve(tEntry& Entry, const char* Name) {
-  Entry = reinterpret_cast<tEntry>(SDL_GL_GetProcAddress(Name));
-  ASSERT_NE(Entry, nullptr) << Name;
-}
 
 constexpr int Width = 64, Height = 48;
 

@@ -17,27 +17,12 @@
 #include "F_INIFile.h"
 #include "Globals.h"
 #include "O_Texture.h"
+#include "RawImageLoader.h"
 #include "StandInRenderDevice.h"
 #include "TestFileSystem.h"
 #include "TestGLWindow.h"
 
 namespace {
-
-// Writes the width, the height and the pixels as they come, rows bottom first.
-class tRawSavingLoader : public tBitmapLoader {
-  Q_CLASS(tRawSavingLoader, tBitmapLoader)
-public:
-  void Load(tIStream&, tResource*) override {}
-  void SaveBitmap(tStream& Stream, const tBMPRec& Image) override {
-    Stream.BlockWrite(&Image.Width, 4);
-    Stream.BlockWrite(&Image.Height, 4);
-    Stream.BlockWrite(Image.PixelData, Image.Width * Image.Height * 3);
-  }
-};
-Q_DEFINE_CLASS_WITH(tRawSavingLoader, tBitmapLoader, [](tClassInfo& I) {
-  I.FileExtension = [] { return std::string(".TST"); };
-  I.CanSave = [] { return true; };
-})
 
 // A loader that reads its format only.
 class tReadOnlyLoader : public tBitmapLoader {
@@ -110,7 +95,7 @@ protected:
     L = NewObject<tObjectsLinker>();
     Linker = L;
     L->AddClass(tBitmapLoader::StaticClass());
-    L->AddClass(tRawSavingLoader::StaticClass());
+    L->AddClass(tRawImageLoader::StaticClass());
     L->AddClass(tReadOnlyLoader::StaticClass());
     UseExtension(".tst");
   }

@@ -15,6 +15,7 @@
 #include "R_GLEntryPoints.h"
 #include "WinSystemFonts.h"
 #include "WinTTFManipulator.h"
+#include "ResolveGL.h"
 
 namespace {
 
@@ -35,12 +36,6 @@ struct {
   decltype(&::glRasterPos2i) RasterPos2i;
   decltype(&::glReadPixels) ReadPixels;
 } T;
-
-template <class tEntry>
-void Resolve(tEntry& Entry, const char* Name) {
-  Entry = reinterpret_cast<tEntry>(SDL_GL_GetProcAddress(Name));
-  ASSERT_NE(Entry, nullptr) << Name;
-}
 
 // Lit pixels of the window, row 0 at the bottom.
 using tPixels = std::vector<std::string>;
