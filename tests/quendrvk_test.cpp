@@ -60,6 +60,25 @@ TEST(EngineProgram, RunsUntilQuitAndShutsDownInOrder) {
   EXPECT_NE(F.INI().find("FirstRun=0.4.58.9996\r\n"), std::string::npos);
 }
 
+TEST(EngineProgram, TheNullWorldStandsInUntilAScriptMakesAWorld) {
+  // A camera before any level gets the null world; a world made next replaces it.
+  tGameFolder F("[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n",
+                "SpawnClass tNullCamera\r\nFOV 90\r\nSpawnClass tNullWorld\r\nQuit\r\n", TestDevices);
+  const auto R = F.Run();
+  ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  // The world and its camera went at shut-down, after the console.
+  EXPECT_EQ(R.Out.substr(R.Out.rfind("Objects left: ")), "Objects left: 0\n");
+  const std::string Log = F.Log();
+  const size_t Disposing = Log.find("\"Disposing world...\"");
+  ASSERT_NE(Disposing, std::string::npos) << Log;
+  EXPECT_EQ(Log.find("\"Disposing world...\"", Disposing + 1), std::string::npos);  // once: the null world made first
+  // Made on demand for the camera, then by the script.
+  size_t Worlds = 0;
+  for (size_t At = R.Out.find("adding: TNULLWORLD"); At != std::string::npos; At = R.Out.find("adding: TNULLWORLD", At + 1))
+    ++Worlds;
+  EXPECT_EQ(Worlds, 2u) << R.Out;
+}
+
 // The number a log line "<Label>: <number>" gives, or -1 without that line.
 long long LoggedCount(const std::string& Log, const std::string& Label) {
   const size_t At = Log.find("\"" + Label + ": ");

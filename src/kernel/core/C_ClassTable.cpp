@@ -3,6 +3,10 @@
 #include "C_Console.h"
 #include "C_VarsManager.h"
 #include "M_GenericMathServer.h"
+#include "N_Atmosphere.h"
+#include "N_Camera.h"
+#include "N_World.h"
+#include "O_Camera.h"
 #include "O_AudioSubSystem.h"
 #include "O_GeometryServer.h"
 #include "O_Linker.h"
@@ -11,6 +15,7 @@
 #include "O_OSRenderingLayer.h"
 #include "O_Parametrizable.h"
 #include "O_RenderDevice.h"
+#include "O_Spawnable.h"
 #include "O_SubSystem.h"
 #include "O_Texture.h"
 #include "O_Timer.h"
@@ -26,6 +31,10 @@
 // The order is part of the engine's behaviour: keep new classes at their place
 // in it (the number is each class's position in the engine's full table).
 void RegisterBuiltInClasses(tLinker& Linker) {
+  Linker.AddClass(tNullAtmosphere::StaticClass(CT_SpawnableConstructor));      // 1
+  Linker.AddClass(tNullWorld::StaticClass());                                  // 2
+  Linker.AddClass(tCamera::StaticClass());                                     // 3
+  Linker.AddClass(tNullCamera::StaticClass());                                 // 4
   Linker.AddClass(tSubSystem::StaticClass());                                  // 7
   Linker.AddClass(tQObject::StaticClass());                                    // 8
   Linker.AddClass(tEngineConsole::StaticClass());                              // 9
@@ -41,6 +50,9 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tGeometryServer::StaticClass());                             // 20
   Linker.AddClass(tVertexArray::StaticClass());                                // 21
   Linker.AddClass(tOSRenderingLayer::StaticClass());                           // 22
+  Linker.AddClass(tAtmosphere::StaticClass(CT_SpawnableConstructor));          // 23
+  Linker.AddClass(tActor::StaticClass(CT_SpawnableConstructor));               // 24
+  Linker.AddClass(tWeatherConditions::StaticClass(CT_SpawnableConstructor));   // 25
   Linker.AddClass(tWinTimer::StaticClass());                                   // 32
   Linker.AddClass(tWinGameEngine::StaticClass());                              // 33
   Linker.AddClass(tWindowsTTFManipulator::StaticClass(CT_SpawnableConstructor));  // 34

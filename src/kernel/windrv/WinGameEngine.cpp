@@ -18,6 +18,7 @@
 #include "O_OutputDevice.h"
 #include "O_RenderDevice.h"
 #include "O_Timer.h"
+#include "O_World.h"
 #include "Q_Exceptions.h"
 #include "R_Colors.h"
 #include "Utils.h"

@@ -5,6 +5,7 @@
 #include "O_Linker.h"
 #include "O_OutputDevice.h"
 #include "O_Timer.h"
+#include "O_World.h"
 #include "Q_Version.h"
 #include "Utils.h"
 
@@ -48,6 +49,23 @@ void tEngine::Done() {
   Registrations.TakeBack();
   Reset();
   tSubSystem::Done();
+}
+
+tWorld* tEngine::GetWorld() {
+  // The null world's Init makes it the world through SetWorld.
+  if (!World) Linker->InstantiateAs<tWorld>("tNullWorld", "");
+  return World;
+}
+
+void tEngine::SetWorld(tWorld* W) {
+  tProcScope Trail("tEngine.SetWorld()");
+  Logger->Guard(W && W->DynamicCast("tWorld"), "World isn't a tWorld");
+  Logger->Guard(W != World, "Unable to add the same World");
+  if (World) {
+    Logger->Log("Disposing world...");
+    DisposeObject(World);
+  }
+  World = W;
 }
 
 void tEngine::Reset() {

@@ -16,6 +16,7 @@ class tRenderDevice;
 class tViewport;
 class tGUIManager;
 class tTimer;
+class tWorld;
 
 struct tEngineConfiguration {
   std::string ConsoleFontName = "Lucida Console";
@@ -38,6 +39,12 @@ public:
 
   virtual std::string GetEngineName() = 0;
   virtual float GetEngineTime() = 0;
+  // The current world; the null world is made when none is set yet, so there
+  // is always a world once anything asks for it.
+  virtual tWorld* GetWorld();
+  // Disposes the previous world ("Disposing world...") and takes W. Worlds
+  // call it from their own Init.
+  virtual void SetWorld(tWorld* W);
   virtual void InitGame() = 0;
   virtual void DoneGame() = 0;
   virtual void RegisterSubsystem(tSubSystem* SubSystem) = 0;
@@ -58,7 +65,7 @@ public:
   tRenderDevice* Renderer = nullptr;
   tViewport* Viewport = nullptr;
   tGUIManager* GUI = nullptr;
-  tQObject* World = nullptr;  // the current world
+  tWorld* World = nullptr;  // the current world
   tTimer* Timer = nullptr;
   // The engine's console variables and commands, taken back in Done.
   tRegistrations Registrations;

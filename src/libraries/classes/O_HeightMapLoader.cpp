@@ -1,0 +1,3 @@
+#include "O_HeightMapLoader.h"
+
+Q_DEFINE_CLASS(tHeightMapLoader, tParametrizableLoader)
