@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "B_BMPLoader.h"
 #include "C_Linker.h"
 #include "ChildProcess.h"
 #include "F_INIFile.h"
@@ -194,6 +195,38 @@ TEST_F(ScreenShot, TheImageIsTheFrameJustPresentedWithUnpaddedRows) {
   glGetIntegerv(GL_READ_BUFFER, &ReadBuffer);
   EXPECT_EQ(Alignment, 4);
   EXPECT_EQ(ReadBuffer, GL_BACK);
+}
+
+// Named with the test above: it reads the window back too, so it runs alone.
+TEST_F(ScreenShot, TheImageIsTheFrameJustPresentedSavedAsA24BitBMP) {
+  L->AddClass(tBMPLoader::StaticClass());
+  tShotScene S;
+  S.DrawFrame();
+  S.W.Vars.Run("ScreenShot", "frame.bmp");
+  const std::string File = T.Read("ScreenShots/frame.bmp");
+  const int32_t RowBytes = (Width * 3 + 3) / 4 * 4;  // 964
+  ASSERT_EQ(File.size(), size_t(54 + RowBytes * Height));
+  const auto* B = reinterpret_cast<const uint8_t*>(File.data());
+  const auto U32 = [B](size_t At) { return uint32_t(B[At]) | B[At + 1] << 8 | B[At + 2] << 16 | uint32_t(B[At + 3]) << 24; };
+  EXPECT_TRUE(B[0] == 'B' && B[1] == 'M');
+  EXPECT_EQ(U32(2), File.size());
+  EXPECT_EQ(U32(10), 54u);
+  EXPECT_EQ(U32(14), 40u);
+  EXPECT_EQ(U32(18), uint32_t(Width));
+  EXPECT_EQ(U32(22), uint32_t(Height));
+  EXPECT_EQ(B[28], 24);
+  EXPECT_EQ(U32(30), 0u);
+  // Blue first: red everywhere but the last column, which is green; padding zero.
+  int Wrong = 0;
+  for (int32_t Y = 0; Y < Height; ++Y) {
+    const uint8_t* Row = B + 54 + Y * RowBytes;
+    for (int32_t X = 0; X < Width; ++X) {
+      const bool Green = X == Width - 1;
+      Wrong += !(Row[X * 3] == 0 && Row[X * 3 + 1] == (Green ? 255 : 0) && Row[X * 3 + 2] == (Green ? 0 : 255));
+    }
+    Wrong += Row[Width * 3] != 0;
+  }
+  EXPECT_EQ(Wrong, 0);
 }
 
 TEST_F(ScreenShot, AFormatThatCannotBeSavedEndsBeforeTheFileIsTouched) {

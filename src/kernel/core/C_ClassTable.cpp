@@ -1,5 +1,7 @@
 #include "C_ClassTable.h"
 
+#include "B_BMPLoader.h"
+#include "B_DDSLoader.h"
 #include "C_Console.h"
 #include "C_VarsManager.h"
 #include "M_GenericMathServer.h"
@@ -22,6 +24,7 @@
 #include "O_VertexArray.h"
 #include "R_OGLRenderDevice.h"
 #include "R_RenderingTargets.h"
+#include "R_Textures.h"
 #include "RS_ResourcesManager.h"
 #include "WinRenderingLayer.h"
 #include "WinTTFManipulator.h"
@@ -58,8 +61,14 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tWindowsTTFManipulator::StaticClass(CT_SpawnableConstructor));  // 34
   Linker.AddClass(tBitmapLoader::StaticClass());                               // 35
   Linker.AddClass(tMeshLoader::StaticClass());                                 // 36
+  Linker.AddClass(tBMPLoader::StaticClass());                                  // 37
+  Linker.AddClass(tDDSLoader::StaticClass());                                  // 38
   Linker.AddClass(tPrimaryRenderingTarget::StaticClass());                     // 71
   Linker.AddClass(tOGLRenderDevice::StaticClass());                            // 72
+  // Outside the numbered table: the render device makes its textures by name.
+  Linker.AddClass(t2DTexture::StaticClass());
+  Linker.AddClass(t3DTexture::StaticClass());
+  Linker.AddClass(tCubeTexture::StaticClass());
   Linker.AddClass(tWindowsRenderingLayer::StaticClass());                      // 74
   Linker.AddClass(tGenericMathServer::StaticClass());                          // 92
 }

@@ -18,9 +18,11 @@ bool Resolve(tEntry& Entry, const char* Name) {
 
 bool LoadGLEntryPoints() {
   bool Found = true;
+  Q_RESOLVE(glActiveTextureARB);
   Q_RESOLVE(glBeginQueryARB);
   Q_RESOLVE(glBindFramebuffer);
   Q_RESOLVE(glBindRenderbuffer);
+  Q_RESOLVE(glBindTexture);
   Q_RESOLVE(glBitmap);
   Q_RESOLVE(glCallLists);
   Q_RESOLVE(glCheckFramebufferStatus);
@@ -36,6 +38,7 @@ bool LoadGLEntryPoints() {
   Q_RESOLVE(glDeleteLists);
   Q_RESOLVE(glDeleteQueriesARB);
   Q_RESOLVE(glDeleteRenderbuffers);
+  Q_RESOLVE(glDeleteTextures);
   Q_RESOLVE(glDepthMask);
   Q_RESOLVE(glDisable);
   Q_RESOLVE(glEnable);
@@ -49,6 +52,7 @@ bool LoadGLEntryPoints() {
   Q_RESOLVE(glGenLists);
   Q_RESOLVE(glGenQueriesARB);
   Q_RESOLVE(glGenRenderbuffers);
+  Q_RESOLVE(glGenTextures);
   Q_RESOLVE(glGetError);
   Q_RESOLVE(glGetFloatv);
   Q_RESOLVE(glGetIntegerv);
@@ -78,6 +82,8 @@ bool LoadGLEntryPoints() {
   Q_RESOLVE(glRenderbufferStorage);
   Q_RESOLVE(glStencilFunc);
   Q_RESOLVE(glStencilOp);
+  Q_RESOLVE(glTexImage2D);
+  Q_RESOLVE(glTexParameteri);
   Q_RESOLVE(glUseProgramObjectARB);
   Q_RESOLVE(glViewport);
   return Found;

@@ -10,9 +10,11 @@
 #include <GL/glext.h>  // the types of the entry points gl.h does not declare (PFN...PROC)
 
 struct tGLEntryPoints {
+  PFNGLACTIVETEXTUREARBPROC glActiveTextureARB = nullptr;
   PFNGLBEGINQUERYARBPROC glBeginQueryARB = nullptr;
   PFNGLBINDFRAMEBUFFERPROC glBindFramebuffer = nullptr;
   PFNGLBINDRENDERBUFFERPROC glBindRenderbuffer = nullptr;
+  decltype(&::glBindTexture) glBindTexture = nullptr;
   decltype(&::glBitmap) glBitmap = nullptr;
   decltype(&::glCallLists) glCallLists = nullptr;
   PFNGLCHECKFRAMEBUFFERSTATUSPROC glCheckFramebufferStatus = nullptr;
@@ -28,6 +30,7 @@ struct tGLEntryPoints {
   decltype(&::glDeleteLists) glDeleteLists = nullptr;
   PFNGLDELETEQUERIESARBPROC glDeleteQueriesARB = nullptr;
   PFNGLDELETERENDERBUFFERSPROC glDeleteRenderbuffers = nullptr;
+  decltype(&::glDeleteTextures) glDeleteTextures = nullptr;
   decltype(&::glDepthMask) glDepthMask = nullptr;
   decltype(&::glDisable) glDisable = nullptr;
   decltype(&::glEnable) glEnable = nullptr;
@@ -41,6 +44,7 @@ struct tGLEntryPoints {
   decltype(&::glGenLists) glGenLists = nullptr;
   PFNGLGENQUERIESARBPROC glGenQueriesARB = nullptr;
   PFNGLGENRENDERBUFFERSPROC glGenRenderbuffers = nullptr;
+  decltype(&::glGenTextures) glGenTextures = nullptr;
   decltype(&::glGetError) glGetError = nullptr;
   decltype(&::glGetFloatv) glGetFloatv = nullptr;
   decltype(&::glGetIntegerv) glGetIntegerv = nullptr;
@@ -70,6 +74,8 @@ struct tGLEntryPoints {
   PFNGLRENDERBUFFERSTORAGEPROC glRenderbufferStorage = nullptr;
   decltype(&::glStencilFunc) glStencilFunc = nullptr;
   decltype(&::glStencilOp) glStencilOp = nullptr;
+  decltype(&::glTexImage2D) glTexImage2D = nullptr;
+  decltype(&::glTexParameteri) glTexParameteri = nullptr;
   PFNGLUSEPROGRAMOBJECTARBPROC glUseProgramObjectARB = nullptr;
   decltype(&::glViewport) glViewport = nullptr;
 };

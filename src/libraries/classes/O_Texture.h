@@ -26,6 +26,12 @@ public:
   std::string GetCachingDir() override;
 };
 
+// The bytes of Image's block: Width × Height × Depth pixels of 3 (RGB) or 4 (RGBA) bytes.
+int64_t PixelBytes(const tBMPRec& Image);
+
+// Frees the pixel blocks of Image, which decoders allocate with new[], and clears them.
+void FreePixels(tBMPRec& Image);
+
 class tBitmapLoader : public tLoader {
   Q_CLASS(tBitmapLoader, tLoader)
 public:

@@ -1,0 +1,203 @@
+#include "R_Textures.h"
+
+#include "Globals.h"
+#include "O_FileSystem.h"
+#include "O_OutputDevice.h"
+#include "R_GLEntryPoints.h"
+#include "R_GLULibrary.h"
+
+Q_DEFINE_CLASS(tTextureFields, tTextureResource)
+Q_DEFINE_CLASS(t2DTexture, tTextureFields)
+Q_DEFINE_CLASS(t3DTexture, tTextureFields)
+Q_DEFINE_CLASS(tCubeTexture, tTextureFields)
+
+namespace {
+
+constexpr GLenum Targets[] = {GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP};
+
+tTextureType KindOf(uint32_t Target) {
+  return Target == GL_TEXTURE_2D ? Q_TEXTURE_2D : Target == GL_TEXTURE_3D ? Q_TEXTURE_3D : Q_TEXTURE_CUBE_MAP;
+}
+
+void PutI32(uint8_t* P, int32_t Value) {
+  const auto V = static_cast<uint32_t>(Value);
+  for (int I = 0; I < 4; ++I) P[I] = static_cast<uint8_t>(V >> (8 * I));
+}
+
+int32_t GetI32(const uint8_t* P) {
+  return static_cast<int32_t>(uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24);
+}
+
+void SetFilters(GLenum Target, GLint MinFilter) {
+  GL.glTexParameteri(Target, GL_TEXTURE_MIN_FILTER, MinFilter);
+  GL.glTexParameteri(Target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+}  // namespace
+
+// ---- tTextureFields -----------------------------------------------------------
+
+void tTextureFields::Init() {
+  inherited::Init();
+  TexID = 0;
+  Image.PixelData = nullptr;
+  Image.PixelDataA = nullptr;
+  Attached = false;
+}
+
+void tTextureFields::Done() {
+  if (TexID != 0) GL.glDeleteTextures(1, &TexID);
+  FreePixels(Image);
+  inherited::Done();
+}
+
+void tTextureFields::AttachImage(const tBMPRec& _Image) {
+  Logger->Guard(!Attached, "Image had been already attached");
+  Attached = true;
+  Image = _Image;
+  if (TexID == 0) GL.glGenTextures(1, &TexID);
+}
+
+void tTextureFields::Bind(uint32_t TextureUnit) {
+  const GLenum Target = TextureTarget();
+  if (RequestUsage()) {
+    GL.glActiveTextureARB(TextureUnit);
+    GL.glBindTexture(Target, TexID);
+    GL.glEnable(Target);
+  }
+  for (const GLenum Other : Targets)
+    if (Other != Target) GL.glDisable(Other);
+}
+
+void tTextureFields::BeginUpload() {
+  Bind(GL_TEXTURE0_ARB);
+  GL.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
+
+void tTextureFields::CacheTo() {
+  tProcScope Trail("tTextureFields.CacheTo()");
+  inherited::CacheTo();
+  tStream* Stream = FileSystem->CreateFileWriter(GetCachedFileName(), {WF_HALTONERRORS, WF_OVERWRITE});
+  SaveTextureInInternalFormat(*Stream);
+  DonePlain(Stream);
+}
+
+void tTextureFields::CacheFrom() {
+  tProcScope Trail("tTextureFields.CacheFrom()");
+  inherited::CacheFrom();
+  LoadTextureInInternalFormat(*CacheStream);
+  // The pixels were the mapped cache file's, which is closed after this.
+  Image.PixelData = nullptr;
+  Image.PixelDataA = nullptr;
+  Attached = true;
+}
+
+void tTextureFields::WriteCacheRecord(const tBMPRec& Image, uint8_t* Record) {
+  PutI32(Record, Image.Width);
+  PutI32(Record + 4, Image.Height);
+  PutI32(Record + 8, Image.Depth);
+  Record[12] = Image.UseAlpha ? 1 : 0;
+  PutI32(Record + 13, Image.TextureType);
+  PutI32(Record + 17, Image.PixelData ? 1 : 0);
+  PutI32(Record + 21, Image.PixelDataA ? 1 : 0);
+}
+
+std::string tTextureFields::ReadCacheRecord(const uint8_t* Record, int64_t PixelBytes, tTextureType Kind,
+                                            tBMPRec& Image) {
+  Image = {GetI32(Record), GetI32(Record + 4), GetI32(Record + 8), Record[12] == 1,
+           static_cast<tTextureType>(GetI32(Record + 13)), nullptr, nullptr};
+  const bool RGB = GetI32(Record + 17) != 0, RGBA = GetI32(Record + 21) != 0;
+  if (Record[12] > 1 || RGB == RGBA || RGBA != Image.UseAlpha) return "its record is damaged";
+  if (Image.TextureType != Kind) return "it holds another kind of texture";
+  // A cube map's six faces are read whatever the record says.
+  if (Image.Width < 1 || Image.Height < 1 || Image.Depth < 1 || (Kind == Q_TEXTURE_CUBE_MAP && Image.Depth != 6))
+    return "its record is damaged";
+  const __int128 Needed = static_cast<__int128>(Image.Width) * Image.Height * Image.Depth * (RGBA ? 4 : 3);
+  if (Needed > PixelBytes) return "it ends before its pixels";
+  return "";
+}
+
+void tTextureFields::SaveTextureInInternalFormat(tStream& Stream) {
+  uint8_t Record[CacheRecordSize];
+  WriteCacheRecord(Image, Record);
+  Stream.BlockWrite(Record, CacheRecordSize);
+  const auto Bytes = static_cast<int32_t>(PixelBytes(Image));
+  if (Image.PixelData) Stream.BlockWrite(Image.PixelData, Bytes);
+  if (Image.PixelDataA) Stream.BlockWrite(Image.PixelDataA, Bytes);
+}
+
+void tTextureFields::LoadTextureInInternalFormat(tIStream& Stream) {
+  uint8_t Record[CacheRecordSize];
+  ReadCacheBlock(Record, CacheRecordSize);
+  tBMPRec Cached;
+  const std::string Refused =
+      ReadCacheRecord(Record, Stream.GetSize() - CacheRecordSize, KindOf(TextureTarget()), Cached);
+  if (!Refused.empty()) RefuseCache(Refused);
+  // Both point at the pixels; the upload reads the one its kind uses.
+  Cached.PixelDataA = reinterpret_cast<tRGBA*>(const_cast<uint8_t*>(Stream.MapStreamFromCurrentPos()));
+  Cached.PixelData = reinterpret_cast<tRGB*>(Cached.PixelDataA);
+  if (TexID == 0) GL.glGenTextures(1, &TexID);
+  AttachImage(Cached);
+}
+
+// ---- t2DTexture ---------------------------------------------------------------
+
+uint32_t t2DTexture::TextureTarget() { return GL_TEXTURE_2D; }
+
+void t2DTexture::AttachImage(const tBMPRec& _Image) {
+  inherited::AttachImage(_Image);
+  BeginUpload();
+  if (Image.UseAlpha) {
+    Logger->Log("Creating texture with alpha channel");
+    SetFilters(GL_TEXTURE_2D, GL_LINEAR);
+    GL.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Image.Width, Image.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                    Image.PixelDataA);
+  } else {
+    Logger->Log("Creating texture without alpha channel");
+    GLU.gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB8, Image.Width, Image.Height, GL_RGB, GL_UNSIGNED_BYTE,
+                          Image.PixelData);
+    SetFilters(GL_TEXTURE_2D, GL_LINEAR_MIPMAP_LINEAR);
+  }
+}
+
+// ---- t3DTexture ---------------------------------------------------------------
+
+uint32_t t3DTexture::TextureTarget() { return GL_TEXTURE_3D; }
+
+void t3DTexture::AttachImage(const tBMPRec& _Image) {
+  inherited::AttachImage(_Image);
+  BeginUpload();
+  if (Image.UseAlpha) {
+    Logger->Log("Creating 3D texture with alpha channel");
+    GLU.gluBuild3DMipmaps(GL_TEXTURE_3D, GL_RGBA8, Image.Width, Image.Height, Image.Depth, GL_RGBA,
+                          GL_UNSIGNED_BYTE, Image.PixelDataA);
+  } else {
+    Logger->Log("Creating 3D texture without alpha channel");
+    GLU.gluBuild3DMipmaps(GL_TEXTURE_3D, GL_RGB8, Image.Width, Image.Height, Image.Depth, GL_RGB,
+                          GL_UNSIGNED_BYTE, Image.PixelData);
+  }
+  SetFilters(GL_TEXTURE_3D, GL_LINEAR_MIPMAP_LINEAR);
+}
+
+// ---- tCubeTexture -------------------------------------------------------------
+
+uint32_t tCubeTexture::TextureTarget() { return GL_TEXTURE_CUBE_MAP; }
+
+void tCubeTexture::AttachImage(const tBMPRec& _Image) {
+  inherited::AttachImage(_Image);
+  Bind(GL_TEXTURE0_ARB);
+  SetFilters(GL_TEXTURE_CUBE_MAP, GL_LINEAR);
+  GL.glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  GL.glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  GL.glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+  GL.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const bool Alpha = Image.UseAlpha;
+  const auto* Source = Alpha ? reinterpret_cast<const uint8_t*>(Image.PixelDataA)
+                             : reinterpret_cast<const uint8_t*>(Image.PixelData);
+  const size_t FaceBytes = size_t(Image.Width) * Image.Height * (Alpha ? 4 : 3);
+  for (GLenum Face = GL_TEXTURE_CUBE_MAP_POSITIVE_X; Face <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z; ++Face) {
+    GL.glTexImage2D(Face, 0, Alpha ? GL_COMPRESSED_RGBA_ARB : GL_COMPRESSED_RGB_ARB, Image.Width, Image.Height, 0,
+                    Alpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, Source);
+    Source += FaceBytes;
+  }
+}

@@ -1,0 +1,82 @@
+// The OpenGL textures. tTextureFields is the common part: the GL texture
+// name, the decoded image it was made from, binding to a texture unit (with
+// the other two targets disabled there, so a unit has one enabled target)
+// and the texture's cache file. t2DTexture, t3DTexture and tCubeTexture add
+// their target and upload the image when it is attached.
+//
+// The cache file, in [ResourcesCache] TexturesCachingDir, is a 25-byte
+// record written field by field (little-endian: Width, Height, Depth as
+// 32-bit signed, UseAlpha as one byte 0 or 1, TextureType as 32 bits, then a
+// 32-bit marker that is 1 when an RGB block follows and one that is 1 when an
+// RGBA block follows), then the one pixel block. A cached texture uploads
+// straight from the mapped cache file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "O_Texture.h"
+#include "R_Types.h"
+
+class tTextureFields : public tTextureResource {
+  Q_CLASS(tTextureFields, tTextureResource)
+public:
+  static constexpr int32_t CacheRecordSize = 25;
+
+  void Init() override;
+  void Done() override;
+  // Takes Image and its blocks over and gives the texture a GL name; the
+  // subclasses then upload it. A second image is fatal.
+  void AttachImage(const tBMPRec& _Image) override;
+  // TextureUnit is GL_TEXTURE0_ARB + n. A texture being brought back from
+  // the purged list is not bound this time.
+  void Bind(uint32_t TextureUnit) override;
+  void CacheTo() override;
+  // Reads CacheStream; a cache that is short, damaged or made for another
+  // kind of texture is refused before anything is changed.
+  void CacheFrom() override;
+
+  virtual void SaveTextureInInternalFormat(tStream& Stream);
+  virtual void LoadTextureInInternalFormat(tIStream& Stream);
+  virtual uint32_t TextureTarget() = 0;
+
+  // Writes the record of Image into Record.
+  static void WriteCacheRecord(const tBMPRec& Image, uint8_t* Record);
+  // Reads the record into Image (without pixels) and checks it against the
+  // kind of texture reading it and the PixelBytes that follow it; the reason
+  // to refuse the cache, or an empty text.
+  static std::string ReadCacheRecord(const uint8_t* Record, int64_t PixelBytes, tTextureType Kind, tBMPRec& Image);
+
+  uint32_t TexID = 0;
+  bool Attached = false;
+  tBMPRec Image{};
+
+protected:
+  // Every upload goes through unit 0 with rows of tightly packed pixels.
+  void BeginUpload();
+};
+
+class t2DTexture : public tTextureFields {
+  Q_CLASS(t2DTexture, tTextureFields)
+public:
+  uint32_t TextureTarget() override;
+  // With alpha: one level, linear filtering; without: all mipmap levels, trilinear.
+  void AttachImage(const tBMPRec& _Image) override;
+};
+
+class t3DTexture : public tTextureFields {
+  Q_CLASS(t3DTexture, tTextureFields)
+public:
+  uint32_t TextureTarget() override;
+  // All mipmap levels, trilinear, with or without alpha.
+  void AttachImage(const tBMPRec& _Image) override;
+};
+
+class tCubeTexture : public tTextureFields {
+  Q_CLASS(tCubeTexture, tTextureFields)
+public:
+  uint32_t TextureTarget() override;
+  // Six faces one after another in the block (+X, -X, +Y, -Y, +Z, -Z), in a
+  // compressed internal format, one level, linear filtering, clamped.
+  void AttachImage(const tBMPRec& _Image) override;
+};

@@ -1,0 +1,233 @@
+// The bitmap decoder and the BMP loader: pixels decoded from files of every
+// header layout the loader reads (rows flipped, blue and red exchanged, the
+// data offset and the row padding honoured), the refusals with their texts,
+// the files of the bmpsuite collection, and 24-bit files written.
+#include "B_BMPLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "Globals.h"
+#include "O_FileSystem.h"
+#include "O_Object.h"
+#include "TestFileSystem.h"
+
+namespace {
+
+using tBytes = std::vector<uint8_t>;
+
+void Put32(tBytes& B, size_t At, uint32_t V) {
+  for (int I = 0; I < 4; ++I) B[At + I] = static_cast<uint8_t>(V >> (8 * I));
+}
+
+// A bitmap of Width × Height pixels whose pixel (X, Y) (Y counted from the
+// top) is (R, G, B, A) = (X, Y, X + Y, 200 + X), stored as the format wants:
+// bottom row first, blue first, rows padded to four bytes. Gap bytes lie
+// between the 54-byte header and the pixels, as larger headers and palettes do.
+tBytes MakeBMP(int32_t Width, int32_t Height, int Bits, size_t Gap = 0, uint32_t Compression = 0) {
+  const size_t RowBytes = (size_t(Width) * Bits / 8 + 3) / 4 * 4;
+  tBytes B(54 + Gap + RowBytes * Height, 0);
+  B[0] = 'B';
+  B[1] = 'M';
+  Put32(B, 10, static_cast<uint32_t>(54 + Gap));
+  Put32(B, 14, static_cast<uint32_t>(40 + Gap));
+  Put32(B, 18, static_cast<uint32_t>(Width));
+  Put32(B, 22, static_cast<uint32_t>(Height));
+  B[26] = 1;
+  B[28] = static_cast<uint8_t>(Bits);
+  Put32(B, 30, Compression);
+  // Other depths keep zero pixels: only their headers are read.
+  for (int32_t Row = 0; Bits >= 24 && Row < Height; ++Row) {
+    uint8_t* P = B.data() + 54 + Gap + RowBytes * Row;
+    const int32_t Y = Height - 1 - Row;
+    for (int32_t X = 0; X < Width; ++X) {
+      *P++ = static_cast<uint8_t>(X + Y);
+      *P++ = static_cast<uint8_t>(Y);
+      *P++ = static_cast<uint8_t>(X);
+      if (Bits == 32) *P++ = static_cast<uint8_t>(200 + X);
+    }
+  }
+  return B;
+}
+
+tBytes ReadBytes(const std::string& Path) {
+  const std::string Text = ReadFile(Path);
+  return tBytes(Text.begin(), Text.end());
+}
+
+// The bytes SaveBitmap writes for Image, through the engine's file writer.
+tBytes Save(const tBMPRec& Image) {
+  tTestFileSystem T;
+  T.Mirror();
+  tStream* Stream = FileSystem->CreateFileWriter("saved.bmp", {WF_HALTONERRORS, WF_OVERWRITE});
+  auto* Loader = NewObject<tBMPLoader>();
+  Loader->SaveBitmap(*Stream, Image);
+  tQObject::DisposeObject(Loader);
+  DonePlain(Stream);
+  return ReadBytes(T.Data + "/saved.bmp");
+}
+
+std::string Examine(const tBytes& File) {
+  tBMPLayout Layout;
+  return tBMPLoader::Examine("TEST.BMP", File.data(), static_cast<int64_t>(File.size()), Layout);
+}
+
+tBMPRec Decode(const tBytes& File) {
+  auto* Loader = NewObject<tBMPLoader>();
+  const tBMPRec Image = Loader->Decode("TEST.BMP", File.data(), static_cast<int64_t>(File.size()));
+  tQObject::DisposeObject(Loader);
+  return Image;
+}
+
+TEST(BMPLoader, DecodesEveryLayoutTopRowFirstInRGBOrder) {
+  struct tCase {
+    int32_t Width, Height;
+    int Bits;
+    size_t Gap;
+  } Cases[] = {
+      {256, 128, 24, 0}, {4, 2, 24, 0}, {1, 4, 24, 0}, {2, 2, 24, 0}, {4, 2, 32, 0},
+      {4, 2, 24, 68},  // a 108-byte (v4) information header
+      {2, 2, 32, 84},  // a 124-byte (v5) information header
+      {4, 4, 24, 1024},  // a palette of 256 colours
+  };
+  for (const tCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Width) + "x" + std::to_string(C.Height) + "x" + std::to_string(C.Bits) +
+                 " gap " + std::to_string(C.Gap));
+    tBMPRec Image = Decode(MakeBMP(C.Width, C.Height, C.Bits, C.Gap));
+    EXPECT_EQ(Image.Width, C.Width);
+    EXPECT_EQ(Image.Height, C.Height);
+    EXPECT_EQ(Image.Depth, 1);
+    EXPECT_EQ(Image.TextureType, Q_TEXTURE_2D);
+    ASSERT_EQ(Image.UseAlpha, C.Bits == 32);
+    ASSERT_EQ(Image.PixelData == nullptr, C.Bits == 32);
+    for (int32_t Y = 0; Y < C.Height; ++Y)
+      for (int32_t X = 0; X < C.Width; ++X) {
+        const size_t I = size_t(Y) * C.Width + X;
+        const uint8_t R = X, G = Y, B = X + Y;
+        if (C.Bits == 24) {
+          const tRGB P = Image.PixelData[I];
+          ASSERT_TRUE(P.R == R && P.G == G && P.B == B) << X << "," << Y;
+        } else {
+          const tRGBA P = Image.PixelDataA[I];
+          ASSERT_TRUE(P.R == R && P.G == G && P.B == B && P.A == uint8_t(200 + X)) << X << "," << Y;
+        }
+      }
+    FreePixels(Image);
+  }
+}
+
+TEST(BMPLoader, RefusesWithTheTextsOfItsLimits) {
+  tBytes Short = MakeBMP(4, 4, 24);
+  Short.pop_back();
+  tBytes InsideHeader = MakeBMP(4, 4, 24);
+  Put32(InsideHeader, 10, 40);
+  tBytes TopDown = MakeBMP(64, 64, 24);
+  Put32(TopDown, 22, static_cast<uint32_t>(-64));
+  tBytes HugeOffset = MakeBMP(4, 4, 24);
+  Put32(HugeOffset, 10, 0xFFFFFFF0u);
+  const struct {
+    tBytes File;
+    std::string Text;
+  } Cases[] = {
+      {MakeBMP(100, 64, 24), "Unable to decode non-power-of-two texture"},
+      {MakeBMP(64, 100, 24), "Unable to decode non-power-of-two texture"},
+      {TopDown, "Unable to decode non-power-of-two texture"},
+      {MakeBMP(0, 4, 24), "Unable to decode empty texture"},
+      {MakeBMP(4, 0, 32), "Unable to decode empty texture"},
+      {MakeBMP(4, 4, 8), "Only 24-bit and 32-bit bitmaps are supported"},
+      {MakeBMP(4, 4, 16), "Only 24-bit and 32-bit bitmaps are supported"},
+      {MakeBMP(4, 4, 24, 0, 1), "Compressed bitmaps are not supported"},
+      {MakeBMP(4, 4, 8, 0, 1), "Compressed bitmaps are not supported"},
+      {tBytes(53, 0), "File TEST.BMP is shorter than its header"},
+      {Short, "File TEST.BMP is shorter than its header and the pixels it announces"},
+      {HugeOffset, "File TEST.BMP is shorter than its header and the pixels it announces"},
+      {InsideHeader, "File TEST.BMP has its pixels inside its header"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(Examine(C.File), C.Text);
+  // Through the fatal path, as a load ends on them.
+  ExpectFatal([&] { Decode(Cases[0].File); }, "Unable to decode non-power-of-two texture");
+  ExpectFatal([&] { Decode(Short); }, "File TEST.BMP is shorter than its header and the pixels it announces");
+}
+
+// Each file of the collection is read or refused as the loader's limits say:
+// its pictures are 127 pixels wide, so the uncompressed 24- and 32-bit ones
+// end in the power-of-two refusal; damaged files never get further than a refusal.
+TEST(BMPLoader, TheBmpsuiteFilesAreRefusedAsTheLimitsSay) {
+  const std::string Suite = std::string(QUENDARVIK_TESTDATA_DIR) + "/bmp/bmpsuite-2.8/";
+  const std::string Pow2 = "Unable to decode non-power-of-two texture";
+  const std::string Bits = "Only 24-bit and 32-bit bitmaps are supported";
+  const std::string Compressed = "Compressed bitmaps are not supported";
+  const struct {
+    const char* File;
+    std::string Text;
+  } Cases[] = {
+      {"g/rgb24.bmp", Pow2},         {"g/rgb24pal.bmp", Pow2},     {"g/rgb32.bmp", Pow2},
+      {"g/rgb32bf.bmp", Compressed}, {"g/rgb32bfdef.bmp", Compressed}, {"g/rgb16.bmp", Bits},
+      {"g/pal8.bmp", Bits},          {"g/pal8v5.bmp", Bits},       {"g/pal8rle.bmp", Compressed},
+      {"g/pal1.bmp", Bits},          {"g/pal4rle.bmp", Compressed}, {"q/rgb24largepal.bmp", Pow2},
+      {"q/rgb24prof.bmp", Pow2},     {"q/rgb32fakealpha.bmp", Pow2}, {"q/rgb24jpeg.bmp", Compressed},
+      {"b/badbitcount.bmp", Bits},   {"b/badrle.bmp", Compressed}, {"b/badwidth.bmp", Bits},
+      {"b/reallybig.bmp", Pow2},     {"b/badplanes.bmp", Bits},    {"b/shortfile.bmp", Bits},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(Examine(ReadBytes(Suite + C.File)), C.Text) << C.File;
+  // No file of the collection, good or bad, is decoded past its end.
+  for (const auto& Entry : std::filesystem::recursive_directory_iterator(Suite)) {
+    if (Entry.path().extension() != ".bmp") continue;
+    const tBytes File = ReadBytes(Entry.path());
+    if (!Examine(File).empty()) continue;
+    tBMPRec Image = Decode(File);
+    EXPECT_GT(Image.Width, 0) << Entry.path();
+    FreePixels(Image);
+  }
+}
+
+TEST(BMPLoader, SavesPaddedBottomUpRowsInBGROrderAndReadsThemBack) {
+  std::vector<tRGB> Pixels(3 * 2);
+  for (size_t I = 0; I < Pixels.size(); ++I) Pixels[I] = tRGB{uint8_t(10 * I), uint8_t(10 * I + 1), uint8_t(10 * I + 2)};
+  const tBMPRec Image{3, 2, 1, false, Q_TEXTURE_2D, Pixels.data(), nullptr};
+  const tBytes B = Save(Image);
+  ASSERT_EQ(B.size(), 78u);
+  const tBytes Header(B.begin(), B.begin() + 54);
+  tBytes Expected(54, 0);
+  Expected[0] = 'B';
+  Expected[1] = 'M';
+  Put32(Expected, 2, 78);
+  Put32(Expected, 10, 54);
+  Put32(Expected, 14, 40);
+  Put32(Expected, 18, 3);
+  Put32(Expected, 22, 2);
+  Expected[26] = 1;
+  Expected[28] = 24;
+  Put32(Expected, 38, 6000);
+  Put32(Expected, 42, 6000);
+  EXPECT_EQ(Header, Expected);
+  for (int Row = 0; Row < 2; ++Row) {
+    for (int X = 0; X < 3; ++X) {
+      const uint8_t* P = B.data() + 54 + Row * 12 + X * 3;
+      const int I = Row * 3 + X;
+      EXPECT_TRUE(P[0] == 10 * I + 2 && P[1] == 10 * I + 1 && P[2] == 10 * I) << I;
+      // The caller's buffer holds BGR now.
+      EXPECT_TRUE(Pixels[I].R == 10 * I + 2 && Pixels[I].B == 10 * I) << I;
+    }
+    EXPECT_EQ(tBytes(B.begin() + 54 + Row * 12 + 9, B.begin() + 54 + Row * 12 + 12), tBytes(3, 0));
+  }
+
+  // A power-of-two image saved and read again: the rows are bottom first in
+  // the buffer and in the file, and the decoder puts the top row first.
+  std::vector<tRGB> Square(4 * 2);
+  for (size_t I = 0; I < Square.size(); ++I) Square[I] = tRGB{uint8_t(I), uint8_t(2 * I), uint8_t(3 * I)};
+  const std::vector<tRGB> Original = Square;
+  tBMPRec Read = Decode(Save(tBMPRec{4, 2, 1, false, Q_TEXTURE_2D, Square.data(), nullptr}));
+  for (int Y = 0; Y < 2; ++Y)
+    for (int X = 0; X < 4; ++X) {
+      const tRGB A = Read.PixelData[Y * 4 + X], E = Original[(1 - Y) * 4 + X];
+      EXPECT_TRUE(A.R == E.R && A.G == E.G && A.B == E.B) << X << "," << Y;
+    }
+  FreePixels(Read);
+}
+
+}  // namespace

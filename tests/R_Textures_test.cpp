@@ -1,0 +1,269 @@
+// The OpenGL textures on a real context under Xvfb: the upload of each kind
+// (levels and filters), the pixels read back from GL, binding with one
+// enabled target per unit, the six faces of a cube map, and the cache file:
+// written on the first load, used on the second with the same pixels, and
+// rebuilt from the source when it is short.
+#include "R_Textures.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "B_BMPLoader.h"
+#include "C_Linker.h"
+#include "ChildProcess.h"
+#include "F_INIFile.h"
+#include "Globals.h"
+#include "R_GLULibrary.h"
+#include "RS_ResourcesManager.h"
+#include "TestEnvironment.h"
+#include "TestFileSystem.h"
+#include "TestGLWindow.h"
+
+namespace {
+
+// A block of Count pixels of Channels bytes whose bytes count up from Seed, allocated as a decoder does.
+tBMPRec MakeImage(int32_t W, int32_t H, int32_t D, bool Alpha, tTextureType Type, int Seed = 0) {
+  tBMPRec Image{W, H, D, Alpha, Type, nullptr, nullptr};
+  const size_t Count = size_t(W) * H * D;
+  uint8_t* Bytes;
+  if (Alpha) {
+    Image.PixelDataA = new tRGBA[Count];
+    Bytes = reinterpret_cast<uint8_t*>(Image.PixelDataA);
+  } else {
+    Image.PixelData = new tRGB[Count];
+    Bytes = reinterpret_cast<uint8_t*>(Image.PixelData);
+  }
+  for (size_t I = 0; I < Count * (Alpha ? 4 : 3); ++I) Bytes[I] = static_cast<uint8_t>(Seed + I * 7);
+  return Image;
+}
+
+std::vector<uint8_t> Bytes(const tBMPRec& Image) {
+  const auto* P = Image.UseAlpha ? reinterpret_cast<const uint8_t*>(Image.PixelDataA)
+                                 : reinterpret_cast<const uint8_t*>(Image.PixelData);
+  return std::vector<uint8_t>(P, P + PixelBytes(Image));
+}
+
+std::vector<uint8_t> ReadBack(GLenum Target, int32_t Level, const tBMPRec& Image) {
+  std::vector<uint8_t> Out(static_cast<size_t>(PixelBytes(Image)));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(Target, Level, Image.UseAlpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, Out.data());
+  return Out;
+}
+
+template <class tTexture>
+tTexture* NewTexture() {
+  auto* T = NewObject<tTexture>();
+  T->SetBindedFileName("TEST");  // a texture in use, as the resources manager leaves it
+  return T;
+}
+
+class Textures : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(LoadGLULibrary()); }
+  tTestGLWindow W{64, 64};
+};
+
+TEST_F(Textures, EachKindUploadsItsLevelsAndFiltersAndReadsBackItsPixels) {
+  const struct {
+    const char* Class;
+    GLenum Target;
+    bool Alpha;
+    GLint MinFilter;
+    bool Mipmaps;
+  } Cases[] = {
+      {"t2DTexture", GL_TEXTURE_2D, true, GL_LINEAR, false},
+      {"t2DTexture", GL_TEXTURE_2D, false, GL_LINEAR_MIPMAP_LINEAR, true},
+      {"t3DTexture", GL_TEXTURE_3D, true, GL_LINEAR_MIPMAP_LINEAR, true},
+      {"t3DTexture", GL_TEXTURE_3D, false, GL_LINEAR_MIPMAP_LINEAR, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Class) + (C.Alpha ? " with alpha" : " without alpha"));
+    tTextureFields* T = C.Target == GL_TEXTURE_2D ? static_cast<tTextureFields*>(NewTexture<t2DTexture>())
+                                                  : NewTexture<t3DTexture>();
+    const bool Is3D = C.Target == GL_TEXTURE_3D;
+    const tBMPRec Image = MakeImage(8, 4, Is3D ? 2 : 1, C.Alpha, Is3D ? Q_TEXTURE_3D : Q_TEXTURE_2D);
+    T->AttachImage(Image);
+    EXPECT_NE(T->TexID, 0u);
+    GLint Bound = 0, MinFilter = 0, MagFilter = 0, Level1Width = 0;
+    glGetIntegerv(Is3D ? GL_TEXTURE_BINDING_3D : GL_TEXTURE_BINDING_2D, &Bound);
+    EXPECT_EQ(GLuint(Bound), T->TexID);
+    glGetTexParameteriv(C.Target, GL_TEXTURE_MIN_FILTER, &MinFilter);
+    glGetTexParameteriv(C.Target, GL_TEXTURE_MAG_FILTER, &MagFilter);
+    glGetTexLevelParameteriv(C.Target, 1, GL_TEXTURE_WIDTH, &Level1Width);
+    EXPECT_EQ(MinFilter, C.MinFilter);
+    EXPECT_EQ(MagFilter, GL_LINEAR);
+    EXPECT_EQ(Level1Width, C.Mipmaps ? 4 : 0);
+    EXPECT_EQ(ReadBack(C.Target, 0, Image), Bytes(Image));
+    tQObject::DisposeObject(T);
+  }
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(Textures, ACubeMapTakesItsSixFacesFromOneBlock) {
+  // 64 × 64 RGB faces of 12,288 bytes, each one solid colour (kept by the compression).
+  tBMPRec Image = MakeImage(64, 64, 6, false, Q_TEXTURE_CUBE_MAP);
+  const tRGB Colours[6] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
+  for (int F = 0; F < 6; ++F)
+    for (int I = 0; I < 64 * 64; ++I) Image.PixelData[F * 64 * 64 + I] = Colours[F];
+  // Mesa keeps small blocks of its texture compression past the context's end.
+  tNoLeakCheck MesaCompression;
+  auto* T = NewTexture<tCubeTexture>();
+  T->AttachImage(Image);
+  GLint Wrap = 0;
+  glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, &Wrap);
+  EXPECT_EQ(Wrap, GL_CLAMP_TO_EDGE);
+  for (int F = 0; F < 6; ++F) {
+    const tBMPRec Face{64, 64, 1, false, Q_TEXTURE_2D, nullptr, nullptr};
+    const std::vector<uint8_t> Read = ReadBack(GL_TEXTURE_CUBE_MAP_POSITIVE_X + F, 0, Face);
+    EXPECT_TRUE(Read[0] == Colours[F].R && Read[1] == Colours[F].G && Read[2] == Colours[F].B) << F;
+    EXPECT_TRUE(Read[12285] == Colours[F].R && Read[12287] == Colours[F].B) << F;
+  }
+  tQObject::DisposeObject(T);
+  glFinish();
+}
+
+TEST_F(Textures, BindingLeavesOneEnabledTargetOnTheUnit) {
+  tNoLeakCheck MesaCompression;  // the cube map's
+  auto* Cube = NewTexture<tCubeTexture>();
+  Cube->AttachImage(MakeImage(4, 4, 6, false, Q_TEXTURE_CUBE_MAP));
+  auto* Flat = NewTexture<t2DTexture>();
+  Flat->AttachImage(MakeImage(4, 4, 1, true, Q_TEXTURE_2D));
+  Cube->Bind(GL_TEXTURE0_ARB + 1);
+  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_CUBE_MAP));
+  Flat->Bind(GL_TEXTURE0_ARB + 1);
+  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_3D));
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_CUBE_MAP));
+  tQObject::DisposeObject(Flat);
+  tQObject::DisposeObject(Cube);
+  glFinish();
+}
+
+TEST_F(Textures, ASecondImageIsFatal) {
+  ExpectFatal(
+      [] {
+        auto* T = NewTexture<t2DTexture>();
+        T->AttachImage(MakeImage(2, 2, 1, true, Q_TEXTURE_2D));
+        T->AttachImage(MakeImage(2, 2, 1, true, Q_TEXTURE_2D));
+      },
+      "Image had been already attached");
+}
+
+// The texture cache through the real resource path: a BMP, its loader, the
+// file system and engine.ini's caching folder.
+class TextureCache : public Textures {
+protected:
+  void SetUp() override {
+    Textures::SetUp();
+    Files.Make("StdConfig/engine.ini", "[ResourcesCache]\r\nTexturesCachingDir=Cache\\Textures\r\n");
+    Files.Mirror();
+    auto* INI = new tQINIFile;
+    INI->Init("StdConfig\\engine.ini");
+    EngineINI = INI;
+    L = NewObject<tObjectsLinker>();
+    Linker = L;
+    L->AddClass(tBitmapLoader::StaticClass());
+    L->AddClass(tBMPLoader::StaticClass());
+    M = NewObject<tQResourcesManager>();
+    Resources = M;
+  }
+  void TearDown() override {
+    tQObject::DisposeObject(M);
+    Resources = nullptr;
+    DonePlain(EngineINI);
+    tQObject::DisposeObject(Files.VFS);
+    FileSystem = nullptr;
+    Linker = nullptr;
+    tQObject::DisposeObject(L);
+  }
+  // A fresh texture named Name, read back from GL after it loaded.
+  std::vector<uint8_t> Load(const std::string& Name, bool& FromCache) {
+    auto* T = NewObject<t2DTexture>();
+    T->SetFileName(Name);
+    FromCache = T->Image.PixelData == nullptr && T->Attached;
+    glBindTexture(GL_TEXTURE_2D, T->TexID);
+    std::vector<uint8_t> Read = ReadBack(GL_TEXTURE_2D, 0, tBMPRec{4, 4, 1, false, Q_TEXTURE_2D, nullptr, nullptr});
+    tQObject::DisposeObject(T);
+    return Read;
+  }
+  tTestFileSystem Files;
+  tObjectsLinker* L = nullptr;
+  tQResourcesManager* M = nullptr;
+};
+
+TEST_F(TextureCache, IsWrittenOnTheFirstLoadUsedOnTheSecondAndRebuiltWhenShort) {
+  // A 4 × 4 24-bit bitmap, bytes counting up.
+  std::string BMP(54 + 48, '\0');
+  const uint8_t Header[] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0, 1, 0, 24};
+  std::copy(std::begin(Header), std::end(Header), BMP.begin());
+  for (int I = 0; I < 48; ++I) BMP[54 + I] = static_cast<char>(I * 5);
+  Files.Make("textures/wall.bmp", BMP);
+
+  bool FromCache = true;
+  const std::vector<uint8_t> First = Load("textures\\wall.bmp", FromCache);
+  EXPECT_FALSE(FromCache);
+  const std::string Cache = Files.Read("Cache/Textures/TEXTURES_WALL.BMP.cached");
+  ASSERT_EQ(Cache.size(), 25u + 48);
+  const std::string Record(Cache, 0, 25);
+  const char Expected[25] = {4, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(Record, std::string(Expected, 25));
+  // The cache holds the decoded pixels: top row first, RGB.
+  EXPECT_EQ(static_cast<uint8_t>(Cache[25]), uint8_t(36 * 5 + 2 * 5));
+  EXPECT_EQ(std::vector<uint8_t>(Cache.begin() + 25, Cache.end()), First);
+
+  const std::vector<uint8_t> Second = Load("textures\\wall.bmp", FromCache);
+  EXPECT_TRUE(FromCache);
+  EXPECT_EQ(Second, First);
+
+  Files.Make("Cache/Textures/TEXTURES_WALL.BMP.cached", Cache.substr(0, Cache.size() - 1));
+  const std::vector<uint8_t> Third = Load("textures\\wall.bmp", FromCache);
+  EXPECT_FALSE(FromCache);
+  EXPECT_EQ(Third, First);
+  bool Logged = false;
+  for (const std::string& Line : TestLogLines()) Logged |= Line.find("(it ends before its pixels)") != std::string::npos;
+  EXPECT_TRUE(Logged);
+  EXPECT_EQ(Files.Read("Cache/Textures/TEXTURES_WALL.BMP.cached"), Cache);
+}
+
+TEST(TextureCacheRecord, IsRefusedWhenDamagedForeignOrShort) {
+  const auto Record = [](int32_t W, int32_t H, int32_t D, uint8_t Alpha, int32_t Type, int32_t RGB, int32_t RGBA) {
+    std::vector<uint8_t> R(25);
+    const int32_t Fields[] = {W, H, D};
+    for (int F = 0; F < 3; ++F)
+      for (int I = 0; I < 4; ++I) R[F * 4 + I] = static_cast<uint8_t>(uint32_t(Fields[F]) >> (8 * I));
+    R[12] = Alpha;
+    const int32_t More[] = {Type, RGB, RGBA};
+    for (int F = 0; F < 3; ++F)
+      for (int I = 0; I < 4; ++I) R[13 + F * 4 + I] = static_cast<uint8_t>(uint32_t(More[F]) >> (8 * I));
+    return R;
+  };
+  const struct {
+    std::vector<uint8_t> Record;
+    int64_t Pixels;
+    tTextureType Kind;
+    std::string Reason;
+  } Cases[] = {
+      {Record(4, 4, 1, 0, 0, 1, 0), 48, Q_TEXTURE_2D, ""},
+      {Record(4, 4, 1, 1, 0, 0, 1), 64, Q_TEXTURE_2D, ""},
+      {Record(4, 4, 6, 0, 2, 1, 0), 288, Q_TEXTURE_CUBE_MAP, ""},
+      {Record(4, 4, 1, 0, 0, 1, 0), 47, Q_TEXTURE_2D, "it ends before its pixels"},
+      {Record(0x40000000, 0x40000000, 0x7FFFFFFF, 1, 1, 0, 1), 1 << 20, Q_TEXTURE_3D, "it ends before its pixels"},
+      {Record(4, 4, 1, 0, 1, 1, 0), 48, Q_TEXTURE_2D, "it holds another kind of texture"},
+      {Record(4, 4, 1, 2, 0, 1, 0), 48, Q_TEXTURE_2D, "its record is damaged"},
+      {Record(4, 4, 1, 0, 0, 1, 1), 64, Q_TEXTURE_2D, "its record is damaged"},
+      {Record(4, 4, 1, 1, 0, 1, 0), 64, Q_TEXTURE_2D, "its record is damaged"},
+      {Record(0, 4, 1, 0, 0, 1, 0), 48, Q_TEXTURE_2D, "its record is damaged"},
+      {Record(4, 4, 1, 0, 2, 1, 0), 288, Q_TEXTURE_CUBE_MAP, "its record is damaged"},
+  };
+  for (const auto& C : Cases) {
+    tBMPRec Image;
+    EXPECT_EQ(tTextureFields::ReadCacheRecord(C.Record.data(), C.Pixels, C.Kind, Image), C.Reason) << C.Pixels;
+  }
+}
+
+}  // namespace
