@@ -15,6 +15,7 @@
 #include "O_Texture.h"
 #include "O_Timer.h"
 #include "O_VertexArray.h"
+#include "R_GeometryServer.h"
 #include "R_OGLRenderDevice.h"
 #include "R_RenderingTargets.h"
 #include "RS_ResourcesManager.h"
@@ -48,6 +49,7 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tMeshLoader::StaticClass());                                 // 36
   Linker.AddClass(tPrimaryRenderingTarget::StaticClass());                     // 71
   Linker.AddClass(tOGLRenderDevice::StaticClass());                            // 72
+  Linker.AddClass(tRGeometryServer::StaticClass());                            // 73
   Linker.AddClass(tWindowsRenderingLayer::StaticClass());                      // 74
   Linker.AddClass(tGenericMathServer::StaticClass());                          // 92
 }
