@@ -12,13 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "C_Linker.h"
 #include "ChildProcess.h"
 #include "F_FileStreams.h"
 #include "Globals.h"
 #include "M_Vector.h"
 #include "O_Engine.h"
+#include "O_Parametrizable.h"
+#include "O_Resource.h"
+#include "RS_ResourcesManager.h"
 #include "R_GLEntryPoints.h"
 #include "StandInRenderDevice.h"
+#include "TestEnvironment.h"
 #include "TestFileSystem.h"
 #include "TestGLWindow.h"
 
@@ -433,6 +438,129 @@ TEST_F(VertexArrayStreams, FatalChecks) {
        "Can only load just after constructor call"},
   };
   for (const auto& C : Cases) ExpectFatal(C.Body, C.Message, C.Name);
+}
+
+// ---- Streams as caches ---------------------------------------------------------
+
+// A resource whose cache is one vertex array; its source (".arr") is a fixed triangle.
+class tArrayResource : public tResource {
+  Q_CLASS(tArrayResource, tResource)
+public:
+  void Done() override {
+    if (Array) DisposeObject(Array);
+    tResource::Done();
+  }
+  std::string GetLoaderName() override { return "tArraySourceLoader"; }
+  std::string GetCachingDir() override { return "Cache\\Arrays"; }
+  void Build() {
+    if (Array) DisposeObject(Array);
+    Array = Engine->Renderer->VertexArrayManager->AllocateVA(3, -1, GN_FALSE, GL_TRIANGLES);
+    for (int I = 0; I < 3; ++I) Array->GetVertices()[I] = {static_cast<float>(I), 1, 2};
+  }
+  void CacheTo() override {
+    tResource::CacheTo();
+    tStream* W = FileSystem->CreateFileWriter(GetCachedFileName(), {WF_HALTONERRORS, WF_OVERWRITE});
+    Array->SaveToStream(*W);
+    DonePlain(W);
+  }
+  void CacheFrom() override {
+    Array = Engine->Renderer->VertexArrayManager->AllocateEmptyVA();  // held before a refusal can come
+    Array->LoadFromCache(*this);
+    FromCache = true;
+  }
+  tVertexArray* Array = nullptr;
+  bool FromCache = false;
+};
+Q_DEFINE_CLASS(tArrayResource, tResource)
+
+class tArraySourceLoader : public tLoader {
+  Q_CLASS(tArraySourceLoader, tLoader)
+public:
+  void Load(tIStream&, tResource* Resource) override { static_cast<tArrayResource*>(Resource)->Build(); }
+};
+Q_DEFINE_CLASS_WITH(tArraySourceLoader, tLoader, [](tClassInfo& I) { I.FileExtension = [] { return std::string(".ARR"); }; })
+
+class VertexArrayCaches : public VertexArrayStreams {
+protected:
+  void SetUp() override {
+    VertexArrayStreams::SetUp();
+    Files.Make("arrays/a.arr", "source");
+    Files.Mirror();
+    TheLinker = NewObject<tObjectsLinker>();
+    Linker = TheLinker;
+    TheLinker->AddClass(tArraySourceLoader::StaticClass());
+    Manager = NewObject<tQResourcesManager>();
+    Resources = Manager;
+  }
+  // Everything made after the linker goes before it.
+  void TearDown() override {
+    tQObject::DisposeObject(Manager);
+    Resources = nullptr;
+    tQObject::DisposeObject(Device->VertexArrayManager);
+    Linker = nullptr;
+    tQObject::DisposeObject(TheLinker);
+    VertexArrayStreams::TearDown();
+  }
+  // Loads the array resource; false when it came from its source.
+  bool LoadedFromCache() {
+    auto* R = NewObject<tArrayResource>();
+    R->SetFileName("arrays\\a.arr");
+    const bool FromCache = R->FromCache;
+    EXPECT_EQ(R->Array->GetVertices()[2], (tVector3{2, 1, 2}));
+    tQObject::DisposeObject(R);
+    return FromCache;
+  }
+  static bool Logged(const std::string& Text) {
+    for (const std::string& Line : TestLogLines())
+      if (Line.find(Text) != std::string::npos) return true;
+    return false;
+  }
+  static constexpr const char* CacheName = "Cache/Arrays/ARRAYS_A.ARR.cached";
+
+  tObjectsLinker* TheLinker = nullptr;
+  tQResourcesManager* Manager = nullptr;
+};
+
+TEST_F(VertexArrayCaches, AnotherManagersCacheIsRebuiltFromTheSource) {
+  Use<tStdVertexArrayManager>();
+  EXPECT_FALSE(LoadedFromCache());
+  EXPECT_TRUE(LoadedFromCache());
+  EXPECT_EQ(Files.Read(CacheName).substr(257, 15), "TSTDVERTEXARRAY");
+  // A change of driver: the heap arrays' cache is stale, not fatal.
+  Use<tVBOVertexArrayManager>();
+  EXPECT_FALSE(LoadedFromCache());
+  EXPECT_TRUE(Logged("Cache file Cache\\Arrays\\ARRAYS_A.ARR.cached is refused (it holds a TSTDVERTEXARRAY, not a "
+                     "TVBOVERTEXARRAY): rebuilding it from ARRAYS\\A.ARR"));
+  EXPECT_EQ(Files.Read(CacheName).substr(257, 15), "TVBOVERTEXARRAY");
+  EXPECT_TRUE(LoadedFromCache());
+}
+
+TEST_F(VertexArrayCaches, ADamagedOrShortCacheIsRebuiltFromTheSource) {
+  ASSERT_FALSE(LoadedFromCache());
+  const std::string Good = Files.Read(CacheName);
+  const struct {
+    const char* Name;
+    int32_t Offset, Value;  // one field of the record changed, or the cache cut at Offset (Value 0)
+    const char* Reason;
+  } Cases[] = {
+      {"too many vertices", 512, 1048577, "its vertex array is damaged"},
+      {"no vertices", 512, 0, "it ends before its content"},
+      {"a texture set too many", 516, 4, "its vertex array is damaged"},
+      {"unknown normals", 520, 3, "its vertex array is damaged"},
+      {"vertices missing", 560, 0, "it ends before its content"},
+  };
+  for (const auto& C : Cases) {
+    std::string Bad = Good;
+    if (C.Value == 0) {
+      Bad.resize(static_cast<size_t>(C.Offset));
+    } else {
+      std::memcpy(Bad.data() + C.Offset, &C.Value, 4);
+    }
+    Files.Make(CacheName, Bad);  // the tree knows the file and its time already
+    EXPECT_FALSE(LoadedFromCache()) << C.Name;
+    EXPECT_TRUE(Logged(std::string("ARRAYS_A.ARR.cached is refused (") + C.Reason)) << C.Name;
+    EXPECT_EQ(Files.Read(CacheName), Good) << C.Name;
+  }
 }
 
 }  // namespace
