@@ -16,6 +16,7 @@
 #include "ChildProcess.h"
 #include "Globals.h"
 #include "M_Vector.h"
+#include "NoLeakCheck.h"
 #include "O_Engine.h"
 #include "R_GLEntryPoints.h"
 #include "R_VertexArrays.h"
@@ -256,6 +257,7 @@ TEST_F(GeometryServerOnGL, CameraFacedShapesUseTheModelViewAxes) {
 }
 
 TEST_F(GeometryServerOnGL, ADomeAndABevelDrawnFromArraysMatchTheDirectDrawing) {
+  tNoLeakCheck NoLeakCheck;  // Mesa keeps blocks of its immediate-mode polygons
   constexpr int W = 64, H = 64;
   auto Frame = [&] {
     GL.glClearColor(0, 0, 0, 1);

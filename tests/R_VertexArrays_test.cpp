@@ -15,6 +15,7 @@
 #include "C_Linker.h"
 #include "ChildProcess.h"
 #include "F_FileStreams.h"
+#include "NoLeakCheck.h"
 #include "Globals.h"
 #include "M_Vector.h"
 #include "O_Engine.h"
@@ -111,6 +112,7 @@ protected:
   // quad in the current colour at the upper right, drawn after it without
   // colours, normals or texture coordinates.
   tImage DrawScene() {
+    tNoLeakCheck NoLeakCheck;
     tVertexArray* Triangle = Allocate(3, 0, GN_TANGENT_BASIS);
     const tVector3 Corners[3] = {{4, 4, 0}, {30, 4, 0}, {4, 30, 0}};
     for (int I = 0; I < 3; ++I) {
@@ -194,10 +196,13 @@ TEST_F(VertexArrays, ActiveCountBoundsDrawingAndCopying) {
       VA->GetTexCoords(0)[I] = {static_cast<float>(I), 0.5f};
     }
     VA->SetActiveVertexCount(3);
-    BeginFrame();
-    T.Color3f(1, 1, 1);
-    VA->FeedIntoGPU();
-    const tImage Image = ReadFrame();
+    const tImage Image = [&] {
+      tNoLeakCheck NoLeakCheck;
+      BeginFrame();
+      T.Color3f(1, 1, 1);
+      VA->FeedIntoGPU();
+      return ReadFrame();
+    }();
     EXPECT_EQ(Pixel(Image, 8, 8), (std::vector<uint8_t>{255, 255, 255})) << Buffer;
     EXPECT_EQ(Pixel(Image, 38, 38), (std::vector<uint8_t>{0, 0, 0})) << Buffer;
     // After a draw the getters map the buffer again, with the contents kept.
@@ -251,6 +256,9 @@ TEST_F(VertexArrays, AnEmptyBufferArrayHasNoBufferAndDrawsNothing) {
   VA->FeedIntoGPU();
   EXPECT_EQ(CountLit(ReadFrame()), 0);
   EXPECT_EQ(GL.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  tVertexArray* Copy = VA->Replicate();
+  EXPECT_EQ(Copy->GetActiveVertexCount(), 0);
+  tQObject::DisposeObject(Copy);
   tQObject::DisposeObject(VA);
 }
 

@@ -88,6 +88,7 @@ tVertexArray* tVertexArraySerializer::Replicate() {
   tVertexArray* New =
       Engine->Renderer->VertexArrayManager->AllocateVA(N, FInfo.FTex, FInfo.FGenNormals, FInfo.FPrimitive);
   New->SetIndices(FIndices);
+  if (N == 0) return New;  // nothing to copy, and no storage to copy into
   for (int32_t I = 0; I < Vector3Streams(FInfo.FGenNormals); ++I)
     std::memcpy(Vector3Stream(New, I), Vector3Stream(this, I), static_cast<size_t>(N) * Vector3Size);
   for (int32_t Unit = 0; Unit <= FInfo.FTex; ++Unit)
@@ -134,6 +135,7 @@ void tVertexArraySerializer::LoadBody(const tBlockReader& Read,
   AllocVertices(Info.FActiveVertexCount, Info.FTex, Info.FGenNormals, Info.FPrimitive);
   SetIndices(Engine->Renderer->VertexArrayManager->GetCommonIndices());
   const int32_t N = Info.FActiveVertexCount;
+  if (N == 0) return;  // no storage to read into
   for (int32_t I = 0; I < Vector3Streams(Info.FGenNormals); ++I) Read(Vector3Stream(this, I), N * Vector3Size);
   for (int32_t Unit = 0; Unit <= Info.FTex; ++Unit) Read(GetTexCoords(Unit), N * Vector2Size);
 }
