@@ -42,6 +42,7 @@ public:
   tVector2* GetTexCoords(int32_t) override { return nullptr; }
   uint32_t Primitive() override { return Info.FPrimitive; }
   int32_t GetActiveVertexCount() override { return Info.FActiveVertexCount; }
+  int32_t GetAllocatedVertexCount() override { return Info.FActiveVertexCount; }
   tElementsArray* GetIndices() override { return Indices; }
   void SetActiveVertexCount(int32_t Count) override { Info.FActiveVertexCount = Count; }
   void SetIndices(tElementsArray* I) override { Indices = I; }
@@ -49,6 +50,7 @@ public:
     Info = {Count, TexHigh, GenNormals, Primitive};
   }
   tVertexArray* Replicate() override { return nullptr; }
+  void LoadFromCache(tCacheable&) override {}
   tVAAllocationInfo Info = {};
   tElementsArray* Indices = nullptr;
 };

@@ -31,6 +31,7 @@
 #include "O_Texture.h"
 #include "R_Colors.h"
 #include "R_Frame.h"
+#include "R_GeometryServer.h"
 #include "R_GLEntryPoints.h"
 #include "R_RenderingTargets.h"
 #include "TestConsole.h"
@@ -89,6 +90,7 @@ protected:
     Linker = TheLinker;
     TheLinker->AddClass(tWindowsRenderingLayer::StaticClass());
     TheLinker->AddClass(tPrimaryRenderingTarget::StaticClass());
+    TheLinker->AddClass(tRGeometryServer::StaticClass());
     TheLinker->AddClass(tWindowsTTFManipulator::StaticClass(CT_SpawnableConstructor));
     auto* INI = new tQINIFile;
     INI->Init("StdConfig\\engine.ini");
@@ -179,6 +181,7 @@ TEST_F(OGLRenderDevice, StartsWithItsSetUpStepsInOrder) {
   Lines.erase(Lines.begin(), Lines.begin() + static_cast<std::ptrdiff_t>(Before));
   const char* Expected[] = {"Setting up viewport params...", "Setting up default FOV...",
                             "Setting up primary rendering target...", "Setting up vertex arrays manager...",
+                            "Using VBO-optimized VA manager",
                             "Setting up geometry server...", "Allocating default font...", "Almost done...",
                             "TOGLRENDERDEVICE attached to a viewport"};
   auto Next = Lines.begin();

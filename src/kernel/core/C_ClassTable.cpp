@@ -22,6 +22,7 @@
 #include "O_Texture.h"
 #include "O_Timer.h"
 #include "O_VertexArray.h"
+#include "R_GeometryServer.h"
 #include "R_OGLRenderDevice.h"
 #include "R_RenderingTargets.h"
 #include "R_Textures.h"
@@ -65,10 +66,11 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tDDSLoader::StaticClass());                                  // 38
   Linker.AddClass(tPrimaryRenderingTarget::StaticClass());                     // 71
   Linker.AddClass(tOGLRenderDevice::StaticClass());                            // 72
+  Linker.AddClass(tRGeometryServer::StaticClass());                            // 73
+  Linker.AddClass(tWindowsRenderingLayer::StaticClass());                      // 74
+  Linker.AddClass(tGenericMathServer::StaticClass());                          // 92
   // Outside the numbered table: the render device makes its textures by name.
   Linker.AddClass(t2DTexture::StaticClass());
   Linker.AddClass(t3DTexture::StaticClass());
   Linker.AddClass(tCubeTexture::StaticClass());
-  Linker.AddClass(tWindowsRenderingLayer::StaticClass());                      // 74
-  Linker.AddClass(tGenericMathServer::StaticClass());                          // 92
 }

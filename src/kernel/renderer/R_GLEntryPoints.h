@@ -11,21 +11,27 @@
 
 struct tGLEntryPoints {
   PFNGLACTIVETEXTUREARBPROC glActiveTextureARB = nullptr;
+  decltype(&::glBegin) glBegin = nullptr;
   PFNGLBEGINQUERYARBPROC glBeginQueryARB = nullptr;
+  PFNGLBINDBUFFERARBPROC glBindBufferARB = nullptr;
   PFNGLBINDFRAMEBUFFERPROC glBindFramebuffer = nullptr;
   PFNGLBINDRENDERBUFFERPROC glBindRenderbuffer = nullptr;
   decltype(&::glBindTexture) glBindTexture = nullptr;
   decltype(&::glBitmap) glBitmap = nullptr;
+  PFNGLBUFFERDATAARBPROC glBufferDataARB = nullptr;
   decltype(&::glCallLists) glCallLists = nullptr;
   PFNGLCHECKFRAMEBUFFERSTATUSPROC glCheckFramebufferStatus = nullptr;
   decltype(&::glClear) glClear = nullptr;
   decltype(&::glClearColor) glClearColor = nullptr;
   decltype(&::glClearDepth) glClearDepth = nullptr;
+  PFNGLCLIENTACTIVETEXTUREARBPROC glClientActiveTextureARB = nullptr;
   decltype(&::glClipPlane) glClipPlane = nullptr;
   decltype(&::glColor4f) glColor4f = nullptr;
   decltype(&::glColor4fv) glColor4fv = nullptr;
   decltype(&::glColorMask) glColorMask = nullptr;
+  decltype(&::glColorPointer) glColorPointer = nullptr;
   decltype(&::glCopyTexImage2D) glCopyTexImage2D = nullptr;
+  PFNGLDELETEBUFFERSARBPROC glDeleteBuffersARB = nullptr;
   PFNGLDELETEFRAMEBUFFERSPROC glDeleteFramebuffers = nullptr;
   decltype(&::glDeleteLists) glDeleteLists = nullptr;
   PFNGLDELETEQUERIESARBPROC glDeleteQueriesARB = nullptr;
@@ -33,12 +39,16 @@ struct tGLEntryPoints {
   decltype(&::glDeleteTextures) glDeleteTextures = nullptr;
   decltype(&::glDepthMask) glDepthMask = nullptr;
   decltype(&::glDisable) glDisable = nullptr;
+  decltype(&::glDisableClientState) glDisableClientState = nullptr;
+  decltype(&::glDrawElements) glDrawElements = nullptr;
   decltype(&::glEnable) glEnable = nullptr;
   decltype(&::glEnableClientState) glEnableClientState = nullptr;
+  decltype(&::glEnd) glEnd = nullptr;
   decltype(&::glEndList) glEndList = nullptr;
   PFNGLENDQUERYARBPROC glEndQueryARB = nullptr;
   decltype(&::glFinish) glFinish = nullptr;
   PFNGLFRAMEBUFFERRENDERBUFFERPROC glFramebufferRenderbuffer = nullptr;
+  PFNGLGENBUFFERSARBPROC glGenBuffersARB = nullptr;
   PFNGLGENERATEMIPMAPPROC glGenerateMipmap = nullptr;
   PFNGLGENFRAMEBUFFERSPROC glGenFramebuffers = nullptr;
   decltype(&::glGenLists) glGenLists = nullptr;
@@ -56,9 +66,11 @@ struct tGLEntryPoints {
   decltype(&::glListBase) glListBase = nullptr;
   decltype(&::glLoadIdentity) glLoadIdentity = nullptr;
   decltype(&::glLoadMatrixf) glLoadMatrixf = nullptr;
+  PFNGLMAPBUFFERARBPROC glMapBufferARB = nullptr;
   decltype(&::glMatrixMode) glMatrixMode = nullptr;
   decltype(&::glMultMatrixf) glMultMatrixf = nullptr;
   decltype(&::glNewList) glNewList = nullptr;
+  decltype(&::glNormalPointer) glNormalPointer = nullptr;
   decltype(&::glPixelStorei) glPixelStorei = nullptr;
   PFNGLPOINTPARAMETERFARBPROC glPointParameterfARB = nullptr;
   decltype(&::glPolygonMode) glPolygonMode = nullptr;
@@ -72,11 +84,16 @@ struct tGLEntryPoints {
   decltype(&::glReadBuffer) glReadBuffer = nullptr;
   decltype(&::glReadPixels) glReadPixels = nullptr;
   PFNGLRENDERBUFFERSTORAGEPROC glRenderbufferStorage = nullptr;
+  PFNGLSECONDARYCOLORPOINTEREXTPROC glSecondaryColorPointerEXT = nullptr;
   decltype(&::glStencilFunc) glStencilFunc = nullptr;
   decltype(&::glStencilOp) glStencilOp = nullptr;
+  decltype(&::glTexCoordPointer) glTexCoordPointer = nullptr;
   decltype(&::glTexImage2D) glTexImage2D = nullptr;
   decltype(&::glTexParameteri) glTexParameteri = nullptr;
+  PFNGLUNMAPBUFFERARBPROC glUnmapBufferARB = nullptr;
   PFNGLUSEPROGRAMOBJECTARBPROC glUseProgramObjectARB = nullptr;
+  decltype(&::glVertex3fv) glVertex3fv = nullptr;
+  decltype(&::glVertexPointer) glVertexPointer = nullptr;
   decltype(&::glViewport) glViewport = nullptr;
 };
 

@@ -30,6 +30,7 @@
 #include "R_GLULibrary.h"
 #include "R_OpenGLExtensions.h"
 #include "R_ScreenCapture.h"
+#include "R_VertexArrays.h"
 #include "Utils.h"
 
 Q_DEFINE_CLASS(tOGLRenderDevice, tRenderDevice)
@@ -73,8 +74,7 @@ void tOGLRenderDevice::Init() {
 void tOGLRenderDevice::Done() {
   tProcScope Trail("tOGLRenderDevice.Done()");
   DonePlain(Frustum);
-  // No vertex-array manager is made while its classes are not built.
-  if (VertexArrayManager) DisposeObject(VertexArrayManager);
+  if (VertexArrayManager) DisposeObject(VertexArrayManager);  // none when no context was made
   Registrations.TakeBack();
   tRenderDevice::Done();
   SDL_GL_UnloadLibrary();
@@ -111,12 +111,18 @@ bool tOGLRenderDevice::CreateRenderingContext(tQObject* TargetViewport) {
   Logger->Log("Setting up primary rendering target...");
   DefaultFrame = NewObject<tFrame>();
 
-  // The vertex-array managers and the geometry servers are not built yet:
-  // frames draw no vertex arrays until they are.
+  // The manager lives as long as the device: the arrays it made keep its
+  // common indices across a rebuilt context.
   Logger->Log("Setting up vertex arrays manager...");
-  Logger->Log("No vertex arrays manager yet: skipped");
+  if (OpenGLExt->VBOSupported()) {
+    Logger->Log("Using VBO-optimized VA manager");
+    if (!VertexArrayManager) VertexArrayManager = NewObject<tVBOVertexArrayManager>();
+  } else {
+    Logger->Log("Using default VA manager");
+    if (!VertexArrayManager) VertexArrayManager = NewObject<tStdVertexArrayManager>();
+  }
   Logger->Log("Setting up geometry server...");
-  Logger->Log("No geometry server yet: skipped");
+  GeometryServer = Linker->InstantiateAs<tGeometryServer>(EngineINI->GetValue("Renderer", "GeometryServer"), "");
 
   Logger->Guard(EngineINI, "EngineINI isn't assigned");
   Logger->Log("Allocating default font...");
@@ -150,7 +156,7 @@ void tOGLRenderDevice::DestroyRenderingContext() {
   DisposeObject(ORL);
   DisposeObject(DefaultFont);
   DisposeObject(DefaultFrame);
-  if (GeometryServer) DisposeObject(GeometryServer);
+  DisposeObject(GeometryServer);
   DisposeObject(DefaultRenderingTarget);
   DisposeObject(ScreenShot);
   ContextExist = false;

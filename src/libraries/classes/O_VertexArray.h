@@ -13,6 +13,8 @@
 #include "O_Object.h"
 #include "R_Types.h"
 
+class tCacheable;
+
 class tGPUBuffer : public tQObject {
   Q_CLASS(tGPUBuffer, tQObject)
 public:
@@ -33,6 +35,8 @@ public:
   virtual tVector2* GetTexCoords(int32_t Unit) = 0;
   virtual uint32_t Primitive() = 0;
   virtual int32_t GetActiveVertexCount() = 0;
+  // The number of vertices the streams hold; the active count is at most this.
+  virtual int32_t GetAllocatedVertexCount() = 0;
   virtual tElementsArray* GetIndices() = 0;
   virtual void SetActiveVertexCount(int32_t Count) = 0;
   virtual void SetIndices(tElementsArray* Indices) = 0;
@@ -41,6 +45,10 @@ public:
   virtual void AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, uint32_t Primitive) = 0;
   // An independent copy, of the class of the device's manager; the caller disposes it.
   tVertexArray* Replicate() override = 0;
+  // LoadFromStream for a cache being read (Cache.CacheStream): a stream
+  // written by another array class, a damaged or a short one refuses the
+  // cache, which is then rebuilt from its source.
+  virtual void LoadFromCache(tCacheable& Cache) = 0;
 };
 
 class tElementsArray : public tGPUBuffer {

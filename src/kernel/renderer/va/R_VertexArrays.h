@@ -1,0 +1,150 @@
+// The render device's vertex arrays, index arrays and vertex-array managers.
+//
+// tVertexArraySerializer keeps how an array was allocated and writes and
+// reads its streams (the vertex-array stream of the mesh cache);
+// tVertexArrayFeeder hands the streams to GL and draws them through the
+// common indices. tStdVertexArray keeps each stream in its own block of
+// memory (client-side GL arrays); tVBOVertexArray keeps them all in one ARB
+// vertex buffer object, mapped while it is written. The manager of the
+// device's kind (tStdVertexArrayManager or tVBOVertexArrayManager) makes
+// every array; its common index array, 0, 1, 2 ..., lets every array draw
+// its vertices in order, so an array holds at most 1,048,576 vertices.
+//
+// Every stream starts zero-filled, so streams that nothing writes (the
+// tangents and binormals of a mended mesh) reach GL and the caches as zeros.
+// Tangents are drawn as the primary colour array and binormals as the
+// secondary colour: a shader that modulates by the primary colour darkens
+// where tangents are zero.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "O_VertexArray.h"
+
+class tCacheable;
+
+class tVertexArraySerializer : public tVertexArray {
+  Q_CLASS(tVertexArraySerializer, tVertexArray)
+public:
+  void Init() override;
+  void Done() override;
+
+  uint32_t Primitive() override { return FInfo.FPrimitive; }
+  int32_t GetActiveVertexCount() override { return FInfo.FActiveVertexCount; }
+  int32_t GetAllocatedVertexCount() override { return FAllocatedVertexCount; }
+  // At most the allocated count; more is fatal.
+  void SetActiveVertexCount(int32_t Count) override;
+  tElementsArray* GetIndices() override { return FIndices; }
+  void SetIndices(tElementsArray* Indices) override { FIndices = Indices; }
+  // Checks and records the allocation; the array classes allocate the
+  // streams after it.
+  void AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, uint32_t Primitive) override;
+  tVertexArray* Replicate() override;
+
+  void SaveToStream(tStream& Stream) override;
+  void LoadFromStream(tIStream& Stream) override;
+  void LoadFromCache(tCacheable& Cache) override;
+
+  tVAAllocationInfo FInfo = {};
+  tElementsArray* FIndices = nullptr;  // the manager's common indices, not owned
+  int32_t FAllocatedVertexCount = 0;
+
+private:
+  using tBlockReader = std::function<void(void* Buffer, int32_t Count)>;
+  // Reads the allocation record (Check, when given, may refuse it) and the
+  // streams into a fresh array.
+  void LoadBody(const tBlockReader& Read, const std::function<void(const tVAAllocationInfo&)>& Check);
+};
+
+class tVertexArrayFeeder : public tVertexArraySerializer {
+  Q_CLASS(tVertexArrayFeeder, tVertexArraySerializer)
+public:
+  // Sets the streams up (a nil stream is switched off) and draws the active vertices.
+  void FeedIntoGPU() override;
+
+  tVector3* FVertices = nullptr;
+  tVector3* FNormals = nullptr;
+  tVector3* FTangents = nullptr;
+  tVector3* FBinormals = nullptr;
+  tVector2* FTexCoords[4] = {};
+};
+
+// Each stream in its own block of memory, owned by the array.
+class tStdVertexArray : public tVertexArrayFeeder {
+  Q_CLASS(tStdVertexArray, tVertexArrayFeeder)
+public:
+  // A second allocation replaces the blocks of the first.
+  void AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, uint32_t Primitive) override;
+  tVector3* GetVertices() override { return FVertices; }
+  tVector3* GetNormals() override { return FNormals; }
+  tVector3* GetTangents() override { return FTangents; }
+  tVector3* GetBinormals() override { return FBinormals; }
+  tVector2* GetTexCoords(int32_t Unit) override;
+
+private:
+  std::vector<tVector3> Vectors[4];  // positions, normals, tangents, binormals
+  std::vector<tVector2> TexCoords[4];
+};
+
+// All streams in one buffer object: positions, the texture sets one after
+// the other, then normals, tangents and binormals. While the buffer is mapped
+// the stream pointers are addresses in the mapping; once it is unmapped they
+// are offsets in the buffer, as GL takes them while it is bound. An array of
+// no vertices has no buffer (an empty buffer cannot be mapped) and draws
+// nothing.
+class tVBOVertexArray : public tVertexArrayFeeder {
+  Q_CLASS(tVBOVertexArray, tVertexArrayFeeder)
+public:
+  void Done() override;
+  // Makes the buffer, zero-filled, and leaves it mapped for writing.
+  void AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, uint32_t Primitive) override;
+  // The getters map the buffer first.
+  tVector3* GetVertices() override;
+  tVector3* GetNormals() override;
+  tVector3* GetTangents() override;
+  tVector3* GetBinormals() override;
+  tVector2* GetTexCoords(int32_t Unit) override;
+  // Unmaps the buffer, draws from it and unbinds it.
+  void FeedIntoGPU() override;
+
+  void Lock();
+  void Unlock();
+  void RemoveVertices();
+  // Points the streams into the mapping at Base, or makes them offsets when Base is nil.
+  void RegeneratePointers(uint8_t* Base);
+  // The buffer's size in bytes.
+  int64_t BufferSize() const;
+
+  uint32_t FID = 0;  // the GL buffer name, 0 for none
+  bool FLocked = false;
+};
+
+class tStdElementsArray : public tElementsArray {
+  Q_CLASS(tStdElementsArray, tElementsArray)
+public:
+  // Replaces the indices by Count zeros.
+  void AllocIndices(int32_t Count) override;
+  uint32_t* GetIndices() override { return FIndices.data(); }
+  int32_t GetIndicesCount() override { return static_cast<int32_t>(FIndices.size()); }
+  // The indices stay in memory: the vertex array passes them to GL.
+  void FeedIntoGPU() override {}
+
+private:
+  std::vector<uint32_t> FIndices;
+};
+
+class tStdVertexArrayManager : public tVertexArrayManager {
+  Q_CLASS(tStdVertexArrayManager, tVertexArrayManager)
+public:
+  tElementsArray* AllocateEmptyEA() override { return NewObject<tStdElementsArray>(); }
+  tVertexArray* AllocateEmptyVA() override { return NewObject<tStdVertexArray>(); }
+};
+
+class tVBOVertexArrayManager : public tVertexArrayManager {
+  Q_CLASS(tVBOVertexArrayManager, tVertexArrayManager)
+public:
+  tElementsArray* AllocateEmptyEA() override { return NewObject<tStdElementsArray>(); }
+  tVertexArray* AllocateEmptyVA() override { return NewObject<tVBOVertexArray>(); }
+};
