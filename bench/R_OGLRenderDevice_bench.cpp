@@ -8,11 +8,15 @@
 // - a 100,000-triangle array of the device's vertex-array manager drawn with
 //   FeedIntoGPU beside the same glDrawElements from a bare buffer object;
 // - a 200,000-face mesh unwelded by the device's geometry server's mender
-//   beside a plain loop doing the same copies ("faces_per_s" of the mender).
+//   beside a plain loop doing the same copies ("faces_per_s" of the mender);
+// - a 2048 x 2048 24-bit image attached to a t2DTexture (which builds every
+//   mipmap level through GLU) beside the same GLU call made bare, with the
+//   texture's upload speed in bytes per second.
 // Both sides present their frame, so the swap is in both times. Measured
 // under Xvfb on Mesa llvmpipe: 1.00 to 1.01 for 100 and 900 texts and for
 // 10,000 lit triangles; 1.02 for the 100,000-triangle array; the mender
-// unwelds about 3.4 million faces a second, 2.4 times the plain loop's time.
+// unwelds about 3.4 million faces a second, 2.4 times the plain loop's time;
+// the texture uploads about 700 MB a second, 1.01 against the bare GLU call.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -41,7 +45,9 @@
 #include "O_RenderingContext.h"
 #include "R_Colors.h"
 #include "R_GLEntryPoints.h"
+#include "R_GLULibrary.h"
 #include "R_OGLRenderDevice.h"
+#include "R_Textures.h"
 #include "WinOSSystem.h"
 #include "WinViewport.h"
 
@@ -372,5 +378,72 @@ void MendMesh(benchmark::State& State) {
   State.counters["ratio"] = Through / Reference;
 }
 BENCHMARK(MendMesh)->MinTime(2)->Unit(benchmark::kMillisecond);
+
+// The texture takes its image's block over and frees it, so each run gets a
+// fresh copy, made outside the timed part. Both sides generate a name, bind
+// it on unit 0 with the unit's other two targets disabled, build the levels
+// with gluBuild2DMipmaps, set the filters and finish; the textures are
+// deleted outside the timed parts.
+void Upload2DTexture(benchmark::State& State) {
+  Device();  // the window, the context and the GLU library
+  constexpr int32_t Side = 2048;
+  const size_t Pixels = size_t(Side) * Side;
+  std::vector<tRGB> Source(Pixels);
+  for (size_t I = 0; I < Pixels; ++I)
+    Source[I] = {static_cast<uint8_t>(I * 7), static_cast<uint8_t>(I * 31 >> 3), static_cast<uint8_t>(I >> 11)};
+  auto ThroughTexture = [&] {
+    tBMPRec Image{Side, Side, 1, false, Q_TEXTURE_2D, new tRGB[Pixels], nullptr};
+    std::memcpy(Image.PixelData, Source.data(), Pixels * sizeof(tRGB));
+    auto* Texture = NewObject<t2DTexture>();
+    Texture->SetBindedFileName("BENCH");  // a texture in use, as the resources manager leaves it
+    const double Time = Seconds([&] {
+      Texture->AttachImage(Image);
+      GL.glFinish();
+    });
+    tQObject::DisposeObject(Texture);
+    return Time;
+  };
+  auto BareUpload = [&] {
+    GLuint Name = 0;
+    const double Time = Seconds([&] {
+      GL.glGenTextures(1, &Name);
+      GL.glActiveTextureARB(GL_TEXTURE0_ARB);
+      GL.glBindTexture(GL_TEXTURE_2D, Name);
+      GL.glEnable(GL_TEXTURE_2D);
+      GL.glDisable(GL_TEXTURE_3D);
+      GL.glDisable(GL_TEXTURE_CUBE_MAP);
+      GL.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      GLU.gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB8, Side, Side, GL_RGB, GL_UNSIGNED_BYTE, Source.data());
+      GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      GL.glFinish();
+    });
+    GL.glDeleteTextures(1, &Name);
+    return Time;
+  };
+  // Whichever side runs second after the other's clean-up was measured up
+  // to a third slower, so the sides take turns going first.
+  double Through = 0, Bare = 0;
+  bool TextureFirst = true;
+  for (auto _ : State) {
+    double Time = 0;
+    if (TextureFirst) {
+      Time = ThroughTexture();
+      Bare += BareUpload();
+    } else {
+      Bare += BareUpload();
+      Time = ThroughTexture();
+    }
+    TextureFirst = !TextureFirst;
+    State.SetIterationTime(Time);
+    Through += Time;
+  }
+  const double Runs = static_cast<double>(State.iterations());
+  State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Pixels * sizeof(tRGB)));
+  State.counters["texture_ms"] = Through / Runs * 1000;
+  State.counters["bare_ms"] = Bare / Runs * 1000;
+  State.counters["ratio"] = Through / Bare;
+}
+BENCHMARK(Upload2DTexture)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
