@@ -5,10 +5,12 @@
 #include "C_Console.h"
 #include "C_VarsManager.h"
 #include "M_GenericMathServer.h"
+#include "N_AudioSubSystem.h"
 #include "N_Atmosphere.h"
 #include "N_Camera.h"
 #include "N_World.h"
 #include "O_Camera.h"
+#include "O_AudioSource.h"
 #include "O_AudioSubSystem.h"
 #include "O_GeometryServer.h"
 #include "O_Linker.h"
@@ -22,6 +24,7 @@
 #include "O_Texture.h"
 #include "O_Timer.h"
 #include "O_VertexArray.h"
+#include "O_WaveformResource.h"
 #include "R_GeometryServer.h"
 #include "R_OGLRenderDevice.h"
 #include "R_RenderingTargets.h"
@@ -68,7 +71,10 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tOGLRenderDevice::StaticClass());                            // 72
   Linker.AddClass(tRGeometryServer::StaticClass());                            // 73
   Linker.AddClass(tWindowsRenderingLayer::StaticClass());                      // 74
+  Linker.AddClass(tAudioSource::StaticClass());                                // 77
+  Linker.AddClass(tAudioLoader::StaticClass());                                // 78
   Linker.AddClass(tGenericMathServer::StaticClass());                          // 92
+  Linker.AddClass(tNullAudioSubSystem::StaticClass());                         // 93
   // Outside the numbered table: the render device makes its textures by name.
   Linker.AddClass(t2DTexture::StaticClass());
   Linker.AddClass(t3DTexture::StaticClass());
