@@ -25,6 +25,7 @@
 #include "O_Timer.h"
 #include "O_VertexArray.h"
 #include "O_WaveformResource.h"
+#include "Q_WAV.h"
 #include "R_GeometryServer.h"
 #include "R_OGLRenderDevice.h"
 #include "R_RenderingTargets.h"
@@ -73,6 +74,7 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tWindowsRenderingLayer::StaticClass());                      // 74
   Linker.AddClass(tAudioSource::StaticClass());                                // 77
   Linker.AddClass(tAudioLoader::StaticClass());                                // 78
+  Linker.AddClass(tWAVLoader::StaticClass());                                  // 81
   Linker.AddClass(tGenericMathServer::StaticClass());                          // 92
   Linker.AddClass(tNullAudioSubSystem::StaticClass());                         // 93
   // Outside the numbered table: the render device makes its textures by name.
