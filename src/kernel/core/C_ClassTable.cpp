@@ -1,5 +1,8 @@
 #include "C_ClassTable.h"
 
+#include "A_Source.h"
+#include "A_SubSystem.h"
+#include "A_WaveformBuffer.h"
 #include "B_BMPLoader.h"
 #include "B_DDSLoader.h"
 #include "C_Console.h"
@@ -74,6 +77,8 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tWindowsRenderingLayer::StaticClass());                      // 74
   Linker.AddClass(tAudioSource::StaticClass());                                // 77
   Linker.AddClass(tAudioLoader::StaticClass());                                // 78
+  Linker.AddClass(tAudioSystem::StaticClass());                                // 79
+  Linker.AddClass(tSource::StaticClass());                                     // 80
   Linker.AddClass(tWAVLoader::StaticClass());                                  // 81
   Linker.AddClass(tGenericMathServer::StaticClass());                          // 92
   Linker.AddClass(tNullAudioSubSystem::StaticClass());                         // 93
