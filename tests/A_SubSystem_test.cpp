@@ -21,10 +21,11 @@
 
 namespace {
 
-class AudioSystem : public WorldTest {
+// The scene, the WAV files and the resources manager; the audio is started
+// by the test or by the fixture below.
+class AudioScene : public WorldTest {
 protected:
   void SetUp() override {
-    setenv("ALSOFT_DRIVERS", "null", 0);
     WorldTest::SetUp();
     Files.Make("StdConfig/engine.ini", "[ResourcesCache]\r\nWaveformsCachingDir=Cache\\Waveforms\r\n");
     for (const char* Name : {"pop.wav", "pcmwaveformat-16bit-44100Hz-mono-extra.wav"})
@@ -36,6 +37,8 @@ protected:
     EngineINI = INI;
     M = NewObject<tQResourcesManager>();
     Resources = M;
+  }
+  void StartAudio() {
     Audio = static_cast<tAudioSystem*>(Make("tAudioSystem"));
     E->Audio = Audio;
   }
@@ -45,7 +48,7 @@ protected:
     Resources = nullptr;
     for (tAudioSource* S : Sources) tQObject::DisposeObject(S);
     E->Audio = nullptr;
-    tQObject::DisposeObject(Audio);
+    if (Audio) tQObject::DisposeObject(Audio);
     DonePlain(EngineINI);
     tQObject::DisposeObject(Files.VFS);
     Files.VFS = nullptr;
@@ -71,6 +74,15 @@ protected:
   tQResourcesManager* M = nullptr;
   tAudioSystem* Audio = nullptr;
   std::vector<tAudioSource*> Sources;
+};
+
+class AudioSystem : public AudioScene {
+protected:
+  void SetUp() override {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    AudioScene::SetUp();
+    StartAudio();
+  }
 };
 
 TEST_F(AudioSystem, OpensOpenALAndNamesIt) {
@@ -145,15 +157,37 @@ TEST_F(AudioSystem, SourcesBeyondOpenALsLimitAreRefusedAndReleasedOnesAreMadeAga
   }
 }
 
-using AudioSystemStart = WorldTest;
+// OpenAL Soft reads its drivers once per process: these run in a child.
+using AudioSystemStart = AudioScene;
 
 TEST_F(AudioSystemStart, NoOpenALDeviceEndsWithItsText) {
   ExpectFatal(
       [&] {
         setenv("ALSOFT_DRIVERS", "nosuchdriver", 1);
-        Make("tAudioSystem");
+        StartAudio();
       },
       "Unable to open OpenAL device");
+}
+
+TEST_F(AudioSystemStart, ASoundPlayedIsMixedIntoTheWaveOutput) {
+  const std::string Output = Files.Game.Path() + "/mixed.wav";
+  Files.Make("alsoft.conf", "[general]\ndrivers=wave\n[wave]\nfile=" + Output + "\n");
+  const tChildResult R = RunInChild([&] {
+    setenv("ALSOFT_CONF", (Files.Game.Path() + "/data/alsoft.conf").c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    StartAudio();
+    tSource* S = Source("long.wav");
+    S->Play(nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    TearDown();
+  });
+  ASSERT_EQ(R.ExitCode, 0) << R.Err;
+  const std::string Mixed = ReadFile(Output);
+  const size_t Data = Mixed.find("data");
+  ASSERT_NE(Data, std::string::npos);
+  ASSERT_GT(Mixed.size(), Data + 8 + 4096);
+  // The samples after the wave writer's header: some are not silence.
+  EXPECT_NE(Mixed.find_first_not_of(std::string(1, '\0'), Data + 8), std::string::npos);
 }
 
 }  // namespace
