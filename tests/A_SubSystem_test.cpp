@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "A_Announcer.h"
 #include "A_Source.h"
 #include "ChildProcess.h"
 #include "F_INIFile.h"
@@ -154,6 +155,22 @@ TEST_F(AudioSystem, SourcesBeyondOpenALsLimitAreRefusedAndReleasedOnesAreMadeAga
     ASSERT_NE(S->SourceID, 0u);
     tQObject::DisposeObject(S);
     Sources.pop_back();
+  }
+}
+
+TEST_F(AudioSystem, AnnouncersEndWithTheirSoundAndReleaseTheirSources) {
+  tWorld* W = E->GetWorld();
+  // More one-shot sounds than OpenAL has sources, one after the other; the
+  // first plays to its end, the others are cut short to keep the test quick.
+  for (int I = 0; I < 300; ++I) {
+    auto* A = static_cast<tAnnouncer*>(Make("tAnnouncer", "pop.wav"));
+    ASSERT_NE(static_cast<tSource*>(A->AnnounceSound)->SourceID, 0u);
+    if (I > 0) A->AnnounceSound->Stop();
+    for (int Step = 0; Step < 200 && !W->Effects.IsEmpty(); ++Step) {
+      W->Tick(0.01f);
+      if (!W->Effects.IsEmpty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(W->Effects.IsEmpty());
   }
 }
 

@@ -41,6 +41,17 @@ TEST_F(NullAudioTest, SourcesNeverPlayAndWaveformsFreeTheirSamples) {
   tQObject::DisposeObject(Audio);
 }
 
+TEST_F(NullAudioTest, AnAnnouncerIsRemovedOnItsFirstStep) {
+  E->Audio = static_cast<tAudioSubSystem*>(Make("tNullAudioSubSystem"));
+  tWorld* W = E->GetWorld();
+  Make("tAnnouncer", "sounds\\interface\\click.wav");
+  EXPECT_EQ(W->Effects.GetTotalItems(), 1);
+  W->Tick(0.01f);
+  EXPECT_TRUE(W->Effects.IsEmpty());
+  tQObject::DisposeObject(E->Audio);
+  E->Audio = nullptr;
+}
+
 TEST_F(NullAudioTest, DisposedAfterTheConsoleItUnregistersNothing) {
   auto* Audio = static_cast<tAudioSubSystem*>(Make("tNullAudioSubSystem"));
   tConsole* Saved = Console;

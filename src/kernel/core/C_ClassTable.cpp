@@ -1,5 +1,6 @@
 #include "C_ClassTable.h"
 
+#include "A_Announcer.h"
 #include "A_Source.h"
 #include "A_SubSystem.h"
 #include "A_WaveformBuffer.h"
@@ -86,4 +87,7 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(t2DTexture::StaticClass());
   Linker.AddClass(t3DTexture::StaticClass());
   Linker.AddClass(tCubeTexture::StaticClass());
+  // The game's one-shot sound, which the interface and the weather make by
+  // name, until the game registers its own classes.
+  Linker.AddClass(tAnnouncer::StaticClass(CT_SpawnableConstructor));
 }
