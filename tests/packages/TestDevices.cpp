@@ -56,6 +56,11 @@ class tTestAudio : public tAudioSubSystem {
 public:
   void Tick(float) override {}
   void RenderFrame() override {}
+  tAudioSource* CreateSource(const std::string&) override { return nullptr; }
+  tWaveformResource* CreateWaveform() override { return nullptr; }
+  void UpdateListener(tCamera*) override {}
+  void PlayModule(const std::string&) override {}
+  void StopModule() override {}
 };
 Q_DEFINE_CLASS(tTestAudio, tAudioSubSystem)
 

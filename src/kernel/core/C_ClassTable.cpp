@@ -1,14 +1,20 @@
 #include "C_ClassTable.h"
 
+#include "A_Announcer.h"
+#include "A_Source.h"
+#include "A_SubSystem.h"
+#include "A_WaveformBuffer.h"
 #include "B_BMPLoader.h"
 #include "B_DDSLoader.h"
 #include "C_Console.h"
 #include "C_VarsManager.h"
 #include "M_GenericMathServer.h"
+#include "N_AudioSubSystem.h"
 #include "N_Atmosphere.h"
 #include "N_Camera.h"
 #include "N_World.h"
 #include "O_Camera.h"
+#include "O_AudioSource.h"
 #include "O_AudioSubSystem.h"
 #include "O_GeometryServer.h"
 #include "O_Linker.h"
@@ -22,6 +28,8 @@
 #include "O_Texture.h"
 #include "O_Timer.h"
 #include "O_VertexArray.h"
+#include "O_WaveformResource.h"
+#include "Q_WAV.h"
 #include "R_GeometryServer.h"
 #include "R_OGLRenderDevice.h"
 #include "R_RenderingTargets.h"
@@ -68,9 +76,18 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tOGLRenderDevice::StaticClass());                            // 72
   Linker.AddClass(tRGeometryServer::StaticClass());                            // 73
   Linker.AddClass(tWindowsRenderingLayer::StaticClass());                      // 74
+  Linker.AddClass(tAudioSource::StaticClass());                                // 77
+  Linker.AddClass(tAudioLoader::StaticClass());                                // 78
+  Linker.AddClass(tAudioSystem::StaticClass());                                // 79
+  Linker.AddClass(tSource::StaticClass());                                     // 80
+  Linker.AddClass(tWAVLoader::StaticClass());                                  // 81
   Linker.AddClass(tGenericMathServer::StaticClass());                          // 92
+  Linker.AddClass(tNullAudioSubSystem::StaticClass());                         // 93
   // Outside the numbered table: the render device makes its textures by name.
   Linker.AddClass(t2DTexture::StaticClass());
   Linker.AddClass(t3DTexture::StaticClass());
   Linker.AddClass(tCubeTexture::StaticClass());
+  // The game's one-shot sound, which the interface and the weather make by
+  // name, until the game registers its own classes.
+  Linker.AddClass(tAnnouncer::StaticClass(CT_SpawnableConstructor));
 }

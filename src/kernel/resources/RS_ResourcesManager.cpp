@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Globals.h"
+#include "O_AudioSubSystem.h"
 #include "O_Engine.h"
 #include "O_FileSystem.h"
 #include "O_Linker.h"
@@ -11,6 +12,7 @@
 #include "O_RenderDevice.h"
 #include "O_Shader.h"
 #include "O_Texture.h"
+#include "O_WaveformResource.h"
 #include "Q_Exceptions.h"
 #include "Utils.h"
 
@@ -19,9 +21,8 @@ Q_DEFINE_CLASS(tQResourcesManager, tResourcesManager)
 
 namespace {
 
-// Waveforms are made by the audio subsystem, not by this manager: a waveform
-// that is not loaded already ends on the unhandled-error path (an abstract call).
-tResource* NoCreator(const std::string&) { AbstractError(); }
+// Waveforms are made by the audio subsystem, each of its own kind.
+tResource* CreateWaveform(const std::string&) { return Engine->Audio->CreateWaveform(); }
 
 tResourcesList* NewResourcesList() {
   auto* List = new tResourcesList;
@@ -67,7 +68,7 @@ tResource* tQResourcesManager::LoadShader(const std::string& FN) {
 }
 
 tResource* tQResourcesManager::LoadWaveform(const std::string& FN) {
-  return FeedResource(Loaded->FindResource(FN), FN, NoCreator);
+  return FeedResource(Loaded->FindResource(FN), FN, CreateWaveform);
 }
 
 tResource* tQResourcesManager::LoadMesh(const std::string& FN, float DimX) {

@@ -1,0 +1,60 @@
+#include "A_SubSystem.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include "A_Source.h"
+#include "A_WaveformBuffer.h"
+#include "Globals.h"
+#include "O_OutputDevice.h"
+#include "O_ResourcesManager.h"
+
+Q_DEFINE_CLASS(tAudioSystem, tAudioSubSystem)
+
+namespace {
+
+std::string ALText(ALenum Name) {
+  const ALchar* Text = alGetString(Name);
+  return Text ? Text : "";
+}
+
+}  // namespace
+
+void tAudioSystem::Init() {
+  tProcScope Trail("tAudioSystem.Init()");
+  tAudioSubSystem::Init();
+  Device = alcOpenDevice(nullptr);
+  Logger->Guard(Device, "Unable to open OpenAL device");
+  Context = alcCreateContext(Device, nullptr);
+  Logger->Guard(Context, "Unable to create OpenAL context");
+  Logger->Guard(alcMakeContextCurrent(Context) == ALC_TRUE, "Unable to select OpenAL context");
+  Logger->Log("OpenAL version   : " + GetALVersion());
+  Logger->Log("OpenAL vendor    : " + GetALVendor());
+  Logger->Log("OpenAL renderer  : " + GetALRenderer());
+  Logger->Log("OpenAL extensions: ");
+  Logger->LogP(GetALExtensions().c_str());
+}
+
+void tAudioSystem::Done() {
+  tProcScope Trail("tAudioSystem.Done()");
+  StopModule();
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(Context);
+  alcCloseDevice(Device);
+  tAudioSubSystem::Done();
+}
+
+tAudioSource* tAudioSystem::CreateSource(const std::string& FileName) {
+  auto* Source = NewObject<tSource>();
+  Source->AttachWaveform(static_cast<tWaveformResource*>(Resources->LoadWaveform(FileName)));
+  return Source;
+}
+
+tWaveformResource* tAudioSystem::CreateWaveform() { return NewObject<tWaveformBuffer>(); }
+
+void tAudioSystem::PlayModule(const std::string& FileName) { Logger->Log("No music player for: " + FileName); }
+
+std::string tAudioSystem::GetALVersion() { return ALText(AL_VERSION); }
+std::string tAudioSystem::GetALVendor() { return ALText(AL_VENDOR); }
+std::string tAudioSystem::GetALRenderer() { return ALText(AL_RENDERER); }
+std::string tAudioSystem::GetALExtensions() { return ALText(AL_EXTENSIONS); }

@@ -1,0 +1,3 @@
+#include "O_AudioSource.h"
+
+Q_DEFINE_CLASS(tAudioSource, tQObject)

@@ -1,0 +1,125 @@
+// The WAV loader over real files: every 8- or 16-bit mono or stereo PCM file
+// reads its format and exactly its data chunk's bytes, whatever chunks lie
+// around them; other kinds and truncated or crafted files are refused with
+// their texts, through the fatal path when decoded.
+#include "Q_WAV.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "TestFileSystem.h"
+
+namespace {
+
+using tBytes = std::vector<uint8_t>;
+
+tBytes ReadWAV(const std::string& Name) {
+  const std::string Text = ReadFile(std::string(QUENDARVIK_TESTDATA_DIR) + "/wav/" + Name);
+  return tBytes(Text.begin(), Text.end());
+}
+
+std::string Examine(const tBytes& File, tWAVLayout& Layout) {
+  return tWAVLoader::Examine("TEST.WAV", File.data(), static_cast<int64_t>(File.size()), Layout);
+}
+
+struct tPlayable {
+  const char* File;
+  int32_t Channels, Rate, Bits;
+  int64_t Offset;
+  int32_t Size;
+};
+
+TEST(WAVLoader, ReadsTheFormatAndDataChunksWhereverTheyLie) {
+  const tPlayable Cases[] = {
+      {"audiofile/wav_mono_16bit_44100.wav", 1, 44100, 16, 44, 705600},
+      {"audiofile/wav_stereo_16bit_44100.wav", 2, 44100, 16, 80, 1411200},  // JUNK first, chunks after
+      {"audiofile/wav_stereo_8bit_44100.wav", 2, 44100, 8, 80, 705600},
+      {"hound/pcmwaveformat-8bit-44100Hz-mono.wav", 1, 44100, 8, 44, 4},
+      {"hound/pcmwaveformat-16bit-44100Hz-mono.wav", 1, 44100, 16, 44, 8},
+      {"hound/pcmwaveformat-16bit-44100Hz-mono-extra.wav", 1, 44100, 16, 78, 8},  // LIST before data
+      {"hound/waveformatex-16bit-44100Hz-stereo.wav", 2, 44100, 16, 46, 16},     // 18-byte format
+      {"hound/pop.wav", 1, 44100, 16, 68, 200},                                   // extensible PCM
+      {"hound/waveformatex-8bit-11025Hz-mono.wav", 1, 11025, 8, 46, 4},  // its RIFF size claims far more
+  };
+  for (const tPlayable& C : Cases) {
+    SCOPED_TRACE(C.File);
+    const tBytes File = ReadWAV(C.File);
+    tWAVLayout L;
+    ASSERT_EQ(Examine(File, L), "");
+    EXPECT_EQ((std::vector<int64_t>{L.Channels, L.SamplesPerSec, L.BitsPerSample, L.DataOffset, L.DataSize}),
+              (std::vector<int64_t>{C.Channels, C.Rate, C.Bits, C.Offset, C.Size}));
+  }
+}
+
+TEST(WAVLoader, DecodesExactlyTheDataBytes) {
+  const tBytes File = ReadWAV("hound/pcmwaveformat-16bit-44100Hz-mono-extra.wav");
+  const tWaveform W = tWAVLoader::Decode("TEST.WAV", File.data(), static_cast<int64_t>(File.size()));
+  EXPECT_EQ(tBytes(W.WaveData, W.WaveData + W.DataSize), tBytes(File.begin() + 78, File.begin() + 86));
+  delete[] W.WaveData;
+}
+
+TEST(WAVLoader, RefusesWhatTheAudioCannotPlayAndWhatIsDamaged) {
+  const std::pair<const char*, const char*> Cases[] = {
+      {"hound/pcmwaveformat-24bit-4byte-48kHz-stereo.wav", "Can only read 8-bit or 16-bit mono or stereo wave files"},
+      {"hound/waveformatextensible-32bit-48kHz-stereo.wav", "Can only read 8-bit or 16-bit mono or stereo wave files"},
+      {"hound/nonstandard-01.wav", "Can only read 8-bit or 16-bit mono or stereo wave files"},
+      {"hound/waveformatextensible-ieeefloat-44100Hz-mono.wav", "Can only read PCM wave files"},
+      {"hound/fuzz_crash-e5471f5b58397287b509db7d026e95f1724454f5.wav", "Can only read PCM wave files"},
+      {"hound/fuzz_crash-24728523ef4be15c838293b676f6853e73723bf4.wav", "File TEST.WAV has a chunk that runs past its end"},
+      {"hound/fuzz_crash-b8447179832529c48f9c6bf17feab6337bbc78ea.wav", "File TEST.WAV has a chunk that runs past its end"},
+      {"hound/fuzz_crash-cbd757427cea12bd8a21f86cd8cf74d98ce56bee.wav", "File TEST.WAV has a chunk that runs past its end"},
+      {"hound/fuzz_crash-e879de4eb4d206c59e21f0e01def16457af80fdc.wav", "File TEST.WAV has no format chunk"},
+      {"hound/fuzz_oom-48ae4cd061ff8578ad3f23dc87624bd365cf5216.wav", "File TEST.WAV has a chunk that runs past its end"},
+  };
+  for (const auto& [Name, Text] : Cases) {
+    SCOPED_TRACE(Name);
+    tWAVLayout L;
+    EXPECT_EQ(Examine(ReadWAV(Name), L), Text);
+  }
+}
+
+TEST(WAVLoader, RefusesCraftedHeaders) {
+  tBytes Canonical = ReadWAV("hound/pcmwaveformat-16bit-44100Hz-mono.wav");
+  auto With = [&](size_t At, std::initializer_list<uint8_t> Bytes) {
+    tBytes B = Canonical;
+    std::copy(Bytes.begin(), Bytes.end(), B.begin() + At);
+    return B;
+  };
+  const std::pair<tBytes, const char*> Cases[] = {
+      {With(0, {'R', 'I', 'F', 'X'}), "Can only read RIFF files"},  // the big-endian variant
+      {tBytes(Canonical.begin(), Canonical.begin() + 8), "Can only read RIFF files"},
+      {With(8, {'A', 'V', 'I', ' '}), "File TEST.WAV is not a wave file"},
+      {With(20, {3}), "Can only read PCM wave files"},
+      {With(16, {14}), "File TEST.WAV has a format chunk too short"},
+      {With(22, {3}), "Can only read 8-bit or 16-bit mono or stereo wave files"},
+      {With(24, {0, 0, 0, 0}), "Wave file has no sample rate"},
+      {With(12, {'d', 'a', 't', 'a'}), "File TEST.WAV has its data before its format"},
+      {tBytes(Canonical.begin(), Canonical.begin() + 36), "File TEST.WAV has no data chunk"},
+      {tBytes(Canonical.begin(), Canonical.end() - 1), "File TEST.WAV is shorter than its data chunk claims"},
+  };
+  for (const auto& [File, Text] : Cases) {
+    SCOPED_TRACE(Text);
+    tWAVLayout L;
+    EXPECT_EQ(Examine(File, L), Text);
+  }
+  // Trailing bytes are ignored; a partial sample frame is dropped.
+  tBytes Longer = Canonical;
+  Longer.push_back(7);
+  tWAVLayout L;
+  ASSERT_EQ(Examine(Longer, L), "");
+  EXPECT_EQ(L.DataSize, 8);
+  tBytes Odd = With(40, {7});
+  ASSERT_EQ(Examine(Odd, L), "");
+  EXPECT_EQ(L.DataSize, 6);
+}
+
+TEST(WAVLoader, DecodingARefusedFileEndsThroughTheFatalPath) {
+  const tBytes File = ReadWAV("hound/fuzz_oom-48ae4cd061ff8578ad3f23dc87624bd365cf5216.wav");
+  ExpectFatal([&] { tWAVLoader::Decode("TEST.WAV", File.data(), static_cast<int64_t>(File.size())); },
+              "File TEST.WAV has a chunk that runs past its end");
+}
+
+}  // namespace
