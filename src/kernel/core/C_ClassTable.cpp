@@ -4,6 +4,7 @@
 #include "B_DDSLoader.h"
 #include "C_Console.h"
 #include "C_VarsManager.h"
+#include "L_QSSLoader.h"
 #include "M_GenericMathServer.h"
 #include "N_Atmosphere.h"
 #include "N_Camera.h"
@@ -64,6 +65,7 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tMeshLoader::StaticClass());                                 // 36
   Linker.AddClass(tBMPLoader::StaticClass());                                  // 37
   Linker.AddClass(tDDSLoader::StaticClass());                                  // 38
+  Linker.AddClass(tQSSLoader::StaticClass());                                  // 40
   Linker.AddClass(tPrimaryRenderingTarget::StaticClass());                     // 71
   Linker.AddClass(tOGLRenderDevice::StaticClass());                            // 72
   Linker.AddClass(tRGeometryServer::StaticClass());                            // 73
