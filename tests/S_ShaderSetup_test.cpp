@@ -10,20 +10,13 @@
 #include "ChildProcess.h"
 #include "L_QSSLoader.h"
 #include "O_FeedbackContext.h"
+#include "R_OGLShaderResource.h"
 #include "TestFileSystem.h"
 
 namespace {
 
-// The reader alone: a shader that applies no GL state.
-class tReadShader : public tShaderSetup {
-  Q_CLASS(tReadShader, tShaderSetup)
-public:
-  void SetState() override {}
-  void UpdateState(tShaderResource*) override {}
-  void RestoreMatrices() override {}
-  void AttachTextureMatrix(int32_t, tMatrix4*) override {}
-};
-Q_DEFINE_CLASS(tReadShader, tShaderSetup)
+// Reading touches no GL: the render device's shader reads without a context.
+using tReadShader = tOGLShaderResource;
 
 // The shader that the QSS loader's visit of Body (inside the header and the
 // SURFACESHADER section, lines joined by CR LF) fills; the caller disposes it.

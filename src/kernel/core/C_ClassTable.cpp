@@ -25,6 +25,7 @@
 #include "O_VertexArray.h"
 #include "R_GeometryServer.h"
 #include "R_OGLRenderDevice.h"
+#include "R_OGLShaderResource.h"
 #include "R_RenderingTargets.h"
 #include "R_Textures.h"
 #include "RS_ResourcesManager.h"
@@ -71,8 +72,10 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tRGeometryServer::StaticClass());                            // 73
   Linker.AddClass(tWindowsRenderingLayer::StaticClass());                      // 74
   Linker.AddClass(tGenericMathServer::StaticClass());                          // 92
-  // Outside the numbered table: the render device makes its textures by name.
+  // Outside the numbered table: the render device makes its textures and
+  // shaders by name.
   Linker.AddClass(t2DTexture::StaticClass());
   Linker.AddClass(t3DTexture::StaticClass());
   Linker.AddClass(tCubeTexture::StaticClass());
+  Linker.AddClass(tOGLShaderResource::StaticClass());
 }

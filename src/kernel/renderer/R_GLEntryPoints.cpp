@@ -26,6 +26,7 @@ bool LoadGLEntryPoints() {
   Q_RESOLVE(glBindRenderbuffer);
   Q_RESOLVE(glBindTexture);
   Q_RESOLVE(glBitmap);
+  Q_RESOLVE(glBlendFunc);
   Q_RESOLVE(glBufferDataARB);
   Q_RESOLVE(glCallLists);
   Q_RESOLVE(glCheckFramebufferStatus);
@@ -81,6 +82,7 @@ bool LoadGLEntryPoints() {
   Q_RESOLVE(glNormalPointer);
   Q_RESOLVE(glPixelStorei);
   Q_RESOLVE(glPointParameterfARB);
+  Q_RESOLVE(glPointSize);
   Q_RESOLVE(glPolygonMode);
   Q_RESOLVE(glPopAttrib);
   Q_RESOLVE(glPopClientAttrib);
@@ -92,12 +94,15 @@ bool LoadGLEntryPoints() {
   Q_RESOLVE(glReadBuffer);
   Q_RESOLVE(glReadPixels);
   Q_RESOLVE(glRenderbufferStorage);
+  Q_RESOLVE(glRotatef);
   Q_RESOLVE(glSecondaryColorPointerEXT);
   Q_RESOLVE(glStencilFunc);
   Q_RESOLVE(glStencilOp);
   Q_RESOLVE(glTexCoordPointer);
+  Q_RESOLVE(glTexEnvi);
   Q_RESOLVE(glTexImage2D);
   Q_RESOLVE(glTexParameteri);
+  Q_RESOLVE(glTranslatef);
   Q_RESOLVE(glUnmapBufferARB);
   Q_RESOLVE(glUseProgramObjectARB);
   Q_RESOLVE(glVertex3fv);

@@ -18,6 +18,7 @@ struct tGLEntryPoints {
   PFNGLBINDRENDERBUFFERPROC glBindRenderbuffer = nullptr;
   decltype(&::glBindTexture) glBindTexture = nullptr;
   decltype(&::glBitmap) glBitmap = nullptr;
+  decltype(&::glBlendFunc) glBlendFunc = nullptr;
   PFNGLBUFFERDATAARBPROC glBufferDataARB = nullptr;
   decltype(&::glCallLists) glCallLists = nullptr;
   PFNGLCHECKFRAMEBUFFERSTATUSPROC glCheckFramebufferStatus = nullptr;
@@ -73,6 +74,7 @@ struct tGLEntryPoints {
   decltype(&::glNormalPointer) glNormalPointer = nullptr;
   decltype(&::glPixelStorei) glPixelStorei = nullptr;
   PFNGLPOINTPARAMETERFARBPROC glPointParameterfARB = nullptr;
+  decltype(&::glPointSize) glPointSize = nullptr;
   decltype(&::glPolygonMode) glPolygonMode = nullptr;
   decltype(&::glPopAttrib) glPopAttrib = nullptr;
   decltype(&::glPopClientAttrib) glPopClientAttrib = nullptr;
@@ -84,12 +86,15 @@ struct tGLEntryPoints {
   decltype(&::glReadBuffer) glReadBuffer = nullptr;
   decltype(&::glReadPixels) glReadPixels = nullptr;
   PFNGLRENDERBUFFERSTORAGEPROC glRenderbufferStorage = nullptr;
+  decltype(&::glRotatef) glRotatef = nullptr;
   PFNGLSECONDARYCOLORPOINTEREXTPROC glSecondaryColorPointerEXT = nullptr;
   decltype(&::glStencilFunc) glStencilFunc = nullptr;
   decltype(&::glStencilOp) glStencilOp = nullptr;
   decltype(&::glTexCoordPointer) glTexCoordPointer = nullptr;
+  decltype(&::glTexEnvi) glTexEnvi = nullptr;
   decltype(&::glTexImage2D) glTexImage2D = nullptr;
   decltype(&::glTexParameteri) glTexParameteri = nullptr;
+  decltype(&::glTranslatef) glTranslatef = nullptr;
   PFNGLUNMAPBUFFERARBPROC glUnmapBufferARB = nullptr;
   PFNGLUSEPROGRAMOBJECTARBPROC glUseProgramObjectARB = nullptr;
   decltype(&::glVertex3fv) glVertex3fv = nullptr;
