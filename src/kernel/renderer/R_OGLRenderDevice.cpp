@@ -18,6 +18,7 @@
 #include "O_OSRenderingLayer.h"
 #include "O_OutputDevice.h"
 #include "O_RenderingContext.h"
+#include "O_ResourcesManager.h"
 #include "O_Shader.h"
 #include "O_Texture.h"
 #include "O_VertexArray.h"
@@ -131,10 +132,10 @@ bool tOGLRenderDevice::CreateRenderingContext(tQObject* TargetViewport) {
 
   ScreenShot = NewObject<tOGLScreenCaptureDevice>();
 
-  // Surface shaders are not built yet: frames apply the empty shader's state
-  // themselves (ApplyEmptyState) until "shaders\empty.shader" can be loaded.
+  // Every frame begins with the empty shader's state, so a frame always has a
+  // shader to compare the next one with.
   Logger->Log("Almost done...");
-  Logger->Log("No surface shaders yet: shaders\\empty.shader skipped");
+  EmptyShader = static_cast<tShaderResource*>(Resources->LoadShader("shaders\\empty.shader"));
 
   SetFogColor(QC_BLACK);
 
@@ -247,11 +248,7 @@ void tOGLRenderDevice::BeginFrame(tRenderTarget Target) {
   tRenderDevice::BeginFrame(Target);
   MaskValue = 0;
   DefaultFrame->BeginFrame(WireFrame);
-  if (EmptyShader) {
-    DefaultFrame->SetState(EmptyShader);
-  } else {
-    ApplyEmptyState();
-  }
+  DefaultFrame->SetState(EmptyShader);
 }
 
 void tOGLRenderDevice::EndFrame() {
@@ -283,29 +280,14 @@ void tOGLRenderDevice::EndFrame() {
   DefaultRenderingTarget->SwapBuffers();
 }
 
-void tOGLRenderDevice::ApplyEmptyState() {
-  GL.glDisable(GL_TEXTURE_2D);
-  GL.glDisable(GL_TEXTURE_3D);
-  GL.glDisable(GL_TEXTURE_CUBE_MAP);
-  GL.glDisable(GL_BLEND);
-  GL.glEnable(GL_DEPTH_TEST);
-  GL.glDepthMask(GL_TRUE);
-  GL.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  DefaultFrame->State_CurrentShader = nullptr;
-}
-
 void tOGLRenderDevice::SetRenderState(tShaderResource* Shader) {
-  if (Shader) {
-    DefaultFrame->UpdateState(Shader);
-  } else if (DefaultFrame->State_CurrentShader) {
-    ApplyEmptyState();  // nil stands for the empty shader while none is loaded
-  }
+  DefaultFrame->UpdateState(Shader);
 }
 
 void tOGLRenderDevice::AddBuffer(tVertexArray* Geometry, tShaderResource* Shader) {
   SetRenderState(Shader);
   Geometry->FeedIntoGPU();
-  if (Shader) Shader->RestoreMatrices();
+  Shader->RestoreMatrices();
   UpdateStatistics(Geometry->Primitive(), Geometry->GetActiveVertexCount());
   DefaultFrame->FlushBuffer();
 }
