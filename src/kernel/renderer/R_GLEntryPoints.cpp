@@ -19,6 +19,7 @@ bool Resolve(tEntry& Entry, const char* Name) {
 bool LoadGLEntryPoints() {
   bool Found = true;
   Q_RESOLVE(glActiveTextureARB);
+  Q_RESOLVE(glAttachObjectARB);
   Q_RESOLVE(glBegin);
   Q_RESOLVE(glBeginQueryARB);
   Q_RESOLVE(glBindBufferARB);
@@ -39,10 +40,14 @@ bool LoadGLEntryPoints() {
   Q_RESOLVE(glColor4fv);
   Q_RESOLVE(glColorMask);
   Q_RESOLVE(glColorPointer);
+  Q_RESOLVE(glCompileShaderARB);
   Q_RESOLVE(glCopyTexImage2D);
+  Q_RESOLVE(glCreateProgramObjectARB);
+  Q_RESOLVE(glCreateShaderObjectARB);
   Q_RESOLVE(glDeleteBuffersARB);
   Q_RESOLVE(glDeleteFramebuffers);
   Q_RESOLVE(glDeleteLists);
+  Q_RESOLVE(glDeleteObjectARB);
   Q_RESOLVE(glDeleteQueriesARB);
   Q_RESOLVE(glDeleteRenderbuffers);
   Q_RESOLVE(glDeleteTextures);
@@ -64,14 +69,19 @@ bool LoadGLEntryPoints() {
   Q_RESOLVE(glGenQueriesARB);
   Q_RESOLVE(glGenRenderbuffers);
   Q_RESOLVE(glGenTextures);
+  Q_RESOLVE(glGetAttribLocationARB);
   Q_RESOLVE(glGetError);
   Q_RESOLVE(glGetFloatv);
+  Q_RESOLVE(glGetInfoLogARB);
   Q_RESOLVE(glGetIntegerv);
+  Q_RESOLVE(glGetObjectParameterivARB);
   Q_RESOLVE(glGetQueryObjectivARB);
   Q_RESOLVE(glGetString);
+  Q_RESOLVE(glGetUniformLocationARB);
   Q_RESOLVE(glHint);
   Q_RESOLVE(glIsFramebuffer);
   Q_RESOLVE(glLineWidth);
+  Q_RESOLVE(glLinkProgramARB);
   Q_RESOLVE(glListBase);
   Q_RESOLVE(glLoadIdentity);
   Q_RESOLVE(glLoadMatrixf);
@@ -96,6 +106,7 @@ bool LoadGLEntryPoints() {
   Q_RESOLVE(glRenderbufferStorage);
   Q_RESOLVE(glRotatef);
   Q_RESOLVE(glSecondaryColorPointerEXT);
+  Q_RESOLVE(glShaderSourceARB);
   Q_RESOLVE(glStencilFunc);
   Q_RESOLVE(glStencilOp);
   Q_RESOLVE(glTexCoordPointer);
@@ -103,6 +114,10 @@ bool LoadGLEntryPoints() {
   Q_RESOLVE(glTexImage2D);
   Q_RESOLVE(glTexParameteri);
   Q_RESOLVE(glTranslatef);
+  Q_RESOLVE(glUniform1fARB);
+  Q_RESOLVE(glUniform1iARB);
+  Q_RESOLVE(glUniform4fARB);
+  Q_RESOLVE(glUniformMatrix4fvARB);
   Q_RESOLVE(glUnmapBufferARB);
   Q_RESOLVE(glUseProgramObjectARB);
   Q_RESOLVE(glVertex3fv);

@@ -11,6 +11,7 @@
 
 struct tGLEntryPoints {
   PFNGLACTIVETEXTUREARBPROC glActiveTextureARB = nullptr;
+  PFNGLATTACHOBJECTARBPROC glAttachObjectARB = nullptr;
   decltype(&::glBegin) glBegin = nullptr;
   PFNGLBEGINQUERYARBPROC glBeginQueryARB = nullptr;
   PFNGLBINDBUFFERARBPROC glBindBufferARB = nullptr;
@@ -31,10 +32,14 @@ struct tGLEntryPoints {
   decltype(&::glColor4fv) glColor4fv = nullptr;
   decltype(&::glColorMask) glColorMask = nullptr;
   decltype(&::glColorPointer) glColorPointer = nullptr;
+  PFNGLCOMPILESHADERARBPROC glCompileShaderARB = nullptr;
   decltype(&::glCopyTexImage2D) glCopyTexImage2D = nullptr;
+  PFNGLCREATEPROGRAMOBJECTARBPROC glCreateProgramObjectARB = nullptr;
+  PFNGLCREATESHADEROBJECTARBPROC glCreateShaderObjectARB = nullptr;
   PFNGLDELETEBUFFERSARBPROC glDeleteBuffersARB = nullptr;
   PFNGLDELETEFRAMEBUFFERSPROC glDeleteFramebuffers = nullptr;
   decltype(&::glDeleteLists) glDeleteLists = nullptr;
+  PFNGLDELETEOBJECTARBPROC glDeleteObjectARB = nullptr;
   PFNGLDELETEQUERIESARBPROC glDeleteQueriesARB = nullptr;
   PFNGLDELETERENDERBUFFERSPROC glDeleteRenderbuffers = nullptr;
   decltype(&::glDeleteTextures) glDeleteTextures = nullptr;
@@ -56,14 +61,19 @@ struct tGLEntryPoints {
   PFNGLGENQUERIESARBPROC glGenQueriesARB = nullptr;
   PFNGLGENRENDERBUFFERSPROC glGenRenderbuffers = nullptr;
   decltype(&::glGenTextures) glGenTextures = nullptr;
+  PFNGLGETATTRIBLOCATIONARBPROC glGetAttribLocationARB = nullptr;
   decltype(&::glGetError) glGetError = nullptr;
   decltype(&::glGetFloatv) glGetFloatv = nullptr;
+  PFNGLGETINFOLOGARBPROC glGetInfoLogARB = nullptr;
   decltype(&::glGetIntegerv) glGetIntegerv = nullptr;
+  PFNGLGETOBJECTPARAMETERIVARBPROC glGetObjectParameterivARB = nullptr;
   PFNGLGETQUERYOBJECTIVARBPROC glGetQueryObjectivARB = nullptr;
   decltype(&::glGetString) glGetString = nullptr;
+  PFNGLGETUNIFORMLOCATIONARBPROC glGetUniformLocationARB = nullptr;
   decltype(&::glHint) glHint = nullptr;
   PFNGLISFRAMEBUFFERPROC glIsFramebuffer = nullptr;
   decltype(&::glLineWidth) glLineWidth = nullptr;
+  PFNGLLINKPROGRAMARBPROC glLinkProgramARB = nullptr;
   decltype(&::glListBase) glListBase = nullptr;
   decltype(&::glLoadIdentity) glLoadIdentity = nullptr;
   decltype(&::glLoadMatrixf) glLoadMatrixf = nullptr;
@@ -88,6 +98,7 @@ struct tGLEntryPoints {
   PFNGLRENDERBUFFERSTORAGEPROC glRenderbufferStorage = nullptr;
   decltype(&::glRotatef) glRotatef = nullptr;
   PFNGLSECONDARYCOLORPOINTEREXTPROC glSecondaryColorPointerEXT = nullptr;
+  PFNGLSHADERSOURCEARBPROC glShaderSourceARB = nullptr;
   decltype(&::glStencilFunc) glStencilFunc = nullptr;
   decltype(&::glStencilOp) glStencilOp = nullptr;
   decltype(&::glTexCoordPointer) glTexCoordPointer = nullptr;
@@ -95,6 +106,10 @@ struct tGLEntryPoints {
   decltype(&::glTexImage2D) glTexImage2D = nullptr;
   decltype(&::glTexParameteri) glTexParameteri = nullptr;
   decltype(&::glTranslatef) glTranslatef = nullptr;
+  PFNGLUNIFORM1FARBPROC glUniform1fARB = nullptr;
+  PFNGLUNIFORM1IARBPROC glUniform1iARB = nullptr;
+  PFNGLUNIFORM4FARBPROC glUniform4fARB = nullptr;
+  PFNGLUNIFORMMATRIX4FVARBPROC glUniformMatrix4fvARB = nullptr;
   PFNGLUNMAPBUFFERARBPROC glUnmapBufferARB = nullptr;
   PFNGLUSEPROGRAMOBJECTARBPROC glUseProgramObjectARB = nullptr;
   decltype(&::glVertex3fv) glVertex3fv = nullptr;

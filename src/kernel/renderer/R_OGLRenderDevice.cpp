@@ -29,6 +29,7 @@
 #include "R_FrustumCuller.h"
 #include "R_GLEntryPoints.h"
 #include "R_GLULibrary.h"
+#include "R_HLSLProgram.h"
 #include "R_OpenGLExtensions.h"
 #include "R_ScreenCapture.h"
 #include "R_VertexArrays.h"
@@ -200,11 +201,11 @@ tMeshResource* tOGLRenderDevice::CreateMesh() { return InstantiateEmpty<tMeshRes
 
 tShaderResource* tOGLRenderDevice::CreateShader() { return InstantiateEmpty<tShaderResource>("tOGLShaderResource"); }
 
-// A GLSL program is a plain object, made with new + Init once its class is
-// built; until then the linker refuses the class by name.
+// A GLSL program is a plain object: made here, owned by its surface shader.
 tShaderProgram* tOGLRenderDevice::CreateShaderProgram() {
-  Linker->InstantiateClassByName("tHLSLProgram", "");
-  return nullptr;
+  auto* Program = new tHLSLProgram;
+  Program->Init();
+  return Program;
 }
 
 tQueryFeedbackContext* tOGLRenderDevice::AllocateOcclusionQueryFC() { return NewObject<tOCFeedbackContext>(); }
