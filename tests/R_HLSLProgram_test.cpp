@@ -8,6 +8,7 @@
 
 #include "ChildProcess.h"
 #include "Globals.h"
+#include "NoLeakCheck.h"
 #include "R_GLEntryPoints.h"
 #include "ResolveGL.h"
 #include "StandInRenderDevice.h"
@@ -48,6 +49,7 @@ protected:
 };
 
 TEST_F(HLSLProgram, FeedsItsLocalsAndDrawsWithThem) {
+  tNoLeakCheck NoLeaks;  // Mesa keeps blocks of compiled programs past the context
   tHLSLProgram* P = Make("uniform vec4 local0;\r\nuniform vec4 local1;\r\nuniform vec4 DeltaTex;\r\nuniform sampler2D Texture2;\r\n"
                          "void main() { gl_FragColor = local1 + DeltaTex + local0 * texture2D(Texture2, vec2(0.5)); }");
   P->Compile();
@@ -79,6 +81,7 @@ TEST_F(HLSLProgram, FeedsItsLocalsAndDrawsWithThem) {
   EXPECT_EQ(Pixel[1], 255);
   EXPECT_EQ(Pixel[2], 0);
   DonePlain(P);
+  GL.glFinish();
 }
 
 TEST_F(HLSLProgram, BrokenProgramsLogTheirInfoAndEnd) {

@@ -46,6 +46,7 @@
 #include "WinViewport.h"
 #include "RawImageLoader.h"
 #include "ResolveGL.h"
+#include "NoLeakCheck.h"
 
 namespace {
 
@@ -175,6 +176,9 @@ protected:
 
   std::vector<std::string> Log() { return TestLogLines(); }
 
+  // Every frame begins with the empty shader's texture combiner, for which
+  // Mesa builds a fixed-function program it keeps past the context.
+  tNoLeakCheck NoLeaks;
   tTestFileSystem Files;
   tScopedTestVars Vars;
   tObjectsLinker* TheLinker = nullptr;
