@@ -1,5 +1,6 @@
 #include "S_ShaderSetup.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Globals.h"
@@ -219,7 +220,7 @@ void tShaderSetup::Accept_TextureAnimate(const std::string& ParamName, const std
     std::string* Names = TexturesDesc[CurrentTextureUnit];
     const std::string Template = Names[0];
     Logger->Guard(!Template.empty(), "File name for texture must be given");
-    const auto Width = static_cast<uint8_t>(std::lround(ExpandZeroes));
+    const auto Width = static_cast<uint8_t>(std::max(0L, std::lround(ExpandZeroes)));  // a negative width pads nothing
     for (int32_t I = 1; I <= Frames; ++I) Names[I - 1] = FormatString(Template, Width, {I});
   } else if (ParamName == "DISPLACEUV") {
     T.Animation = TA_DISPLACEUV;
