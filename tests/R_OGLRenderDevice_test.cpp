@@ -31,7 +31,10 @@
 #include "O_Texture.h"
 #include "R_Colors.h"
 #include "R_Frame.h"
+#include "L_QSSLoader.h"
 #include "R_GeometryServer.h"
+#include "R_OGLShaderResource.h"
+#include "RS_ResourcesManager.h"
 #include "R_GLEntryPoints.h"
 #include "R_RenderingTargets.h"
 #include "TestConsole.h"
@@ -43,6 +46,7 @@
 #include "WinViewport.h"
 #include "RawImageLoader.h"
 #include "ResolveGL.h"
+#include "NoLeakCheck.h"
 
 namespace {
 
@@ -85,6 +89,7 @@ protected:
 
   void SetUp() override {
     Files.Make("StdConfig/engine.ini", INIText);
+    Files.Make("shaders/empty.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n");
     Files.Mirror();
     TheLinker = NewObject<tObjectsLinker>();
     Linker = TheLinker;
@@ -92,13 +97,19 @@ protected:
     TheLinker->AddClass(tPrimaryRenderingTarget::StaticClass());
     TheLinker->AddClass(tRGeometryServer::StaticClass());
     TheLinker->AddClass(tWindowsTTFManipulator::StaticClass(CT_SpawnableConstructor));
+    TheLinker->AddClass(tQSSLoader::StaticClass());
+    TheLinker->AddClass(tOGLShaderResource::StaticClass());
     auto* INI = new tQINIFile;
     INI->Init("StdConfig\\engine.ini");
     EngineINI = INI;
+    TheResources = NewObject<tQResourcesManager>();
+    Resources = TheResources;
   }
   void TearDown() override {
     Window.reset();  // the viewport detaches the device, whose fonts reach it through the engine
     if (Device) tQObject::DisposeObject(Device);
+    Resources = nullptr;
+    tQObject::DisposeObject(TheResources);  // the empty shader with it
     DonePlain(EngineINI);
     Linker = nullptr;
     tQObject::DisposeObject(TheLinker);
@@ -165,9 +176,13 @@ protected:
 
   std::vector<std::string> Log() { return TestLogLines(); }
 
+  // Every frame begins with the empty shader's texture combiner, for which
+  // Mesa builds a fixed-function program it keeps past the context.
+  tNoLeakCheck NoLeaks;
   tTestFileSystem Files;
   tScopedTestVars Vars;
   tObjectsLinker* TheLinker = nullptr;
+  tQResourcesManager* TheResources = nullptr;
   std::optional<tScopedTestWindow> Window;
   tWinViewport* Viewport = nullptr;
   tOGLRenderDevice* Device = nullptr;
@@ -191,6 +206,10 @@ TEST_F(OGLRenderDevice, StartsWithItsSetUpStepsInOrder) {
   }
   EXPECT_TRUE(Device->ContextExist);
   EXPECT_TRUE(Device->ShowStats);
+  // The empty shader came through the resources manager, and frames begin with it.
+  EXPECT_EQ(Device->EmptyShader, Resources->LoadShader("shaders\\empty.shader"));
+  EXPECT_EQ(Device->EmptyShader->ClassName(), "TOGLSHADERRESOURCE");
+  EXPECT_EQ(Device->DefaultFrame->State_CurrentShader, Device->EmptyShader);
   EXPECT_FLOAT_EQ(Device->GetFOV(), 90.0f);
   EXPECT_TRUE(T.IsList(Device->GetDefaultFontID() + 95));
   // The warm-up frame's text stays queued until the next frame begins: it was

@@ -139,6 +139,7 @@ TEST(EngineProgram, SampleDataStopsAtTheWindowManager) {
   tTempDir Game;
   std::filesystem::create_directories(Game / "data");
   std::filesystem::copy(QUENDARVIK_SOURCE_DIR "/data/StdConfig", Game / "data/StdConfig");
+  std::filesystem::copy(QUENDARVIK_SOURCE_DIR "/data/shaders", Game / "data/shaders");
   const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
   EXPECT_EQ(R.ExitCode, 255) << R.Out;
   EXPECT_NE(R.Err.find("Unable to instantiate class: class not found: TWINDOWMANAGER\r\n"), std::string::npos) << R.Err;

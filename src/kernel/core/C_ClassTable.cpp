@@ -8,6 +8,7 @@
 #include "B_DDSLoader.h"
 #include "C_Console.h"
 #include "C_VarsManager.h"
+#include "L_QSSLoader.h"
 #include "M_GenericMathServer.h"
 #include "N_AudioSubSystem.h"
 #include "N_Atmosphere.h"
@@ -32,6 +33,7 @@
 #include "Q_WAV.h"
 #include "R_GeometryServer.h"
 #include "R_OGLRenderDevice.h"
+#include "R_OGLShaderResource.h"
 #include "R_RenderingTargets.h"
 #include "R_Textures.h"
 #include "RS_ResourcesManager.h"
@@ -72,6 +74,7 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tMeshLoader::StaticClass());                                 // 36
   Linker.AddClass(tBMPLoader::StaticClass());                                  // 37
   Linker.AddClass(tDDSLoader::StaticClass());                                  // 38
+  Linker.AddClass(tQSSLoader::StaticClass());                                  // 40
   Linker.AddClass(tPrimaryRenderingTarget::StaticClass());                     // 71
   Linker.AddClass(tOGLRenderDevice::StaticClass());                            // 72
   Linker.AddClass(tRGeometryServer::StaticClass());                            // 73
@@ -83,11 +86,13 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tWAVLoader::StaticClass());                                  // 81
   Linker.AddClass(tGenericMathServer::StaticClass());                          // 92
   Linker.AddClass(tNullAudioSubSystem::StaticClass());                         // 93
-  // Outside the numbered table: the render device makes its textures by name.
+  // Outside the numbered table: the render device makes its textures and
+  // shaders by name.
   Linker.AddClass(t2DTexture::StaticClass());
   Linker.AddClass(t3DTexture::StaticClass());
   Linker.AddClass(tCubeTexture::StaticClass());
+  Linker.AddClass(tOGLShaderResource::StaticClass());
   // The game's one-shot sound, which the interface and the weather make by
-  // name, until the game registers its own classes.
+  // name; the game's own class table takes it over when the game exists.
   Linker.AddClass(tAnnouncer::StaticClass(CT_SpawnableConstructor));
 }

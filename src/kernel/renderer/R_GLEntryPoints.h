@@ -11,6 +11,7 @@
 
 struct tGLEntryPoints {
   PFNGLACTIVETEXTUREARBPROC glActiveTextureARB = nullptr;
+  PFNGLATTACHOBJECTARBPROC glAttachObjectARB = nullptr;
   decltype(&::glBegin) glBegin = nullptr;
   PFNGLBEGINQUERYARBPROC glBeginQueryARB = nullptr;
   PFNGLBINDBUFFERARBPROC glBindBufferARB = nullptr;
@@ -18,6 +19,7 @@ struct tGLEntryPoints {
   PFNGLBINDRENDERBUFFERPROC glBindRenderbuffer = nullptr;
   decltype(&::glBindTexture) glBindTexture = nullptr;
   decltype(&::glBitmap) glBitmap = nullptr;
+  decltype(&::glBlendFunc) glBlendFunc = nullptr;
   PFNGLBUFFERDATAARBPROC glBufferDataARB = nullptr;
   decltype(&::glCallLists) glCallLists = nullptr;
   PFNGLCHECKFRAMEBUFFERSTATUSPROC glCheckFramebufferStatus = nullptr;
@@ -30,10 +32,14 @@ struct tGLEntryPoints {
   decltype(&::glColor4fv) glColor4fv = nullptr;
   decltype(&::glColorMask) glColorMask = nullptr;
   decltype(&::glColorPointer) glColorPointer = nullptr;
+  PFNGLCOMPILESHADERARBPROC glCompileShaderARB = nullptr;
   decltype(&::glCopyTexImage2D) glCopyTexImage2D = nullptr;
+  PFNGLCREATEPROGRAMOBJECTARBPROC glCreateProgramObjectARB = nullptr;
+  PFNGLCREATESHADEROBJECTARBPROC glCreateShaderObjectARB = nullptr;
   PFNGLDELETEBUFFERSARBPROC glDeleteBuffersARB = nullptr;
   PFNGLDELETEFRAMEBUFFERSPROC glDeleteFramebuffers = nullptr;
   decltype(&::glDeleteLists) glDeleteLists = nullptr;
+  PFNGLDELETEOBJECTARBPROC glDeleteObjectARB = nullptr;
   PFNGLDELETEQUERIESARBPROC glDeleteQueriesARB = nullptr;
   PFNGLDELETERENDERBUFFERSPROC glDeleteRenderbuffers = nullptr;
   decltype(&::glDeleteTextures) glDeleteTextures = nullptr;
@@ -55,14 +61,19 @@ struct tGLEntryPoints {
   PFNGLGENQUERIESARBPROC glGenQueriesARB = nullptr;
   PFNGLGENRENDERBUFFERSPROC glGenRenderbuffers = nullptr;
   decltype(&::glGenTextures) glGenTextures = nullptr;
+  PFNGLGETATTRIBLOCATIONARBPROC glGetAttribLocationARB = nullptr;
   decltype(&::glGetError) glGetError = nullptr;
   decltype(&::glGetFloatv) glGetFloatv = nullptr;
+  PFNGLGETINFOLOGARBPROC glGetInfoLogARB = nullptr;
   decltype(&::glGetIntegerv) glGetIntegerv = nullptr;
+  PFNGLGETOBJECTPARAMETERIVARBPROC glGetObjectParameterivARB = nullptr;
   PFNGLGETQUERYOBJECTIVARBPROC glGetQueryObjectivARB = nullptr;
   decltype(&::glGetString) glGetString = nullptr;
+  PFNGLGETUNIFORMLOCATIONARBPROC glGetUniformLocationARB = nullptr;
   decltype(&::glHint) glHint = nullptr;
   PFNGLISFRAMEBUFFERPROC glIsFramebuffer = nullptr;
   decltype(&::glLineWidth) glLineWidth = nullptr;
+  PFNGLLINKPROGRAMARBPROC glLinkProgramARB = nullptr;
   decltype(&::glListBase) glListBase = nullptr;
   decltype(&::glLoadIdentity) glLoadIdentity = nullptr;
   decltype(&::glLoadMatrixf) glLoadMatrixf = nullptr;
@@ -73,6 +84,7 @@ struct tGLEntryPoints {
   decltype(&::glNormalPointer) glNormalPointer = nullptr;
   decltype(&::glPixelStorei) glPixelStorei = nullptr;
   PFNGLPOINTPARAMETERFARBPROC glPointParameterfARB = nullptr;
+  decltype(&::glPointSize) glPointSize = nullptr;
   decltype(&::glPolygonMode) glPolygonMode = nullptr;
   decltype(&::glPopAttrib) glPopAttrib = nullptr;
   decltype(&::glPopClientAttrib) glPopClientAttrib = nullptr;
@@ -84,12 +96,20 @@ struct tGLEntryPoints {
   decltype(&::glReadBuffer) glReadBuffer = nullptr;
   decltype(&::glReadPixels) glReadPixels = nullptr;
   PFNGLRENDERBUFFERSTORAGEPROC glRenderbufferStorage = nullptr;
+  decltype(&::glRotatef) glRotatef = nullptr;
   PFNGLSECONDARYCOLORPOINTEREXTPROC glSecondaryColorPointerEXT = nullptr;
+  PFNGLSHADERSOURCEARBPROC glShaderSourceARB = nullptr;
   decltype(&::glStencilFunc) glStencilFunc = nullptr;
   decltype(&::glStencilOp) glStencilOp = nullptr;
   decltype(&::glTexCoordPointer) glTexCoordPointer = nullptr;
+  decltype(&::glTexEnvi) glTexEnvi = nullptr;
   decltype(&::glTexImage2D) glTexImage2D = nullptr;
   decltype(&::glTexParameteri) glTexParameteri = nullptr;
+  decltype(&::glTranslatef) glTranslatef = nullptr;
+  PFNGLUNIFORM1FARBPROC glUniform1fARB = nullptr;
+  PFNGLUNIFORM1IARBPROC glUniform1iARB = nullptr;
+  PFNGLUNIFORM4FARBPROC glUniform4fARB = nullptr;
+  PFNGLUNIFORMMATRIX4FVARBPROC glUniformMatrix4fvARB = nullptr;
   PFNGLUNMAPBUFFERARBPROC glUnmapBufferARB = nullptr;
   PFNGLUSEPROGRAMOBJECTARBPROC glUseProgramObjectARB = nullptr;
   decltype(&::glVertex3fv) glVertex3fv = nullptr;

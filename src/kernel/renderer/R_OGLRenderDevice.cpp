@@ -18,6 +18,7 @@
 #include "O_OSRenderingLayer.h"
 #include "O_OutputDevice.h"
 #include "O_RenderingContext.h"
+#include "O_ResourcesManager.h"
 #include "O_Shader.h"
 #include "O_Texture.h"
 #include "O_VertexArray.h"
@@ -28,6 +29,7 @@
 #include "R_FrustumCuller.h"
 #include "R_GLEntryPoints.h"
 #include "R_GLULibrary.h"
+#include "R_HLSLProgram.h"
 #include "R_OpenGLExtensions.h"
 #include "R_ScreenCapture.h"
 #include "R_VertexArrays.h"
@@ -131,10 +133,10 @@ bool tOGLRenderDevice::CreateRenderingContext(tQObject* TargetViewport) {
 
   ScreenShot = NewObject<tOGLScreenCaptureDevice>();
 
-  // Surface shaders are not built yet: frames apply the empty shader's state
-  // themselves (ApplyEmptyState) until "shaders\empty.shader" can be loaded.
+  // Every frame begins with the empty shader's state, so a frame always has a
+  // shader to compare the next one with.
   Logger->Log("Almost done...");
-  Logger->Log("No surface shaders yet: shaders\\empty.shader skipped");
+  EmptyShader = static_cast<tShaderResource*>(Resources->LoadShader("shaders\\empty.shader"));
 
   SetFogColor(QC_BLACK);
 
@@ -199,11 +201,11 @@ tMeshResource* tOGLRenderDevice::CreateMesh() { return InstantiateEmpty<tMeshRes
 
 tShaderResource* tOGLRenderDevice::CreateShader() { return InstantiateEmpty<tShaderResource>("tOGLShaderResource"); }
 
-// A GLSL program is a plain object, made with new + Init once its class is
-// built; until then the linker refuses the class by name.
+// A GLSL program is a plain object: made here, owned by its surface shader.
 tShaderProgram* tOGLRenderDevice::CreateShaderProgram() {
-  Linker->InstantiateClassByName("tHLSLProgram", "");
-  return nullptr;
+  auto* Program = new tHLSLProgram;
+  Program->Init();
+  return Program;
 }
 
 tQueryFeedbackContext* tOGLRenderDevice::AllocateOcclusionQueryFC() { return NewObject<tOCFeedbackContext>(); }
@@ -247,11 +249,7 @@ void tOGLRenderDevice::BeginFrame(tRenderTarget Target) {
   tRenderDevice::BeginFrame(Target);
   MaskValue = 0;
   DefaultFrame->BeginFrame(WireFrame);
-  if (EmptyShader) {
-    DefaultFrame->SetState(EmptyShader);
-  } else {
-    ApplyEmptyState();
-  }
+  DefaultFrame->SetState(EmptyShader);
 }
 
 void tOGLRenderDevice::EndFrame() {
@@ -283,29 +281,14 @@ void tOGLRenderDevice::EndFrame() {
   DefaultRenderingTarget->SwapBuffers();
 }
 
-void tOGLRenderDevice::ApplyEmptyState() {
-  GL.glDisable(GL_TEXTURE_2D);
-  GL.glDisable(GL_TEXTURE_3D);
-  GL.glDisable(GL_TEXTURE_CUBE_MAP);
-  GL.glDisable(GL_BLEND);
-  GL.glEnable(GL_DEPTH_TEST);
-  GL.glDepthMask(GL_TRUE);
-  GL.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  DefaultFrame->State_CurrentShader = nullptr;
-}
-
 void tOGLRenderDevice::SetRenderState(tShaderResource* Shader) {
-  if (Shader) {
-    DefaultFrame->UpdateState(Shader);
-  } else if (DefaultFrame->State_CurrentShader) {
-    ApplyEmptyState();  // nil stands for the empty shader while none is loaded
-  }
+  DefaultFrame->UpdateState(Shader);
 }
 
 void tOGLRenderDevice::AddBuffer(tVertexArray* Geometry, tShaderResource* Shader) {
   SetRenderState(Shader);
   Geometry->FeedIntoGPU();
-  if (Shader) Shader->RestoreMatrices();
+  Shader->RestoreMatrices();
   UpdateStatistics(Geometry->Primitive(), Geometry->GetActiveVertexCount());
   DefaultFrame->FlushBuffer();
 }

@@ -99,9 +99,6 @@ public:
   tFont* DefaultFont = nullptr;
 
 private:
-  // The state of the empty surface shader, applied while no shader object of
-  // it exists: no texture, no blending, depth test and all writes on.
-  void ApplyEmptyState();
   // Empty-shader state and the 2D projection in which texts are drawn.
   void BeginTextDrawing();
   // Draws at most 255 characters of S.

@@ -1,0 +1,3 @@
+!!QSS1.1
+SurfaceShader {
+}

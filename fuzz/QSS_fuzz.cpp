@@ -1,0 +1,59 @@
+// Fuzzes the surface shader script reader with arbitrary texts read as XQML
+// trees and visited by a shader. A script the reader refuses ends through
+// the fatal path by design; here the logger's fatal path throws instead, so
+// that one refusal does not end the fuzzer, and the tree and the shader are
+// disposed after it as after an accepted script.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "C_Logger.h"
+#include "F_FileStreams.h"
+#include "FuzzFileSystem.h"
+#include "P_SimpleParser.h"
+#include "P_XQML.h"
+#include "R_OGLShaderResource.h"
+
+namespace {
+
+struct tRefused {};
+
+class tThrowingLogger : public tCoreLogger {
+public:
+  [[noreturn]] void DoFatal(const std::string&) override { throw tRefused(); }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  if (Size < 1 || Size > 65536) return 0;  // an empty text is fatal for the tokenizer by design
+  WriteFuzzFile("input.shader", Data, Size);
+  static tLoggingDevice* FolderLogger = Logger;  // kept, as the file system's trail refers to it
+  (void)FolderLogger;
+  static tThrowingLogger* Log = [] {
+    auto* L = new tThrowingLogger;
+    L->Init("", LOG_DISABLED);
+    return L;
+  }();
+  Logger = Log;
+  tIFileMapper Stream;
+  Stream.Init("input.shader", FSTREAM_HALTONERRORS);
+  tParser* P = Stream.GetParser();
+  tFileXQMLTreeBuilder B;
+  B.Init(P, FSTREAM_REAPORTERRORS);
+  tResourceFileNode* Tree = B.GetTree();
+  B.Done();
+  DonePlain(P);
+  Stream.Done();
+  if (!Tree) return 0;
+  auto* Shader = NewObject<tOGLShaderResource>();
+  try {
+    Tree->AcceptVisitor(Shader);
+    // What was read stays within the shader's fixed arrays.
+    if (Shader->TexturesUsed > tShaderSetup::MaxTextureUnits || Shader->CurrentTextureUnit >= tShaderSetup::MaxTextureUnits) abort();
+  } catch (const tRefused&) {
+  }
+  tQObject::DisposeObject(Shader);
+  tQObject::DisposeObject(Tree);
+  return 0;
+}

@@ -1,0 +1,128 @@
+#include "R_HLSLProgram.h"
+
+#include <memory>
+
+#include "Globals.h"
+#include "M_Matrix.h"
+#include "O_Camera.h"
+#include "O_Engine.h"
+#include "O_FileSystem.h"
+#include "O_OutputDevice.h"
+#include "O_RenderDevice.h"
+#include "O_World.h"
+#include "R_GLEntryPoints.h"
+#include "Utils.h"
+
+void tHLSLProgram::Init() { tShaderProgram::Init(); }
+
+void tHLSLProgram::LoadVertexShaderFromFile(const std::string& FileName) {
+  VertexShader = LoadShader(GL_VERTEX_SHADER_ARB, FileName);
+}
+
+void tHLSLProgram::LoadFragmentShaderFromFile(const std::string& FileName) {
+  FragmentShader = LoadShader(GL_FRAGMENT_SHADER_ARB, FileName);
+}
+
+void tHLSLProgram::LogInfo(uint32_t Object) {
+  GLint Length = 0;
+  GL.glGetObjectParameterivARB(Object, GL_OBJECT_INFO_LOG_LENGTH_ARB, &Length);
+  if (Length <= 0) return;
+  auto Info = std::make_unique<char[]>(Length);
+  GL.glGetInfoLogARB(Object, Length, nullptr, Info.get());
+  Logger->Log(Info.get());
+}
+
+uint32_t tHLSLProgram::LoadShader(uint32_t ShaderType, const std::string& FileName) {
+  tProcScope Trail("tHLSLProgram.LoadShader(" + FileName + ")");
+  const std::unique_ptr<char[]> Text = FileSystem->LoadTextFile(FileName);
+  Engine->Renderer->CheckError();
+  const GLhandleARB H = GL.glCreateShaderObjectARB(ShaderType);
+  const GLcharARB* Source = Text.get();
+  GL.glShaderSourceARB(H, 1, &Source, nullptr);
+  GL.glCompileShaderARB(H);
+  GLint Status = 0;
+  GL.glGetObjectParameterivARB(H, GL_OBJECT_COMPILE_STATUS_ARB, &Status);
+  LogInfo(H);
+  if (!Status) Logger->Fatal("Shader wasn't compiled");
+  Logger->Log("Checking GL state");
+  Engine->Renderer->CheckError();
+  return H;
+}
+
+void tHLSLProgram::Compile() {
+  tProcScope Trail("tHLSLProgram.Compile()");
+  ProgramID = GL.glCreateProgramObjectARB();
+  if (VertexShader) GL.glAttachObjectARB(ProgramID, VertexShader);
+  if (FragmentShader) GL.glAttachObjectARB(ProgramID, FragmentShader);
+  Logger->Log("Linking program...");
+  GL.glLinkProgramARB(ProgramID);
+  GLint Status = 0;
+  GL.glGetObjectParameterivARB(ProgramID, GL_OBJECT_LINK_STATUS_ARB, &Status);
+  LogInfo(ProgramID);
+  if (!Status) Logger->Fatal("Shader wasn't linked");
+  Engine->Renderer->CheckError();
+  Logger->Log("Retriving uniforms locations...");
+  GL.glUseProgramObjectARB(ProgramID);
+  uWorldTime = GL.glGetUniformLocationARB(ProgramID, "WorldTime");
+  uCameraPos = GL.glGetUniformLocationARB(ProgramID, "CameraPos");
+  uDeltaTex = GL.glGetUniformLocationARB(ProgramID, "DeltaTex");
+  uSceneFogColor = GL.glGetUniformLocationARB(ProgramID, "SceneFogColor");
+  uInvModelView = GL.glGetUniformLocationARB(ProgramID, "InvModelView");
+  uBinormals = GL.glGetAttribLocationARB(ProgramID, "Binormals");
+  uTangents = GL.glGetAttribLocationARB(ProgramID, "Tangents");
+  for (int32_t I = 0; I < 4; ++I) {
+    uLocals[I] = GL.glGetUniformLocationARB(ProgramID, ("local" + Int2Str(I)).c_str());
+    Texture[I] = GL.glGetUniformLocationARB(ProgramID, ("Texture" + Int2Str(I)).c_str());
+  }
+  // The samplers are fixed: TextureN reads texture unit N.
+  for (int32_t I = 0; I < 4; ++I) {
+    if (Texture[I] >= 0) GL.glUniform1iARB(Texture[I], I);
+  }
+  GL.glUseProgramObjectARB(0);
+  Engine->Renderer->CheckError();
+}
+
+void tHLSLProgram::UseProgram() {
+  GL.glUseProgramObjectARB(ProgramID);
+  SetupProgramsParams();
+}
+
+void tHLSLProgram::SetupProgramsParams() {
+  const bool NeedsCamera = uCameraPos >= 0 || uInvModelView >= 0;
+  tCamera* Camera = NeedsCamera && Engine ? Engine->GetWorld()->GetCamera() : nullptr;
+  if (uCameraPos >= 0) {
+    const tVector3 P = Camera ? Camera->GetCameraPosition() : tVector3{0, 0, 0};
+    GL.glUniform4fARB(uCameraPos, P.X, P.Y, P.Z, 1);
+  }
+  if (uInvModelView >= 0) {
+    tMatrix4 ModelView;
+    GL.glGetFloatv(GL_MODELVIEW_MATRIX, ModelView.Data());
+    const tMatrix4 View = Camera ? Camera->GetViewingTransformation() : Identity_Matrix4;
+    const tMatrix4 Inverse = InverseMatrix4_TR(ModelView * InverseMatrix4_TR(View));
+    GL.glUniformMatrix4fvARB(uInvModelView, 1, GL_FALSE, Inverse.Data());
+  }
+  if (uWorldTime >= 0) GL.glUniform1fARB(uWorldTime, Engine->GetWorld()->GetWorldTime());
+  if (uDeltaTex >= 0) GL.glUniform4fARB(uDeltaTex, DeltaTexCache.X, DeltaTexCache.Y, DeltaTexCache.Z, DeltaTexCache.W);
+  for (int32_t I = 0; I < 4; ++I) {
+    const tVector4& L = LocalsCache[I];
+    if (uLocals[I] >= 0) GL.glUniform4fARB(uLocals[I], L.X, L.Y, L.Z, L.W);
+  }
+  if (uSceneFogColor >= 0) {
+    const tVector4 Fog = Engine->Renderer->GetFogColor();
+    GL.glUniform4fARB(uSceneFogColor, Fog.X, Fog.Y, Fog.Z, 1);
+  }
+}
+
+void tHLSLProgram::SetLocalParam(int32_t Index, const tVector4& V) {
+  Logger->Guard(Index >= 0 && Index <= 3, "Invalid Local index");
+  LocalsCache[Index] = V;
+}
+
+void tHLSLProgram::Done() {
+  Engine->Renderer->CheckError();
+  GL.glDeleteObjectARB(ProgramID);
+  GL.glDeleteObjectARB(VertexShader);
+  GL.glDeleteObjectARB(FragmentShader);
+  Engine->Renderer->CheckError();
+  tShaderProgram::Done();
+}

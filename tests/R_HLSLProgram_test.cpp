@@ -1,0 +1,101 @@
+#include "R_HLSLProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "Globals.h"
+#include "NoLeakCheck.h"
+#include "R_GLEntryPoints.h"
+#include "ResolveGL.h"
+#include "StandInRenderDevice.h"
+#include "TestEnvironment.h"
+#include "TestFileSystem.h"
+#include "TestGLWindow.h"
+
+namespace {
+
+// The device operations a program calls: no pending GL error is allowed.
+class tCheckingDevice : public tStandInRenderDevice {
+  Q_CLASS(tCheckingDevice, tStandInRenderDevice)
+public:
+  void CheckError() override { EXPECT_EQ(GL.glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
+};
+Q_DEFINE_CLASS(tCheckingDevice, tStandInRenderDevice)
+
+class HLSLProgram : public ::testing::Test {
+protected:
+  void SetUp() override { Engine->Renderer = Device = NewObject<tCheckingDevice>(); }
+  void TearDown() override {
+    Engine->Renderer = nullptr;
+    tQObject::DisposeObject(Device);
+  }
+  // A program of the fragment shader text Source (its last line has no line end).
+  tHLSLProgram* Make(const std::string& Source) {
+    Files.Make("shaders/test.frag", Source);
+    Files.Mirror();
+    auto* P = new tHLSLProgram;
+    P->Init();
+    P->LoadFragmentShaderFromFile("shaders\\test.frag");
+    return P;
+  }
+
+  tTestGLWindow Window{32, 32};
+  tTestFileSystem Files;
+  tCheckingDevice* Device = nullptr;
+};
+
+TEST_F(HLSLProgram, FeedsItsLocalsAndDrawsWithThem) {
+  tNoLeakCheck NoLeaks;  // Mesa keeps blocks of compiled programs past the context
+  tHLSLProgram* P = Make("uniform vec4 local0;\r\nuniform vec4 local1;\r\nuniform vec4 DeltaTex;\r\nuniform sampler2D Texture2;\r\n"
+                         "void main() { gl_FragColor = local1 + DeltaTex + local0 * texture2D(Texture2, vec2(0.5)); }");
+  P->Compile();
+  EXPECT_EQ(P->VertexShader, 0u);  // the fixed-function vertex stage
+  EXPECT_GE(P->uLocals[1], 0);
+  EXPECT_EQ(P->uLocals[2], -1);
+  EXPECT_EQ(P->uWorldTime, -1);
+  GLint Unit = -1;
+  PFNGLGETUNIFORMIVARBPROC GetUniformiv = nullptr;
+  Resolve(GetUniformiv, "glGetUniformivARB");
+  GetUniformiv(P->ProgramID, P->Texture[2], &Unit);
+  EXPECT_EQ(Unit, 2);
+  // Set while no program is bound: sent when the program is applied.
+  P->SetLocalParam(1, tVector4(0, 1, 0, 1));
+  P->SetDeltaTex(tVector4(1, 0, 0, 0));
+  P->UseProgram();
+  decltype(&::glRectf) Rectf = nullptr;
+  Resolve(Rectf, "glRectf");
+  GL.glMatrixMode(GL_PROJECTION);
+  GL.glLoadIdentity();
+  GL.glMatrixMode(GL_MODELVIEW);
+  GL.glLoadIdentity();
+  GL.glDisable(GL_DEPTH_TEST);
+  Rectf(-1, -1, 1, 1);
+  GL.glUseProgramObjectARB(0);
+  uint8_t Pixel[3] = {};
+  GL.glReadPixels(16, 16, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, Pixel);
+  EXPECT_EQ(Pixel[0], 255);
+  EXPECT_EQ(Pixel[1], 255);
+  EXPECT_EQ(Pixel[2], 0);
+  DonePlain(P);
+  GL.glFinish();
+}
+
+TEST_F(HLSLProgram, BrokenProgramsLogTheirInfoAndEnd) {
+  ExpectFatal([&] { Make("void main() { gl_FragColor = undeclared; }"); }, "Shader wasn't compiled");
+  ExpectFatal([&] { Make("void helper();\r\nvoid main() { helper(); gl_FragColor = vec4(1.0); }")->Compile(); },
+                             "Shader wasn't linked");
+}
+
+TEST_F(HLSLProgram, LocalIndicesRunFromZeroToThree) {
+  tHLSLProgram P;
+  P.Init();
+  P.SetLocalParam(3, tVector4(1, 2, 3, 4));
+  EXPECT_EQ(P.LocalsCache[3].W, 4);
+  for (int32_t Index : {-1, 4}) ExpectFatal([&] { P.SetLocalParam(Index, tVector4(0, 0, 0, 0)); }, "Invalid Local index");
+}
+
+}  // namespace
