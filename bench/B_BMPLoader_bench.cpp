@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BenchEnvironment.h"
 #include "B_BMPLoader.h"
 #include "C_Logger.h"
 #include "Globals.h"
@@ -48,11 +49,7 @@ double Seconds(tClock::time_point From) { return std::chrono::duration<double>(t
 template <class tReference>
 void DecodeBeside(benchmark::State& State, tReference Reference) {
   const std::vector<uint8_t>& File = TestFile();
-  if (!Logger) {  // a silent one: the loader's call trail needs it
-    auto* Log = new tCoreLogger;
-    Log->Init("", LOG_DISABLED);
-    Logger = Log;
-  }
+  StartSilentLogger();  // the loader's call trail needs one
   auto* Loader = NewObject<tBMPLoader>();
   double Ours = 0, Theirs = 0;
   for (auto _ : State) {

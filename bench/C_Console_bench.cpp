@@ -3,6 +3,7 @@
 // typical start-up script.
 #include <benchmark/benchmark.h>
 
+#include "BenchEnvironment.h"
 #include "C_Console.h"
 #include <iterator>
 
@@ -22,9 +23,7 @@ const char* const Script[] = {
 };
 
 void BM_ConsoleScriptLines(benchmark::State& State) {
-  auto* Log = new tCoreLogger;
-  Log->Init("/dev/null", LOG_DISABLED);
-  Logger = Log;
+  StartSilentLogger();
   Warning = new tANSIOutput;
   Console = NewObject<tEngineConsole>();
   EngineVars = NewObject<tEngineVarsManager>();

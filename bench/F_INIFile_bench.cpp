@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "BenchEnvironment.h"
 #include "C_Logger.h"
 #include "F_INIFile.h"
 #include "F_VirtualFileSystem.h"
@@ -25,24 +26,10 @@ std::string KeyName(int N) { return "Key" + std::to_string(N); }
 
 // A data folder holding StdConfig/engine.ini; its system path.
 std::string MakeINIFile() {
-  auto* Log = new tCoreLogger;
-  Log->Init("", LOG_DISABLED);
-  Logger = Log;
-  OSSystem = new tWinOSSystem;
-  char Game[] = "/tmp/quendarvik-bench-XXXXXX";
-  if (!mkdtemp(Game)) abort();
-  const std::string Data = std::string(Game) + "/data";
-  mkdir(Data.c_str(), 0755);
-  mkdir((Data + "/StdConfig").c_str(), 0755);
+  StartSilentLogger();
   std::string Text = "[Big]\r\n";
   for (int N = 0; N < Keys; ++N) Text += KeyName(N) + "=value of key " + std::to_string(N) + "\r\n";
-  const std::string Path = Data + "/StdConfig/engine.ini";
-  FILE* F = fopen(Path.c_str(), "wb");
-  if (!F || fwrite(Text.data(), 1, Text.size(), F) != Text.size()) abort();
-  fclose(F);
-  FileSystem = NewObject<tVirtualFileSystem>();
-  FileSystem->SetRootDir(Data + "\\");
-  return Path;
+  return MakeBenchDataFolder({{"StdConfig/engine.ini", Text}}) + "/StdConfig/engine.ini";
 }
 
 double EngineRead() {

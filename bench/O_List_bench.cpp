@@ -7,6 +7,7 @@
 #include <chrono>
 #include <vector>
 
+#include "BenchEnvironment.h"
 #include "C_Logger.h"
 #include "Globals.h"
 #include "O_List.h"
@@ -35,9 +36,7 @@ double VectorPushBacks(tQObject* Obj) {
 }
 
 void ListInsert1000(benchmark::State& State) {
-  auto* Log = new tCoreLogger;
-  Log->Init("", LOG_DISABLED);
-  Logger = Log;
+  StartSilentLogger();
   tQObject* Obj = NewObject<tQObject>();
   double List = 0, Vector = 0;
   for (auto _ : State) {

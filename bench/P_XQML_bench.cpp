@@ -19,6 +19,7 @@
 #include <new>
 #include <string>
 
+#include "BenchEnvironment.h"
 #include "C_Logger.h"
 #include "F_FileStreams.h"
 #include "F_VirtualFileSystem.h"
@@ -116,33 +117,17 @@ std::string XMLText() {
   return T + "</SURFACESHADER>\n</QSS>\n";
 }
 
-// The temporary game folder of the XQML file, removed when the program ends.
-std::string GameFolder;
-
 // Writes Text as "shader.qss" into a fresh data folder under /tmp, the root
 // of the global FileSystem, so that the engine reads it as it reads its files.
 // Runs once: the text is the same at every call.
 void WriteXQMLFileOnce(const std::string& Text) {
-  if (!GameFolder.empty()) return;
-  OSSystem = new tWinOSSystem;
-  char Game[] = "/tmp/quendarvik-bench-XXXXXX";
-  if (!mkdtemp(Game)) abort();
-  GameFolder = Game;
-  std::atexit([] { std::filesystem::remove_all(GameFolder); });
-  const std::string Data = GameFolder + "/data";
-  mkdir(Data.c_str(), 0755);
-  FILE* F = fopen((Data + "/shader.qss").c_str(), "wb");
-  if (!F || fwrite(Text.data(), 1, Text.size(), F) != Text.size()) abort();
-  fclose(F);
-  FileSystem = NewObject<tVirtualFileSystem>();
-  FileSystem->SetRootDir(Data + "\\");
+  if (FileSystem) return;
+  MakeBenchDataFolder({{"shader.qss", Text}});
 }
 
 void SetUpOnce() {
   static const bool Done = [] {
-    auto* Log = new tCoreLogger;
-    Log->Init("", LOG_DISABLED);
-    Logger = Log;
+    StartSilentLogger();
     xmlMemSetup(CountedFree, CountedMalloc, CountedRealloc, CountedStrdup);
     xmlInitParser();
     return true;

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchEnvironment.h"
 #include "C_ANSIOutput.h"
 #include "C_ClassTable.h"
 #include "C_Console.h"
@@ -94,35 +95,19 @@ void Resolve(tEntry& Entry, const char* Name) {
   if (!Entry) abort();
 }
 
-void WriteText(const std::string& Path, const std::string& Text) {
-  FILE* F = fopen(Path.c_str(), "wb");
-  if (!F || fwrite(Text.data(), 1, Text.size(), F) != Text.size()) abort();
-  fclose(F);
-}
-
 // The engine's services, a window and the device attached to it, made once.
 tOGLRenderDevice* Device() {
   static tOGLRenderDevice* Made = [] {
     setenv("SDL_VIDEODRIVER", "x11", 0);
-    auto* Log = new tCoreLogger;
-    Log->Init("", LOG_DISABLED);
-    Logger = Log;
+    StartSilentLogger();
     Warning = new tANSIOutput;
     Warning->Init();
-    OSSystem = new tWinOSSystem;
-    char Game[] = "/tmp/quendarvik-bench-XXXXXX";
-    if (!mkdtemp(Game)) abort();
-    const std::string Data = std::string(Game) + "/data";
-    mkdir(Data.c_str(), 0755);
-    mkdir((Data + "/StdConfig").c_str(), 0755);
-    mkdir((Data + "/shaders").c_str(), 0755);
-    WriteText(Data + "/shaders/empty.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n");
-    WriteText(Data + "/StdConfig/engine.ini",
-              "[Renderer]\r\nOSRenderingLayer=tWindowsRenderingLayer\r\nPrimaryRenderingTarget=tPrimaryRenderingTarget\r\n"
-              "GeometryServer=tRGeometryServer\r\n"
-              "[Console]\r\nFont=DejaVu Sans Mono\r\n[GUI]\r\nFontManipulator=tWindowsTTFManipulator\r\n");
-    FileSystem = NewObject<tVirtualFileSystem>();
-    FileSystem->SetRootDir(Data + "\\");
+    MakeBenchDataFolder(
+        {{"shaders/empty.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n"},
+         {"StdConfig/engine.ini",
+          "[Renderer]\r\nOSRenderingLayer=tWindowsRenderingLayer\r\nPrimaryRenderingTarget=tPrimaryRenderingTarget\r\n"
+          "GeometryServer=tRGeometryServer\r\n"
+          "[Console]\r\nFont=DejaVu Sans Mono\r\n[GUI]\r\nFontManipulator=tWindowsTTFManipulator\r\n"}});
     auto* TheLinker = NewObject<tObjectsLinker>();
     Linker = TheLinker;
     RegisterBuiltInClasses(*TheLinker);
