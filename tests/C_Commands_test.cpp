@@ -6,6 +6,7 @@
 #include "ChildProcess.h"
 #include "Globals.h"
 #include "Utils.h"
+#include "TestConsole.h"
 
 namespace {
 
@@ -17,13 +18,7 @@ struct tConsoleScope {
     tQObject::DisposeObject(C);
   }
   // Messages shown since the last call, oldest first.
-  std::vector<std::string> Shown() {
-    std::vector<std::string> Texts;
-    tConsoleMessagesHistory* H = C->GetMessagesHistory();
-    for (int32_t N = H->GetTotalMessages(); N >= 1; --N) Texts.push_back(H->GetMessage(N).Msg);
-    H->Clear();
-    return Texts;
-  }
+  std::vector<std::string> Shown() { return TakeShownOf(*C); }
   tEngineConsole* C;
 };
 

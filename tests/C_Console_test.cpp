@@ -12,6 +12,7 @@
 #include "WinGameEngine.h"
 #include "WinTimer.h"
 #include "Utils.h"
+#include "TestConsole.h"
 
 namespace {
 
@@ -37,13 +38,7 @@ protected:
     Files.Mirror();
   }
   // Messages shown since the last call, oldest first.
-  std::vector<std::string> Shown() {
-    std::vector<std::string> Texts;
-    tConsoleMessagesHistory* H = C->GetMessagesHistory();
-    for (int32_t N = H->GetTotalMessages(); N >= 1; --N) Texts.push_back(H->GetMessage(N).Msg);
-    H->Clear();
-    return Texts;
-  }
+  std::vector<std::string> Shown() { return TakeShownOf(*C); }
   bool Var(const std::string& Name) {
     bool B = false;
     Vars->GetVar(Name, B);

@@ -10,6 +10,7 @@
 #include "TestEnvironment.h"
 #include "TestFileSystem.h"
 #include "Utils.h"
+#include "TestConsole.h"
 
 namespace {
 
@@ -324,13 +325,7 @@ protected:
     if (L) tQObject::DisposeObject(L);
   }
   // Messages shown since the last call, oldest first.
-  std::vector<std::string> Shown() {
-    std::vector<std::string> Texts;
-    tConsoleMessagesHistory* H = C->GetMessagesHistory();
-    for (int32_t N = H->GetTotalMessages(); N >= 1; --N) Texts.push_back(H->GetMessage(N).Msg);
-    H->Clear();
-    return Texts;
-  }
+  std::vector<std::string> Shown() { return TakeShownOf(*C); }
 
   tTestFileSystem Files;
   tObjectsLinker* L = nullptr;

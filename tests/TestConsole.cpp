@@ -19,9 +19,9 @@ void tScopedTestVars::Run(const std::string& Name, const std::string& Params) co
   Con->SendCommand(Name + " " + Params, true);
 }
 
-tShownMessages tScopedTestVars::TakeMessages() const {
+tShownMessages TakeMessagesOf(tEngineConsole& C) {
   tShownMessages Shown;
-  tConsoleMessagesHistory* History = Con->GetMessagesHistory();
+  tConsoleMessagesHistory* History = C.GetMessagesHistory();
   for (int32_t N = History->GetTotalMessages(); N >= 1; --N) {
     const tConsoleMessage Message = History->GetMessage(N);
     Shown.push_back({Message.Msg, Message.MsgType});
@@ -30,8 +30,14 @@ tShownMessages tScopedTestVars::TakeMessages() const {
   return Shown;
 }
 
-std::vector<std::string> tScopedTestVars::TakeShown() const {
+std::vector<std::string> TakeShownOf(tEngineConsole& C) {
   std::vector<std::string> Texts;
-  for (const auto& [Msg, Type] : TakeMessages()) Texts.push_back(Msg);
+  for (const auto& [Msg, Type] : TakeMessagesOf(C)) Texts.push_back(Msg);
   return Texts;
+}
+
+tShownMessages tScopedTestVars::TakeMessages() const { return TakeMessagesOf(*Con); }
+
+std::vector<std::string> tScopedTestVars::TakeShown() const {
+  return TakeShownOf(*Con);
 }

@@ -13,6 +13,12 @@
 
 using tShownMessages = std::vector<std::pair<std::string, tConsoleMsgType>>;
 
+// The messages a console showed since the last call, oldest first; the
+// console forgets them.
+tShownMessages TakeMessagesOf(tEngineConsole& C);
+// Their texts.
+std::vector<std::string> TakeShownOf(tEngineConsole& C);
+
 class tScopedTestVars {
 public:
   tScopedTestVars();

@@ -336,10 +336,7 @@ TEST_F(EngineTest, EnumSubSystemsListsThemInTickOrder) {
   Make("first", PCLASS_FIRST);
   Make("last", PCLASS_LAST);
   C->SendCommand("enumsubsystems", true);
-  std::vector<std::string> Shown;
-  tConsoleMessagesHistory* H = C->GetMessagesHistory();
-  for (int32_t N = H->GetTotalMessages(); N >= 1; --N) Shown.push_back(H->GetMessage(N).Msg);
-  EXPECT_EQ(Shown, (std::vector<std::string>{"3 subsystems active:", "TRECORDER", "TENGINECONSOLE", "TRECORDER"}));
+  EXPECT_EQ(TakeShownOf(*C), (std::vector<std::string>{"3 subsystems active:", "TRECORDER", "TENGINECONSOLE", "TRECORDER"}));
   Console = nullptr;
   tQObject::DisposeObject(C);  // leaves the engine's subsystems
   EXPECT_EQ(Order(), (std::vector<std::string>{"first", "last"}));
