@@ -1,6 +1,5 @@
 #include "C_ClassTable.h"
 
-#include "A_Announcer.h"
 #include "A_Source.h"
 #include "A_SubSystem.h"
 #include "A_WaveformBuffer.h"
@@ -8,6 +7,7 @@
 #include "B_DDSLoader.h"
 #include "C_Console.h"
 #include "C_VarsManager.h"
+#include "G_Classes.h"
 #include "L_QSSLoader.h"
 #include "M_GenericMathServer.h"
 #include "N_AudioSubSystem.h"
@@ -86,13 +86,11 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tWAVLoader::StaticClass());                                  // 81
   Linker.AddClass(tGenericMathServer::StaticClass());                          // 92
   Linker.AddClass(tNullAudioSubSystem::StaticClass());                         // 93
+  RegisterGameClasses(Linker);
   // Outside the numbered table: the render device makes its textures and
   // shaders by name.
   Linker.AddClass(t2DTexture::StaticClass());
   Linker.AddClass(t3DTexture::StaticClass());
   Linker.AddClass(tCubeTexture::StaticClass());
   Linker.AddClass(tOGLShaderResource::StaticClass());
-  // The game's one-shot sound, which the interface and the weather make by
-  // name; the game's own class table takes it over when the game exists.
-  Linker.AddClass(tAnnouncer::StaticClass(CT_SpawnableConstructor));
 }

@@ -1,0 +1,7 @@
+#include "Generators.h"
+
+const std::vector<tGenerator>& AllGenerators() {
+  static const std::vector<tGenerator> List = {
+  };
+  return List;
+}
