@@ -55,7 +55,8 @@ TEST(EngineProgram, RunsUntilQuitAndShutsDownInOrder) {
   EXPECT_TRUE(std::filesystem::exists(F.Game / "profiler.log"));
 
   // The next run keeps the first-run version and counts on.
-  ASSERT_EQ(F.Run().ExitCode, 0);
+  const auto Second = F.Run();
+  ASSERT_EQ(Second.ExitCode, 0) << Second.Out << Second.Err;
   EXPECT_NE(F.INI().find("RunsCount=2\r\n"), std::string::npos);
   EXPECT_NE(F.INI().find("FirstRun=0.4.58.9996\r\n"), std::string::npos);
 }
