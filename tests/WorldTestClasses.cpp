@@ -1,5 +1,8 @@
 #include "WorldTestClasses.h"
 
+#include "M_Matrix.h"
+#include "M_Vector.h"
+
 std::vector<std::string> WorldEvents;
 
 Q_DEFINE_CLASS(tTestActor, tActor)
@@ -16,18 +19,28 @@ void tTestAtmosphere::Done() {
   tAtmosphere::Done();
 }
 
-void WorldTest::SetUp() {
-  WorldEvents.clear();
-  L = NewObject<tObjectsLinker>();
-  Linker = L;
-  L->RegisterClasses();  // the engine's own table: the null world, camera and atmosphere
+tMatrix4 tTestCamera::GetViewingTransformation() {
+  tMatrix4 View = Identity_Matrix4;
+  MTranslateMatrixF(&View, -CameraPosition);
+  return View;
+}
+
+void AddWorldTestClasses(tObjectsLinker& L) {
   for (const tQClass& R : {tTestActor::StaticClass(CT_SpawnableConstructor),
                            tTestEffect::StaticClass(CT_SpawnableConstructor),
                            tTestTerrain::StaticClass(CT_SpawnableConstructor),
                            tTestWeather::StaticClass(CT_SpawnableConstructor),
                            tTestAtmosphere::StaticClass(CT_SpawnableConstructor), tTestCamera::StaticClass(),
                            tTestWorld::StaticClass()})
-    L->AddClass(R);
+    L.AddClass(R);
+}
+
+void WorldTest::SetUp() {
+  WorldEvents.clear();
+  L = NewObject<tObjectsLinker>();
+  Linker = L;
+  L->RegisterClasses();  // the engine's own table: the null world, camera and atmosphere
+  AddWorldTestClasses(*L);
   E = NewObject<tRecordingEngine>();
   Engine = E;
 }
@@ -45,7 +58,7 @@ tQObject* WorldTest::Make(const std::string& ClassName, const std::string& Param
   return L->InstantiateClassByName(ClassName, Params);
 }
 
-std::vector<std::string> WorldTest::Names(const tList& List) {
+std::vector<std::string> Names(const tList& List) {
   std::vector<std::string> Result;
   for (int32_t N = 1; N <= List.GetTotalItems(); ++N) {
     auto* Named = dynamic_cast<tTestName*>(List.GetObject(N));

@@ -47,7 +47,7 @@ public:
     // Called from a copy: the call may dispose this object, and its OnUpdate with it.
     if (const auto Call = OnUpdate) Call(this);
   }
-  void Render() override {}
+  void Render() override { WorldEvents.push_back("render " + Name); }
 
   int32_t KillOnUpdate = 0;
   int32_t Updates = 0;
@@ -88,9 +88,10 @@ class tTestAtmosphere : public tAtmosphere {
   Q_CLASS(tTestAtmosphere, tAtmosphere)
 public:
   void Done() override;
-  void Render() override {}
+  void Update(float) override { WorldEvents.push_back("update atmosphere"); }
+  void Render() override { WorldEvents.push_back("render atmosphere"); }
   void SetDayTime(int32_t) override {}
-  void PreRender() override {}
+  void PreRender() override { WorldEvents.push_back("prerender atmosphere"); }
   void SetWeatherConditions(tWeatherConditions* Conditions) override { Weather = Conditions; }
   void UpdateAtmosphereParams(tShaderResource*) override {}
   tVector3 GetSunPosition() override { return {0, 0, 1}; }
@@ -107,7 +108,8 @@ public:
   }
   void Tick(float) override {}
   void RenderFrame() override {}
-  tMatrix4 GetViewingTransformation() override { return Identity_Matrix4; }
+  // Looks straight down the z axis from its position (the identity at the origin).
+  tMatrix4 GetViewingTransformation() override;
   tVector3 GetViewingDirection() override { return {1, 0, 0}; }
   void SetViewingDirection(const tVector3&) override {}
 };
@@ -127,14 +129,17 @@ public:
   float GetWorldTime() override { return 0; }
 };
 
+// Adds the classes above to the linker L, which holds the engine's own table.
+void AddWorldTestClasses(tObjectsLinker& L);
+// The names of the objects on a list of test spawnables, in list order.
+std::vector<std::string> Names(const tList& List);
+
 class WorldTest : public ::testing::Test {
 protected:
   void SetUp() override;
   void TearDown() override;
   // An object of the class, made by name as a script makes it.
   tQObject* Make(const std::string& ClassName, const std::string& Params = "");
-  // The names of the objects on a list of test spawnables, in list order.
-  static std::vector<std::string> Names(const tList& List);
 
   tScopedTestVars Services;  // the real console, for the cameras' commands
   tObjectsLinker* L = nullptr;

@@ -37,6 +37,7 @@
 #include "R_RenderingTargets.h"
 #include "R_Textures.h"
 #include "RS_ResourcesManager.h"
+#include "W_Level.h"
 #include "WinRenderingLayer.h"
 #include "WinTTFManipulator.h"
 #include "WinGameEngine.h"
@@ -49,6 +50,7 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tNullWorld::StaticClass());                                  // 2
   Linker.AddClass(tCamera::StaticClass());                                     // 3
   Linker.AddClass(tNullCamera::StaticClass());                                 // 4
+  Linker.AddClass(tLevel::StaticClass());                                      // 5
   Linker.AddClass(tSubSystem::StaticClass());                                  // 7
   Linker.AddClass(tQObject::StaticClass());                                    // 8
   Linker.AddClass(tEngineConsole::StaticClass());                              // 9

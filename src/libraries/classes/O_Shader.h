@@ -48,6 +48,9 @@ public:
   virtual void RestoreMatrices() = 0;
   // Matrix stays the caller's; nil detaches.
   virtual void AttachTextureMatrix(int32_t Unit, tMatrix4* Matrix) = 0;
+  // The shader owns Context from now on; a context it held before is
+  // disposed, so its users keep no pointer to the one they handed over.
+  void SetFeedbackContext(tFeedbackContext* Context);
 
   int32_t TexturesUsed = 0;  // number of texture units described, -1 for none
   tShaderTextureRec Texture[4] = {};

@@ -37,6 +37,9 @@ public:
   virtual tAtmosphere* GetAtmosphere() { return Atmosphere; }
   // The world's terrain, whatever the point: one terrain serves the whole world.
   virtual tTerrain* GetTerrainForPoint(const tVector3& Point);
+  // Whether a terrain serves the world: code that works only over a terrain
+  // asks this first, since GetTerrainForPoint ends the program without one.
+  virtual bool HasTerrain() { return Terrain != nullptr; }
   virtual tActorsList* GetActorsList() { return &Actors; }
   virtual float GetWorldTime() = 0;
 

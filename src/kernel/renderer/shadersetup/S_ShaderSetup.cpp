@@ -5,7 +5,6 @@
 
 #include "Globals.h"
 #include "O_Engine.h"
-#include "O_FeedbackContext.h"
 #include "O_OutputDevice.h"
 #include "O_RenderDevice.h"
 #include "O_ResourcesManager.h"
@@ -81,11 +80,6 @@ void tShaderFields::Done() {
   SetFeedbackContext(nullptr);
   DonePlain(ShaderProgram);
   tShaderResource::Done();
-}
-
-void tShaderFields::SetFeedbackContext(tFeedbackContext* Context) {
-  if (FeedbackContext && FeedbackContext != Context) DisposeObject(FeedbackContext);
-  FeedbackContext = Context;
 }
 
 // ---- tShaderSetup -------------------------------------------------------------------

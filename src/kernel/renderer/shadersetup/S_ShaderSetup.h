@@ -40,8 +40,6 @@ public:
   void Init() override;
   // Disposes the feedback context, then the program.
   void Done() override;
-  // The shader owns Context from now on; a context it held before is disposed.
-  void SetFeedbackContext(tFeedbackContext* Context);
 };
 
 // One row of an enumeration table of the scripts: a GL name and its value.

@@ -1,0 +1,12 @@
+!!QSS1.1
+; Draws nothing visible: only the depth test counts the samples that pass,
+; for the occlusion query handed to this shader.
+SurfaceShader {
+ Enable {
+  OcclusionTest
+ }
+ Disable {
+  ColorWrites
+  DepthWrites
+ }
+}

@@ -1,0 +1,88 @@
+#include "W_Water.h"
+
+#include "Globals.h"
+#include "O_Camera.h"
+#include "O_Engine.h"
+#include "O_FeedbackContext.h"
+#include "O_GeometryServer.h"
+#include "O_OutputDevice.h"
+#include "O_RenderDevice.h"
+#include "O_ResourcesManager.h"
+#include "O_Shader.h"
+#include "O_VertexArray.h"
+#include "O_World.h"
+
+Q_DEFINE_CLASS_WITH(tWater, tRenderable, [](tClassInfo& I) { Q_PUBLISH(I, tWater, BeginPlay); })
+
+namespace {
+constexpr uint32_t GL_TRIANGLE_STRIP = 0x0005;  // the GL primitive; this layer sees no GL header
+}
+
+void tWater::Init() {
+  tProcScope Trail("tWater.Init()");
+  tRenderable::Init();
+  Waterline.Init(0, 0, 1, -Height);
+  TesselateWater();
+  WaterRepositioned = false;
+  WaterShader = static_cast<tShaderResource*>(Resources->LoadShader("shaders\\water.shader"));
+  WaterLowDetailShader = static_cast<tShaderResource*>(Resources->LoadShader("shaders\\water_lowdetail.shader"));
+  // The occlusion query is the occluder shader's from here on: it disposes it
+  // when it is replaced or unloaded, so the water keeps no pointer to it.
+  OccluderShader = static_cast<tShaderResource*>(Resources->LoadShader("shaders\\occluder.shader"));
+  OccluderShader->SetFeedbackContext(Engine->Renderer->AllocateOcclusionQueryFC());
+}
+
+void tWater::Done() {
+  if (WaterVA) DisposeObject(WaterVA);
+  tRenderable::Done();
+}
+
+void tWater::TesselateWater() {
+  tProcScope Trail("tWater.TesselateWater()");
+  Logger->Log("Allocationg region...");
+  WaterVA = Engine->Renderer->VertexArrayManager->AllocateVA(AllocatedVertices, 0, GN_FALSE, GL_TRIANGLE_STRIP);
+  DeltaTex = {0.078125f, 0.078125f, 0.09375f, 0.09375f};
+  Logger->Log("Tesselating...");
+  tVector3* V = WaterVA->GetVertices();
+  const int32_t Half = GridCells / 2;
+  int32_t Offset = 0;
+  for (int32_t I = 0; I < GridCells; ++I) {
+    const float Y = static_cast<float>(I - Half);
+    for (int32_t J = 0; J < GridCells; ++J) {
+      const float X = static_cast<float>(J - Half);
+      V[Offset] = {X * CellSize, Y * CellSize, Height};
+      V[Offset + 1] = {X * CellSize, (Y + 1) * CellSize, Height};
+      Offset += 2;
+    }
+    // A repeated vertex and the next row's first join the rows into one
+    // strip through triangles of no area.
+    V[Offset] = V[Offset - 1];
+    V[Offset + 1] = {-Half * CellSize, (Y + 1) * CellSize, Height};
+    Offset += 2;
+  }
+  Logger->Log("Tesselation done.");
+  // The join after the last row leads nowhere and is not drawn.
+  WaterVA->SetActiveVertexCount(Offset - 2);
+}
+
+void tWater::RepositionWater() {
+  Engine->Renderer->GeometryServer->Translate(WaterVA, {128, 128, 0});
+  WaterRepositioned = true;
+}
+
+void tWater::BeginPlay() {
+  tProcScope Trail("tWater.BeginPlay()");
+  if (WaterRepositioned) return;
+  tWorld* World = Engine->GetWorld();
+  if (World->HasTerrain() && World->GetTerrainForPoint({0, 0, 0})) RepositionWater();
+}
+
+void tWater::Render() {
+  if (!WaterRepositioned) return;
+  tRenderDevice* Renderer = Engine->Renderer;
+  tCamera* Camera = Engine->GetWorld()->GetCamera();
+  if (Camera->IsPositionChanged()) TexProjectMatrix = Renderer->ProjectTexture();
+  tShaderResource* Shader = Camera->GetCameraPosition().Z > LowDetailAbove ? WaterLowDetailShader : WaterShader;
+  if (Shader->ShaderProgram) Shader->ShaderProgram->SetDeltaTex(DeltaTex);
+  Renderer->AddBuffer(WaterVA, Shader);
+}
