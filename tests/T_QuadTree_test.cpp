@@ -10,6 +10,7 @@
 #include <set>
 
 #include "ChildProcess.h"
+#include "NoLeakCheck.h"
 #include "O_Mesh.h"
 #include "O_VertexArray.h"
 #include "R_GLEntryPoints.h"
@@ -270,6 +271,7 @@ std::vector<float> DrawnEdge(tQuadTreeLeaf* L, int Edge) {
 // shared edge, and looking down no pixel of the background shows through.
 TEST(QuadTreeOnGL, NeighboursOfDifferentLevelsLeaveNoCracks) {
   constexpr int32_t W = 200, H = 150;
+  tNoLeakCheck NoLeaks;  // Mesa keeps the fixed-function program it builds past the context
   tTestHeightMaps T({{W, H}});
   tHeightMapResource* Map = T.Make("k", 513, Rough(1234), "  HSCALE 0.1\r\n");
   tQuadTree* Tree = NewTree(Map);
