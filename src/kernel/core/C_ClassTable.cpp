@@ -30,6 +30,7 @@
 #include "O_Timer.h"
 #include "O_VertexArray.h"
 #include "O_WaveformResource.h"
+#include "Q_QHM.h"
 #include "Q_WAV.h"
 #include "R_GeometryServer.h"
 #include "R_OGLRenderDevice.h"
@@ -76,6 +77,7 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tMeshLoader::StaticClass());                                 // 36
   Linker.AddClass(tBMPLoader::StaticClass());                                  // 37
   Linker.AddClass(tDDSLoader::StaticClass());                                  // 38
+  Linker.AddClass(tQHMLoader::StaticClass());                                  // 39
   Linker.AddClass(tQSSLoader::StaticClass());                                  // 40
   Linker.AddClass(tPrimaryRenderingTarget::StaticClass());                     // 71
   Linker.AddClass(tOGLRenderDevice::StaticClass());                            // 72

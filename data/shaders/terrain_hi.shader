@@ -1,0 +1,7 @@
+!!QSS1.1
+SurfaceShader {
+  ShaderProgram {
+    VertexProgram shaders\terrain\terrain.vert
+    FragmentProgram shaders\terrain\terrain_hi.frag
+  }
+}

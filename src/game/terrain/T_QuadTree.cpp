@@ -1,0 +1,364 @@
+#include "T_QuadTree.h"
+
+#include <GL/gl.h>  // the primitive's enumerant
+
+#include <cmath>
+#include <cstring>
+
+#include "Globals.h"
+#include "M_Vector.h"
+#include "O_Camera.h"
+#include "O_Engine.h"
+#include "O_FileSystem.h"
+#include "O_Mesh.h"
+#include "O_OutputDevice.h"
+#include "O_RenderDevice.h"
+#include "O_ResourcesManager.h"
+#include "O_VertexArray.h"
+#include "O_World.h"
+#include "Q_HeightMap.h"
+#include "Utils.h"
+
+Q_DEFINE_CLASS(tQuadTreeSector, tRenderable)
+Q_DEFINE_CLASS(tQuadTreeNode, tQuadTreeSector)
+Q_DEFINE_CLASS(tQuadTreeLeaf, tQuadTreeSector)
+Q_DEFINE_CLASS(tQuadTree, tRenderable)
+
+namespace {
+
+// Neighbour i of a tile lies one granularity step away in direction i.
+constexpr int32_t LeafGranularity[4][2] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
+constexpr int32_t CacheBytes = 48;
+constexpr float ViewWindow = 1200.0f;
+
+void PutFloatLE(uint8_t* Out, float V) {
+  uint32_t Bits;
+  std::memcpy(&Bits, &V, 4);
+  for (int I = 0; I < 4; ++I) Out[I] = static_cast<uint8_t>(Bits >> (8 * I));
+}
+
+float GetFloatLE(const uint8_t* In) {
+  uint32_t Bits = 0;
+  for (int I = 0; I < 4; ++I) Bits |= static_cast<uint32_t>(In[I]) << (8 * I);
+  float V;
+  std::memcpy(&V, &Bits, 4);
+  return V;
+}
+
+}  // namespace
+
+// ---- tQuadTreeSector ------------------------------------------------------------
+
+void tQuadTreeSector::Init(int32_t _X, int32_t _Y, int32_t _X1, int32_t _Y1, tHeightMapResource* _HeightMap,
+                           tRenderable* _QuadTree) {
+  tRenderable::Init();
+  Logger->Guard(_QuadTree && _QuadTree->DynamicCast("tQuadTree"), "QuadTree isn't a tQuadTree object");
+  QuadTree = static_cast<tQuadTree*>(_QuadTree);
+  X = _X;
+  Y = _Y;
+  X1 = _X1;
+  Y1 = _Y1;
+  HeightMap = _HeightMap;
+  float Lowest = 2147483648.0f, Highest = -2147483648.0f;
+  for (int32_t I = X; I <= X1; ++I) {
+    for (int32_t J = Y; J <= Y1; ++J) {
+      const float H = HeightMap->LandscapeHeight(I, J);
+      Lowest = std::min(Lowest, H);
+      Highest = std::max(Highest, H);
+    }
+  }
+  BoundingBox.Min = {static_cast<float>(X), static_cast<float>(Y), Lowest};
+  BoundingBox.Max = {static_cast<float>(X1), static_cast<float>(Y1), Highest};
+  BoundingBox.Center = (BoundingBox.Min + BoundingBox.Max) * 0.5f;
+  BoundingBox.W = BoundingBox.Max.X - BoundingBox.Min.X;
+  BoundingBox.H = BoundingBox.Max.Y - BoundingBox.Min.Y;
+  BoundingBox.D = BoundingBox.Max.Z - BoundingBox.Min.Z;
+}
+
+bool tQuadTreeSector::IsInsideSector(int32_t _X, int32_t _Y) { return X <= _X && _X < X1 && Y <= _Y && _Y < Y1; }
+
+bool tQuadTreeSector::IsVisible() {
+  const tVector3& Camera = QuadTree->LastFrameCameraPos;
+  if (std::fabs(Camera.X - BoundingBox.Center.X) > ViewWindow) return false;
+  if (std::fabs(Camera.Y - BoundingBox.Center.Y) > ViewWindow) return false;
+  return IsInsideFrustum();
+}
+
+bool tQuadTreeSector::IsInsideFrustum() {
+  return Engine->Renderer->CullBoxAgainstFrustum(BoundingBox) != OUTSIDE_FRUSTUM;
+}
+
+// ---- tQuadTreeNode --------------------------------------------------------------
+
+void tQuadTreeNode::Init(int32_t _X, int32_t _Y, int32_t _X1, int32_t _Y1, tHeightMapResource* _HeightMap,
+                         tRenderable* _QuadTree) {
+  tQuadTreeSector::Init(_X, _Y, _X1, _Y1, _HeightMap, _QuadTree);
+  const bool Nodes = std::abs(X1 - X) >= 257 && std::abs(Y1 - Y) >= 257;
+  const int32_t MX = X + (X1 - X) / 2, MY = Y + (Y1 - Y) / 2;
+  const int32_t Rects[4][4] = {{X, Y, MX, MY}, {MX, Y, X1, MY}, {X, MY, MX, Y1}, {MX, MY, X1, Y1}};
+  for (int32_t I = 0; I < 4; ++I) {
+    const int32_t* R = Rects[I];
+    if (Nodes)
+      SubNodes[I] = NewObject<tQuadTreeNode>(R[0], R[1], R[2], R[3], HeightMap, static_cast<tRenderable*>(QuadTree));
+    else
+      SubNodes[I] = NewObject<tQuadTreeLeaf>(R[0], R[1], R[2], R[3], HeightMap, static_cast<tRenderable*>(QuadTree));
+  }
+}
+
+void tQuadTreeNode::Done() {
+  for (tQuadTreeSector*& Child : SubNodes)
+    if (Child) DisposeObject(Child);
+  tQuadTreeSector::Done();
+}
+
+void tQuadTreeNode::Render() {
+  if (!IsInsideFrustum()) return;
+  for (tQuadTreeSector* Child : SubNodes) Child->Render();
+}
+
+void tQuadTreeNode::Refresh() {
+  for (tQuadTreeSector* Child : SubNodes) Child->Refresh();
+}
+
+void tQuadTreeNode::EvaluateLOD() {
+  for (tQuadTreeSector* Child : SubNodes) Child->EvaluateLOD();
+}
+
+int32_t tQuadTreeNode::GetLOD() { Logger->Fatal("Unable to calculate LOD for tQuadTreeNode"); }
+
+tQuadTreeSector* tQuadTreeNode::FindSector(int32_t _X, int32_t _Y) {
+  for (tQuadTreeSector* Child : SubNodes)
+    if (Child->IsInsideSector(_X, _Y)) return Child->FindSector(_X, _Y);
+  return nullptr;
+}
+
+// ---- tQuadTreeLeaf --------------------------------------------------------------
+
+void tQuadTreeLeaf::Init(int32_t _X, int32_t _Y, int32_t _X1, int32_t _Y1, tHeightMapResource* _HeightMap,
+                         tRenderable* _QuadTree) {
+  tProcScope Trail("tQuadTreeLeaf.Init()");
+  tQuadTreeSector::Init(_X, _Y, _X1, _Y1, _HeightMap, _QuadTree);
+  const std::string CacheName = GetCacheFileName();
+  if (!ReadCache(CacheName)) {
+    BuildDeviations();
+    WriteCache(CacheName);
+  }
+  MinLOD = 1;
+  while (MinLOD < 6 && Deviations[MinLOD].PlanarDeviation < 3.0f) ++MinLOD;
+  MaxLOD = 6;
+  while (MaxLOD > 1 && Deviations[MaxLOD - 1].PlanarDeviation > 100.0f) --MaxLOD;
+  QuadTree->ActualDimension = std::min({QuadTree->ActualDimension, X1 - X, Y1 - Y});
+  TerrainData = NewObject<tSubMesh>();
+  GenerateVertices(TerrainData);
+  Logger->Log("Setting indices...");
+  tVertexArray* VA = TerrainData->LocalGeometryPool;
+  VA->SetIndices(QuadTree->JunctionLists.GetList(6, tJunctionInfo{}));
+  VA->SetActiveVertexCount(QuadTree->JunctionLists.GetCount(6));
+  TerrainData->LocalShader = HeightMap->ShaderLOD_Lo;
+  LOD = 1;
+  ShaderLOD = 1;
+  LastLOD = 6;
+  LastJunction = {};
+}
+
+void tQuadTreeLeaf::Done() {
+  if (TerrainData) DisposeObject(TerrainData);
+  tQuadTreeSector::Done();
+}
+
+std::string tQuadTreeLeaf::GetCacheFileName() {
+  std::string Name = HeightMap->GetFileName();
+  Resources->ConvertName(Name);
+  return std::string(tQuadTree::CacheFolder) + Name + "_" + Int2Str(HeightMap->Size) + "_" + Int2Str(Y) +
+         Int2Str(Y1) + Int2Str(X) + Int2Str(X1) + ".pdc";
+}
+
+bool tQuadTreeLeaf::ReadCache(const std::string& Name) {
+  if (!FileSystem->FileExists(Name)) return false;
+  if (FileSystem->GetFileTime(Name) < HeightMap->GetSourceTime()) {
+    Logger->Log("Deviation cache " + Name + " is older than its height map: rebuilding");
+    return false;
+  }
+  uint8_t Bytes[CacheBytes];
+  int32_t Actual = 0;
+  tXQMLStream* Stream = FileSystem->CreateFileReader(Name, {RF_HALTONERRORS});
+  Stream->BlockRead(Bytes, CacheBytes, Actual);
+  const bool Whole = Actual == CacheBytes && Stream->GetSize() == CacheBytes;
+  DonePlain(Stream);
+  if (!Whole) {
+    Logger->Log("Deviation cache " + Name + " is not 48 bytes: rebuilding");
+    return false;
+  }
+  for (int32_t K = 0; K < tJunctionLists::MipLevels; ++K) {
+    Deviations[K].PlanarDeviation = GetFloatLE(Bytes + 8 * K);
+    Deviations[K].MeanPlanarDeviation = GetFloatLE(Bytes + 8 * K + 4);
+  }
+  return true;
+}
+
+void tQuadTreeLeaf::WriteCache(const std::string& Name) {
+  uint8_t Bytes[CacheBytes];
+  for (int32_t K = 0; K < tJunctionLists::MipLevels; ++K) {
+    PutFloatLE(Bytes + 8 * K, Deviations[K].PlanarDeviation);
+    PutFloatLE(Bytes + 8 * K + 4, Deviations[K].MeanPlanarDeviation);
+  }
+  tStream* Stream = FileSystem->CreateFileWriter(Name, {WF_HALTONERRORS, WF_OVERWRITE});
+  Stream->BlockWrite(Bytes, CacheBytes);
+  DonePlain(Stream);
+}
+
+void tQuadTreeLeaf::GenerateVertices(tSubMesh* SceneNode) {
+  tProcScope Trail("tQuadTreeLeaf.GenerateVertices()");
+  Logger->Log("Allocationg region: (" + Int2Str(X) + "," + Int2Str(Y) + ")-(" + Int2Str(X1) + "," + Int2Str(Y1) + ")");
+  const int32_t DimX = X1 - X + 1, DimY = Y1 - Y + 1;
+  tVertexArray* VA = Engine->Renderer->VertexArrayManager->AllocateVA(DimX * DimY, -1, GN_FALSE, GL_TRIANGLE_STRIP);
+  tVector3* V = VA->GetVertices();
+  for (int32_t J = Y; J <= Y1; ++J)
+    for (int32_t I = X; I <= X1; ++I)
+      *V++ = {static_cast<float>(I), static_cast<float>(J), HeightMap->LandscapeHeight(I, J)};
+  SceneNode->SetGeometryPool(VA);
+  SceneNode->LocalShader = HeightMap->ShaderLOD_Hi;
+}
+
+float tQuadTreeLeaf::StripHeight(tHeightMapResource& Map, int32_t OriginX, int32_t OriginY, int32_t Step, int32_t _X,
+                                 int32_t _Y) {
+  const int32_t CX = OriginX + (_X - OriginX) / Step * Step, CY = OriginY + (_Y - OriginY) / Step * Step;
+  const float U = static_cast<float>(_X - CX) / Step, V = static_cast<float>(_Y - CY) / Step;
+  const float H00 = Map.LandscapeHeight(CX, CY), H01 = Map.LandscapeHeight(CX, CY + Step);
+  const float H10 = Map.LandscapeHeight(CX + Step, CY), H11 = Map.LandscapeHeight(CX + Step, CY + Step);
+  if (U + V <= 1.0f) return H00 + (H10 - H00) * U + (H01 - H00) * V;
+  return H11 + (H01 - H11) * (1.0f - U) + (H10 - H11) * (1.0f - V);
+}
+
+float tQuadTreeLeaf::LandscapeHeightInterpolated(int32_t _X, int32_t _Y, int32_t MipLevel) {
+  return StripHeight(*HeightMap, X, Y, tJunctionLists::GetMipStep(MipLevel), _X, _Y);
+}
+
+void tQuadTreeLeaf::BuildDeviations() {
+  tProcScope Trail("tQuadTreeLeaf.BuildDeviations()");
+  for (int32_t K = 1; K <= tJunctionLists::MipLevels; ++K) {
+    tPlanarDeviation& D = Deviations[K - 1];
+    D = {};
+    double Sum = 0;
+    for (int32_t J = Y; J <= Y1; ++J) {
+      for (int32_t I = X; I <= X1; ++I) {
+        const float E = std::fabs(HeightMap->LandscapeHeight(I, J) - LandscapeHeightInterpolated(I, J, K));
+        D.PlanarDeviation = std::max(D.PlanarDeviation, E);
+        Sum += E;
+      }
+    }
+    D.MeanPlanarDeviation = static_cast<float>(Sum / (static_cast<double>(X1 - X) * (Y1 - Y)));
+    Logger->Log("Planar deviation for ML " + Int2Str(K) + ": Max: " + Flt2Str(D.PlanarDeviation, 3) +
+                "  Mean: " + Flt2Str(D.MeanPlanarDeviation, 3));
+  }
+}
+
+tQuadTreeSector* tQuadTreeLeaf::FindSector(int32_t _X, int32_t _Y) {
+  if (!IsInsideSector(_X, _Y)) return nullptr;
+  Logger->Log("Found leaf: (" + Int2Str(X) + "," + Int2Str(Y) + ")-(" + Int2Str(X1) + "," + Int2Str(Y1) + ")");
+  return this;
+}
+
+void tQuadTreeLeaf::Refresh() {
+  Logger->Log("Refreshing leaf (" + Int2Str(X) + "," + Int2Str(Y) + ")-(" + Int2Str(X1) + "," + Int2Str(Y1) + ")");
+  const int32_t G = QuadTree->GetGranularity();
+  const int32_t CX = static_cast<int32_t>(std::lrint(BoundingBox.Center.X));
+  const int32_t CY = static_cast<int32_t>(std::lrint(BoundingBox.Center.Y));
+  for (int32_t I = 0; I < 4; ++I) {
+    // Only leaves are found: FindSector answers through the leaf that holds the point.
+    tQuadTreeSector* Found = QuadTree->FindSector(CX + G * LeafGranularity[I][0], CY + G * LeafGranularity[I][1]);
+    NeighborNodes[I] = static_cast<tQuadTreeLeaf*>(Found);
+  }
+}
+
+int32_t tQuadTreeLeaf::GetLOD() {
+  const float D = std::sqrt(SqrV(BoundingBox.Center - QuadTree->LastFrameCameraPos));
+  int32_t L = MinLOD;
+  while (L < 6 && Deviations[L - 1].PlanarDeviation / D < 0.01f) ++L;
+  if (D > 350.0f && L < 6) ++L;
+  if (D < 150.0f && L >= 5) L -= 2;
+  ShaderLOD = static_cast<int32_t>(std::lrint(D * 0.015625f));
+  return L;
+}
+
+void tQuadTreeLeaf::EvaluateLOD() {
+  LOD = std::max(GetLOD(), QuadTree->GetLODLimit());
+}
+
+void tQuadTreeLeaf::Render() {
+  if (!IsVisible()) return;
+  for (int32_t I = 0; I < 4; ++I) {
+    int32_t Dir = NeighborNodes[I] ? std::max(0, NeighborNodes[I]->LOD - LOD) : 0;
+    if (Dir > tJunctionLists::MaxGradient) {
+      if (Console) Console->DisplayError("Junction.Dirs[" + Int2Str(I + 1) + "]>MAX_GRADIENT");
+      Dir = tJunctionLists::MaxGradient;
+    }
+    Junction.Dirs[I] = static_cast<uint8_t>(Dir);
+  }
+  if (LOD != LastLOD || !(Junction == LastJunction)) {
+    tVertexArray* VA = TerrainData->LocalGeometryPool;
+    VA->SetIndices(QuadTree->JunctionLists.GetList(LOD, Junction));
+    VA->SetActiveVertexCount(QuadTree->JunctionLists.GetCount(LOD));
+    LastJunction = Junction;
+    LastLOD = LOD;
+  }
+  TerrainData->LocalShader = ShaderLOD < 4 ? HeightMap->ShaderLOD_Hi : HeightMap->ShaderLOD_Lo;
+  TerrainData->Render();
+}
+
+// ---- tQuadTree ------------------------------------------------------------------
+
+void tQuadTree::Init() {
+  tRenderable::Init();
+  Root = nullptr;
+  LODLimit = 1;
+  ActualDimension = 257;
+}
+
+void tQuadTree::Done() {
+  if (Root) DisposeObject(Root);
+  JunctionLists.Done();
+  tRenderable::Done();
+}
+
+void tQuadTree::CheckTerrainSize(int32_t Size) {
+  Logger->Guard(Size <= 2049,
+                "Maximal terrain size is 2049x2049 (128Mb of video memory is a limitation - force SW emulation if "
+                "needed)");
+  Logger->Guard(Size >= 129, "Minimal terrain size is 129x129 (geomorpher limitation)");
+  const int32_t Cells = Size - 1;
+  Logger->Guard((Cells & (Cells - 1)) == 0, "Terrain size must be 2^n+1 (129, 257, 513, 1025 or 2049), not ",
+                Int2Str(Size), "x", Int2Str(Size));
+}
+
+void tQuadTree::CreateTree(tHeightMapResource* _HeightMap) {
+  tProcScope Trail("tQuadTree.CreateTree()");
+  Logger->Guard(Root == nullptr, "tQuadTree.CreateTree() shouldn't be called twice");
+  CheckTerrainSize(_HeightMap->Size);
+  HeightMap = _HeightMap;
+  FileSystem->CreateDirs(CacheFolder);
+  // A node splits into nodes while it spans 257 samples or more, so every
+  // leaf has the extent of the first split of a node narrower than that.
+  int32_t NodeExtent = HeightMap->Size - 1;
+  while (NodeExtent >= 257) NodeExtent /= 2;
+  JunctionLists.Init(NodeExtent / 2);
+  Root = NewObject<tQuadTreeNode>(1, 1, HeightMap->Size, HeightMap->Size, HeightMap, static_cast<tRenderable*>(this));
+  SetupNeighbors();
+}
+
+void tQuadTree::SetupNeighbors() {
+  tProcScope Trail("tQuadTree.SetupNeighbors()");
+  Root->Refresh();
+}
+
+void tQuadTree::Render() {
+  Logger->Guard(Root != nullptr, "Quadtree root isn't assigned");
+  if (Engine->World && Engine->World->GetCamera()) LastFrameCameraPos = Engine->World->GetCamera()->GetCameraPosition();
+  Root->EvaluateLOD();
+  Root->Render();
+}
+
+tQuadTreeSector* tQuadTree::FindSector(int32_t _X, int32_t _Y) {
+  Logger->Log("Looking for sector at (" + Int2Str(_X) + "," + Int2Str(_Y) + ")");
+  return Root->FindSector(_X, _Y);
+}

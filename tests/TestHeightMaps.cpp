@@ -1,0 +1,3 @@
+#include "TestHeightMaps.h"
+
+Q_DEFINE_CLASS(tTerrainTestDevice, tStandInRenderDevice)

@@ -1,0 +1,52 @@
+// The island height map: 1025 × 1025 unsigned 16-bit little-endian samples
+// (sample i is grid point X = i / 1025, Y = i % 1025), a round island whose
+// shore falls below the sea at height 7 before the map's border, with hills
+// from a few octaves of value noise of a fixed seed. Integer arithmetic
+// only, so every build makes the same bytes.
+#include <cstdint>
+#include <vector>
+
+#include "ContentWriter.h"
+#include "Generators.h"
+
+namespace {
+
+constexpr int32_t Size = 1025;
+
+// A hash of a lattice point, 0..65535.
+uint32_t Lattice(int32_t X, int32_t Y, uint32_t Seed) {
+  uint32_t H = static_cast<uint32_t>(X) * 374761393u + static_cast<uint32_t>(Y) * 668265263u + Seed * 2246822519u;
+  H = (H ^ (H >> 13)) * 1274126177u;
+  return (H ^ (H >> 16)) & 0xFFFF;
+}
+
+// Value noise with cells of Cell samples, bilinear, 0..65535.
+int64_t Noise(int32_t X, int32_t Y, int32_t Cell, uint32_t Seed) {
+  const int32_t CX = X / Cell, CY = Y / Cell, FX = X % Cell, FY = Y % Cell;
+  const int64_t A = Lattice(CX, CY, Seed), B = Lattice(CX + 1, CY, Seed);
+  const int64_t C = Lattice(CX, CY + 1, Seed), D = Lattice(CX + 1, CY + 1, Seed);
+  const int64_t Top = A * (Cell - FX) + B * FX, Bottom = C * (Cell - FX) + D * FX;
+  return (Top * (Cell - FY) + Bottom * FY) / (static_cast<int64_t>(Cell) * Cell);
+}
+
+}  // namespace
+
+void GenerateHeightMaps(tContentWriter& Writer) {
+  std::vector<uint8_t> Bytes;
+  Bytes.reserve(static_cast<size_t>(Size) * Size * 2);
+  const int64_t Centre = Size / 2, Radius = Size * 2 / 5;
+  for (int32_t X = 0; X < Size; ++X) {
+    for (int32_t Y = 0; Y < Size; ++Y) {
+      const int64_t DX = X - Centre, DY = Y - Centre;
+      // 1 at the centre, 0 at the radius, negative beyond: the island's dome (in 1/4096).
+      const int64_t Dome = 4096 - (DX * DX + DY * DY) * 4096 / (Radius * Radius);
+      const int64_t Hills = Noise(X, Y, 128, 1) / 2 + Noise(X, Y, 32, 2) / 4 + Noise(X, Y, 8, 3) / 16;
+      // Heights in 1/100 units (HSCALE 0.01): sea floor 0, island up to about 150 units.
+      int64_t H = 300 + Dome * 3 + (Dome > 0 ? Dome * Hills / 65536 * 2 : 0);
+      if (H < 0) H = 0;
+      if (H > 65535) H = 65535;
+      PutU16(Bytes, static_cast<uint16_t>(H));
+    }
+  }
+  Writer.Write("terrain/island.raw", Bytes);
+}
