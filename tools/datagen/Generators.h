@@ -9,3 +9,5 @@ class tContentWriter;
 using tGenerator = void (*)(tContentWriter& Writer);
 
 const std::vector<tGenerator>& AllGenerators();
+
+void GenerateTrees(tContentWriter& Writer);

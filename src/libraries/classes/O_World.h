@@ -37,6 +37,8 @@ public:
   virtual tAtmosphere* GetAtmosphere() { return Atmosphere; }
   // The world's terrain, whatever the point: one terrain serves the whole world.
   virtual tTerrain* GetTerrainForPoint(const tVector3& Point);
+  // Code that runs only when there is a terrain asks this first: GetTerrainForPoint ends the program without one.
+  bool HasTerrain() const { return Terrain != nullptr; }
   virtual tActorsList* GetActorsList() { return &Actors; }
   virtual float GetWorldTime() = 0;
 
