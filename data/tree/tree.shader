@@ -6,4 +6,7 @@ SurfaceShader {
   Blend {
     BlendFunc GL_SRC_ALPHA GL_ONE_MINUS_SRC_ALPHA
   }
+  Disable {
+    DepthWrites
+  }
 }
