@@ -205,7 +205,6 @@ TEST_F(FreeCamera, CommandsSetTheFieldOfViewWithinItsLimits) {
       {"FOV  \t+75", 75, {}},
       {"FOV", 75, {{"Usage: FOV <angle>", CMSG_ENGINEMESSAGE}}},
       {"FOV abc", 75, {{"Usage: FOV <angle>", CMSG_ENGINEMESSAGE}}},
-      {"ZoomIn \"5 \"", 75, {{"Usage: ZoomIn <delta angle>", CMSG_ENGINEMESSAGE}}},
       {"ZoomOut 2147483648", 75, {{"Usage: ZoomOut <delta angle>", CMSG_ENGINEMESSAGE}}},
       {"ZoomIn -2147483648", 160, {{"FOV=160", CMSG_INFOTIP}}},
       {"ZoomOut -2147483648", 1, {{"FOV=1", CMSG_INFOTIP}}},
@@ -218,6 +217,10 @@ TEST_F(FreeCamera, CommandsSetTheFieldOfViewWithinItsLimits) {
     if (Case.Shown.empty() || Case.Shown[0].second == CMSG_INFOTIP) Given.push_back(static_cast<float>(Case.FOV));
   }
   EXPECT_EQ(Device->FOVs, Given) << "only valid values reach the renderer";
+  // A value with a trailing blank is refused.
+  C->ZoomInC("5 ");
+  EXPECT_EQ(C->FOV, 1);
+  EXPECT_EQ(Services.TakeShown(), std::vector<std::string>{"Usage: ZoomIn <delta angle>"});
 
   Run("Set MoveLeft True;Set LeaveCamera True;Set MouseLook True;StopCamera ignored");
   EXPECT_FALSE(C->MoveLeft || C->LeaveCamera || C->MouseLook);

@@ -280,8 +280,9 @@ void tFreeCamera::StopCameraC(const std::string& Params) {
   MouseLook = false;
 }
 
-void tFreeCamera::ApplyFOV(int64_t Value) {
+void tFreeCamera::ApplyFOV(int64_t Value, bool ShowTip) {
   FOV = static_cast<int32_t>(std::clamp<int64_t>(Value, 1, 160));
+  if (ShowTip) Console->DisplayInfoTip("FOV=" + Int2Str(FOV));
   PositionChanged = true;
   Engine->Renderer->SetFOV(static_cast<float>(FOV));
 }
@@ -292,7 +293,7 @@ void tFreeCamera::FOVC(const std::string& Params) {
     Console->Display("Usage: FOV <angle>");
     return;
   }
-  ApplyFOV(N);
+  ApplyFOV(N, false);
 }
 
 void tFreeCamera::Zoom(const std::string& Params, int32_t Sign, const std::string& Usage) {
@@ -301,10 +302,7 @@ void tFreeCamera::Zoom(const std::string& Params, int32_t Sign, const std::strin
     Console->Display(Usage);
     return;
   }
-  const int64_t Value = FOV + Sign * static_cast<int64_t>(N);
-  FOV = static_cast<int32_t>(std::clamp<int64_t>(Value, 1, 160));
-  Console->DisplayInfoTip("FOV=" + Int2Str(FOV));
-  ApplyFOV(FOV);
+  ApplyFOV(FOV + Sign * static_cast<int64_t>(N), true);
 }
 
 void tFreeCamera::ZoomInC(const std::string& Params) { Zoom(Params, -1, "Usage: ZoomIn <delta angle>"); }

@@ -53,8 +53,9 @@ public:
   bool MouseLook = false;
 
 private:
-  // The field of view becomes Value within 1..160 and goes to the renderer.
-  void ApplyFOV(int64_t Value);
+  // The field of view becomes Value within 1..160 and goes to the renderer;
+  // the zoom commands show the new value as a tip.
+  void ApplyFOV(int64_t Value, bool ShowTip);
   // "ZoomIn" and "ZoomOut": the field of view moves by Sign times the value.
   void Zoom(const std::string& Params, int32_t Sign, const std::string& Usage);
   // Lifts the camera to the terrain's lowest camera height under it.
