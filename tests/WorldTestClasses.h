@@ -67,8 +67,15 @@ class tTestEffect : public tTestSpawnable<tEffect> {
 class tTestTerrain : public tTestSpawnable<tTerrain> {
   Q_CLASS(tTestTerrain, tTerrain)
 public:
-  float GetLowestCameraHeight(int32_t, int32_t) override { return 0; }
+  // Records the grid points asked for and answers the same height everywhere.
+  float GetLowestCameraHeight(int32_t X, int32_t Y) override {
+    HeightsAskedAt.push_back({static_cast<float>(X), static_cast<float>(Y), 0});
+    return LowestCameraHeight;
+  }
   void Impact(const tVector3&, float) override {}
+
+  float LowestCameraHeight = 0;
+  std::vector<tVector3> HeightsAskedAt;
 };
 
 // Weather that records its hour when it is disposed ("done weather 14").

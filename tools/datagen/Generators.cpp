@@ -3,6 +3,7 @@
 const std::vector<tGenerator>& AllGenerators() {
   static const std::vector<tGenerator> List = {
       GenerateHeightMaps,
+      GenerateTrees,
   };
   return List;
 }

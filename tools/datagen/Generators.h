@@ -11,3 +11,4 @@ using tGenerator = void (*)(tContentWriter& Writer);
 const std::vector<tGenerator>& AllGenerators();
 
 void GenerateHeightMaps(tContentWriter& Writer);
+void GenerateTrees(tContentWriter& Writer);

@@ -32,6 +32,7 @@
 #include "O_WaveformResource.h"
 #include "Q_QHM.h"
 #include "Q_WAV.h"
+#include "R_FreeCamera.h"
 #include "R_GeometryServer.h"
 #include "R_OGLRenderDevice.h"
 #include "R_OGLShaderResource.h"
@@ -39,6 +40,7 @@
 #include "R_Textures.h"
 #include "RS_ResourcesManager.h"
 #include "W_Level.h"
+#include "W_VirginForest.h"
 #include "WinRenderingLayer.h"
 #include "WinTTFManipulator.h"
 #include "WinGameEngine.h"
@@ -52,6 +54,7 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tCamera::StaticClass());                                     // 3
   Linker.AddClass(tNullCamera::StaticClass());                                 // 4
   Linker.AddClass(tLevel::StaticClass());                                      // 5
+  Linker.AddClass(tVirginForest::StaticClass(CT_SpawnableConstructor));        // 6
   Linker.AddClass(tSubSystem::StaticClass());                                  // 7
   Linker.AddClass(tQObject::StaticClass());                                    // 8
   Linker.AddClass(tEngineConsole::StaticClass());                              // 9
@@ -83,6 +86,7 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tOGLRenderDevice::StaticClass());                            // 72
   Linker.AddClass(tRGeometryServer::StaticClass());                            // 73
   Linker.AddClass(tWindowsRenderingLayer::StaticClass());                      // 74
+  Linker.AddClass(tFreeCamera::StaticClass());                                 // 75
   Linker.AddClass(tAudioSource::StaticClass());                                // 77
   Linker.AddClass(tAudioLoader::StaticClass());                                // 78
   Linker.AddClass(tAudioSystem::StaticClass());                                // 79

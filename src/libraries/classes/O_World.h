@@ -39,7 +39,7 @@ public:
   virtual tTerrain* GetTerrainForPoint(const tVector3& Point);
   // Whether a terrain serves the world: code that works only over a terrain
   // asks this first, since GetTerrainForPoint ends the program without one.
-  virtual bool HasTerrain() { return Terrain != nullptr; }
+  bool HasTerrain() const { return Terrain != nullptr; }
   virtual tActorsList* GetActorsList() { return &Actors; }
   virtual float GetWorldTime() = 0;
 

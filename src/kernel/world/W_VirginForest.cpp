@@ -1,0 +1,79 @@
+#include "W_VirginForest.h"
+
+#include <cmath>
+
+#include "Globals.h"
+#include "O_Engine.h"
+#include "O_OutputDevice.h"
+#include "O_RenderDevice.h"
+#include "O_ResourcesManager.h"
+#include "O_Shader.h"
+#include "O_VertexArray.h"
+#include "Utils.h"
+
+Q_DEFINE_CLASS(tVirginForest, tForest)
+
+namespace {
+
+constexpr uint32_t GL_QUADS_PRIMITIVE = 0x0007;
+
+// One tree: a quad across y and one across x, each 4 wide and 4 high, as
+// offsets from the foot point, with their texture coordinates.
+constexpr tVector3 TreeCorners[8] = {{0, 2, 0}, {0, -2, 0}, {0, -2, 4}, {0, 2, 4},
+                                     {2, 0, 0}, {-2, 0, 0}, {-2, 0, 4}, {2, 0, 4}};
+constexpr tVector2 TreeUV[8] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}};
+
+}  // namespace
+
+void tVirginForest::Init(const std::string& Params) {
+  tProcScope Trail("tVirginForest.Init()");
+  PendingRegeneration = true;
+  Shader = static_cast<tShaderResource*>(Resources->LoadShader("tree\\tree.shader"));
+  tForest::Init(Params);
+}
+
+void tVirginForest::Done() {
+  if (VA) DisposeObject(VA);
+  tForest::Done();
+}
+
+void tVirginForest::AddVegetation(float X, float Y, float Z) {
+  Logger->Guard(static_cast<int32_t>(Vegetations.size()) < MaxVegetations, "Forest is full: no more than ",
+                Int2Str(MaxVegetations), " vegetations");
+  Vegetations.push_back({X, Y, Z});
+  if (X < MinX) MinX = static_cast<int32_t>(std::floor(X));
+  if (Y < MinY) MinY = static_cast<int32_t>(std::floor(Y));
+  if (X > MaxX) MaxX = static_cast<int32_t>(std::ceil(X));
+  if (Y > MaxY) MaxY = static_cast<int32_t>(std::ceil(Y));
+  PendingRegeneration = true;
+}
+
+void tVirginForest::Update(float DeltaSeconds) {
+  if (PendingRegeneration) RegenerateForest();
+}
+
+void tVirginForest::Render() {
+  if (VA) Engine->Renderer->AddBuffer(VA, Shader);
+}
+
+void tVirginForest::RegenerateForest() {
+  tProcScope Trail("tVirginForest.RegenerateForest()");
+  PendingRegeneration = false;
+  if (VA) DisposeObject(VA);
+  if (Vegetations.empty()) return;
+  Logger->Log("Regenerating forest...");
+  const auto Total = static_cast<int32_t>(Vegetations.size());
+  VA = Engine->Renderer->VertexArrayManager->AllocateVA(8 * Total, 0, GN_FALSE, GL_QUADS_PRIMITIVE);
+  tVector3* Vertices = VA->GetVertices();
+  tVector2* UV = VA->GetTexCoords(0);
+  for (int32_t Tree = 0; Tree < Total; ++Tree) {
+    const tVector3& Foot = Vegetations[Tree];
+    for (int32_t Corner = 0; Corner < 8; ++Corner) {
+      const tVector3& Offset = TreeCorners[Corner];
+      Vertices[8 * Tree + Corner] = {Foot.X + Offset.X, Foot.Y + Offset.Y, Foot.Z + Offset.Z};
+      UV[8 * Tree + Corner] = TreeUV[Corner];
+    }
+  }
+  Logger->Log("Created " + Int2Str(Total) + " vegetations");
+  Engine->Renderer->CheckError();
+}

@@ -1,0 +1,199 @@
+// The forest in a test world, drawn by the real OpenGL render device under
+// Xvfb with the shipped tree shader and the generated tree texture: the
+// bounds and vertices of a planted tree, the rebuild once a step, a forest
+// without trees, the refusal of a tree beyond the limit, and a forest planted
+// from a seed drawn and read back as pixels.
+#include "W_VirginForest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "F_INIFile.h"
+#include "M_Matrix.h"
+#include "M_Vector.h"
+#include "NoLeakCheck.h"
+#include "O_VertexArray.h"
+#include "RS_ResourcesManager.h"
+#include "R_GLEntryPoints.h"
+#include "R_OGLRenderDevice.h"
+#include "TestEnvironment.h"
+#include "TestFileSystem.h"
+#include "TestViewport.h"
+#include "WorldTestClasses.h"
+
+namespace {
+
+constexpr int32_t Width = 160, Height = 120;
+
+const std::string INIText =
+    "[Renderer]\r\nOSRenderingLayer=tWindowsRenderingLayer\r\nPrimaryRenderingTarget=tPrimaryRenderingTarget\r\n"
+    "GeometryServer=tRGeometryServer\r\n\r\n[Console]\r\nFont=DejaVu Sans Mono\r\n\r\n"
+    "[GUI]\r\nFontManipulator=tWindowsTTFManipulator\r\n";
+
+std::string ReadWhole(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  std::stringstream Text;
+  Text << In.rdbuf();
+  return Text.str();
+}
+
+struct tRGB8 {
+  uint8_t R, G, B;
+  bool operator==(const tRGB8&) const = default;
+};
+using tImage = std::vector<tRGB8>;
+
+class Forest : public WorldTest {
+protected:
+  void SetUp() override {
+    Files.Make("StdConfig/engine.ini", INIText);
+    Files.Make("shaders/empty.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n");
+    Files.Make("tree/tree.shader", ReadWhole(QUENDARVIK_SOURCE_DIR "/data/tree/tree.shader"));
+    Files.Make("tree/tree.bmp", ReadWhole(QUENDARVIK_CONTENT_DIR "/tree/tree.bmp"));
+    Files.Mirror();
+    WorldTest::SetUp();
+    auto* INI = new tQINIFile;
+    INI->Init("StdConfig\\engine.ini");
+    EngineINI = INI;
+    TheResources = NewObject<tQResourcesManager>();
+    Resources = TheResources;
+    setenv("SDL_VIDEODRIVER", "x11", 0);
+    Viewport = NewObject<tWinViewport>(MakeViewportParams(Width, Height));
+    Viewport->OpenViewport("Quendarvik 3D Engine", VL_LeftUpper);
+    E->Viewport = Viewport;
+    Device = NewObject<tOGLRenderDevice>();
+    E->Renderer = Device;
+    Viewport->AttachRenderDevice(Device);
+    Device->ShowStats = false;
+    Make("tTestWorld");
+  }
+  void TearDown() override {
+    // The forest's vertex array goes before the device that made it.
+    if (E->World) tQObject::DisposeObject(E->World);
+    E->Viewport = nullptr;
+    tQObject::DisposeObject(Viewport);  // detaches the device
+    E->Renderer = nullptr;
+    tQObject::DisposeObject(Device);
+    Resources = nullptr;
+    tQObject::DisposeObject(TheResources);
+    DonePlain(EngineINI);
+    WorldTest::TearDown();
+  }
+
+  tVirginForest* NewForest() { return static_cast<tVirginForest*>(Make("tVirginForest")); }
+  int32_t LogCount(const std::string& Line) {
+    const std::vector<std::string> Log = TestLogLines();
+    return static_cast<int32_t>(std::count_if(Log.begin(), Log.end(), [&](const std::string& L) {
+      return L.find(Line) != std::string::npos;
+    }));
+  }
+
+  // One frame of the world's actors seen from (0, 0, 2), level, looking along +Y.
+  tImage DrawFrame() {
+    tMatrix4 View = Identity_Matrix4;
+    MRotateMatrixF(&View, tAngle16(-16384), tAngle16(0), tAngle16(0));
+    MTranslateMatrixF(&View, 0, 0, -2);
+    Device->SetFogColor({0, 0, 0, 1});
+    Device->BeginFrame(QRT_BACKBUFFER);
+    Device->BeginTransform(QFT_REPLACE, &View);
+    tActorsList& Actors = E->World->Actors;
+    for (int32_t N = 1; N <= Actors.GetTotalItems(); ++N) Actors.Get(N)->Render();
+    Device->EndTransform(QFT_REPLACE);
+    Device->EndFrame();
+    tImage Pixels(Width * Height);
+    GL.glFinish();
+    GL.glReadBuffer(GL_BACK);
+    GL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    GL.glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, Pixels.data());
+    return Pixels;
+  }
+  static int32_t Count(const tImage& Image, bool (*Is)(const tRGB8&)) {
+    return static_cast<int32_t>(std::count_if(Image.begin(), Image.end(), Is));
+  }
+  static bool Crown(const tRGB8& P) { return P.G > 100 && P.G > P.R + 40 && P.G > P.B + 40; }
+  static bool Lit(const tRGB8& P) { return P.R + P.G + P.B > 0; }
+
+  tNoLeakCheck NoLeaks;  // Mesa keeps the programs it builds for the fixed pipeline
+  tTestFileSystem Files;
+  tQResourcesManager* TheResources = nullptr;
+  tWinViewport* Viewport = nullptr;
+  tOGLRenderDevice* Device = nullptr;
+};
+
+TEST_F(Forest, APlantedTreeIsTwoCrossedQuadsBuiltAtTheNextStep) {
+  tVirginForest* F = NewForest();
+  EXPECT_EQ(E->World->Actors.GetTotalItems(), 1) << "the forest is an actor";
+  F->AddVegetation(10.5f, 20.2f, 30);
+  EXPECT_EQ((std::vector<int32_t>{F->MinX, F->MinY, F->MaxX, F->MaxY}), (std::vector<int32_t>{0, 0, 11, 21}));
+  EXPECT_EQ(F->VA, nullptr) << "nothing is built before the step";
+  E->World->Tick(0.01f);
+  ASSERT_NE(F->VA, nullptr);
+  ASSERT_EQ(F->VA->GetActiveVertexCount(), 8);
+  const tVector3 Corners[8] = {{0, 2, 0}, {0, -2, 0}, {0, -2, 4}, {0, 2, 4},
+                               {2, 0, 0}, {-2, 0, 0}, {-2, 0, 4}, {2, 0, 4}};
+  const float UV[8][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  for (int32_t I = 0; I < 8; ++I) {
+    EXPECT_EQ(F->VA->GetVertices()[I], tVector3(10.5f, 20.2f, 30) + Corners[I]) << I;
+    EXPECT_EQ(F->VA->GetTexCoords(0)[I].U, UV[I][0]) << I;
+    EXPECT_EQ(F->VA->GetTexCoords(0)[I].V, UV[I][1]) << I;
+  }
+  EXPECT_EQ(LogCount("Created 1 vegetations"), 1);
+
+  // A step without new trees builds nothing; a tree added after a build is built at the next step.
+  const int32_t Builds = LogCount("Regenerating forest...");
+  E->World->Tick(0.01f);
+  EXPECT_EQ(LogCount("Regenerating forest..."), Builds);
+  F->AddVegetation(-3.5f, -0.5f, 1);
+  F->AddVegetation(1, 2, 3);
+  EXPECT_EQ((std::vector<int32_t>{F->MinX, F->MinY, F->MaxX, F->MaxY}), (std::vector<int32_t>{-4, -1, 11, 21}));
+  E->World->Tick(0.01f);
+  EXPECT_EQ(LogCount("Regenerating forest..."), Builds + 1);
+  EXPECT_EQ(F->VA->GetActiveVertexCount(), 24);
+}
+
+TEST_F(Forest, WithoutTreesItBuildsAndDrawsNothing) {
+  tVirginForest* F = NewForest();
+  const int32_t Builds = LogCount("Regenerating forest...");
+  E->World->Tick(0.01f);
+  EXPECT_EQ(F->VA, nullptr);
+  EXPECT_EQ(LogCount("Regenerating forest..."), Builds);
+  EXPECT_EQ(Count(DrawFrame(), Lit), 0);
+}
+
+TEST_F(Forest, RefusesATreeBeyondItsLimit) {
+  tVirginForest* F = NewForest();
+  for (int32_t I = 0; I < tVirginForest::MaxVegetations; ++I) F->AddVegetation(I % 200, I / 200, 0);
+  EXPECT_EQ(static_cast<int32_t>(F->Vegetations.size()), tVirginForest::MaxVegetations);
+  ExpectFatal([&] { F->AddVegetation(1, 1, 1); }, "Forest is full: no more than 40000 vegetations");
+  EXPECT_EQ(static_cast<int32_t>(F->Vegetations.size()), tVirginForest::MaxVegetations);
+}
+
+TEST_F(Forest, APlantedForestIsDrawnWithItsTreeTexture) {
+  tVirginForest* F = NewForest();
+  // Trees from a seed, 8 to 20 units ahead and to the sides of the eye, on the ground.
+  std::mt19937 Random(1234);
+  std::uniform_real_distribution<float> Across(-10, 10), Ahead(8, 20);
+  for (int32_t I = 0; I < 30; ++I) F->AddVegetation(Across(Random), Ahead(Random), 0);
+  E->World->Tick(0.01f);
+  const tImage Drawn = DrawFrame();
+  const int32_t Green = Count(Drawn, Crown);
+  EXPECT_GT(Green, Width * Height / 20) << "the crowns cover part of the view";
+  EXPECT_GT(Width * Height - Count(Drawn, Lit), Width * Height / 4) << "the sky shows through and above the trees";
+  // The picture's top rows (v 0) are the tip: the trees stand upright, so the
+  // top of the view above them stays clear while the middle rows hold trees.
+  auto Row = [&](int32_t Y) {
+    return static_cast<int32_t>(std::count_if(Drawn.begin() + Y * Width, Drawn.begin() + (Y + 1) * Width, Crown));
+  };
+  EXPECT_EQ(Row(Height - 1), 0);
+  EXPECT_GT(Row(Height / 2 + 4), 0);
+  EXPECT_EQ(DrawFrame(), Drawn) << "the same forest draws the same pixels";
+}
+
+}  // namespace
