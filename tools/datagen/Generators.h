@@ -9,3 +9,6 @@ class tContentWriter;
 using tGenerator = void (*)(tContentWriter& Writer);
 
 const std::vector<tGenerator>& AllGenerators();
+
+// The music sample, a tracker module (GenMusic.cpp).
+void GenerateMusic(tContentWriter& Writer);
