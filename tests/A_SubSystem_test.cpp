@@ -1,18 +1,24 @@
 // The OpenAL audio subsystem on OpenAL Soft (its null output unless the
 // caller chose another): sources sharing the buffers the resources manager
-// loads through the WAV loader, the source limit, and buffers disposed
-// before the sources playing them.
+// loads through the WAV loader, the source limit, buffers disposed before
+// the sources playing them, the music library's start-up checks and the
+// music players chosen by extension.
 #include "A_SubSystem.h"
 
 #include <AL/al.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
 #include "A_Announcer.h"
+#include "A_Module.h"
+#include "A_MusicLibrary.h"
+#include "A_PCM.h"
 #include "A_Source.h"
 #include "ChildProcess.h"
 #include "F_INIFile.h"
@@ -22,12 +28,36 @@
 
 namespace {
 
-// The scene, the WAV files and the resources manager; the audio is started
-// by the test or by the fixture below.
+const std::string TestData = QUENDARVIK_TESTDATA_DIR;
+
+// A standard MIDI file of one track: a few notes of the piano, a quarter of a
+// second long at the default tempo (120 beats a minute, 96 ticks a beat).
+std::string SmallMIDIFile() {
+  std::string Track;
+  for (unsigned char Note : {60, 64, 67}) {
+    Track += std::string("\x00\x90", 2) + char(Note) + '\x64';  // at once: note on, velocity 100
+    Track += std::string("\x10\x80", 2) + char(Note) + '\x40';  // 16 ticks later: note off
+  }
+  Track += std::string("\x00\xFF\x2F\x00", 4);  // end of track
+  const auto U32 = [](size_t V) { return std::string{char(V >> 24), char(V >> 16), char(V >> 8), char(V)}; };
+  return std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14) + "MTrk" + U32(Track.size()) + Track;
+}
+
+// The scene, the WAV and music files and the resources manager, in a game
+// folder that is the working directory and holds the music library; the audio
+// is started by the test or by the fixture below.
 class AudioScene : public WorldTest {
 protected:
   void SetUp() override {
     WorldTest::SetUp();
+    InstallMusicLibrary(MUSIC_LIBRARY);
+    ASSERT_TRUE(getcwd(SavedDir, sizeof SavedDir));
+    ASSERT_EQ(chdir(Files.Game.Path().c_str()), 0);
+    for (const char* Name : {"ogg_mp3/magnum/mono16.ogg", "ogg_mp3/magnum/stereo16.mp3", "tracker/libxmp/format_it_schism.it",
+                             "tracker/libxmp/format_s3m_schism.s3m", "tracker/libxmp/xm_portamento_target.xm",
+                             "tracker/libxmp/load_it_truncated_header.it"})
+      Files.Make(std::string("music/") + std::strrchr(Name, '/'), ReadFile(TestData + "/" + Name));
+    Files.Make("music/tune.mid", SmallMIDIFile());
     Files.Make("StdConfig/engine.ini", "[ResourcesCache]\r\nWaveformsCachingDir=Cache\\Waveforms\r\n");
     for (const char* Name : {"pop.wav", "pcmwaveformat-16bit-44100Hz-mono-extra.wav"})
       Files.Make(Name, ReadFile(std::string(QUENDARVIK_TESTDATA_DIR) + "/wav/hound/" + Name));
@@ -43,6 +73,15 @@ protected:
     Audio = static_cast<tAudioSystem*>(Make("tAudioSystem"));
     E->Audio = Audio;
   }
+  // Puts the music library at Path (none for "") where the audio subsystem loads it.
+  void InstallMusicLibrary(const std::string& Path) {
+    const std::string Installed = Files.Game.Path() + "/" + MusicLibraryPath;
+    Files.MakeDir("system");
+    unlink(Installed.c_str());
+    if (!Path.empty()) {
+      ASSERT_EQ(symlink(Path.c_str(), Installed.c_str()), 0);
+    }
+  }
   void TearDown() override {
     // The program's order: the resources go before the objects holding sources.
     if (M) tQObject::DisposeObject(M);
@@ -54,6 +93,9 @@ protected:
     tQObject::DisposeObject(Files.VFS);
     Files.VFS = nullptr;
     FileSystem = nullptr;
+    if (SavedDir[0]) {
+      EXPECT_EQ(chdir(SavedDir), 0);
+    }
     WorldTest::TearDown();
   }
   tSource* Source(const std::string& Name) {
@@ -75,6 +117,7 @@ protected:
   tQResourcesManager* M = nullptr;
   tAudioSystem* Audio = nullptr;
   std::vector<tAudioSource*> Sources;
+  char SavedDir[4096] = "";
 };
 
 class AudioSystem : public AudioScene {
@@ -205,6 +248,123 @@ TEST_F(AudioSystemStart, ASoundPlayedIsMixedIntoTheWaveOutput) {
   ASSERT_GT(Mixed.size(), Data + 8 + 4096);
   // The samples after the wave writer's header: some are not silence.
   EXPECT_NE(Mixed.find_first_not_of(std::string(1, '\0'), Data + 8), std::string::npos);
+}
+
+TEST_F(AudioSystemStart, AMissingMusicLibraryEndsWithItsText) {
+  InstallMusicLibrary("");
+  ExpectFatal([&] { StartAudio(); }, "Failed to load FMOD from libqmusic.so");
+}
+
+TEST_F(AudioSystemStart, AnOlderMusicLibraryEndsWithBothVersions) {
+  InstallMusicLibrary(OLD_MUSIC_LIBRARY);
+  ExpectFatal([&] { StartAudio(); }, "You are using FMOD version 3.720.  You should be using version 3.730");
+}
+
+// The samples of a wave file that OpenAL Soft's wave output wrote, as bytes,
+// and how many bytes a second of them takes.
+struct tMixedSound {
+  std::string Samples;
+  size_t BytesPerSecond = 0;
+  // Whether a sample between From and To seconds is not silence.
+  bool Sounds(double From, double To) const {
+    const size_t Begin = static_cast<size_t>(From * BytesPerSecond), End = static_cast<size_t>(To * BytesPerSecond);
+    if (End > Samples.size()) return false;
+    return Samples.substr(Begin, End - Begin).find_first_not_of('\0') != std::string::npos;
+  }
+};
+
+tMixedSound ReadMixedSound(const std::string& File) {
+  tMixedSound Mixed;
+  const size_t Fmt = File.find("fmt "), Data = File.find("data");
+  if (Fmt == std::string::npos || Data == std::string::npos || File.size() < Fmt + 24) return Mixed;
+  std::memcpy(&Mixed.BytesPerSecond, File.data() + Fmt + 16, 4);  // the format chunk's bytes per second
+  Mixed.Samples = File.substr(Data + 8);
+  return Mixed;
+}
+
+// Plays a music file for a while through the wave output (in a child, since
+// OpenAL Soft reads its drivers once per process) and returns what was mixed.
+class MusicPlayback : public AudioScene {
+protected:
+  tMixedSound Play(const std::string& Name, int Milliseconds) {
+    const std::string Output = Files.Game.Path() + "/mixed.wav";
+    Files.Make("alsoft.conf", "[general]\ndrivers=wave\n[wave]\nfile=" + Output + "\n");
+    const tChildResult R = RunInChild([&] {
+      setenv("ALSOFT_CONF", (Files.Game.Path() + "/data/alsoft.conf").c_str(), 1);
+      setenv("ALSOFT_DRIVERS", "wave", 1);
+      StartAudio();
+      Audio->PlayModule(Name);
+      std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds));
+      TearDown();
+    });
+    EXPECT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    return ReadMixedSound(ReadFile(Output));
+  }
+};
+
+// The OGG, the MP3 and the two modules last a quarter of a second or less:
+// sound in the last part of 3 s of playing is the piece again. The XM (4.2 s)
+// and the MIDI file (whose synthesizer rings on past its notes) show only
+// that they play.
+TEST_F(MusicPlayback, EachKindOfMusicPlaysAndLoops) {
+  for (const char* Name : {"music\\mono16.ogg", "music\\stereo16.mp3", "music\\format_it_schism.it",
+                           "music\\format_s3m_schism.s3m", "music\\xm_portamento_target.xm", "music\\tune.mid"}) {
+    const tMixedSound Mixed = Play(Name, 3000);
+    ASSERT_GT(Mixed.BytesPerSecond, 0u) << Name;
+    EXPECT_TRUE(Mixed.Sounds(0.0, 0.8)) << Name << " was not heard";
+    EXPECT_TRUE(Mixed.Sounds(2.4, 2.8)) << Name << " did not play again";
+  }
+}
+
+// The players on OpenAL Soft's null output.
+class MusicPlayers : public AudioSystem {};
+
+TEST_F(MusicPlayers, TheExtensionInAnyCaseChoosesThePlayer) {
+  const struct {
+    const char* File;
+    const tClassInfo& Player;
+  } Cases[] = {{"music\\mono16.ogg", tOGGPlayer::ClassInfo()}, {"music\\MONO16.OGG", tOGGPlayer::ClassInfo()},
+               {"music\\stereo16.mp3", tMP3Player::ClassInfo()}, {"music\\format_it_schism.it", tITPlayer::ClassInfo()},
+               {"music\\format_s3m_schism.s3m", tS3MPlayer::ClassInfo()},
+               {"music\\xm_portamento_target.xm", tXMPlayer::ClassInfo()}, {"music\\tune.mid", tMIDPlayer::ClassInfo()}};
+  for (const auto& Case : Cases) {
+    Audio->PlayModule(Case.File);
+    ASSERT_NE(Audio->Stream, nullptr) << Case.File;
+    EXPECT_EQ(&Audio->Stream->GetClass(), &Case.Player) << Case.File;
+  }
+}
+
+TEST_F(MusicPlayers, ASecondPieceStopsTheFirstAndStopWithoutMusicDoesNothing) {
+  Audio->PlayAmbientSoundC("music\\stereo16.mp3");
+  Audio->PlayAmbientSoundC("music\\stereo16.mp3");
+  // The first stream was closed before the second opened: the second has
+  // the first channel again.
+  EXPECT_EQ(static_cast<tPCMPlayer*>(Audio->Stream)->Channel, 0);
+  Audio->StopAmbientSoundC("");
+  EXPECT_EQ(Audio->Stream, nullptr);
+  Audio->StopAmbientSoundC("");
+  EXPECT_EQ(Audio->Stream, nullptr);
+}
+
+TEST_F(MusicPlayers, TheVolumesAreSetOnTheChannelsThatExist) {
+  Audio->PlayModule("music\\mono16.ogg");
+  EXPECT_EQ(MusicLibrary.GetError(), QMUSIC_ERR_NONE);
+  EXPECT_FALSE(MusicLibrary.SetVolume(MusicChannels, 255));  // one past the last
+  EXPECT_EQ(MusicLibrary.GetError(), QMUSIC_ERR_INVALID_PARAM);
+}
+
+TEST_F(MusicPlayers, MusicThatCannotBePlayedEndsWithItsText) {
+  const struct {
+    const char* File;
+    const char* Message;
+  } Cases[] = {
+      {"music\\pop.wav", "Unable to find apropriate loader for: .WAV (music\\pop.wav)"},
+      {"music\\missing.ogg", "Failed to load: music\\missing.ogg : File not found"},
+      {"music\\load_it_truncated_header.it", "Failed to load: music\\load_it_truncated_header.it"},
+      {"..\\..\\etc\\passwd.mp3", "Virtual file name leaves the data folder: \"..\\..\\etc\\passwd.mp3\""},
+      {"music\\..\\..\\x.mid", "Virtual file name leaves the data folder"},
+  };
+  for (const auto& Case : Cases) ExpectFatal([&] { Audio->PlayModule(Case.File); }, Case.Message, Case.File);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@ const std::vector<tGenerator>& AllGenerators() {
   static const std::vector<tGenerator> List = {
       GenerateHeightMaps,
       GenerateTrees,
+      GenerateMusic,
   };
   return List;
 }

@@ -12,3 +12,5 @@ const std::vector<tGenerator>& AllGenerators();
 
 void GenerateHeightMaps(tContentWriter& Writer);
 void GenerateTrees(tContentWriter& Writer);
+// The music sample, a tracker module (GenMusic.cpp).
+void GenerateMusic(tContentWriter& Writer);

@@ -3,15 +3,23 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include "A_MusicLibrary.h"
 #include "A_Source.h"
+#include "A_StreamPlayer.h"
 #include "A_WaveformBuffer.h"
 #include "Globals.h"
+#include "O_Linker.h"
 #include "O_OutputDevice.h"
 #include "O_ResourcesManager.h"
+#include "Utils.h"
 
 Q_DEFINE_CLASS(tAudioSystem, tAudioSubSystem)
 
 namespace {
+
+// The oldest music library whose calls behave as the players expect.
+constexpr float MusicLibraryVersion = 3.73f;
+constexpr int MusicMixRate = 44100;
 
 std::string ALText(ALenum Name) {
   const ALchar* Text = alGetString(Name);
@@ -33,11 +41,21 @@ void tAudioSystem::Init() {
   Logger->Log("OpenAL renderer  : " + GetALRenderer());
   Logger->Log("OpenAL extensions: ");
   Logger->LogP(GetALExtensions().c_str());
+  Stream = nullptr;
+  Logger->Guard(MusicLibrary.Load(MusicLibraryPath), "Failed to load FMOD from ", MusicLibraryName);
+  const float Version = MusicLibrary.GetVersion();
+  Logger->Guard(Version >= MusicLibraryVersion, "You are using FMOD version ", GLD2Str(Version, 3),
+                ".  You should be using version ", GLD2Str(MusicLibraryVersion, 3));
+  Logger->Guard(MusicLibrary.Init(MusicMixRate, MusicChannels, 0), "Failed to init FMOD");
 }
 
 void tAudioSystem::Done() {
   tProcScope Trail("tAudioSystem.Done()");
   StopModule();
+  if (MusicLibrary.IsLoaded()) {
+    MusicLibrary.Close();
+    MusicLibrary.Unload();
+  }
   alcMakeContextCurrent(nullptr);
   alcDestroyContext(Context);
   alcCloseDevice(Device);
@@ -52,7 +70,18 @@ tAudioSource* tAudioSystem::CreateSource(const std::string& FileName) {
 
 tWaveformResource* tAudioSystem::CreateWaveform() { return NewObject<tWaveformBuffer>(); }
 
-void tAudioSystem::PlayModule(const std::string& FileName) { Logger->Log("No music player for: " + FileName); }
+void tAudioSystem::PlayModule(const std::string& FileName) {
+  tProcScope Trail("tAudioSystem.PlayModule(" + FileName + ")");
+  StopModule();
+  tQClass Player;
+  Linker->FindFileLoader("tStreamPlayer", FileName, Player);
+  Stream = static_cast<tStreamPlayer*>(tQObject::Instantiate(Player, ""));
+  Stream->Play(FileName);
+}
+
+void tAudioSystem::StopModule() {
+  if (Stream) DisposeObject(Stream);
+}
 
 std::string tAudioSystem::GetALVersion() { return ALText(AL_VERSION); }
 std::string tAudioSystem::GetALVendor() { return ALText(AL_VENDOR); }

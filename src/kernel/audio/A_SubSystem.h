@@ -2,6 +2,8 @@
 // Audio. It opens the default OpenAL device for sound effects: sources
 // (tSource) playing buffers (tWaveformBuffer) that the resources manager loads
 // once per file name. Sounds are not placed in space: the listener stays put.
+// Music plays through the music library (MusicLibrary), which it loads at
+// start-up, by a player chosen by the music file's extension.
 #pragma once
 
 #include <AL/alc.h>
@@ -9,6 +11,8 @@
 #include <string>
 
 #include "O_AudioSubSystem.h"
+
+class tStreamPlayer;
 
 class tAudioSystem : public tAudioSubSystem {
   Q_CLASS(tAudioSystem, tAudioSubSystem)
@@ -21,9 +25,9 @@ public:
   tAudioSource* CreateSource(const std::string& FileName) override;
   tWaveformResource* CreateWaveform() override;
   void UpdateListener(tCamera* Camera) override {}
-  // Music has no player yet: the request is logged and nothing plays.
+  // Stops the music playing and starts FileName with the player of its extension.
   void PlayModule(const std::string& FileName) override;
-  void StopModule() override {}
+  void StopModule() override;
 
   std::string GetALVersion();
   std::string GetALVendor();
@@ -32,4 +36,5 @@ public:
 
   ALCdevice* Device = nullptr;
   ALCcontext* Context = nullptr;
+  tStreamPlayer* Stream = nullptr;  // the music playing, owned; nil when none
 };

@@ -1,6 +1,9 @@
 #include "C_ClassTable.h"
 
+#include "A_Module.h"
+#include "A_PCM.h"
 #include "A_Source.h"
+#include "A_StreamPlayer.h"
 #include "A_SubSystem.h"
 #include "A_WaveformBuffer.h"
 #include "B_BMPLoader.h"
@@ -92,6 +95,16 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tAudioSystem::StaticClass());                                // 79
   Linker.AddClass(tSource::StaticClass());                                     // 80
   Linker.AddClass(tWAVLoader::StaticClass());                                  // 81
+  Linker.AddClass(tStreamPlayer::StaticClass());                               // 82
+  Linker.AddClass(tModulePlayer::StaticClass());                               // 83
+  Linker.AddClass(tPCMPlayer::StaticClass());                                  // 84
+  Linker.AddClass(tOGGPlayer::StaticClass());                                  // 85
+  Linker.AddClass(tMP3Player::StaticClass());                                  // 86
+  Linker.AddClass(tXMPlayer::StaticClass());                                   // 87
+  Linker.AddClass(tITPlayer::StaticClass());                                   // 88
+  Linker.AddClass(tMIDPlayer::StaticClass());                                  // 89
+  Linker.AddClass(tMODPlayer::StaticClass());                                  // 90
+  Linker.AddClass(tS3MPlayer::StaticClass());                                  // 91
   Linker.AddClass(tGenericMathServer::StaticClass());                          // 92
   Linker.AddClass(tNullAudioSubSystem::StaticClass());                         // 93
   RegisterGameClasses(Linker);
