@@ -2,6 +2,7 @@
 
 const std::vector<tGenerator>& AllGenerators() {
   static const std::vector<tGenerator> List = {
+      GenerateSky,
   };
   return List;
 }

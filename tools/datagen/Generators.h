@@ -9,3 +9,6 @@ class tContentWriter;
 using tGenerator = void (*)(tContentWriter& Writer);
 
 const std::vector<tGenerator>& AllGenerators();
+
+// The sky's, the weather's and the effects' textures and sounds.
+void GenerateSky(tContentWriter& Writer);

@@ -1,0 +1,10 @@
+!!QSS1.1
+SurfaceShader {
+ Disable {
+  ColorWrites
+  DepthWrites
+ }
+ Enable {
+  OcclusionTest
+ }
+}
