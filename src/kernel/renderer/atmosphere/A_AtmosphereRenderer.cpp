@@ -33,6 +33,8 @@ void tAtmosphereRenderer::Init(const std::string& Param) {
   R->GeometryServer->CreateRect(PlanetGeometry, -100, -100, 100, 100, 0.0f);
   PlanetPos = {0, 10, 0};
   Logger->Log("Creating occlusion queries...");
+  // The sun's place depends on when the level starts; an engine without a
+  // timer (a test's) gets the place of time 0.
   const double T = Engine->Timer ? Engine->Timer->GetSystemTime() : 0.0;
   Sun_Dir = {static_cast<float>(std::sin(T / 5)), static_cast<float>(std::cos(T / 5)),
              static_cast<float>(std::fabs(std::sin(T / 20)) + 0.1), 0};

@@ -58,7 +58,7 @@ void tCloudyDay::Done() {
 tEffect* tCloudyDay::GetSunFlare() {
   // The proxy finds the flare by its identifier, so an object that took the
   // flare's old place on the object graph is never taken for it.
-  if (!SunFlareProxy || !SunFlareProxy->IsAlive()) return nullptr;
+  if (!SunFlareProxy->IsAlive()) return nullptr;
   return static_cast<tEffect*>(SunFlareProxy->GetObject());
 }
 
