@@ -5,6 +5,7 @@ const std::vector<tGenerator>& AllGenerators() {
       GenerateHeightMaps,
       GenerateTrees,
       GenerateMusic,
+      GenerateSky,
   };
   return List;
 }

@@ -14,3 +14,5 @@ void GenerateHeightMaps(tContentWriter& Writer);
 void GenerateTrees(tContentWriter& Writer);
 // The music sample, a tracker module (GenMusic.cpp).
 void GenerateMusic(tContentWriter& Writer);
+// The sky's, the weather's and the effects' textures and sounds.
+void GenerateSky(tContentWriter& Writer);

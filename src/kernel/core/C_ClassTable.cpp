@@ -1,15 +1,19 @@
 #include "C_ClassTable.h"
 
+#include "A_AtmosphereRenderer.h"
 #include "A_Module.h"
 #include "A_PCM.h"
 #include "A_Source.h"
 #include "A_StreamPlayer.h"
 #include "A_SubSystem.h"
 #include "A_WaveformBuffer.h"
+#include "A_Weather.h"
 #include "B_BMPLoader.h"
 #include "B_DDSLoader.h"
 #include "C_Console.h"
 #include "C_VarsManager.h"
+#include "E_Explosion.h"
+#include "E_LensFlare.h"
 #include "G_Classes.h"
 #include "L_QSSLoader.h"
 #include "M_GenericMathServer.h"
@@ -76,6 +80,12 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tAtmosphere::StaticClass(CT_SpawnableConstructor));          // 23
   Linker.AddClass(tActor::StaticClass(CT_SpawnableConstructor));               // 24
   Linker.AddClass(tWeatherConditions::StaticClass(CT_SpawnableConstructor));   // 25
+  Linker.AddClass(tCloudyDay::StaticClass(CT_SpawnableConstructor));           // 26
+  Linker.AddClass(tClearDay::StaticClass(CT_SpawnableConstructor));            // 27
+  Linker.AddClass(tHellfire::StaticClass(CT_SpawnableConstructor));            // 28
+  Linker.AddClass(tStormyDay::StaticClass(CT_SpawnableConstructor));           // 29
+  Linker.AddClass(tExplosion::StaticClass(CT_SpawnableConstructor));           // 30
+  Linker.AddClass(tLensFlare::StaticClass(CT_SpawnableConstructor));           // 31
   Linker.AddClass(tWinTimer::StaticClass());                                   // 32
   Linker.AddClass(tWinGameEngine::StaticClass());                              // 33
   Linker.AddClass(tWindowsTTFManipulator::StaticClass(CT_SpawnableConstructor));  // 34
@@ -90,6 +100,7 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tRGeometryServer::StaticClass());                            // 73
   Linker.AddClass(tWindowsRenderingLayer::StaticClass());                      // 74
   Linker.AddClass(tFreeCamera::StaticClass());                                 // 75
+  Linker.AddClass(tAtmosphereRenderer::StaticClass(CT_SpawnableConstructor));  // 76
   Linker.AddClass(tAudioSource::StaticClass());                                // 77
   Linker.AddClass(tAudioLoader::StaticClass());                                // 78
   Linker.AddClass(tAudioSystem::StaticClass());                                // 79

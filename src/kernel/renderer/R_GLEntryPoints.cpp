@@ -38,6 +38,7 @@ bool LoadGLEntryPoints() {
   Q_RESOLVE(glClipPlane);
   Q_RESOLVE(glColor4f);
   Q_RESOLVE(glColor4fv);
+  Q_RESOLVE(glColor4ub);
   Q_RESOLVE(glColorMask);
   Q_RESOLVE(glColorPointer);
   Q_RESOLVE(glCompileShaderARB);

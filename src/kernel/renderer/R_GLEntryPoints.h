@@ -30,6 +30,7 @@ struct tGLEntryPoints {
   decltype(&::glClipPlane) glClipPlane = nullptr;
   decltype(&::glColor4f) glColor4f = nullptr;
   decltype(&::glColor4fv) glColor4fv = nullptr;
+  decltype(&::glColor4ub) glColor4ub = nullptr;
   decltype(&::glColorMask) glColorMask = nullptr;
   decltype(&::glColorPointer) glColorPointer = nullptr;
   PFNGLCOMPILESHADERARBPROC glCompileShaderARB = nullptr;

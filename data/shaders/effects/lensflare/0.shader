@@ -1,0 +1,14 @@
+!!QSS1.1
+SurfaceShader {
+ Projection QPR_ORTHOGRAPHIC
+ Texture0 {
+  File textures\effects\flareglow.bmp
+ }
+ Blend {
+  BlendFunc GL_ONE GL_ONE
+ }
+ Disable {
+  DepthTest
+  DepthWrites
+ }
+}

@@ -1,0 +1,120 @@
+#include "A_AtmosphereRenderer.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "Globals.h"
+#include "M_Vector.h"
+#include "O_Engine.h"
+#include "O_FeedbackContext.h"
+#include "O_GeometryServer.h"
+#include "O_MathServer.h"
+#include "O_OutputDevice.h"
+#include "O_RenderDevice.h"
+#include "O_ResourcesManager.h"
+#include "O_Shader.h"
+#include "O_Timer.h"
+#include "O_VertexArray.h"
+#include "O_World.h"
+#include "S_ShaderSetup.h"
+
+Q_DEFINE_CLASS(tAtmosphereRenderer, tAtmosphere)
+
+void tAtmosphereRenderer::Init(const std::string& Param) {
+  tProcScope Trail("tAtmosphereRenderer.Init(" + Param + ")");
+  tAtmosphere::Init(Param);
+  tRenderDevice* R = Engine->Renderer;
+  CloudsDomeGeometry = R->VertexArrayManager->AllocateVA(5184, 3, GN_FALSE, 5);  // GL_TRIANGLE_STRIP
+  PlanetGeometry = R->VertexArrayManager->AllocateVA(4, 3, GN_FALSE, 7);         // GL_QUADS
+  Logger->Log("Creating geometry...");
+  Logger->Log("...CloudsDomeGeometry");
+  R->GeometryServer->CreateDome(CloudsDomeGeometry, 450000.0f, 5.0f, 5.0f, 1.0f, 1.0f, 128.0f, 128.0f, -300960.0f);
+  Logger->Log("...PlanetGeometry");
+  R->GeometryServer->CreateRect(PlanetGeometry, -100, -100, 100, 100, 0.0f);
+  PlanetPos = {0, 10, 0};
+  Logger->Log("Creating occlusion queries...");
+  // The sun's place depends on when the level starts; an engine without a
+  // timer (a test's) gets the place of time 0.
+  const double T = Engine->Timer ? Engine->Timer->GetSystemTime() : 0.0;
+  Sun_Dir = {static_cast<float>(std::sin(T / 5)), static_cast<float>(std::cos(T / 5)),
+             static_cast<float>(std::fabs(std::sin(T / 20)) + 0.1), 0};
+  Normalize(Sun_Dir);
+  PlanetShader = static_cast<tShaderResource*>(Resources->LoadShader("shaders\\atmosphere\\planet.shader"));
+  OccluderShader = static_cast<tShaderResource*>(Resources->LoadShader("shaders\\occluder.shader"));
+  // The query goes to the shader, which disposes it with itself or when it
+  // is handed another one (the water shares this shader); so it is not kept here.
+  auto* Fields = dynamic_cast<tShaderFields*>(OccluderShader);
+  Logger->Guard(Fields, "The occluder shader cannot take an occlusion query");
+  Fields->SetFeedbackContext(R->AllocateOcclusionQueryFC());
+  Conditions = nullptr;
+  SetupScattering();
+}
+
+void tAtmosphereRenderer::Done() {
+  tProcScope Trail("tAtmosphereRenderer.Done()");
+  DisposeObject(CloudsDomeGeometry);
+  DisposeObject(PlanetGeometry);
+  if (Conditions) DisposeObject(Conditions);
+  tAtmosphere::Done();
+}
+
+void tAtmosphereRenderer::SetWeatherConditions(tWeatherConditions* NewConditions) {
+  if (NewConditions == Conditions) return;
+  if (Conditions) DisposeObject(Conditions);
+  Conditions = NewConditions;
+}
+
+void tAtmosphereRenderer::Update(float DeltaSeconds) {
+  if (Conditions) Conditions->Update(DeltaSeconds);
+}
+
+void tAtmosphereRenderer::Render() {
+  if (Conditions) Conditions->Render();
+}
+
+void tAtmosphereRenderer::PreRender() {
+  tRenderDevice* R = Engine->Renderer;
+  PlanetPos.X += 0.001f;
+  tVector3* V = PlanetGeometry->GetVertices();
+  const float X = PlanetPos.X, Y = PlanetPos.Y;
+  V[0] = MathServer->SphericalToOrtho(100000.0f, X, Y);
+  V[1] = MathServer->SphericalToOrtho(100000.0f, X + 30, Y);
+  V[2] = MathServer->SphericalToOrtho(100000.0f, X + 30, Y + 35);
+  V[3] = MathServer->SphericalToOrtho(100000.0f, X, Y + 35);
+  const tPlane Waterline = Engine->GetWorld()->GetWaterlinePlane();
+  R->EnableClipPlane(0, Waterline.Equation);
+  R->AddBuffer(PlanetGeometry, PlanetShader);
+  if (Conditions) {
+    UpdateAtmosphereParams(Conditions->GetSkyShader());
+    if (Conditions->GetStarsShader()) R->AddBuffer(CloudsDomeGeometry, Conditions->GetStarsShader());
+    if (Conditions->GetSkyShader()) R->AddBuffer(CloudsDomeGeometry, Conditions->GetSkyShader());
+  }
+  R->DisableClipPlane(0);
+}
+
+void tAtmosphereRenderer::UpdateAtmosphereParams(tShaderResource* Shader) {
+  if (!Shader || !Shader->ShaderProgram) return;
+  Shader->ShaderProgram->SetLocalParam(1, Sun_Dir);
+  Shader->ShaderProgram->SetLocalParam(2, BetaRay);
+  Shader->ShaderProgram->SetLocalParam(3, BetaMie);
+}
+
+tVector3 tAtmosphereRenderer::GetSunPosition() { return tVector3{Sun_Dir.X, Sun_Dir.Y, Sun_Dir.Z} * 100.0f; }
+
+void tAtmosphereRenderer::SetupScattering() {
+  using std::numbers::pi_v;
+  constexpr long double Pi = pi_v<long double>;
+  // 1/λ of red, green and blue light, in 1/m.
+  const long double InvLambda[3] = {1538461.5L, 1754386.0L, 2105263.25L};
+  const long double KR = Pi * Pi * 0.006009L * 0.006009L * 6.105L / 5.755L / 2.545e25L;
+  const long double KM = 0.5L * Pi * 2.854852e-17L * (2 * Pi) * (2 * Pi);
+  const long double MieFactor[3] = {0.685L, 0.679L, 0.67L};
+  float Ray[3], Mie[3];
+  for (int I = 0; I < 3; ++I) {
+    const long double L2 = InvLambda[I] * InvLambda[I];
+    Ray[I] = static_cast<float>(L2 * L2 * 8 * KR * Pi / 3 * 0.88L);
+    Mie[I] = static_cast<float>(L2 * MieFactor[I] * KM * 0.16L);
+  }
+  BetaRay = {Ray[0], Ray[1], Ray[2], 0};
+  BetaMie = {Mie[0], Mie[1], Mie[2], 0};
+}

@@ -1,0 +1,45 @@
+// tAtmosphereRenderer: the sky of a level. A huge dome that the weather's
+// sky and stars shaders draw, a far planet quad that drifts across the sky,
+// a sun direction fixed at construction, and the Rayleigh and Mie scattering
+// coefficients that every sky and terrain program receives (local1 the sun
+// direction, local2 and local3 the coefficients). It owns the current
+// weather and passes it the world's steps and frames. It hands an occlusion
+// query to the shared occluder shader, which owns it from then on.
+#pragma once
+
+#include <string>
+
+#include "O_Spawnable.h"
+
+class tVertexArray;
+
+class tAtmosphereRenderer : public tAtmosphere {
+  Q_CLASS(tAtmosphereRenderer, tAtmosphere)
+public:
+  void Init(const std::string& Param) override;
+  void Done() override;
+  void Render() override;
+  void Update(float DeltaSeconds) override;
+  void SetDayTime(int32_t Hour) override {}
+  // Before the water: places the planet and queues it, the stars and the
+  // sky, all clipped at the waterline.
+  void PreRender() override;
+  // Disposes the weather held before, unless it is the one given.
+  void SetWeatherConditions(tWeatherConditions* NewConditions) override;
+  // Locals 1 to 3 of Shader's program; a shader without a program is left alone.
+  void UpdateAtmosphereParams(tShaderResource* Shader) override;
+  // The sun direction times 100.
+  tVector3 GetSunPosition() override;
+  // The Rayleigh and Mie coefficients of red, green and blue light.
+  void SetupScattering();
+
+  tVertexArray* CloudsDomeGeometry = nullptr;  // owned
+  tVertexArray* PlanetGeometry = nullptr;      // owned
+  tShaderResource* PlanetShader = nullptr;     // the resources manager's
+  tWeatherConditions* Conditions = nullptr;    // owned; nil until a weather spawns
+  tVector3 PlanetPos = {0, 10, 0};             // degrees on the sky sphere (x, y)
+  tShaderResource* OccluderShader = nullptr;   // the resources manager's; owns its query
+  tVector4 BetaRay = {0, 0, 0, 0};
+  tVector4 BetaMie = {0, 0, 0, 0};
+  tVector4 Sun_Dir = {0, 0, 1, 0};             // unit direction towards the sun
+};

@@ -1,0 +1,91 @@
+// The atmosphere renderer in a real scene: its scattering coefficients, the
+// planet's drift, its ownership of the weather, the sun position, and the
+// occlusion query it hands to the shared occluder shader, which owns it.
+#include "A_AtmosphereRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "M_Vector.h"
+#include "O_FeedbackContext.h"
+#include "O_Shader.h"
+#include "O_VertexArray.h"
+#include "SkyScene.h"
+
+namespace {
+
+class AtmosphereRenderer : public SkyScene {
+protected:
+  tAtmosphereRenderer* Spawn() {
+    Run("SpawnClass tAtmosphereRenderer");
+    return static_cast<tAtmosphereRenderer*>(World->Atmosphere);
+  }
+};
+
+TEST_F(AtmosphereRenderer, SpawnedByNameItBecomesTheWorldsAtmosphere) {
+  tAtmosphereRenderer* Sky = Spawn();
+  ASSERT_TRUE(Sky->DynamicCast("tAtmosphereRenderer"));
+  EXPECT_EQ(Sky->CloudsDomeGeometry->GetActiveVertexCount(), 5184);
+  EXPECT_EQ(Sky->PlanetGeometry->GetActiveVertexCount(), 4);
+}
+
+TEST_F(AtmosphereRenderer, ScatteringCoefficientsOfRedGreenAndBlue) {
+  const tAtmosphereRenderer* Sky = Spawn();
+  const float Ray[3] = {6.135e-4f, 1.037e-3f, 2.151e-3f}, Mie[3] = {4.592e-4f, 5.920e-4f, 8.411e-4f};
+  for (int I = 0; I < 3; ++I) {
+    EXPECT_NEAR(Sky->BetaRay.Vec[I], Ray[I], Ray[I] * 1e-3f) << I;
+    EXPECT_NEAR(Sky->BetaMie.Vec[I], Mie[I], Mie[I] * 1e-3f) << I;
+  }
+}
+
+TEST_F(AtmosphereRenderer, ThePlanetDriftsAThousandthOfADegreeAFrame) {
+  tAtmosphereRenderer* Sky = Spawn();
+  const float Start = Sky->PlanetPos.X;
+  const tMatrix4 View = LookAt({0, 1000, 10});
+  for (int N = 0; N < 1000; ++N) DrawFrame(View);
+  EXPECT_NEAR(Sky->PlanetPos.X - Start, 1.0f, 1e-3f);
+  EXPECT_EQ(Sky->PlanetPos.Y, 10.0f);
+}
+
+TEST_F(AtmosphereRenderer, TheSunPositionIsAHundredUnitsAway) {
+  tAtmosphereRenderer* Sky = Spawn();
+  EXPECT_NEAR(Len(Sky->GetSunPosition()), 100.0f, 1e-3f);
+}
+
+TEST_F(AtmosphereRenderer, OwnsOneWeatherAtATime) {
+  tAtmosphereRenderer* Sky = Spawn();
+  Run("SpawnClass tTestWeather 7");
+  tWeatherConditions* First = Sky->Conditions;
+  ASSERT_NE(First, nullptr);
+  Sky->SetWeatherConditions(First);  // the same object again: nothing happens
+  EXPECT_TRUE(WorldEvents.empty());
+  Run("SpawnClass tTestWeather 8");
+  EXPECT_EQ(WorldEvents, std::vector<std::string>{"done weather 7"});
+  EXPECT_NE(Sky->Conditions, First);
+}
+
+// The occluder shader is one resource that the water uses too: the query it
+// is handed is its own, so the renderer's end leaves it alone, and a later
+// hand-over disposes the one before without anyone keeping a stale pointer.
+TEST_F(AtmosphereRenderer, TheOccluderShaderOwnsTheQueryItIsHanded) {
+  tAtmosphereRenderer* Sky = Spawn();
+  tShaderResource* Occluder = Sky->OccluderShader;
+  ASSERT_TRUE(Occluder->FeedbackContext && Occluder->FeedbackContext->DynamicCast("tQueryFeedbackContext"));
+  tProxy* First = Occluder->FeedbackContext->AllocateProxy();
+  Run("SpawnClass tNullAtmosphere");  // the renderer is disposed
+  EXPECT_TRUE(First->IsAlive());
+  EXPECT_EQ(Occluder->FeedbackContext, First->GetObject());
+  Spawn();
+  EXPECT_FALSE(First->IsAlive());
+  EXPECT_NE(Occluder->FeedbackContext, nullptr);
+  DonePlain(First);
+}
+
+TEST_F(AtmosphereRenderer, DisposedBeforeAnyWeatherSpawned) {
+  Spawn();
+  Run("SpawnClass tNullAtmosphere");
+  EXPECT_TRUE(World->Atmosphere->DynamicCast("tNullAtmosphere"));
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The lens flare in a real scene: its ghosts' layout and ranges, the glow it
+// draws while its light is in view and nothing when it is not, the texture
+// matrix it attaches to the shared glow shader and takes back in its Done,
+// and its life from "SpawnClass" to its removal by the world.
+#include "E_LensFlare.h"
+
+#include <gtest/gtest.h>
+
+#include "M_Trans.h"
+#include "M_Vector.h"
+#include "O_Shader.h"
+#include "SkyScene.h"
+
+namespace {
+
+class LensFlare : public SkyScene {
+protected:
+  tLensFlare* Spawn(const std::string& Position) {
+    Run("SpawnClass tLensFlare \"" + Position + "\"");
+    return static_cast<tLensFlare*>(World->Effects.Get(World->Effects.GetTotalItems()));
+  }
+  static int32_t CountLit(const tSceneImage& F) {
+    int32_t N = 0;
+    for (const tPixel8& P : F) N += P.R + P.G + P.B > 60 ? 1 : 0;
+    return N;
+  }
+  const tMatrix4 View = LookAt({0, 1000, 10});
+};
+
+TEST_F(LensFlare, GhostsLieOnTheLineFromTheLightThroughTheScreenCentre) {
+  tLensFlare* Flare = Spawn("0 1000 10");
+  struct tCase {
+    float SX, SY, Pos;
+    tVector3 Centre;  // of the ghost square on a 320 × 240 screen
+  };
+  const tCase Cases[] = {
+      {160, 120, 1.5f, {160, 120, 0}},  // a light at the centre: every ghost on it
+      {60, 20, 0, {60, 20, 0}},         // Pos 0: on the light
+      {60, 20, 1, {160, 120, 0}},       // Pos 1: on the centre
+      {60, 20, -0.5f, {10, -30, 0}},    // Pos < 0: beyond the light
+      {60, 20, 1.5f, {210, 170, 0}},    // Pos > 1: beyond the centre
+  };
+  for (const tCase& C : Cases) {
+    Flare->Flares[2].Sizes[0] = {5, C.Pos};
+    tVector3 Corners[4];
+    Flare->GhostCorners(2, 0, C.SX, C.SY, Width, Height, Corners);
+    const tVector3 Expected[4] = {C.Centre + tVector3{-5, -5, 0}, C.Centre + tVector3{5, -5, 0},
+                                  C.Centre + tVector3{5, 5, 0}, C.Centre + tVector3{-5, 5, 0}};
+    for (int K = 0; K < 4; ++K)
+      EXPECT_TRUE(Corners[K] == Expected[K]) << C.SX << " " << C.Pos << " corner " << K << ": " << Corners[K].X
+                                             << ", " << Corners[K].Y;
+  }
+}
+
+TEST_F(LensFlare, TheGhostsSizesAndPlacesLieInTheirRanges) {
+  const tLensFlare* Flare = Spawn("60700.00 75700.00 70700.00");
+  EXPECT_TRUE(Flare->Attached3DPoint == (tVector3{60700, 75700, 70700}));
+  const int32_t Qty[5] = {0, 35, 20, 40, 30};
+  for (int32_t I = 0; I < tLensFlare::FlareSets; ++I) {
+    const tFlare& F = Flare->Flares[I];
+    ASSERT_EQ(F.Qty, Qty[I]);
+    for (int32_t J = 0; J < F.Qty; ++J) {
+      EXPECT_GE(F.Sizes[J].Size, F.Min * 10 / 6.0f - 1e-4f);
+      EXPECT_LT(F.Sizes[J].Size, F.Max * 10 / 6.0f);
+      EXPECT_GE(F.Sizes[J].Pos, -80 / 150.0f - 1e-6f);
+      EXPECT_LE(F.Sizes[J].Pos, 269 / 150.0f + 1e-6f);
+    }
+  }
+}
+
+TEST_F(LensFlare, GlowsWhileItsLightIsInViewAndDrawsNothingOtherwise) {
+  const tSceneImage Empty = DrawFrame(View);
+  tLensFlare* Flare = Spawn("0 1000 10");
+  const tSceneImage Ahead = DrawFrame(View);
+  EXPECT_GT(CountLit(Ahead), 20000) << "the 400-pixel glow on the light";
+  const tPixel8 Centre = Ahead[120 * Width + 160];
+  EXPECT_GT(Centre.R + Centre.G + Centre.B, 600);
+  Flare->UpdatePosition({0, -1000, 10});  // behind the camera
+  EXPECT_EQ(CountDifferent(DrawFrame(View), Empty, 0), 0);
+}
+
+TEST_F(LensFlare, ItsTextureMatrixIsItsOwnAndTakenBackInItsDone) {
+  tLensFlare* Flare = Spawn("0 1000 10");
+  tShaderResource* Glow = Flare->Flares[0].Shader;
+  DrawFrame(View);
+  EXPECT_EQ(Glow->Texture[0].TextureMatrix, &Flare->GlowMatrix);
+  Flare->Kill();
+  Step(0.01f);
+  EXPECT_EQ(World->Effects.GetTotalItems(), 0);
+  EXPECT_EQ(Glow->Texture[0].TextureMatrix, nullptr);
+}
+
+// At shut-down the resources go before the world: the flare's Done must not
+// reach into the freed glow shader (checked by the sanitizers' build).
+TEST_F(LensFlare, OutlivingItsShadersEndsCleanly) {
+  Spawn("0 1000 10");
+  DrawFrame(View);
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+// The sky's and the weather's content: the textures of the sky shaders (cloud
+// layers, stars, the planet, rain drops), of the lens flare and of the
+// explosion, and the rain and thunder sounds. Everything is computed from
+// fixed seeds with integer noise, so the bytes never change.
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ContentWriter.h"
+#include "Generators.h"
+
+namespace {
+
+struct tPixel {
+  float R, G, B, A;  // 0 .. 1
+};
+using tShade = std::function<tPixel(float U, float V)>;  // U, V in [0, 1)
+
+uint8_t Byte(float V) {
+  const float C = V < 0 ? 0 : V > 1 ? 1 : V;
+  return static_cast<uint8_t>(std::lround(C * 255.0f));
+}
+
+// A 32-bit bottom-up BMP (blue, green, red, alpha) of Size × Size pixels.
+std::vector<uint8_t> MakeBMP(int Size, const tShade& Shade) {
+  std::vector<uint8_t> Out;
+  const uint32_t ImageBytes = static_cast<uint32_t>(Size * Size * 4);
+  PutText(Out, "BM");
+  PutU32(Out, 54 + ImageBytes);
+  PutU32(Out, 0);
+  PutU32(Out, 54);
+  PutU32(Out, 40);
+  PutU32(Out, static_cast<uint32_t>(Size));
+  PutU32(Out, static_cast<uint32_t>(Size));
+  PutU16(Out, 1);
+  PutU16(Out, 32);
+  PutU32(Out, 0);
+  PutU32(Out, ImageBytes);
+  PutU32(Out, 2835);
+  PutU32(Out, 2835);
+  PutU32(Out, 0);
+  PutU32(Out, 0);
+  for (int Y = 0; Y < Size; ++Y)
+    for (int X = 0; X < Size; ++X) {
+      const tPixel P = Shade((X + 0.5f) / Size, (Y + 0.5f) / Size);
+      PutU8(Out, Byte(P.B));
+      PutU8(Out, Byte(P.G));
+      PutU8(Out, Byte(P.R));
+      PutU8(Out, Byte(P.A));
+    }
+  return Out;
+}
+
+// Integer hash noise in [0, 1), the same on every machine.
+float Hash(uint32_t X, uint32_t Y, uint32_t Seed) {
+  uint32_t H = X * 374761393u + Y * 668265263u + Seed * 2246822519u;
+  H = (H ^ (H >> 13)) * 1274126177u;
+  H ^= H >> 16;
+  return static_cast<float>(H >> 8) / 16777216.0f;
+}
+
+// Smooth noise that tiles with the given period, in [0, 1).
+float ValueNoise(float U, float V, int Period, uint32_t Seed) {
+  const float X = U * Period, Y = V * Period;
+  const int X0 = static_cast<int>(std::floor(X)), Y0 = static_cast<int>(std::floor(Y));
+  const float FX = X - X0, FY = Y - Y0;
+  const float SX = FX * FX * (3 - 2 * FX), SY = FY * FY * (3 - 2 * FY);
+  auto At = [&](int I, int J) {
+    return Hash(static_cast<uint32_t>((I % Period + Period) % Period), static_cast<uint32_t>((J % Period + Period) % Period),
+                Seed);
+  };
+  const float A = At(X0, Y0) + (At(X0 + 1, Y0) - At(X0, Y0)) * SX;
+  const float B = At(X0, Y0 + 1) + (At(X0 + 1, Y0 + 1) - At(X0, Y0 + 1)) * SX;
+  return A + (B - A) * SY;
+}
+
+// Four octaves of tiling noise, in [0, 1).
+float Clouds(float U, float V, uint32_t Seed) {
+  float Sum = 0, Weight = 0.5f, Total = 0;
+  for (int Octave = 0, Period = 4; Octave < 4; ++Octave, Period *= 2, Weight *= 0.5f) {
+    Sum += ValueNoise(U, V, Period, Seed + Octave) * Weight;
+    Total += Weight;
+  }
+  return Sum / Total;
+}
+
+float Smooth(float Edge0, float Edge1, float X) {
+  const float T = std::fmin(std::fmax((X - Edge0) / (Edge1 - Edge0), 0.0f), 1.0f);
+  return T * T * (3 - 2 * T);
+}
+
+// The distance from the texture's centre, 0 there and 1 at the middle of an edge.
+float Radius(float U, float V) { return std::hypot(U - 0.5f, V - 0.5f) * 2; }
+
+void WriteTextures(tContentWriter& Writer) {
+  const std::string Sky = "textures/atmosphere/";
+  // Cloud layers: colour and cover of the clouds over the scattered sky.
+  Writer.Write(Sky + "clouds.bmp", MakeBMP(256, [](float U, float V) {
+    const float C = Clouds(U, V, 11);
+    return tPixel{1, 1, 1, Smooth(0.5f, 0.8f, C) * 0.8f};
+  }));
+  Writer.Write(Sky + "clear.bmp", MakeBMP(8, [](float, float) { return tPixel{1, 1, 1, 0}; }));
+  Writer.Write(Sky + "hellfire.bmp", MakeBMP(256, [](float U, float V) {
+    const float C = Clouds(U, V, 23);
+    return tPixel{1.0f, 0.25f + 0.3f * C, 0.05f, 0.55f + 0.4f * C};
+  }));
+  Writer.Write(Sky + "stormy.bmp", MakeBMP(256, [](float U, float V) {
+    const float C = 0.18f + 0.12f * Clouds(U, V, 37);
+    return tPixel{C, C, C * 1.05f, 1};
+  }));
+  Writer.Write(Sky + "thunder.bmp", MakeBMP(256, [](float U, float V) {
+    const float C = 0.75f + 0.2f * Clouds(U, V, 37);
+    return tPixel{C, C, C * 1.05f, 1};
+  }));
+  Writer.Write(Sky + "stars.bmp", MakeBMP(512, [](float U, float V) {
+    const uint32_t X = static_cast<uint32_t>(U * 512), Y = static_cast<uint32_t>(V * 512);
+    const float Star = Hash(X, Y, 41) > 0.996f ? 0.5f + 0.5f * Hash(X, Y, 43) : 0.0f;
+    return tPixel{Star, Star, Star, 1};
+  }));
+  Writer.Write(Sky + "planet.bmp", MakeBMP(128, [](float U, float V) {
+    const float R = Radius(U, V), Surface = 0.55f + 0.45f * Clouds(U, V, 53);
+    const float Lit = Smooth(1.0f, 0.0f, std::hypot(U - 0.3f, V - 0.7f) * 1.4f);
+    return tPixel{0.8f * Surface * Lit, 0.75f * Surface * Lit, 0.9f * Surface * Lit, Smooth(1.0f, 0.94f, R)};
+  }));
+  Writer.Write(Sky + "raindrop.bmp", MakeBMP(32, [](float U, float V) {
+    const float Across = Smooth(1.0f, 0.0f, std::fabs(U - 0.5f) * 2), Along = Smooth(0.0f, 0.3f, V);
+    return tPixel{0.75f, 0.78f, 0.85f, Across * Along * 0.9f};
+  }));
+
+  const std::string Effects = "textures/effects/";
+  Writer.Write(Effects + "flareglow.bmp", MakeBMP(256, [](float U, float V) {
+    // A soft glow with rays, which turns with the texture matrix.
+    const float R = Radius(U, V), Angle = std::atan2(V - 0.5f, U - 0.5f);
+    const float Rays = 0.5f + 0.5f * std::cos(Angle * 12);
+    const float Glow = Smooth(1.0f, 0.0f, R) * (0.6f + 0.4f * Rays * Smooth(1.0f, 0.2f, R));
+    return tPixel{Glow, Glow * 0.95f, Glow * 0.8f, Glow};
+  }));
+  Writer.Write(Effects + "flareghost.bmp", MakeBMP(64, [](float U, float V) {
+    const float R = Radius(U, V), Disc = Smooth(1.0f, 0.85f, R) * (0.3f + 0.7f * Smooth(0.6f, 0.95f, R));
+    return tPixel{Disc, Disc, Disc, Disc};
+  }));
+  Writer.Write(Effects + "flarering.bmp", MakeBMP(64, [](float U, float V) {
+    const float R = Radius(U, V), Ring = Smooth(0.7f, 0.85f, R) * Smooth(1.0f, 0.88f, R);
+    return tPixel{Ring, Ring, Ring, Ring};
+  }));
+  Writer.Write(Effects + "explosion.bmp", MakeBMP(64, [](float U, float V) {
+    const float R = Radius(U, V), Puff = Smooth(1.0f, 0.0f, R) * (0.7f + 0.3f * ValueNoise(U, V, 8, 61));
+    return tPixel{1, 1, 1, Puff};
+  }));
+}
+
+constexpr uint32_t SampleRate = 22050;
+
+// A 16-bit mono PCM wave file of the samples (-1 .. 1).
+std::vector<uint8_t> MakeWAV(const std::vector<float>& Samples) {
+  std::vector<uint8_t> Out;
+  const uint32_t DataBytes = static_cast<uint32_t>(Samples.size() * 2);
+  PutText(Out, "RIFF");
+  PutU32(Out, 36 + DataBytes);
+  PutText(Out, "WAVEfmt ");
+  PutU32(Out, 16);
+  PutU16(Out, 1);
+  PutU16(Out, 1);
+  PutU32(Out, SampleRate);
+  PutU32(Out, SampleRate * 2);
+  PutU16(Out, 2);
+  PutU16(Out, 16);
+  PutText(Out, "data");
+  PutU32(Out, DataBytes);
+  for (const float S : Samples) {
+    const float C = S < -1 ? -1 : S > 1 ? 1 : S;
+    PutU16(Out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(C * 32767.0f))));
+  }
+  return Out;
+}
+
+// White noise from a 32-bit linear congruential generator, in [-1, 1).
+class tNoise {
+public:
+  explicit tNoise(uint32_t Seed) : State(Seed) {}
+  float Next() {
+    State = State * 1664525u + 1013904223u;
+    return static_cast<float>(State >> 8) / 8388608.0f - 1.0f;
+  }
+
+private:
+  uint32_t State;
+};
+
+// Rain: a second of softly filtered noise that loops without a click (it
+// fades across its end into its start).
+std::vector<float> Rain() {
+  const size_t N = SampleRate, Fade = SampleRate / 10;
+  std::vector<float> Raw(N + Fade);
+  tNoise Noise(71);
+  float Low = 0;
+  for (float& S : Raw) {
+    Low += (Noise.Next() - Low) * 0.35f;
+    S = Low * 0.45f;
+  }
+  std::vector<float> Loop(Raw.begin(), Raw.begin() + N);
+  for (size_t I = 0; I < Fade; ++I) {
+    const float T = static_cast<float>(I) / Fade;
+    Loop[I] = Raw[I] * T + Raw[N + I] * (1 - T);
+  }
+  return Loop;
+}
+
+// Thunder: a crack, then a low rumble that dies away. Far thunder has no
+// crack and a longer, darker rumble.
+std::vector<float> Thunder(uint32_t Seed, bool Close) {
+  const float Seconds = Close ? 2.5f : 3.5f;
+  std::vector<float> Out(static_cast<size_t>(Seconds * SampleRate));
+  tNoise Noise(Seed);
+  float Low = 0, Lower = 0;
+  const float Smoothing = Close ? 0.08f : 0.03f;
+  for (size_t I = 0; I < Out.size(); ++I) {
+    const float T = static_cast<float>(I) / SampleRate, White = Noise.Next();
+    Low += (White - Low) * Smoothing;
+    Lower += (Low - Lower) * Smoothing;
+    const float Rumble = Lower * 6.0f * std::exp(-T * (Close ? 1.6f : 1.1f)) * Smooth(0.0f, Close ? 0.05f : 0.4f, T);
+    const float Crack = Close ? White * 0.8f * std::exp(-T * 18.0f) : 0.0f;
+    Out[I] = Rumble + Crack;
+  }
+  return Out;
+}
+
+void WriteSounds(tContentWriter& Writer) {
+  const std::string Folder = "sounds/environment/";
+  Writer.Write(Folder + "rain.wav", MakeWAV(Rain()));
+  Writer.Write(Folder + "thndr_cls.wav", MakeWAV(Thunder(101, true)));
+  Writer.Write(Folder + "thndr_cls2.wav", MakeWAV(Thunder(102, true)));
+  Writer.Write(Folder + "thndr_cls3.wav", MakeWAV(Thunder(103, true)));
+  Writer.Write(Folder + "thndr_far.wav", MakeWAV(Thunder(201, false)));
+  Writer.Write(Folder + "thndr_far2.wav", MakeWAV(Thunder(202, false)));
+  Writer.Write(Folder + "thndr_far3.wav", MakeWAV(Thunder(203, false)));
+}
+
+}  // namespace
+
+void GenerateSky(tContentWriter& Writer) {
+  WriteTextures(Writer);
+  WriteSounds(Writer);
+}
