@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "F_INIFile.h"
 #include "RS_ResourcesManager.h"
 #include "TestFileSystem.h"
+#include "TestMusicLibrary.h"
 #include "WorldTestClasses.h"
 
 namespace {
@@ -50,9 +52,7 @@ class AudioScene : public WorldTest {
 protected:
   void SetUp() override {
     WorldTest::SetUp();
-    InstallMusicLibrary(MUSIC_LIBRARY);
-    ASSERT_TRUE(getcwd(SavedDir, sizeof SavedDir));
-    ASSERT_EQ(chdir(Files.Game.Path().c_str()), 0);
+    Music.emplace(Files);
     for (const char* Name : {"ogg_mp3/magnum/mono16.ogg", "ogg_mp3/magnum/stereo16.mp3", "tracker/libxmp/format_it_schism.it",
                              "tracker/libxmp/format_s3m_schism.s3m", "tracker/libxmp/xm_portamento_target.xm",
                              "tracker/libxmp/load_it_truncated_header.it"})
@@ -74,14 +74,7 @@ protected:
     E->Audio = Audio;
   }
   // Puts the music library at Path (none for "") where the audio subsystem loads it.
-  void InstallMusicLibrary(const std::string& Path) {
-    const std::string Installed = Files.Game.Path() + "/" + MusicLibraryPath;
-    Files.MakeDir("system");
-    unlink(Installed.c_str());
-    if (!Path.empty()) {
-      ASSERT_EQ(symlink(Path.c_str(), Installed.c_str()), 0);
-    }
-  }
+  void InstallMusicLibrary(const std::string& Path) { Music->Install(Path); }
   void TearDown() override {
     // The program's order: the resources go before the objects holding sources.
     if (M) tQObject::DisposeObject(M);
@@ -93,9 +86,7 @@ protected:
     tQObject::DisposeObject(Files.VFS);
     Files.VFS = nullptr;
     FileSystem = nullptr;
-    if (SavedDir[0]) {
-      EXPECT_EQ(chdir(SavedDir), 0);
-    }
+    Music.reset();
     WorldTest::TearDown();
   }
   tSource* Source(const std::string& Name) {
@@ -117,7 +108,7 @@ protected:
   tQResourcesManager* M = nullptr;
   tAudioSystem* Audio = nullptr;
   std::vector<tAudioSource*> Sources;
-  char SavedDir[4096] = "";
+  std::optional<tTestMusicLibrary> Music;
 };
 
 class AudioSystem : public AudioScene {

@@ -65,6 +65,7 @@ void SkyScene::SetUp() {
   E->Renderer = Device;
   Viewport->AttachRenderDevice(Device);
   Services.Run("Set", "ShowStats false");
+  Music.emplace(Files);
   Audio = static_cast<tAudioSystem*>(Make("tAudioSystem"));
   E->Audio = Audio;
   World = static_cast<tTestWorld*>(Make("tTestWorld"));
@@ -90,6 +91,7 @@ void SkyScene::TearDown() {
   Files.VFS = nullptr;
   FileSystem = nullptr;
   Commands.TakeBack();
+  Music.reset();
   WorldTest::TearDown();
 }
 

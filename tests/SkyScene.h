@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "O_Registrations.h"
 #include "Q_Types.h"
 #include "TestFileSystem.h"
+#include "TestMusicLibrary.h"
 #include "WorldTestClasses.h"
 
 class tAudioSystem;
@@ -58,6 +60,7 @@ protected:
 
   tNoLeakCheck NoLeaks;
   tTestFileSystem Files;
+  std::optional<tTestMusicLibrary> Music;  // the real audio subsystem loads it
   tQResourcesManager* TheResources = nullptr;
   tGenericMathServer* Math = nullptr;
   tWinViewport* Viewport = nullptr;
