@@ -6,7 +6,7 @@
 // - a plain scan of the file's lines (the least a line reader can cost);
 // - assimp reading the same file from memory (Debian libassimp-dev).
 // The loader fills a mesh of heap vertex arrays (no GL context), with one
-// shader the resources manager hands out.
+// shader the resources manager hands out (tests/MeshLoadingEnvironment.h).
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>
@@ -21,13 +21,9 @@
 #include "Globals.h"
 #include "L_ASELoader.h"
 #include "M_OGLMeshResource.h"
-#include "O_Engine.h"
-#include "R_GeometryServer.h"
-#include "R_OGLShaderResource.h"
-#include "R_VertexArrays.h"
-#include "RS_ResourcesManager.h"
-#include "RecordingEngine.h"
-#include "StandInRenderDevice.h"
+#include "MeshLoadingEnvironment.h"
+
+Q_DEFINE_MESH_LOADING_ENVIRONMENT
 
 namespace {
 
@@ -79,20 +75,6 @@ const std::string& TestFile() {
 }
 constexpr int64_t Faces = int64_t(Side) * Side * 2;
 
-// Every shader request gets the one shader; the benchmark measures reading geometry.
-class tOneShaderManager : public tQResourcesManager {
-  Q_CLASS(tOneShaderManager, tQResourcesManager)
-public:
-  tResource* LoadShader(const std::string&) override { return Shader; }
-  tOGLShaderResource* Shader = nullptr;
-};
-Q_DEFINE_CLASS(tOneShaderManager, tQResourcesManager)
-
-class tBenchDevice : public tStandInRenderDevice {
-  Q_CLASS(tBenchDevice, tStandInRenderDevice)
-};
-Q_DEFINE_CLASS(tBenchDevice, tStandInRenderDevice)
-
 using tClock = std::chrono::steady_clock;
 
 double Seconds(tClock::time_point From) { return std::chrono::duration<double>(tClock::now() - From).count(); }
@@ -103,15 +85,7 @@ void LoadBeside(benchmark::State& State, tReference Reference) {
   const std::string& File = TestFile();
   StartSilentLogger();
   MakeBenchDataFolder({{"meshes/bench.ase", File}});
-  auto* TheEngine = NewObject<tRecordingEngine>();
-  Engine = TheEngine;
-  auto* Device = NewObject<tBenchDevice>();
-  Device->VertexArrayManager = NewObject<tStdVertexArrayManager>();
-  Device->GeometryServer = NewObject<tRGeometryServer>();
-  Engine->Renderer = Device;
-  auto* Manager = NewObject<tOneShaderManager>();
-  Manager->Shader = NewObject<tOGLShaderResource>();
-  Resources = Manager;
+  tMeshLoadingEnvironment Setting;
   double Ours = 0, Theirs = 0;
   for (auto _ : State) {
     tIFileMapper Stream;
@@ -130,15 +104,6 @@ void LoadBeside(benchmark::State& State, tReference Reference) {
     Reference(File);
     Theirs += Seconds(Start);
   }
-  Resources = nullptr;
-  tQObject::DisposeObject(Manager->Shader);
-  tQObject::DisposeObject(Manager);
-  Engine->Renderer = nullptr;
-  tQObject::DisposeObject(Device->GeometryServer);
-  tQObject::DisposeObject(Device->VertexArrayManager);
-  tQObject::DisposeObject(Device);
-  Engine = nullptr;
-  tQObject::DisposeObject(TheEngine);
   State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(File.size()));
   State.counters["faces"] = benchmark::Counter(double(Faces) * double(State.iterations()), benchmark::Counter::kIsRate);
   State.counters["ratio"] = Ours / Theirs;

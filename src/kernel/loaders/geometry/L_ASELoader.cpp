@@ -22,6 +22,14 @@ void tASELoader::Init() {
   TheMesh = nullptr;
 }
 
+void tASELoader::Done() {
+  if (Mender) tQObject::DisposeObject(Mender);
+  for (tSubMesh*& SubMesh : OpenObjects)
+    if (SubMesh) tQObject::DisposeObject(SubMesh);
+  OpenObjects.clear();
+  tMeshLoader::Done();
+}
+
 void tASELoader::Load(tIStream& Stream, tResource* Resource) {
   TheMesh = static_cast<tMeshResource*>(Resource);
   // Every list entry takes a line of its own, so no index of a list the
@@ -35,14 +43,20 @@ void tASELoader::Load(tIStream& Stream, tResource* Resource) {
 
 void tASELoader::Refuse(const std::string& Reason) { Logger->Fatal(Reason + " in " + TheMesh->GetFileName()); }
 
-void tASELoader::ReadBlockLine(tIStream& Stream, const char* Block) {
-  if (Stream.Eof()) Refuse(std::string("The file ends inside ") + Block);
+void tASELoader::ReadASELine(tIStream& Stream) {
   Stream.ReadLine(Line);
+  Opens = Closes = false;
+  bool Quoted = false;
+  for (const char C : Line) {
+    if (C == '"') Quoted = !Quoted;
+    Opens |= !Quoted && C == '{';
+    Closes |= !Quoted && C == '}';
+  }
 }
 
-bool tASELoader::OpensBlock() const {
-  const size_t Open = Line.find('{');
-  return Open != std::string::npos && Line.find('}', Open) == std::string::npos;
+void tASELoader::ReadBlockLine(tIStream& Stream, const char* Block) {
+  if (Stream.Eof()) Refuse(std::string("The file ends inside ") + Block);
+  ReadASELine(Stream);
 }
 
 void tASELoader::Tokenize() {
@@ -77,11 +91,11 @@ int32_t tASELoader::IndexToken(std::string_view Text) {
 
 void tASELoader::LoadLOD(tIStream& Stream) {
   tProcScope Trail("tASELoader.LoadLOD()");
-  Stream.ReadLine(Line);
+  ReadASELine(Stream);
   Logger->Guard(Has("*3DSMAX_ASCIIEXPORT"), "Not an *.ASE file !");
   SubMeshesAdded = 0;
   while (!Stream.Eof()) {
-    Stream.ReadLine(Line);
+    ReadASELine(Stream);
     if (Has("*GEOMOBJECT") || Has("*GROUP"))
       ReadGeomObject(Stream);
     else if (Has("*MATERIAL_LIST"))
@@ -99,9 +113,9 @@ void tASELoader::SkipASEBlock(tIStream& Stream, bool Complex) {
   int32_t Depth = 1;
   while (Depth > 0) {
     Logger->Guard(!Stream.Eof(), "Invalid complex block in SkipBlock()");
-    Stream.ReadLine(Line);
-    if (Has("{")) ++Depth;
-    if (Has("}")) --Depth;
+    ReadASELine(Stream);
+    if (Opens) ++Depth;
+    if (Closes) --Depth;
   }
 }
 
@@ -112,7 +126,7 @@ void tASELoader::ReadMaterialList(tIStream& Stream) {
   MaterialsCount = IntToken(2);
   for (int32_t I = 0; I < MaterialsCount; ++I) ReadMaterial(Stream, I);
   ReadBlockLine(Stream, "the material list");
-  Logger->Guard(Has("}"), "} expected at the end of the material list !");
+  Logger->Guard(Closes, "} expected at the end of the material list !");
 }
 
 void tASELoader::ReadMaterial(tIStream& Stream, int32_t Index) {
@@ -135,10 +149,11 @@ void tASELoader::ReadMaterial(tIStream& Stream, int32_t Index) {
 void tASELoader::ReadGeomObject(tIStream& Stream) {
   tProcScope Trail("tASELoader.ReadGeomObject()");
   int32_t MaterialRef = -1;
-  tSubMesh* SubMesh = nullptr;
+  const size_t This = OpenObjects.size();
+  OpenObjects.push_back(nullptr);
   for (;;) {
     ReadBlockLine(Stream, "an object");
-    if (Has("}")) break;
+    if (Closes) break;
     if (Has("*MATERIAL_REF")) {
       Tokenize();
       MaterialRef = IntToken(2);
@@ -147,32 +162,34 @@ void tASELoader::ReadGeomObject(tIStream& Stream) {
     } else if (Has("*MESH")) {
       // Of several mesh blocks the last with faces is kept (an animation block has none).
       if (tSubMesh* Read = ReadMesh(Stream)) {
-        if (SubMesh) tQObject::DisposeObject(SubMesh);
-        SubMesh = Read;
+        if (OpenObjects[This]) tQObject::DisposeObject(OpenObjects[This]);
+        OpenObjects[This] = Read;
       }
     } else {
       SkipASEBlock(Stream, OpensBlock());
     }
   }
-  if (!SubMesh) return;
-  if (MaterialRef < 0 || MaterialRef >= MaxMaterialCount || !MaterialDefined[MaterialRef]) {
-    tQObject::DisposeObject(SubMesh);
-    if (MaterialRef < 0 || MaterialRef >= MaxMaterialCount)
-      Logger->Fatal("Material index is invalid in ReadMesh() : " + Int2Str(MaterialRef));
-    Refuse("Material " + Int2Str(MaterialRef) + " is not defined by the material list");
+  if (!OpenObjects[This]) {
+    OpenObjects.pop_back();
+    return;
   }
+  if (MaterialRef < 0 || MaterialRef >= MaxMaterialCount)
+    Logger->Fatal("Material index is invalid in ReadMesh() : " + Int2Str(MaterialRef));
+  if (!MaterialDefined[MaterialRef]) Refuse("Material " + Int2Str(MaterialRef) + " is not defined by the material list");
+  tSubMesh* SubMesh = OpenObjects[This];
   SubMesh->LocalShader = static_cast<tShaderResource*>(Resources->LoadShader(Material[MaterialRef]));
+  OpenObjects.pop_back();
   TheMesh->AddSubMesh(SubMesh);
   ++SubMeshesAdded;
 }
 
 tSubMesh* tASELoader::ReadMesh(tIStream& Stream) {
   tProcScope Trail("tASELoader.ReadMesh()");
-  tVertexArrayMender* Mender = Engine->Renderer->GeometryServer->CreateVAMender();
+  Mender = Engine->Renderer->GeometryServer->CreateVAMender();
   Sizes = {};
   for (;;) {
     ReadBlockLine(Stream, "a mesh");
-    if (Has("}")) break;
+    if (Closes) break;
     if (Has("*MESH_NORMALS"))
       ReadNormals(Stream, Mender);
     else if (Has("*MESH_TFACELIST"))
@@ -200,7 +217,7 @@ tSubMesh* tASELoader::ReadMesh(tIStream& Stream) {
     SubMesh = NewObject<tSubMesh>();
     SubMesh->SetGeometryPool(Mender->CreateVertexArray());
   }
-  tQObject::DisposeObject(Mender);
+  tQObject::DisposeObject(Mender);  // and Mender is nil again
   return SubMesh;
 }
 
@@ -208,7 +225,7 @@ void tASELoader::ReadVertexList(tIStream& Stream, tVertexArrayMender* Mender, bo
   tProcScope Trail("tASELoader.ReadVertexList()");
   for (;;) {
     ReadBlockLine(Stream, "a vertex list");
-    if (Has("}")) return;
+    if (Closes) return;
     Logger->Guard(Has(Textured ? "*MESH_TVERT" : "*MESH_VERTEX"), "Invalid string in ASEFace.MESH.VertexList : ",
                   Line);
     Tokenize();
@@ -228,7 +245,7 @@ void tASELoader::ReadFaceList(tIStream& Stream, tVertexArrayMender* Mender, bool
   tProcScope Trail("tASELoader.ReadFaceList()");
   for (;;) {
     ReadBlockLine(Stream, "a face list");
-    if (Has("}")) return;
+    if (Closes) return;
     Tokenize();
     if (Textured && Has("*MESH_TFACE")) {
       const int32_t F = IndexToken(Token(2));
@@ -253,7 +270,7 @@ void tASELoader::ReadNormals(tIStream& Stream, tVertexArrayMender* Mender) {
   tProcScope Trail("tASELoader.ReadNormals()");
   for (;;) {
     ReadBlockLine(Stream, "a normals list");
-    if (Has("}")) return;
+    if (Closes) return;
     if (Has("*MESH_VERTEXNORMAL")) {
       Tokenize();
       const int32_t I = IndexToken(Token(2));

@@ -5,7 +5,8 @@
 // mesh: positions, texture vertices, faces, texture faces and vertex
 // normals, unwelded by the geometry server's mender into one sub-mesh.
 // Everything else in the file is skipped block by block. Keywords are found
-// anywhere in a line; a line opens a block with "{" and closes one with "}".
+// anywhere in a line; a line opens a block with "{" and closes one with "}",
+// outside double quotes (a name may hold braces).
 //
 // A file the loader cannot read whole ends the program with a message that
 // names the file: a file that ends inside a block, an index outside its
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "O_Mesh.h"
 
@@ -27,6 +29,8 @@ public:
   static constexpr int32_t MaxMaterialCount = 100;
 
   void Init() override;
+  // Disposes what a load that did not finish had made and not handed over.
+  void Done() override;
   void Load(tIStream& Stream, tResource* Resource) override;
 
   // The steps of reading, each from the line after its opening line.
@@ -46,6 +50,10 @@ public:
   std::string Material[MaxMaterialCount];
   bool MaterialDefined[MaxMaterialCount] = {};
   tMeshResource* TheMesh = nullptr;  // the mesh being filled, not owned
+  // The mender of the mesh block being read, and the sub-mesh of each open
+  // object (nil until its mesh is read): owned until the mesh takes them.
+  tVertexArrayMender* Mender = nullptr;
+  std::vector<tSubMesh*> OpenObjects;
 
 private:
   // What the lists of the mesh block being read hold: one more than the
@@ -55,11 +63,13 @@ private:
     int32_t HighestCorner = -1, HighestTextureCorner = -1;
   };
 
-  // Reads the next line of a block into Line; the file ending first is fatal.
+  // Reads the next line into Line and finds its braces.
+  void ReadASELine(tIStream& Stream);
+  // ReadASELine for a line of a block; the file ending first is fatal.
   void ReadBlockLine(tIStream& Stream, const char* Block);
   bool Has(std::string_view Keyword) const { return Line.find(Keyword) != std::string::npos; }
   // The line read last opens a block it does not close.
-  bool OpensBlock() const;
+  bool OpensBlock() const { return Opens && !Closes; }
   // Splits Line into Tokens (blanks and tabs separate, double quotes group).
   void Tokenize();
   // Token N (from 1) of the line read last; empty past its end.
@@ -73,6 +83,7 @@ private:
 
   static constexpr int32_t MaxTokens = 8;
   std::string Line;
+  bool Opens = false, Closes = false;  // Line holds "{", "}" outside quotes
   std::string_view Tokens[MaxTokens];
   int32_t TokenCount = 0;
   int32_t IndexLimit = 0;  // no list of the file can reach this index
