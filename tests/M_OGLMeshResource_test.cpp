@@ -193,6 +193,39 @@ TEST_F(OGLMeshResource, AShortOrForeignCacheIsRebuiltFromTheSource) {
   EXPECT_EQ(Env.Files.Read(CacheName), Good);
 }
 
+// What a mesh draws: for each draw the translation, the shader and the vertex data.
+std::string DrawnBy(tMeshResource* Mesh, tMeshTestDevice* Device) {
+  Device->Draws.clear();
+  Mesh->RenderSubMeshes();
+  std::string Record;
+  for (const tMeshTestDevice::tDraw& D : Device->Draws) {
+    Record.append(reinterpret_cast<const char*>(D.Transform.Data()), 64);
+    Record += D.Shader->GetFileName();
+    const int32_t N = D.Geometry->GetActiveVertexCount();
+    Record.append(reinterpret_cast<const char*>(D.Geometry->GetVertices()), N * sizeof(tVector3));
+    Record.append(reinterpret_cast<const char*>(D.Geometry->GetNormals()), N * sizeof(tVector3));
+    Record.append(reinterpret_cast<const char*>(D.Geometry->GetTexCoords(0)), N * sizeof(tVector2));
+  }
+  return Record;
+}
+
+TEST_F(OGLMeshResource, AMeshFromItsCacheDrawsAsTheOneFromItsSource) {
+  Env.Files.Make("meshes/tri.ase", TriangleASE + TriangleASE.substr(TriangleASE.find("*GEOMOBJECT")));  // two objects
+  const std::string FromSource = DrawnBy(LoadTriangle(8), Env.Device);
+  EXPECT_EQ(Env.Device->Draws.size(), 2u);
+  Env.Manager->Loaded->DeallocateAllItems();
+  EXPECT_EQ(DrawnBy(LoadTriangle(8), Env.Device), FromSource);
+}
+
+TEST_F(OGLMeshResource, APurgedMeshSkipsOneDraw) {
+  LoadTriangle();
+  auto* Kept = static_cast<tMeshResource*>(Env.Manager->Loaded->FindMeshResource("meshes\\tri.ase", 2));
+  ASSERT_NE(Kept, nullptr);
+  Kept->Purge();
+  EXPECT_EQ(DrawnBy(Kept, Env.Device), "");
+  EXPECT_NE(DrawnBy(Kept, Env.Device), "");
+}
+
 TEST_F(OGLMeshResource, BadParametersAndSizesEndTheProgram) {
   const struct {
     const char* Name;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "C_Linker.h"
 #include "F_INIFile.h"
@@ -22,13 +23,26 @@
 #include "StandInRenderDevice.h"
 #include "TestFileSystem.h"
 
+// Makes real meshes and shaders, and records what it is asked to draw.
 class tMeshTestDevice : public tStandInRenderDevice {
   Q_CLASS(tMeshTestDevice, tStandInRenderDevice)
 public:
+  struct tDraw {
+    tMatrix4 Transform;  // the one multiplied on for the draw
+    tVertexArray* Geometry;
+    tShaderResource* Shader;
+  };
+  void BeginTransform(tTransformType, const tMatrix4* M) override { Transform = *M; }
+  void EndTransform(tTransformType) override { Transform = Identity_Matrix4; }
+  void AddBuffer(tVertexArray* Geometry, tShaderResource* Shader) override { Draws.push_back({Transform, Geometry, Shader}); }
+
   tMeshResource* CreateMesh() override { return Linker->InstantiateAs<tMeshResource>("tOGLMeshResource", ""); }
   tShaderResource* CreateShader() override {
     return Linker->InstantiateAs<tShaderResource>("tOGLShaderResource", "");
   }
+
+  tMatrix4 Transform = Identity_Matrix4;
+  std::vector<tDraw> Draws;
 };
 
 class tMeshTestEnvironment {

@@ -45,6 +45,10 @@ void tASELoader::Refuse(const std::string& Reason) { Logger->Fatal(Reason + " in
 
 void tASELoader::ReadASELine(tIStream& Stream) {
   Stream.ReadLine(Line);
+  Opens = Line.find('{') != std::string::npos;
+  Closes = Line.find('}') != std::string::npos;
+  if (Line.find('"') == std::string::npos) return;
+  // Most lines hold no quotes; a line that does is walked for the braces outside them.
   Opens = Closes = false;
   bool Quoted = false;
   for (const char C : Line) {
