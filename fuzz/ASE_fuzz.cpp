@@ -32,6 +32,8 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size > 65536) return 0;
   WriteFuzzFile("input.ase", Data, Size);
+  static tLoggingDevice* FolderLogger = Logger;  // kept, as the file system's trail refers to it
+  (void)FolderLogger;
   static tThrowingLogger* Log = [] {
     auto* L = new tThrowingLogger;
     L->Init("", LOG_DISABLED);
