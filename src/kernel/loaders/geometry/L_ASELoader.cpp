@@ -1,6 +1,7 @@
 #include "L_ASELoader.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "Globals.h"
 #include "O_Engine.h"
@@ -16,6 +17,31 @@ Q_DEFINE_CLASS_WITH(tASELoader, tMeshLoader, [](tClassInfo& I) {
   I.FileExtension = [] { return std::string(".ASE"); };
   I.CanSave = [] { return false; };
 })
+
+namespace {
+
+// Str2Int, Str2Flt and Str2GLD of a token: a mesh holds millions of numbers,
+// so the plain ones are read directly and only the others by the engine's rules.
+template <class T>
+bool ReadWhole(std::string_view Token, T& Value) {
+  const char* End = Token.data() + Token.size();
+  const std::from_chars_result R = std::from_chars(Token.data(), End, Value);
+  return R.ec == std::errc() && R.ptr == End;
+}
+int32_t IntOf(std::string_view Token) {
+  int32_t V = 0;
+  return ReadWhole(Token, V) ? V : Str2Int(Token);
+}
+float FloatOf(std::string_view Token) {
+  float V = 0;
+  return ReadWhole(Token, V) ? V : Str2Flt(Token);
+}
+double DoubleOf(std::string_view Token) {
+  double V = 0;
+  return ReadWhole(Token, V) ? V : Str2GLD(Token);
+}
+
+}  // namespace
 
 void tASELoader::Init() {
   tMeshLoader::Init();
@@ -63,32 +89,32 @@ void tASELoader::ReadBlockLine(tIStream& Stream, const char* Block) {
   ReadASELine(Stream);
 }
 
-void tASELoader::Tokenize() {
+void tASELoader::Tokenize(int32_t Count) {
   TokenCount = 0;
-  const std::string_view S = Line;
-  size_t I = 0;
-  while (TokenCount < MaxTokens) {
-    while (I < S.size() && (S[I] == ' ' || S[I] == '\t')) ++I;
-    if (I >= S.size()) break;
-    size_t End;
-    if (S[I] == '"') {
-      End = S.find('"', I + 1);
-      if (End == std::string_view::npos) End = S.size();
-      Tokens[TokenCount++] = S.substr(I + 1, End - I - 1);
-      ++End;
+  const char* P = Line.data();
+  const char* const End = P + Line.size();
+  while (TokenCount < Count) {
+    while (P < End && (*P == ' ' || *P == '\t')) ++P;
+    if (P == End) break;
+    const char* Q = P;
+    if (*P == '"') {
+      ++P;
+      Q = P;
+      while (Q < End && *Q != '"') ++Q;
+      Tokens[TokenCount++] = std::string_view(P, static_cast<size_t>(Q - P));
+      P = Q < End ? Q + 1 : End;
     } else {
-      End = I;
-      while (End < S.size() && S[End] != ' ' && S[End] != '\t') ++End;
-      Tokens[TokenCount++] = S.substr(I, End - I);
+      while (Q < End && *Q != ' ' && *Q != '\t') ++Q;
+      Tokens[TokenCount++] = std::string_view(P, static_cast<size_t>(Q - P));
+      P = Q;
     }
-    I = End;
   }
 }
 
-int32_t tASELoader::IntToken(int32_t N) const { return Str2Int(Token(N)); }
+int32_t tASELoader::IntToken(int32_t N) const { return IntOf(Token(N)); }
 
 int32_t tASELoader::IndexToken(std::string_view Text) {
-  const int32_t Index = Str2Int(Text);
+  const int32_t Index = IntOf(Text);
   if (Index < 0 || Index >= IndexLimit) Refuse("Index " + Int2Str(Index) + " outside its list (" + Line + ")");
   return Index;
 }
@@ -126,7 +152,7 @@ void tASELoader::SkipASEBlock(tIStream& Stream, bool Complex) {
 void tASELoader::ReadMaterialList(tIStream& Stream) {
   ReadBlockLine(Stream, "the material list");
   Logger->Guard(Has("*MATERIAL_COUNT"), "Invalid material list !");
-  Tokenize();
+  Tokenize(2);
   MaterialsCount = IntToken(2);
   for (int32_t I = 0; I < MaterialsCount; ++I) ReadMaterial(Stream, I);
   ReadBlockLine(Stream, "the material list");
@@ -137,14 +163,14 @@ void tASELoader::ReadMaterial(tIStream& Stream, int32_t Index) {
   Logger->Guard(Index < MaxMaterialCount, "MaterialIndex > MAX_MATERIAL_COUNT");
   ReadBlockLine(Stream, "the material list");
   Logger->Guard(Has("*MATERIAL"), "Invalid MATERIAL block in ASE !");
-  Tokenize();
+  Tokenize(2);
   Logger->Guard(IntToken(2) == Index, "Strange : Material_Index <> real index !");
   for (;;) {
     ReadBlockLine(Stream, "a material");
     if (Has("*MATERIAL_NAME")) break;
     SkipASEBlock(Stream, OpensBlock());
   }
-  Tokenize();
+  Tokenize(2);
   Material[Index] = std::string(Token(2));
   MaterialDefined[Index] = true;
   SkipASEBlock(Stream, true);
@@ -159,7 +185,7 @@ void tASELoader::ReadGeomObject(tIStream& Stream) {
     ReadBlockLine(Stream, "an object");
     if (Closes) break;
     if (Has("*MATERIAL_REF")) {
-      Tokenize();
+      Tokenize(2);
       MaterialRef = IntToken(2);
     } else if (Has("*GEOMOBJECT") || Has("*GROUP")) {
       ReadGeomObject(Stream);
@@ -232,9 +258,9 @@ void tASELoader::ReadVertexList(tIStream& Stream, tVertexArrayMender* Mender, bo
     if (Closes) return;
     Logger->Guard(Has(Textured ? "*MESH_TVERT" : "*MESH_VERTEX"), "Invalid string in ASEFace.MESH.VertexList : ",
                   Line);
-    Tokenize();
+    Tokenize(5);
     const int32_t I = IndexToken(Token(2));
-    const tVector3 V = {Str2Flt(Token(3)), Str2Flt(Token(4)), Str2Flt(Token(5))};
+    const tVector3 V = {FloatOf(Token(3)), FloatOf(Token(4)), FloatOf(Token(5))};
     if (Textured) {
       Mender->EmitTextureVertex(I, {V.X, 1 - V.Y, V.Z});
       Grow(Sizes.TextureVertices, I);
@@ -250,7 +276,7 @@ void tASELoader::ReadFaceList(tIStream& Stream, tVertexArrayMender* Mender, bool
   for (;;) {
     ReadBlockLine(Stream, "a face list");
     if (Closes) return;
-    Tokenize();
+    Tokenize(8);
     if (Textured && Has("*MESH_TFACE")) {
       const int32_t F = IndexToken(Token(2));
       const int32_t A = IndexToken(Token(3)), B = IndexToken(Token(4)), C = IndexToken(Token(5));
@@ -276,10 +302,10 @@ void tASELoader::ReadNormals(tIStream& Stream, tVertexArrayMender* Mender) {
     ReadBlockLine(Stream, "a normals list");
     if (Closes) return;
     if (Has("*MESH_VERTEXNORMAL")) {
-      Tokenize();
+      Tokenize(5);
       const int32_t I = IndexToken(Token(2));
-      Mender->EmitNormal(I, {static_cast<float>(Str2GLD(Token(3))), static_cast<float>(Str2GLD(Token(4))),
-                             static_cast<float>(Str2GLD(Token(5)))});
+      Mender->EmitNormal(I, {static_cast<float>(DoubleOf(Token(3))), static_cast<float>(DoubleOf(Token(4))),
+                             static_cast<float>(DoubleOf(Token(5)))});
       Grow(Sizes.Normals, I);
     } else {
       SkipASEBlock(Stream, OpensBlock());

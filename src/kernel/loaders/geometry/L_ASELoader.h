@@ -70,8 +70,9 @@ private:
   bool Has(std::string_view Keyword) const { return Line.find(Keyword) != std::string::npos; }
   // The line read last opens a block it does not close.
   bool OpensBlock() const { return Opens && !Closes; }
-  // Splits Line into Tokens (blanks and tabs separate, double quotes group).
-  void Tokenize();
+  // Splits the first Count (at most MaxTokens) tokens of Line into Tokens
+  // (blanks and tabs separate, double quotes group).
+  void Tokenize(int32_t Count);
   // Token N (from 1) of the line read last; empty past its end.
   std::string_view Token(int32_t N) const { return N <= TokenCount ? Tokens[N - 1] : std::string_view(); }
   int32_t IntToken(int32_t N) const;
