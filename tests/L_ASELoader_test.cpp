@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -135,13 +133,6 @@ TEST_F(ASELoader, RefusesWhatItCannotReadWithAMessage) {
   for (const auto& C : Cases) ExpectFatal([&] { Load(C.Text); }, C.Message, C.Name);
 }
 
-std::string ReadTestData(const std::string& Name) {
-  std::ifstream In("/work/shared/testdata/ase/assimp/" + Name, std::ios::binary);
-  std::stringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
-
 // Exports by others use what this loader does not read: materials named
 // after no shader file, meshes without texture coordinates, other encodings.
 TEST_F(ASELoader, RealExportsAreRefusedWithAClearMessage) {
@@ -159,7 +150,7 @@ TEST_F(ASELoader, RealExportsAreRefusedWithAClearMessage) {
       {"invalid_InvalidUVIndex.ase", "Texture face corner 9 outside the texture vertex list of 3 in MESHES\\M.ASE"},
   };
   for (const auto& C : Cases) {
-    const std::string Text = ReadTestData(C.File);
+    const std::string Text = ReadFile(std::string(QUENDARVIK_TESTDATA_DIR) + "/ase/assimp/" + C.File);
     ASSERT_FALSE(Text.empty()) << C.File;
     ExpectFatal([&] { Load(Text); }, C.Message, C.File);
   }
