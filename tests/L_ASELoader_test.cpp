@@ -156,4 +156,17 @@ TEST_F(ASELoader, RealExportsAreRefusedWithAClearMessage) {
   }
 }
 
+// The same export once its material names a shader file of the game.
+TEST_F(ASELoader, ARealExportLoadsWhenItsMaterialNamesAShader) {
+  std::string Text = ReadFile(std::string(QUENDARVIK_TESTDATA_DIR) + "/ase/assimp/UVTransform_ScaleUV2x_Rotate45.ASE");
+  const std::string Name = "\"QuakQuak\"";
+  ASSERT_NE(Text.find(Name), std::string::npos);
+  Text.replace(Text.find(Name), Name.size(), "\"shaders\\box.shader\"");
+  tOGLMeshResource* Mesh = Load(Text);
+  ASSERT_EQ(Mesh->GetLOD(1).GetTotalItems(), 1);
+  tVertexArray* VA = Mesh->GetLOD(1).GetSubMesh(1)->LocalGeometryPool;
+  EXPECT_EQ(VA->GetActiveVertexCount(), 3 * 32);  // its 32 faces, unwelded
+  EXPECT_NE(VA->GetNormals(), nullptr);
+}
+
 }  // namespace
