@@ -85,7 +85,7 @@ void LoadBeside(benchmark::State& State, tReference Reference) {
   const std::string& File = TestFile();
   StartSilentLogger();
   MakeBenchDataFolder({{"meshes/bench.ase", File}});
-  tMeshLoadingEnvironment Setting;
+  tMeshLoadingEnvironment<tOneShaderManager> Setting;
   double Ours = 0, Theirs = 0;
   for (auto _ : State) {
     tIFileMapper Stream;

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     return L;
   }();
   Logger = Log;
-  static tMeshLoadingEnvironment* Setting = new tMeshLoadingEnvironment;  // kept for the whole run
+  static auto* Setting = new tMeshLoadingEnvironment<tOneShaderManager>;  // kept for the whole run
   (void)Setting;
   tIFileMapper Stream;
   Stream.Init("input.ase", FSTREAM_HALTONERRORS);

@@ -18,7 +18,7 @@
 #include "R_GLEntryPoints.h"
 #include "TestEnvironment.h"
 
-Q_DEFINE_CLASS(tMeshTestDevice, tStandInRenderDevice)
+Q_DEFINE_MESH_LOADING_ENVIRONMENT
 
 namespace {
 
@@ -194,11 +194,11 @@ TEST_F(OGLMeshResource, AShortOrForeignCacheIsRebuiltFromTheSource) {
 }
 
 // What a mesh draws: for each draw the translation, the shader and the vertex data.
-std::string DrawnBy(tMeshResource* Mesh, tMeshTestDevice* Device) {
+std::string DrawnBy(tMeshResource* Mesh, tMeshDevice* Device) {
   Device->Draws.clear();
   Mesh->RenderSubMeshes();
   std::string Record;
-  for (const tMeshTestDevice::tDraw& D : Device->Draws) {
+  for (const tMeshDevice::tDraw& D : Device->Draws) {
     Record.append(reinterpret_cast<const char*>(D.Transform.Data()), 64);
     Record += D.Shader->GetFileName();
     const int32_t N = D.Geometry->GetActiveVertexCount();
