@@ -31,7 +31,9 @@
 #include "O_Texture.h"
 #include "R_Colors.h"
 #include "R_Frame.h"
+#include "L_ASELoader.h"
 #include "L_QSSLoader.h"
+#include "M_OGLMeshResource.h"
 #include "R_GeometryServer.h"
 #include "R_OGLShaderResource.h"
 #include "RS_ResourcesManager.h"
@@ -75,7 +77,7 @@ tRGB8 ToRGB(const tVector4& C) {
 const std::string INIText =
     "[Renderer]\r\nOSRenderingLayer=tWindowsRenderingLayer\r\nPrimaryRenderingTarget=tPrimaryRenderingTarget\r\n"
     "GeometryServer=tRGeometryServer\r\n\r\n[Console]\r\nFont=DejaVu Sans Mono\r\n\r\n"
-    "[GUI]\r\nFontManipulator=tWindowsTTFManipulator\r\n";
+    "[GUI]\r\nFontManipulator=tWindowsTTFManipulator\r\n\r\n[ResourcesCache]\r\nMeshesCachingDir=Cache\\Meshes\\\r\n";
 
 class OGLRenderDevice : public ::testing::Test {
 protected:
@@ -99,6 +101,8 @@ protected:
     TheLinker->AddClass(tWindowsTTFManipulator::StaticClass(CT_SpawnableConstructor));
     TheLinker->AddClass(tQSSLoader::StaticClass());
     TheLinker->AddClass(tOGLShaderResource::StaticClass());
+    TheLinker->AddClass(tASELoader::StaticClass());
+    TheLinker->AddClass(tOGLMeshResource::StaticClass());
     auto* INI = new tQINIFile;
     INI->Init("StdConfig\\engine.ini");
     EngineINI = INI;
@@ -291,6 +295,49 @@ TEST_F(OGLRenderDevice, WireFrameDrawsOnlyTheEdges) {
     EXPECT_EQ(At(Frame, 120, 120), Wire ? (tRGB8{0, 0, 0}) : (tRGB8{255, 0, 0}));
     EXPECT_EQ(At(Frame, 120, 40), (tRGB8{255, 0, 0}));  // an edge
   }
+}
+
+TEST_F(OGLRenderDevice, AMeshDrawsTheSameFromItsCacheAsFromItsSource) {
+  Files.Make("meshes/tri.ase",
+             "*3DSMAX_ASCIIEXPORT\t200\r\n*MATERIAL_LIST {\r\n*MATERIAL_COUNT 1\r\n*MATERIAL 0 {\r\n"
+             "*MATERIAL_NAME \"shaders\\empty.shader\"\r\n}\r\n}\r\n*GEOMOBJECT {\r\n*MESH {\r\n"
+             "*MESH_VERTEX_LIST {\r\n*MESH_VERTEX 0 0 0 0\r\n*MESH_VERTEX 1 2 0 0\r\n*MESH_VERTEX 2 0 1 0\r\n}\r\n"
+             "*MESH_FACE_LIST {\r\n*MESH_FACE 0: A: 0 B: 1 C: 2\r\n}\r\n*MESH_TVERTLIST {\r\n*MESH_TVERT 0 0 0 0\r\n}\r\n"
+             "*MESH_TFACELIST {\r\n*MESH_TFACE 0 0 0 0\r\n}\r\n*MESH_NORMALS {\r\n*MESH_VERTEXNORMAL 0 0 0 1\r\n"
+             "*MESH_VERTEXNORMAL 1 0 0 1\r\n*MESH_VERTEXNORMAL 2 0 0 1\r\n}\r\n}\r\n*MATERIAL_REF 0\r\n}\r\n");
+  Start();
+  // The mesh's colours are its tangents, which the loader leaves zero: it draws black on grey.
+  const tVector4 Grey = {0.5f, 0.5f, 0.5f, 1};
+  Device->SetFogColor(Grey);
+  // A copy of the mesh, 160 pixels wide, drawn in the middle of an orthographic frame.
+  auto Draw = [&] {
+    tMeshResource* Mesh = static_cast<tMeshResource*>(Resources->LoadMesh("meshes\\tri.ase", 160));
+    Device->ShowStats = false;
+    Device->BeginFrame(QRT_BACKBUFFER);
+    Device->SetProjection(QPR_ORTHOGRAPHIC);
+    GL.glLoadIdentity();
+    GL.glTranslatef(Width / 2.0f, Height / 2.0f, 0);
+    Mesh->RenderSubMeshes();
+    Device->EndFrame();
+    tQObject::DisposeObject(Mesh);
+    return ReadFrame();
+  };
+  // The kept mesh's buffers go while the context they live in is there.
+  auto DropKeptMesh = [&] {
+    tQObject* Kept = TheResources->Loaded->FindMeshResource("meshes\\tri.ase", 160);
+    ASSERT_NE(Kept, nullptr);
+    TheResources->Loaded->DeallocateItem(Kept);
+  };
+  Draw();  // the frame after the fog colour was set is cleared in it
+  const tImage FromSource = Draw();
+  const tRGB8 Background = ToRGB(Grey);
+  const auto Drawn = std::count_if(FromSource.begin(), FromSource.end(), [&](const tRGB8& P) { return !(P == Background); });
+  EXPECT_GT(Drawn, 4000);  // half of 160 × 80 pixels
+  DropKeptMesh();
+  // Without its source the mesh can only come from its cache.
+  std::remove((Files.Data + "/meshes/tri.ase").c_str());
+  EXPECT_EQ(CountDifferent(Draw(), FromSource), 0);
+  DropKeptMesh();
 }
 
 TEST_F(OGLRenderDevice, ProjectionsAreThoseOfGLOrthoAndGLUPerspective) {

@@ -15,7 +15,9 @@
 #include "E_Explosion.h"
 #include "E_LensFlare.h"
 #include "G_Classes.h"
+#include "L_ASELoader.h"
 #include "L_QSSLoader.h"
+#include "M_OGLMeshResource.h"
 #include "M_GenericMathServer.h"
 #include "N_AudioSubSystem.h"
 #include "N_Atmosphere.h"
@@ -95,6 +97,7 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tDDSLoader::StaticClass());                                  // 38
   Linker.AddClass(tQHMLoader::StaticClass());                                  // 39
   Linker.AddClass(tQSSLoader::StaticClass());                                  // 40
+  Linker.AddClass(tASELoader::StaticClass());                                  // 41
   Linker.AddClass(tPrimaryRenderingTarget::StaticClass());                     // 71
   Linker.AddClass(tOGLRenderDevice::StaticClass());                            // 72
   Linker.AddClass(tRGeometryServer::StaticClass());                            // 73
@@ -120,9 +123,10 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tNullAudioSubSystem::StaticClass());                         // 93
   RegisterGameClasses(Linker);
   // Outside the numbered table: the render device makes its textures and
-  // shaders by name.
+  // shaders and meshes by name.
   Linker.AddClass(t2DTexture::StaticClass());
   Linker.AddClass(t3DTexture::StaticClass());
   Linker.AddClass(tCubeTexture::StaticClass());
   Linker.AddClass(tOGLShaderResource::StaticClass());
+  Linker.AddClass(tOGLMeshResource::StaticClass());
 }

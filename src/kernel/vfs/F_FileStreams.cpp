@@ -121,15 +121,17 @@ void tIFileMapper::ReadLine(std::string& Line) {
   Line.clear();
   if (Position < 0) return;
   if (Position == 0) Position = ByteOrderMarkLength(FileData, Size);
-  while (Position < Size) {
-    const char C = static_cast<char>(FileData[Position++]);
-    if (C == LF) break;
-    if (C == CR) {
-      if (Position < Size && FileData[Position] == LF) ++Position;  // CR LF is one line end
-      break;
-    }
-    if (Line.size() < MaxStrLength) Line += C;
-  }
+  if (Position >= Size) return;
+  // The line ends at the first CR or LF; text files are read line by line, so this is searched, not walked.
+  const uint8_t* Start = FileData + Position;
+  const size_t Left = static_cast<size_t>(Size - Position);
+  const void* LineFeed = std::memchr(Start, LF, Left);
+  size_t End = LineFeed ? static_cast<size_t>(static_cast<const uint8_t*>(LineFeed) - Start) : Left;
+  if (const void* Return = std::memchr(Start, CR, End)) End = static_cast<size_t>(static_cast<const uint8_t*>(Return) - Start);
+  Line.assign(reinterpret_cast<const char*>(Start), End < MaxStrLength ? End : MaxStrLength);
+  Position += static_cast<int32_t>(End);
+  if (Position >= Size) return;
+  if (FileData[Position++] == CR && Position < Size && FileData[Position] == LF) ++Position;  // CR LF is one line end
 }
 
 const uint8_t* tIFileMapper::MapStreamFromCurrentPos() { return FileData ? FileData + Position : nullptr; }

@@ -2,8 +2,14 @@
 
 #include "Globals.h"
 #include "O_Engine.h"
+#include <cstring>
+
 #include "O_INIFile.h"
+#include "O_OutputDevice.h"
 #include "O_RenderDevice.h"
+#include "O_ResourcesManager.h"
+#include "O_Shader.h"
+#include "O_Stream.h"
 #include "O_VertexArray.h"
 
 Q_DEFINE_CLASS(tSubMesh, tRenderable)
@@ -46,6 +52,56 @@ tSubMesh* tSubMesh::Replicate() {
   Copy->LocalShader = LocalShader;
   Copy->SetTranslationVec(Translation);
   return Copy;
+}
+
+void tSubMesh::SaveToStream(tStream& Stream) {
+  tProcScope Trail("tSubMesh.SaveToStream()");
+  Logger->Guard(LocalShader != nullptr, "Unable to save a sub-mesh without a shader");
+  Logger->Guard(LocalGeometryPool != nullptr, "Unable to save a sub-mesh without geometry");
+  tQObject::SaveToStream(Stream);
+  // Zeros after the name, so the same mesh always gives the same bytes.
+  uint8_t Block[ShaderNameBlockSize] = {};
+  const std::string Name = LocalShader->GetFileName();
+  const size_t N = Name.size() < 255 ? Name.size() : 255;
+  Block[0] = static_cast<uint8_t>(N);
+  std::memcpy(Block + 1, Name.data(), N);
+  Stream.BlockWrite(Block, ShaderNameBlockSize);
+  Stream.BlockWrite(Translation.Vec, 12);
+  Stream.BlockWrite(TranslationMat.Data(), 64);
+  LocalGeometryPool->SaveToStream(Stream);
+}
+
+void tSubMesh::LoadFromStream(tIStream& Stream) {
+  tProcScope Trail("tSubMesh.LoadFromStream()");
+  tQObject::LoadFromStream(Stream);
+  LoadBody([&](void* Buffer, int32_t Count) { Stream.BlockRead(Buffer, Count); },
+           [&](tVertexArray* VA) { VA->LoadFromStream(Stream); },
+           [](const std::string& Name) { Logger->Guard(!Name.empty(), "Sub-mesh stream without a shader name"); });
+}
+
+void tSubMesh::LoadFromCache(tCacheable& Cache) {
+  tProcScope Trail("tSubMesh.LoadFromCache()");
+  Cache.ReadCacheHeader(ClassName());
+  LoadBody([&](void* Buffer, int32_t Count) { Cache.ReadCacheBlock(Buffer, Count); },
+           [&](tVertexArray* VA) { VA->LoadFromCache(Cache); },
+           [&](const std::string& Name) {
+             if (Name.empty()) Cache.RefuseCache("a sub-mesh names no shader");
+           });
+}
+
+void tSubMesh::LoadBody(const std::function<void(void*, int32_t)>& Read,
+                        const std::function<void(tVertexArray*)>& LoadArray,
+                        const std::function<void(const std::string&)>& CheckShaderName) {
+  uint8_t Block[ShaderNameBlockSize];
+  Read(Block, ShaderNameBlockSize);
+  const std::string Name(reinterpret_cast<const char*>(Block + 1), Block[0]);
+  CheckShaderName(Name);
+  Read(Translation.Vec, 12);
+  Read(TranslationMat.Data(), 64);
+  // The sub-mesh owns the array before it is read, so a refused read leaves nothing behind.
+  SetGeometryPool(Engine->Renderer->VertexArrayManager->AllocateEmptyVA());
+  LoadArray(LocalGeometryPool);
+  LocalShader = static_cast<tShaderResource*>(Resources->LoadShader(Name));
 }
 
 tSubMesh* tSubMeshesList::GetSubMesh(int32_t Index) const {

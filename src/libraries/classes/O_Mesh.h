@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "O_List.h"
@@ -32,11 +33,29 @@ public:
   void Render() override;
   // A copy with its own copy of the geometry and the same shader; the caller disposes it.
   tSubMesh* Replicate() override;
+  // The object header, the shader's file name in a 256-byte counted block,
+  // the translation, its matrix and the vertex-array stream.
+  void SaveToStream(tStream& Stream) override;
+  // Reads what SaveToStream wrote into a sub-mesh fresh from Init; the
+  // geometry comes from the device's vertex-array manager, the shader from
+  // the resources manager.
+  void LoadFromStream(tIStream& Stream) override;
+  // LoadFromStream for a cache being read (Cache.CacheStream): a short or
+  // damaged stream, or one of another vertex-array class, refuses the cache.
+  void LoadFromCache(tCacheable& Cache);
 
   tVertexArray* LocalGeometryPool = nullptr;  // owned
   tShaderResource* LocalShader = nullptr;     // not owned
   tVector3 Translation = {0, 0, 0};
   tMatrix4 TranslationMat = Identity_Matrix4;  // the identity with Translation in row 4
+
+  // The bytes of the shader's name block.
+  static constexpr int32_t ShaderNameBlockSize = 256;
+
+private:
+  // Reads the fields after the header with Read; LoadArray fills the new vertex array.
+  void LoadBody(const std::function<void(void*, int32_t)>& Read, const std::function<void(tVertexArray*)>& LoadArray,
+                const std::function<void(const std::string&)>& CheckShaderName);
 };
 
 // The sub-meshes of a mesh, 1-based.

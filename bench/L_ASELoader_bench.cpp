@@ -1,0 +1,139 @@
+// Loading a generated ASE mesh of 200,000 faces (one object, every face
+// textured, a normal per vertex) with the engine's ASE loader, timed beside
+// the same bytes read by references in the same run and reported as the
+// counter "ratio" (the loader's time over the reference's; 0.5 is twice as
+// fast), with the loader's speed in bytes and faces per second:
+// - a plain scan of the file's lines (the least a line reader can cost);
+// - assimp reading the same file from memory (Debian libassimp-dev).
+// The loader fills a mesh of heap vertex arrays (no GL context), with one
+// shader the resources manager hands out (tests/MeshLoadingEnvironment.h).
+#include <benchmark/benchmark.h>
+
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "BenchEnvironment.h"
+#include "F_FileStreams.h"
+#include "Globals.h"
+#include "L_ASELoader.h"
+#include "M_OGLMeshResource.h"
+#include "MeshLoadingEnvironment.h"
+
+Q_DEFINE_MESH_LOADING_ENVIRONMENT
+
+namespace {
+
+constexpr int32_t Side = 317;  // a grid of Side × Side squares, two faces each: 200,978 faces
+
+std::string Fixed(double V) {
+  char B[32];
+  snprintf(B, sizeof B, "%.4f", V);  // the C locale: the benchmark sets no other
+  return B;
+}
+
+// The text of the mesh, CR LF line ends as 3ds Max writes them.
+const std::string& TestFile() {
+  static const std::string File = [] {
+    std::string S = "*3DSMAX_ASCIIEXPORT\t200\r\n*MATERIAL_LIST {\r\n\t*MATERIAL_COUNT 1\r\n\t*MATERIAL 0 {\r\n"
+                    "\t\t*MATERIAL_NAME \"shaders\\bench.shader\"\r\n\t}\r\n}\r\n*GEOMOBJECT {\r\n"
+                    "\t*NODE_NAME \"Grid\"\r\n\t*MESH {\r\n\t\t*MESH_VERTEX_LIST {\r\n";
+    const int32_t Row = Side + 1;
+    for (int32_t I = 0; I < Row * Row; ++I)
+      S += "\t\t\t*MESH_VERTEX " + std::to_string(I) + "\t" + Fixed(I % Row) + "\t" + Fixed(I / Row) + "\t" +
+           Fixed((I * 7 % 13) * 0.1) + "\r\n";
+    S += "\t\t}\r\n\t\t*MESH_FACE_LIST {\r\n";
+    int32_t F = 0;
+    std::string TFaces;
+    for (int32_t Y = 0; Y < Side; ++Y)
+      for (int32_t X = 0; X < Side; ++X) {
+        const int32_t A = Y * Row + X, B = A + 1, C = A + Row, D = C + 1;
+        const int32_t Corners[2][3] = {{A, B, C}, {B, D, C}};
+        for (const int32_t* Face : Corners) {
+          const std::string N = std::to_string(F), P = std::to_string(Face[0]), Q = std::to_string(Face[1]),
+                            R = std::to_string(Face[2]);
+          S += "\t\t\t*MESH_FACE " + N + ":    A: " + P + " B: " + Q + " C: " + R +
+               " AB:    1 BC:    1 CA:    0\t *MESH_SMOOTHING 1 \t*MESH_MTLID 0\r\n";
+          TFaces += "\t\t\t*MESH_TFACE " + N + "\t" + P + "\t" + Q + "\t" + R + "\r\n";
+          ++F;
+        }
+      }
+    S += "\t\t}\r\n\t\t*MESH_TVERTLIST {\r\n";
+    for (int32_t I = 0; I < Row * Row; ++I)
+      S += "\t\t\t*MESH_TVERT " + std::to_string(I) + "\t" + Fixed(double(I % Row) / Side) + "\t" +
+           Fixed(double(I / Row) / Side) + "\t0.0000\r\n";
+    S += "\t\t}\r\n\t\t*MESH_TFACELIST {\r\n" + TFaces + "\t\t}\r\n\t\t*MESH_NORMALS {\r\n";
+    for (int32_t I = 0; I < Row * Row; ++I)
+      S += "\t\t\t*MESH_VERTEXNORMAL " + std::to_string(I) + "\t0.0000\t0.0000\t1.0000\r\n";
+    S += "\t\t}\r\n\t}\r\n\t*MATERIAL_REF 0\r\n}\r\n";
+    return S;
+  }();
+  return File;
+}
+constexpr int64_t Faces = int64_t(Side) * Side * 2;
+
+using tClock = std::chrono::steady_clock;
+
+double Seconds(tClock::time_point From) { return std::chrono::duration<double>(tClock::now() - From).count(); }
+
+// Runs the loader and Reference alternately; the loader's time is the benchmark's.
+template <class tReference>
+void LoadBeside(benchmark::State& State, tReference Reference) {
+  const std::string& File = TestFile();
+  StartSilentLogger();
+  MakeBenchDataFolder({{"meshes/bench.ase", File}});
+  tMeshLoadingEnvironment<tOneShaderManager> Setting;
+  double Ours = 0, Theirs = 0;
+  for (auto _ : State) {
+    tIFileMapper Stream;
+    Stream.Init("meshes\\bench.ase", FSTREAM_HALTONERRORS);
+    auto Start = tClock::now();
+    auto* Mesh = NewObject<tOGLMeshResource>();
+    auto* Loader = NewObject<tASELoader>();
+    Loader->Load(Stream, Mesh);
+    tQObject::DisposeObject(Loader);
+    tQObject::DisposeObject(Mesh);
+    const double Time = Seconds(Start);
+    Stream.Done();
+    State.SetIterationTime(Time);
+    Ours += Time;
+    Start = tClock::now();
+    Reference(File);
+    Theirs += Seconds(Start);
+  }
+  State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(File.size()));
+  State.counters["faces"] = benchmark::Counter(double(Faces) * double(State.iterations()), benchmark::Counter::kIsRate);
+  State.counters["ratio"] = Ours / Theirs;
+}
+
+void BM_LoadASEBesideLineScan(benchmark::State& State) {
+  LoadBeside(State, [](const std::string& File) {
+    // Each line found and its first keyword character looked at.
+    size_t Lines = 0, Stars = 0;
+    for (size_t At = 0; At < File.size();) {
+      const void* End = std::memchr(File.data() + At, '\n', File.size() - At);
+      const size_t Next = End ? static_cast<const char*>(End) - File.data() + 1 : File.size();
+      const void* Star = std::memchr(File.data() + At, '*', Next - At);
+      Stars += Star != nullptr;
+      ++Lines;
+      At = Next;
+    }
+    benchmark::DoNotOptimize(Lines + Stars);
+  });
+}
+BENCHMARK(BM_LoadASEBesideLineScan)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_LoadASEBesideAssimp(benchmark::State& State) {
+  LoadBeside(State, [](const std::string& File) {
+    Assimp::Importer Importer;
+    const aiScene* Scene = Importer.ReadFileFromMemory(File.data(), File.size(), 0, "ase");
+    if (!Scene || Scene->mNumMeshes == 0) abort();
+    benchmark::DoNotOptimize(Scene->mMeshes[0]->mNumFaces);
+  });
+}
+BENCHMARK(BM_LoadASEBesideAssimp)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,93 @@
+// tASELoader reads meshes from ASE files (".ASE"), the line-oriented ASCII
+// scene export of modelling tools, into level 1 of a mesh resource. It reads
+// the material list (a material's name is the file name of the surface
+// shader its objects are drawn with) and, of every geometry object, the
+// mesh: positions, texture vertices, faces, texture faces and vertex
+// normals, unwelded by the geometry server's mender into one sub-mesh.
+// Everything else in the file is skipped block by block. Keywords are found
+// anywhere in a line; a line opens a block with "{" and closes one with "}",
+// outside double quotes (a name may hold braces).
+//
+// A file the loader cannot read whole ends the program with a message that
+// names the file: a file that ends inside a block, an index outside its
+// list, a material the list does not define, a mesh without texture faces
+// or normals for what its faces use, a file without any geometry.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "O_Mesh.h"
+
+class tVertexArrayMender;
+
+class tASELoader : public tMeshLoader {
+  Q_CLASS(tASELoader, tMeshLoader)
+public:
+  static constexpr int32_t MaxMaterialCount = 100;
+
+  void Init() override;
+  // Disposes what a load that did not finish had made and not handed over.
+  void Done() override;
+  void Load(tIStream& Stream, tResource* Resource) override;
+
+  // The steps of reading, each from the line after its opening line.
+  void LoadLOD(tIStream& Stream);
+  // Skips the rest of a block when Complex (the line read last opened one).
+  void SkipASEBlock(tIStream& Stream, bool Complex);
+  void ReadMaterialList(tIStream& Stream);
+  void ReadMaterial(tIStream& Stream, int32_t Index);
+  void ReadGeomObject(tIStream& Stream);
+  // The sub-mesh of a mesh block, which the caller owns; nil for a block without faces.
+  tSubMesh* ReadMesh(tIStream& Stream);
+  void ReadVertexList(tIStream& Stream, tVertexArrayMender* Mender, bool Textured);
+  void ReadFaceList(tIStream& Stream, tVertexArrayMender* Mender, bool Textured);
+  void ReadNormals(tIStream& Stream, tVertexArrayMender* Mender);
+
+  int32_t MaterialsCount = 0;
+  std::string Material[MaxMaterialCount];
+  bool MaterialDefined[MaxMaterialCount] = {};
+  tMeshResource* TheMesh = nullptr;  // the mesh being filled, not owned
+  // The mender of the mesh block being read, and the sub-mesh of each open
+  // object (nil until its mesh is read): owned until the mesh takes them.
+  tVertexArrayMender* Mender = nullptr;
+  std::vector<tSubMesh*> OpenObjects;
+
+private:
+  // What the lists of the mesh block being read hold: one more than the
+  // highest index given, and the highest corner the faces use.
+  struct tListSizes {
+    int32_t Vertices = 0, TextureVertices = 0, Normals = 0, Faces = 0, TextureFaces = 0;
+    int32_t HighestCorner = -1, HighestTextureCorner = -1;
+  };
+
+  // Reads the next line into Line and finds its braces.
+  void ReadASELine(tIStream& Stream);
+  // ReadASELine for a line of a block; the file ending first is fatal.
+  void ReadBlockLine(tIStream& Stream, const char* Block);
+  bool Has(std::string_view Keyword) const { return Line.find(Keyword) != std::string::npos; }
+  // The line read last opens a block it does not close.
+  bool OpensBlock() const { return Opens && !Closes; }
+  // Splits the first Count (at most MaxTokens) tokens of Line into Tokens
+  // (blanks and tabs separate, double quotes group).
+  void Tokenize(int32_t Count);
+  // Token N (from 1) of the line read last; empty past its end.
+  std::string_view Token(int32_t N) const { return N <= TokenCount ? Tokens[N - 1] : std::string_view(); }
+  int32_t IntToken(int32_t N) const;
+  // An index of a list: refused when negative or beyond what the file can hold.
+  int32_t IndexToken(std::string_view Text);
+  // Size := at least Index + 1.
+  static void Grow(int32_t& Size, int32_t Index) { Size = Index >= Size ? Index + 1 : Size; }
+  [[noreturn]] void Refuse(const std::string& Reason);
+
+  static constexpr int32_t MaxTokens = 8;
+  std::string Line;
+  bool Opens = false, Closes = false;  // Line holds "{", "}" outside quotes
+  std::string_view Tokens[MaxTokens];
+  int32_t TokenCount = 0;
+  int32_t IndexLimit = 0;  // no list of the file can reach this index
+  int32_t SubMeshesAdded = 0;
+  tListSizes Sizes;
+};

@@ -1,0 +1,172 @@
+// The ASE loader on small files with materials, normals and texture
+// coordinates, on the real exports of others, and on broken files: every
+// file it cannot read ends through the fatal path with a message, never a
+// hang or a write past a list.
+#include "L_ASELoader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "M_Vector.h"
+#include "MeshTestEnvironment.h"
+#include "O_VertexArray.h"
+#include "R_GLEntryPoints.h"
+
+namespace {
+
+const std::string Header = "*3DSMAX_ASCIIEXPORT\t200\r\n";
+const std::string Materials =
+    "*MATERIAL_LIST {\r\n\t*MATERIAL_COUNT 2\r\n\t*MATERIAL 0 {\r\n\t\t*MATERIAL_CLASS \"Standard\"\r\n"
+    "\t\t*MAP_DIFFUSE {\r\n\t\t\t*BITMAP \"x.bmp\"\r\n\t\t}\r\n\t\t*MATERIAL_NAME \"shaders\\box.shader\"\r\n"
+    "\t\t*MAP_BUMP {\r\n\t\t}\r\n\t}\r\n\t*MATERIAL 1 {\r\n\t\t*MATERIAL_NAME \"shaders\\other.shader\"\r\n\t}\r\n}\r\n";
+
+// An object of one textured triangle at x = X .. X + 1, drawn with material Ref.
+std::string Object(int Ref, int X = 0, const std::string& Extra = "") {
+  const std::string A = std::to_string(X), B = std::to_string(X + 1);
+  return "*GEOMOBJECT {\r\n\t*NODE_NAME \"Tri\"\r\n\t*NODE_TM {\r\n\t\t*TM_ROW0 1 0 0\r\n\t}\r\n\t*MESH {\r\n"
+         "\t\t*TIMEVALUE 0\r\n\t\t*MESH_VERTEX_LIST {\r\n\t\t\t*MESH_VERTEX 0\t" + A + ".0\t0.0\t0.0\r\n"
+         "\t\t\t*MESH_VERTEX 1\t" + B + ".0\t0.0\t0.0\r\n\t\t\t*MESH_VERTEX 2\t" + A + ".0\t1.0\t0.0\r\n\t\t}\r\n"
+         "\t\t*MESH_FACE_LIST {\r\n\t\t\t*MESH_FACE 0:    A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 1\t *MESH_SMOOTHING 1\r\n\t\t}\r\n"
+         "\t\t*MESH_TVERTLIST {\r\n\t\t\t*MESH_TVERT 0\t0.25\t0.75\t0.0\r\n\t\t\t*MESH_TVERT 1\t1.0\t0.0\t0.0\r\n"
+         "\t\t\t*MESH_TVERT 2\t0.0\t1.0\t0.0\r\n\t\t}\r\n\t\t*MESH_TFACELIST {\r\n\t\t\t*MESH_TFACE 0\t0\t1\t2\r\n\t\t}\r\n"
+         "\t\t*MESH_CVERTLIST {\r\n\t\t\t*MESH_VERTCOL 0 1 1 1\r\n\t\t}\r\n"
+         "\t\t*MESH_NORMALS {\r\n\t\t\t*MESH_FACENORMAL 0\t0.0\t0.0\t1.0\r\n\t\t\t*MESH_VERTEXNORMAL 0\t0.0\t0.0\t1.0\r\n"
+         "\t\t\t*MESH_VERTEXNORMAL 1\t0.0\t0.0\t1.0\r\n\t\t\t*MESH_VERTEXNORMAL 2\t0.0\t0.0\t1.0\r\n\t\t}\r\n\t}\r\n" +
+         Extra + "\t*MATERIAL_REF " + std::to_string(Ref) + "\r\n}\r\n";
+}
+
+class ASELoader : public ::testing::Test {
+protected:
+  // Loads Text as the file meshes/m.ase into a new mesh.
+  tOGLMeshResource* Load(const std::string& Text) {
+    Env.Files.Make("meshes/m.ase", Text);
+    auto* Mesh = static_cast<tOGLMeshResource*>(Engine->Renderer->CreateMesh());
+    Meshes.push_back(Mesh);
+    Mesh->SetFileName("meshes\\m.ase");
+    return Mesh;
+  }
+  void TearDown() override {
+    for (tOGLMeshResource* Mesh : Meshes) tQObject::DisposeObject(Mesh);
+  }
+  tMeshTestEnvironment Env;
+  std::vector<tOGLMeshResource*> Meshes;
+};
+
+TEST_F(ASELoader, ReadsATexturedTriangleWithNormals) {
+  tOGLMeshResource* Mesh = Load(Header + "*SCENE {\r\n\t*SCENE_FILENAME \"a{b\"\r\n\t*SCENE_BG { 0 }\r\n}\r\n" +
+                                Materials + Object(0));
+  ASSERT_EQ(Mesh->GetLOD(1).GetTotalItems(), 1);
+  for (int32_t LOD = 2; LOD <= 4; ++LOD) EXPECT_EQ(Mesh->GetLOD(LOD).GetTotalItems(), 0);
+  tSubMesh* S = Mesh->GetLOD(1).GetSubMesh(1);
+  EXPECT_EQ(S->LocalShader, Resources->LoadShader("shaders\\box.shader"));
+  EXPECT_EQ(S->LocalShader->GetFileName(), "SHADERS\\BOX.SHADER");
+  tVertexArray* VA = S->LocalGeometryPool;
+  ASSERT_EQ(VA->GetActiveVertexCount(), 3);
+  EXPECT_EQ(VA->GetVertices()[1], (tVector3{1, 0, 0}));
+  EXPECT_EQ(VA->GetTexCoords(0)[0].X, 0.25f);
+  EXPECT_EQ(VA->GetTexCoords(0)[0].Y, 0.25f);  // v is flipped
+  ASSERT_NE(VA->GetNormals(), nullptr);
+  EXPECT_EQ(VA->GetNormals()[2], (tVector3{0, 0, 1}));
+  EXPECT_EQ(S->Translation, (tVector3{0, 0, 0}));
+}
+
+TEST_F(ASELoader, ObjectsGiveSubMeshesInFileOrderNestedFirst) {
+  const std::string Group = "*GROUP \"G\" {\r\n" + Object(0, 10) + Object(1, 20) + "}\r\n";
+  tOGLMeshResource* Mesh = Load(Header + Materials + Object(1, 0) + Group +
+                                // an animation block after the mesh keeps the mesh read before it
+                                Object(0, 30, "\t*MESH_ANIMATION {\r\n\t\t*MESH {\r\n\t\t}\r\n\t}\r\n"));
+  const float FirstX[] = {0, 10, 20, 30};
+  ASSERT_EQ(Mesh->GetLOD(1).GetTotalItems(), 4);
+  for (int32_t I = 1; I <= 4; ++I)
+    EXPECT_EQ(Mesh->GetLOD(1).GetSubMesh(I)->LocalGeometryPool->GetVertices()[0].X, FirstX[I - 1]) << I;
+  EXPECT_EQ(Mesh->GetLOD(1).GetSubMesh(1)->LocalShader->GetFileName(), "SHADERS\\OTHER.SHADER");
+}
+
+TEST_F(ASELoader, RefusesWhatItCannotReadWithAMessage) {
+  const std::string Good = Header + Materials + Object(0);
+  const std::string Face = "*MESH_FACE 0:    A: 0 B: 1 C: 2";
+  auto Replace = [&](const std::string& From, const std::string& To) {
+    std::string S = Good;
+    S.replace(S.find(From), From.size(), To);
+    return S;
+  };
+  std::string ManyMaterials = Header + "*MATERIAL_LIST {\r\n*MATERIAL_COUNT 101\r\n";
+  for (int I = 0; I <= 100; ++I) ManyMaterials += "*MATERIAL " + std::to_string(I) + " {\r\n*MATERIAL_NAME \"m\"\r\n}\r\n";
+  const struct {
+    const char* Name;
+    std::string Text, Message;
+  } Cases[] = {
+      {"no header", "*GEOMOBJECT {\r\n}\r\n", "Not an *.ASE file !"},
+      {"an empty file", "", "Not an *.ASE file !"},
+      {"101 materials", ManyMaterials, "MaterialIndex > MAX_MATERIAL_COUNT"},
+      {"no material reference", Replace("\t*MATERIAL_REF 0\r\n", ""), "Material index is invalid in ReadMesh() : -1"},
+      {"a material slot never defined", Replace("*MATERIAL_REF 0", "*MATERIAL_REF 5"),
+       "Material 5 is not defined by the material list in MESHES\\M.ASE"},
+      {"a bad vertex line", Replace("*MESH_VERTEX 1", "*MESH_VERT 1"), "Invalid string in ASEFace.MESH.VertexList : "},
+      {"a bad face line", Replace(Face, "*MESH_FAC 0:"), "Invalid string in ASEFile.MESH.FaceList : "},
+      {"no objects", Header + Materials, "No geometry to draw in MESHES\\M.ASE"},
+      {"only an animation mesh", Header + Materials + "*GEOMOBJECT {\r\n\t*MESH_ANIMATION {\r\n\t}\r\n\t*MATERIAL_REF 0\r\n}\r\n",
+       "No geometry to draw in MESHES\\M.ASE"},
+      // Truncated files: each reading loop meets the end of the file.
+      {"cut in a skipped block", Header + "*SCENE {\r\n\t*SCENE_FILENAME \"a\"\r\n", "Invalid complex block in SkipBlock()"},
+      {"cut in the material list", Good.substr(0, Good.find("\t*MATERIAL 1")), "The file ends inside the material list in MESHES\\M.ASE"},
+      {"cut in a material", Good.substr(0, Good.find("\t\t*MATERIAL_NAME")), "The file ends inside a material in MESHES\\M.ASE"},
+      {"cut in an object", Good.substr(0, Good.find("\t*MATERIAL_REF")), "The file ends inside an object in MESHES\\M.ASE"},
+      {"cut in a mesh", Good.substr(0, Good.find("\t\t*MESH_TVERTLIST")), "The file ends inside a mesh in MESHES\\M.ASE"},
+      {"cut in a vertex list", Good.substr(0, Good.find("\t\t\t*MESH_VERTEX 2")), "The file ends inside a vertex list"},
+      {"cut in a face list", Good.substr(0, Good.find("\t\t\t*MESH_TFACE 0")), "The file ends inside a face list"},
+      {"cut in the normals", Good.substr(0, Good.find("\t\t\t*MESH_VERTEXNORMAL 2")), "The file ends inside a normals list"},
+      // Indices outside their lists.
+      {"a negative vertex index", Replace("*MESH_VERTEX 1", "*MESH_VERTEX -1"), "Index -1 outside its list"},
+      {"a huge face index", Replace("*MESH_FACE 0:", "*MESH_FACE 2000000000:"), "Index 2000000000 outside its list"},
+      {"a corner past the vertices", Replace(Face, "*MESH_FACE 0:    A: 0 B: 1 C: 9"),
+       "Face corner 9 outside the vertex list of 3 in MESHES\\M.ASE"},
+      {"a texture corner past the texture vertices", Replace("*MESH_TFACE 0\t0\t1\t2", "*MESH_TFACE 0\t0\t1\t7"),
+       "Texture face corner 7 outside the texture vertex list of 3 in MESHES\\M.ASE"},
+      {"a face without texture face", Replace("\t\t\t*MESH_TFACE 0\t0\t1\t2\r\n", ""), "Mesh faces without texture faces in MESHES\\M.ASE"},
+      {"a vertex without normal", Replace("*MESH_VERTEXNORMAL 2", "*MESH_FACENORMAL 2"),
+       "Mesh vertices without vertex normals in MESHES\\M.ASE"},
+  };
+  for (const auto& C : Cases) ExpectFatal([&] { Load(C.Text); }, C.Message, C.Name);
+}
+
+// Exports by others use what this loader does not read: materials named
+// after no shader file, meshes without texture coordinates, other encodings.
+TEST_F(ASELoader, RealExportsAreRefusedWithAClearMessage) {
+  const struct {
+    const char* File;
+    const char* Message;
+  } Cases[] = {
+      {"ThreeCubesGreen.ASE", "Mesh faces without texture faces in MESHES\\M.ASE"},
+      {"ThreeCubesGreen_UTF16LE.ASE", "Not an *.ASE file !"},
+      {"ThreeCubesGreen_UTF16BE.ASE", "Not an *.ASE file !"},
+      {"UVTransform_ScaleUV2x_Rotate45.ASE", "Unable to find apropriate loader for"},
+      {"RotatingCube.ASE", "Material index is invalid in ReadMesh() : -1"},
+      {"CameraRollAnimWithChildObject.ase", "Material index is invalid in ReadMesh() : -1"},
+      {"MotionCaptureROM.ase", "Mesh faces without texture faces in MESHES\\M.ASE"},
+      {"invalid_InvalidUVIndex.ase", "Texture face corner 9 outside the texture vertex list of 3 in MESHES\\M.ASE"},
+  };
+  for (const auto& C : Cases) {
+    const std::string Text = ReadFile(std::string(QUENDARVIK_TESTDATA_DIR) + "/ase/assimp/" + C.File);
+    ASSERT_FALSE(Text.empty()) << C.File;
+    ExpectFatal([&] { Load(Text); }, C.Message, C.File);
+  }
+}
+
+// The same export once its material names a shader file of the game.
+TEST_F(ASELoader, ARealExportLoadsWhenItsMaterialNamesAShader) {
+  std::string Text = ReadFile(std::string(QUENDARVIK_TESTDATA_DIR) + "/ase/assimp/UVTransform_ScaleUV2x_Rotate45.ASE");
+  const std::string Name = "\"QuakQuak\"";
+  ASSERT_NE(Text.find(Name), std::string::npos);
+  Text.replace(Text.find(Name), Name.size(), "\"shaders\\box.shader\"");
+  tOGLMeshResource* Mesh = Load(Text);
+  ASSERT_EQ(Mesh->GetLOD(1).GetTotalItems(), 1);
+  tVertexArray* VA = Mesh->GetLOD(1).GetSubMesh(1)->LocalGeometryPool;
+  EXPECT_EQ(VA->GetActiveVertexCount(), 3 * 32);  // its 32 faces, unwelded
+  EXPECT_NE(VA->GetNormals(), nullptr);
+}
+
+}  // namespace

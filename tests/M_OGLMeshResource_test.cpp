@@ -1,0 +1,252 @@
+// The mesh resource: its levels of detail, resize, replicate and its cache,
+// written and read back byte for byte; meshes are made from small ASE files
+// through the resources manager or built here from vertex arrays.
+#include "M_OGLMeshResource.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "F_FileStreams.h"
+#include "M_Vector.h"
+#include "MeshTestEnvironment.h"
+#include "O_VertexArray.h"
+#include "R_GLEntryPoints.h"
+#include "TestEnvironment.h"
+
+Q_DEFINE_MESH_LOADING_ENVIRONMENT
+
+namespace {
+
+// One textured triangle with normals, drawn with shaders\box.shader.
+const std::string TriangleASE =
+    "*3DSMAX_ASCIIEXPORT\t200\r\n*MATERIAL_LIST {\r\n\t*MATERIAL_COUNT 1\r\n\t*MATERIAL 0 {\r\n"
+    "\t\t*MATERIAL_NAME \"shaders\\box.shader\"\r\n\t}\r\n}\r\n*GEOMOBJECT {\r\n\t*MESH {\r\n"
+    "\t\t*MESH_VERTEX_LIST {\r\n\t\t\t*MESH_VERTEX 0 0.0 0.0 0.0\r\n\t\t\t*MESH_VERTEX 1 1.0 0.0 0.0\r\n"
+    "\t\t\t*MESH_VERTEX 2 0.0 1.0 0.0\r\n\t\t}\r\n\t\t*MESH_FACE_LIST {\r\n\t\t\t*MESH_FACE 0: A: 0 B: 1 C: 2\r\n\t\t}\r\n"
+    "\t\t*MESH_TVERTLIST {\r\n\t\t\t*MESH_TVERT 0 0.0 0.0 0.0\r\n\t\t\t*MESH_TVERT 1 1.0 0.0 0.0\r\n"
+    "\t\t\t*MESH_TVERT 2 0.0 1.0 0.0\r\n\t\t}\r\n\t\t*MESH_TFACELIST {\r\n\t\t\t*MESH_TFACE 0 0 1 2\r\n\t\t}\r\n"
+    "\t\t*MESH_NORMALS {\r\n\t\t\t*MESH_VERTEXNORMAL 0 0.0 0.0 1.0\r\n\t\t\t*MESH_VERTEXNORMAL 1 0.0 0.0 1.0\r\n"
+    "\t\t\t*MESH_VERTEXNORMAL 2 0.0 0.0 1.0\r\n\t\t}\r\n\t}\r\n\t*MATERIAL_REF 0\r\n}\r\n";
+
+constexpr const char* CacheName = "Cache/Meshes/MESHES_TRI.ASE.cached";
+
+class OGLMeshResource : public ::testing::Test {
+protected:
+  void SetUp() override { Env.Files.Make("meshes/tri.ase", TriangleASE); }
+  void TearDown() override {
+    for (tMeshResource* M : Made) tQObject::DisposeObject(M);
+  }
+  tOGLMeshResource* NewMesh() {
+    auto* M = static_cast<tOGLMeshResource*>(Engine->Renderer->CreateMesh());
+    Made.push_back(M);
+    return M;
+  }
+  // A sub-mesh of points at the given x (y = z = 0), at translation T.
+  tSubMesh* Points(const std::vector<float>& X, const tVector3& T = {0, 0, 0}) {
+    auto* S = NewObject<tSubMesh>();
+    tVertexArray* VA = Engine->Renderer->VertexArrayManager->AllocateVA(static_cast<int32_t>(X.size()), -1, GN_FALSE, GL_POINTS);
+    for (size_t I = 0; I < X.size(); ++I) VA->GetVertices()[I] = {X[I], 0, 0};
+    S->SetGeometryPool(VA);
+    S->LocalShader = static_cast<tShaderResource*>(Resources->LoadShader("shaders\\box.shader"));
+    S->SetTranslationVec(T);
+    return S;
+  }
+  static std::vector<float> Xs(tSubMesh* S) {
+    std::vector<float> R;
+    for (int32_t I = 0; I < S->LocalGeometryPool->GetActiveVertexCount(); ++I) R.push_back(S->LocalGeometryPool->GetVertices()[I].X);
+    return R;
+  }
+  // The mesh file through the resources manager, as a world object asks for it.
+  tOGLMeshResource* LoadTriangle(float Size = 2) {
+    auto* M = static_cast<tOGLMeshResource*>(Resources->LoadMesh("meshes\\tri.ase", Size));
+    Made.push_back(M);
+    return M;
+  }
+
+  tMeshTestEnvironment Env;
+  std::vector<tMeshResource*> Made;
+};
+
+TEST_F(OGLMeshResource, ResizeScalesLevelOneAlongXAndCentres) {
+  tOGLMeshResource* One = NewMesh();
+  One->AddSubMesh(Points({-1, 4}));
+  One->Resize(10);
+  EXPECT_EQ(Xs(One->GetLOD(1).GetSubMesh(1)), (std::vector<float>{-5, 5}));
+  EXPECT_EQ(One->GetLOD(1).GetSubMesh(1)->Translation, (tVector3{0, 0, 0}));
+  EXPECT_EQ(One->ResizedDimension(), 10);
+
+  tOGLMeshResource* Two = NewMesh();
+  Two->AddSubMesh(Points({0, 1}));
+  Two->AddSubMesh(Points({0, 1}, {5, 0, 0}));
+  Two->AcceptParameter("CURRENTLOD", "2");
+  Two->AddSubMesh(Points({0, 1}, {7, 0, 0}));
+  for (int Time = 0; Time < 2; ++Time) {  // a second resize to the same size changes nothing
+    Two->Resize(12);
+    EXPECT_EQ(Two->GetLOD(1).GetSubMesh(1)->Translation, (tVector3{0, 0, 0}));
+    EXPECT_EQ(Two->GetLOD(1).GetSubMesh(2)->Translation, (tVector3{10, 0, 0}));
+    EXPECT_EQ(Xs(Two->GetLOD(1).GetSubMesh(2)), (std::vector<float>{-1, 1}));
+  }
+  // Other levels keep their geometry.
+  EXPECT_EQ(Xs(Two->GetLOD(2).GetSubMesh(1)), (std::vector<float>{0, 1}));
+  EXPECT_EQ(Two->GetLOD(2).GetSubMesh(1)->Translation, (tVector3{7, 0, 0}));
+}
+
+TEST_F(OGLMeshResource, ReplicasHaveTheirOwnGeometryAndShareShaders) {
+  tOGLMeshResource* Source = NewMesh();
+  Source->SetBindedFileName("MESHES\\X.ASE");
+  Source->AddSubMesh(Points({0, 2}));
+  Source->AcceptParameter("CURRENTLOD", "2");
+  Source->AddSubMesh(Points({0, 3}));
+  Source->AddSubMesh(Points({0, 4}));
+  Source->AcceptParameter("CURRENTLOD", "1");
+  auto* Copy = static_cast<tOGLMeshResource*>(Source->Replicate());
+  Made.push_back(Copy);
+  EXPECT_EQ(Copy->GetFileName(), "MESHES\\X.ASE");
+  EXPECT_EQ(Copy->GetLOD(1).GetTotalItems(), 1);
+  EXPECT_EQ(Copy->GetLOD(2).GetTotalItems(), 2);
+  EXPECT_EQ(Copy->FLOD, 4);
+  EXPECT_EQ(Source->FLOD, 1);
+  EXPECT_EQ(Copy->GetLOD(2).GetSubMesh(2)->LocalShader, Source->GetLOD(2).GetSubMesh(2)->LocalShader);
+  EXPECT_NE(Copy->GetLOD(1).GetSubMesh(1)->LocalGeometryPool, Source->GetLOD(1).GetSubMesh(1)->LocalGeometryPool);
+  Copy->Resize(10);
+  EXPECT_EQ(Xs(Source->GetLOD(1).GetSubMesh(1)), (std::vector<float>{0, 2}));
+}
+
+TEST_F(OGLMeshResource, TheResourcesManagerKeepsOneMeshPerSizeAndHandsOutCopies) {
+  tOGLMeshResource* A = LoadTriangle(64);
+  tOGLMeshResource* B = LoadTriangle(64);
+  tOGLMeshResource* C = LoadTriangle(128);
+  EXPECT_NE(A, B);
+  EXPECT_EQ(Env.Manager->Loaded->FindMeshResource("meshes\\tri.ase", 64),
+            Env.Manager->Loaded->FindMeshResource("MESHES\\TRI.ASE", 64));
+  EXPECT_NE(Env.Manager->Loaded->FindMeshResource("meshes\\tri.ase", 128), nullptr);
+  EXPECT_EQ(Env.Manager->Loaded->FindMeshResource("meshes\\tri.ase", 32), nullptr);
+  EXPECT_EQ(A->ResizedDimension(), 64);
+  EXPECT_EQ(Xs(C->GetLOD(1).GetSubMesh(1)).size(), 3u);
+  float MinX = 1e9, MaxX = -1e9;
+  for (float X : Xs(C->GetLOD(1).GetSubMesh(1))) MinX = std::min(MinX, X), MaxX = std::max(MaxX, X);
+  EXPECT_FLOAT_EQ(MaxX - MinX, 128);
+}
+
+TEST_F(OGLMeshResource, TheCacheIsWrittenOnceAndReadBackByteForByte) {
+  tOGLMeshResource* FromSource = LoadTriangle();
+  const std::string Cache = Env.Files.Read(CacheName);
+  // Header, dimension, four counts, one sub-mesh of a mended triangle.
+  ASSERT_EQ(Cache.size(), 2072u);
+  EXPECT_EQ(Cache.substr(257, 16), "TOGLMESHRESOURCE");
+  EXPECT_EQ(Cache.substr(516 + 4 + 257, 8), "TSUBMESH");
+  EXPECT_EQ(Cache.substr(520 + 512, 19), std::string("\x12SHADERS\\BOX.SHADER"));
+  // A fresh manager reads the cache; the mesh it gives writes the same bytes.
+  Env.Manager->Loaded->DeallocateAllItems();
+  tOGLMeshResource* FromCache = LoadTriangle();
+  tTestFileSystem& F = Env.Files;
+  {
+    tStream* Out = FileSystem->CreateFileWriter("again.cached", {WF_HALTONERRORS, WF_OVERWRITE});
+    auto* Fresh = NewMesh();
+    tIFileMapper In;
+    In.Init(std::string("Cache\\Meshes\\MESHES_TRI.ASE.cached"), FSTREAM_HALTONERRORS);
+    Fresh->LoadFromStream(In);
+    In.Done();
+    Fresh->LastResizedDimension = 0;
+    Fresh->SaveToStream(*Out);
+    DonePlain(Out);
+  }
+  EXPECT_EQ(F.Read("again.cached"), Cache);
+  // Copies from the cache and from the source have the same geometry.
+  tVertexArray* X = FromSource->GetLOD(1).GetSubMesh(1)->LocalGeometryPool;
+  tVertexArray* Y = FromCache->GetLOD(1).GetSubMesh(1)->LocalGeometryPool;
+  ASSERT_EQ(X->GetActiveVertexCount(), Y->GetActiveVertexCount());
+  for (int32_t I = 0; I < X->GetActiveVertexCount(); ++I) {
+    EXPECT_EQ(X->GetVertices()[I], Y->GetVertices()[I]);
+    EXPECT_EQ(X->GetTexCoords(0)[I].X, Y->GetTexCoords(0)[I].X);
+    EXPECT_EQ(X->GetTexCoords(0)[I].Y, Y->GetTexCoords(0)[I].Y);
+  }
+}
+
+TEST_F(OGLMeshResource, AShortOrForeignCacheIsRebuiltFromTheSource) {
+  LoadTriangle();
+  const std::string Good = Env.Files.Read(CacheName);
+  auto Rebuilt = [&](const std::string& Cache, const std::string& Reason) {
+    Env.Files.Make(CacheName, Cache);
+    Env.Manager->Loaded->DeallocateAllItems();
+    tOGLMeshResource* M = LoadTriangle();
+    EXPECT_EQ(M->GetLOD(1).GetTotalItems(), 1) << Reason;
+    bool Logged = false;
+    for (const std::string& Line : TestLogLines()) Logged |= Line.find(Reason) != std::string::npos;
+    EXPECT_TRUE(Logged) << Reason;
+  };
+  Rebuilt(Good.substr(0, 1500), "it ends before its content");
+  Rebuilt(Good.substr(0, 518), "it ends before its content");
+  std::string Huge = Good;
+  Huge[516] = '\x7f';
+  Rebuilt(Huge, "its count of sub-meshes is damaged");
+  EXPECT_EQ(Env.Files.Read(CacheName), Good);
+  // The same mesh cached under the buffer-object manager is refused by the heap arrays' one.
+  std::string Foreign = Good;
+  Foreign.replace(520 + 844 + 257, 15, "TVBOVERTEXARRAY");
+  Rebuilt(Foreign, "it holds a TVBOVERTEXARRAY, not a TSTDVERTEXARRAY");
+  EXPECT_EQ(Env.Files.Read(CacheName), Good);
+}
+
+// What a mesh draws: for each draw the translation, the shader and the vertex data.
+std::string DrawnBy(tMeshResource* Mesh, tMeshDevice* Device) {
+  Device->Draws.clear();
+  Mesh->RenderSubMeshes();
+  std::string Record;
+  for (const tMeshDevice::tDraw& D : Device->Draws) {
+    Record.append(reinterpret_cast<const char*>(D.Transform.Data()), 64);
+    Record += D.Shader->GetFileName();
+    const int32_t N = D.Geometry->GetActiveVertexCount();
+    Record.append(reinterpret_cast<const char*>(D.Geometry->GetVertices()), N * sizeof(tVector3));
+    Record.append(reinterpret_cast<const char*>(D.Geometry->GetNormals()), N * sizeof(tVector3));
+    Record.append(reinterpret_cast<const char*>(D.Geometry->GetTexCoords(0)), N * sizeof(tVector2));
+  }
+  return Record;
+}
+
+TEST_F(OGLMeshResource, AMeshFromItsCacheDrawsAsTheOneFromItsSource) {
+  Env.Files.Make("meshes/tri.ase", TriangleASE + TriangleASE.substr(TriangleASE.find("*GEOMOBJECT")));  // two objects
+  const std::string FromSource = DrawnBy(LoadTriangle(8), Env.Device);
+  EXPECT_EQ(Env.Device->Draws.size(), 2u);
+  Env.Manager->Loaded->DeallocateAllItems();
+  EXPECT_EQ(DrawnBy(LoadTriangle(8), Env.Device), FromSource);
+}
+
+TEST_F(OGLMeshResource, APurgedMeshSkipsOneDraw) {
+  LoadTriangle();
+  auto* Kept = static_cast<tMeshResource*>(Env.Manager->Loaded->FindMeshResource("meshes\\tri.ase", 2));
+  ASSERT_NE(Kept, nullptr);
+  Kept->Purge();
+  EXPECT_EQ(DrawnBy(Kept, Env.Device), "");
+  EXPECT_NE(DrawnBy(Kept, Env.Device), "");
+}
+
+TEST_F(OGLMeshResource, BadParametersAndSizesEndTheProgram) {
+  const struct {
+    const char* Name;
+    std::function<void()> Body;
+    const char* Message;
+  } Cases[] = {
+      {"level 0", [&] { NewMesh()->AcceptParameter("CURRENTLOD", "0"); }, "Invalid LOD number"},
+      {"level 5", [&] { NewMesh()->AcceptParameter("CURRENTLOD", "5"); }, "Invalid LOD number"},
+      {"level 2.0", [&] { NewMesh()->AcceptParameter("CURRENTLOD", "2.0"); }, "Invalid numeric format for LOD number"},
+      {"level abc", [&] { NewMesh()->AcceptParameter("CURRENTLOD", "abc"); }, "Invalid numeric format for LOD number"},
+      {"another parameter", [&] { NewMesh()->AcceptParameter("LOD", "1"); }, "LOD"},
+      {"no sub-mesh", [&] { NewMesh()->AddSubMesh(nullptr); }, "SubMesh isn't assigned in AddSubMesh()"},
+      {"a flat model", [&] {
+         tOGLMeshResource* M = NewMesh();
+         M->AddSubMesh(Points({3, 3}));
+         M->Resize(1);
+       }, "Unable to rescale a zero model"},
+      {"an empty mesh", [&] { NewMesh()->Resize(1); }, "Unable to rescale a mesh without geometry"},
+      {"size 0", [&] { Resources->LoadMesh("meshes\\tri.ase", 0); }, "Only positive size meshes allowed"},
+  };
+  for (const auto& C : Cases) ExpectFatal(C.Body, C.Message, C.Name);
+}
+
+}  // namespace
