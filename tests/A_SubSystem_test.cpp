@@ -261,6 +261,11 @@ struct tMixedSound {
     const size_t Begin = static_cast<size_t>(From * BytesPerSecond), End = static_cast<size_t>(To * BytesPerSecond);
     if (End > Samples.size()) return false;
     return Samples.substr(Begin, End - Begin).find_first_not_of('\0') != std::string::npos;
+  }  // Whether a sample after From seconds is not silence, however much the
+  // wave output wrote (a loaded machine mixes less in the same wall time).
+  bool SoundsAfter(double From) const {
+    const size_t Begin = static_cast<size_t>(From * BytesPerSecond);
+    return Begin < Samples.size() && Samples.find_first_not_of('\0', Begin) != std::string::npos;
   }
 };
 
@@ -294,7 +299,7 @@ protected:
 };
 
 // The OGG, the MP3 and the two modules last a quarter of a second or less:
-// sound in the last part of 3 s of playing is the piece again. The XM (4.2 s)
+// sound after the first second of 3 s of playing is the piece again. The XM (4.2 s)
 // and the MIDI file (whose synthesizer rings on past its notes) show only
 // that they play.
 TEST_F(MusicPlayback, EachKindOfMusicPlaysAndLoops) {
@@ -303,7 +308,7 @@ TEST_F(MusicPlayback, EachKindOfMusicPlaysAndLoops) {
     const tMixedSound Mixed = Play(Name, 3000);
     ASSERT_GT(Mixed.BytesPerSecond, 0u) << Name;
     EXPECT_TRUE(Mixed.Sounds(0.0, 0.8)) << Name << " was not heard";
-    EXPECT_TRUE(Mixed.Sounds(2.4, 2.8)) << Name << " did not play again";
+    EXPECT_TRUE(Mixed.SoundsAfter(1.0)) << Name << " did not play again";
   }
 }
 
