@@ -245,11 +245,11 @@ TEST_F(MipTerrain, TheReflectionLeavesOutTheTwoFinestLevels) {
   tMipTerrain* Terrain = static_cast<tMipTerrain*>(Engine->World->GetTerrainForPoint({0, 0, 0}));
   auto* Camera = static_cast<tCamera*>(Make("tTestCamera"));
   Camera->SetCameraPosition({64, 64, 40});
-  std::vector<tQuadTreeSector*> Leaves;
-  for (tQuadTreeSector* Leaf : static_cast<tQuadTreeNode*>(Terrain->QuadTree->GetRoot())->SubNodes) Leaves.push_back(Leaf);
+  // A 129-sample map is four tiles under the root.
+  tQuadTreeSector** Leaves = static_cast<tQuadTreeNode*>(Terrain->QuadTree->GetRoot())->SubNodes;
   auto FinestLevel = [&] {
     int32_t Finest = 6;
-    for (tQuadTreeSector* Leaf : Leaves) Finest = std::min(Finest, static_cast<tQuadTreeLeaf*>(Leaf)->LOD);
+    for (int I = 0; I < 4; ++I) Finest = std::min(Finest, static_cast<tQuadTreeLeaf*>(Leaves[I])->LOD);
     return Finest;
   };
   Device->BeginFrame(QRT_BACKBUFFER);

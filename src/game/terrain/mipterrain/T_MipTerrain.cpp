@@ -43,7 +43,8 @@ void tMipTerrain::Init(const std::string& Params) {
   Logger->Log("Precalculating minimal camera heights...");
   MinCameraHeight.resize(static_cast<size_t>(Size) * Size);
   for (int32_t X = 0; X < Size; ++X)
-    for (int32_t Y = 0; Y < Size; ++Y) MinCameraHeight[static_cast<size_t>(X) * Size + Y] = CalcLowestCameraHeight(X, Y);
+    for (int32_t Y = 0; Y < Size; ++Y)
+      MinCameraHeight[static_cast<size_t>(X) * Size + Y] = CalcLowestCameraHeight(X, Y);
 }
 
 void tMipTerrain::Done() {
