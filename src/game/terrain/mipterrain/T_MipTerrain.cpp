@@ -1,0 +1,138 @@
+#include "T_MipTerrain.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Globals.h"
+#include "M_Random.h"
+#include "O_Engine.h"
+#include "O_FileSystem.h"
+#include "O_HeightMapLoader.h"
+#include "O_Linker.h"
+#include "O_OutputDevice.h"
+#include "O_RenderDevice.h"
+#include "O_World.h"
+#include "Q_HeightMap.h"
+#include "T_QuadTree.h"
+#include "Utils.h"
+
+Q_DEFINE_CLASS(tMipTerrain, tTerrain)
+
+namespace {
+
+// The grid coordinate nearest to a world coordinate. Far outside the map the
+// value is held in range, where every lookup answers the outside height.
+int32_t NearestGridPoint(float Coordinate) {
+  return static_cast<int32_t>(std::nearbyint(std::clamp(Coordinate, -1.0e9f, 1.0e9f)));
+}
+
+}  // namespace
+
+void tMipTerrain::Init(const std::string& Params) {
+  tProcScope Trail("tMipTerrain.Init(" + Params + ")");
+  const std::string HeightMapName = GetToken(Params, 1);
+  Logger->Guard(!HeightMapName.empty(), "No height map name given to a constructor");
+  HeightMap = LoadHeightMap(HeightMapName);
+  QuadTree = NewObject<tQuadTree>();
+  // Refuses a size it cannot tile before building anything.
+  QuadTree->CreateTree(HeightMap);
+  const int32_t Size = HeightMap->Size;
+  TerrainRadius = std::sqrt(2.0f * (Size / 2.0f) * (Size / 2.0f));
+  tTerrain::Init(Params);
+
+  Logger->Log("Precalculating minimal camera heights...");
+  MinCameraHeight.resize(static_cast<size_t>(Size) * Size);
+  for (int32_t X = 0; X < Size; ++X)
+    for (int32_t Y = 0; Y < Size; ++Y)
+      MinCameraHeight[static_cast<size_t>(X) * Size + Y] = CalcLowestCameraHeight(X, Y);
+}
+
+void tMipTerrain::Done() {
+  // The tree first: its tiles point into the height map.
+  if (QuadTree) DisposeObject(QuadTree);
+  if (HeightMap) DisposeObject(HeightMap);
+  MinCameraHeight.clear();
+  tTerrain::Done();
+}
+
+tHeightMapResource* tMipTerrain::LoadHeightMap(const std::string& FileName) {
+  tProcScope Trail("tMipTerrain.LoadQHM(" + FileName + ")");
+  tXQMLStream* Stream = FileSystem->CreateFileReader(FileName, {RF_HALTONERRORS});
+  tQClass LoaderClass;
+  Linker->FindFileLoader("tHeightMapLoader", FileName, LoaderClass);
+  auto* Loader = static_cast<tHeightMapLoader*>(Instantiate(LoaderClass, ""));
+  auto* Map = static_cast<tHeightMapResource*>(Loader->LoadQHM(*Stream));
+  // Set directly: the height map is loaded already, and the deviation cache
+  // files are named after this name.
+  Map->FileName = UpCaseStr(FileName);
+  DisposeObject(Loader);
+  DonePlain(Stream);
+  return Map;
+}
+
+void tMipTerrain::Spawned() {
+  tProcScope Trail("tMipTerrain.Spawned()");
+  tTerrain::Spawned();
+  Logger->Log("Populating forest...");
+  PopulateTerrain();
+}
+
+void tMipTerrain::PopulateTerrain() {
+  const int32_t Size = HeightMap->Size;
+  Logger->Log("SizeX=" + Int2Str(Size));
+  Logger->Log("SizeY=" + Int2Str(Size));
+  auto* Forest = Linker->InstantiateAs<tForest>("tVirginForest", "");
+  for (int32_t Tree = 0; Tree < MaxTrees; ++Tree) {
+    int32_t X = 0, Y = 0;
+    float Z = 0;
+    int32_t Draws = 0;
+    do {
+      // Each uniform in 2..Size-3, X drawn first.
+      X = Random(Size - 4) + 2;
+      Y = Random(Size - 4) + 2;
+      Z = HeightMap->LandscapeHeight(X, Y);
+      // A tree that finds no high ground ends the planting: the map has
+      // little or none of it.
+      if (++Draws > MaxDrawsPerTree) return;
+    } while (Z <= TreeLine);
+    Forest->AddVegetation(static_cast<float>(X), static_cast<float>(Y), Z);
+  }
+}
+
+void tMipTerrain::Render() {
+  tWorld* World = Engine->GetWorld();
+  // The sky's scattering values go into both terrain shaders.
+  World->GetAtmosphere()->UpdateAtmosphereParams(HeightMap->ShaderLOD_Hi);
+  World->GetAtmosphere()->UpdateAtmosphereParams(HeightMap->ShaderLOD_Lo);
+  // Nothing below the water is drawn.
+  tPlane Waterline = World->GetWaterlinePlane();
+  Engine->Renderer->EnableClipPlane(0, Waterline.GetEquation());
+  QuadTree->SetLODLimit(1);
+  QuadTree->Render();
+  Engine->Renderer->DisableClipPlane(0);
+}
+
+void tMipTerrain::RenderReflection() {
+  QuadTree->SetLODLimit(3);
+  QuadTree->Render();
+}
+
+bool tMipTerrain::EstimateSphereCollision(const tVector3& Pos, float Radius) {
+  const float Ground = HeightMap->LandscapeHeight(NearestGridPoint(Pos.X), NearestGridPoint(Pos.Y));
+  return Radius > Pos.Z - Ground;
+}
+
+float tMipTerrain::GetLowestCameraHeight(int32_t X, int32_t Y) {
+  const int32_t Size = HeightMap->Size;
+  if (X < 1 || X > Size || Y < 1 || Y > Size) return CameraFloor;
+  return std::max(MinCameraHeight[static_cast<size_t>(X - 1) * Size + (Y - 1)], CameraFloor);
+}
+
+float tMipTerrain::CalcLowestCameraHeight(int32_t X, int32_t Y) {
+  const int32_t Size = HeightMap->Size;
+  float Lowest = 3.0f;
+  for (int32_t I = std::max(X - 1, 0); I <= std::min(X + 1, Size - 1); ++I)
+    for (int32_t J = std::max(Y - 1, 0); J <= std::min(Y + 1, Size - 1); ++J)
+      Lowest = std::max(Lowest, HeightMap->LandscapeHeight(I, J) + CameraClearance);
+  return Lowest;
+}
