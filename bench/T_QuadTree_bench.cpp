@@ -10,8 +10,16 @@
 // level (against the samples, on the engine's triangulation) over its
 // distance from the camera, in pixels, averaged over the frames. "ratio" is
 // the engine's fps over Irrlicht's.
-// Measured under Xvfb on Mesa llvmpipe (LIBGL_ALWAYS_SOFTWARE=1): see the
-// numbers after the first run in the commit that adds this file.
+// Measured under Xvfb on Mesa llvmpipe (LIBGL_ALWAYS_SOFTWARE=1), 8 shared
+// CPUs: the engine about 900-980 fps at 19.4k triangles and 28 px, the node
+// about 270 fps at 19.6k triangles and 20 px, ratio 3.3-3.4; on 2 CPUs
+// (taskset -c 0,1) the engine about 930-980 fps, the node 180-195, ratio
+// 4.8-5.5. The engine draws 64 tiles from static buffers through index lists
+// made once per level and junction; the node rebuilds the index list of its
+// 4,096 patches on the processor every frame the camera moves. The engine's
+// larger error comes from its far tiles: one level coarser beyond 350 units,
+// and the level chosen is the first whose own error exceeds 1 % of the
+// distance (the test looks at the level it leaves, not at the one it takes).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -46,14 +54,17 @@ constexpr float FieldOfView = 70.0f;  // the free camera's, vertical, in degrees
 constexpr int32_t Frames = 240;       // one flight
 
 // Rolling hills with ridges and a little roughness, in 1/100 units (HSCALE
-// 0.01): 0 to about 180 units. Integer hash and sines of fixed arguments
-// only, so every run draws the same ground.
+// 0.01): from about 6 to 190 units, falling over the outer 96 samples to 6, the
+// height the map has outside its samples, so no cliff stands at the border.
+// Integer hash and sines of fixed arguments only: every run draws the same ground.
 uint32_t Sample(int32_t X, int32_t Y) {
   uint32_t H = static_cast<uint32_t>(X) * 374761393u + static_cast<uint32_t>(Y) * 668265263u;
   H = (H ^ (H >> 13)) * 1274126177u;
   const double Hills = std::sin(X * 0.011) * std::cos(Y * 0.013) + 0.5 * std::sin((X + Y) * 0.037) +
                        0.25 * std::cos(X * 0.091 - Y * 0.077);
-  return static_cast<uint32_t>(9000 + 5000 * Hills + ((H >> 16) & 0xFF));
+  const double Edge = std::min({X, Y, Size - 1 - X, Size - 1 - Y}) / 96.0;
+  const double Fall = Edge >= 1 ? 1 : Edge * Edge * (3 - 2 * Edge);
+  return static_cast<uint32_t>(600 + Fall * (9000 + 5000 * Hills + ((H >> 16) & 0xFF)));
 }
 
 std::string RawHeights() {
