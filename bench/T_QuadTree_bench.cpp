@@ -37,9 +37,6 @@
 #include "M_Trans.h"
 #include "M_Vector.h"
 #include "O_Engine.h"
-#include "O_Mesh.h"
-#include "O_ResourcesManager.h"
-#include "O_VertexArray.h"
 #include "Q_HeightMap.h"
 #include "Q_QHM.h"
 #include "R_GLEntryPoints.h"
@@ -126,7 +123,7 @@ std::vector<tQuadTreeLeaf*> Leaves(tQuadTreeSector* S) {
 // What one side measured over its flights.
 struct tTally {
   double Seconds = 0, Triangles = 0, Error = 0;
-  int64_t Frames = 0;
+  int64_t FrameCount = 0;
 };
 
 // ---- The engine's side ----------------------------------------------------------
@@ -191,7 +188,7 @@ struct tEngineSide {
         Worst = std::max(Worst, L->Deviations[L->LastLOD - 1].PlanarDeviation / D * PixelsPerSlope());
       }
       Tally.Error += Worst;
-      ++Tally.Frames;
+      ++Tally.FrameCount;
     }
   }
 };
@@ -255,7 +252,7 @@ struct tIrrlichtSide {
         Worst = std::max(Worst, PatchError[P * Levels + static_cast<size_t>(LODs[P])] / D * PixelsPerSlope());
       }
       Tally.Error += Worst;
-      ++Tally.Frames;
+      ++Tally.FrameCount;
     }
   }
 };
@@ -278,14 +275,14 @@ void QuadTreeBesideIrrlichtTerrain(benchmark::State& State) {
     IrrlichtSide->Fly(Theirs);
   }
   auto Report = [&](const std::string& Side, const tTally& T) {
-    State.counters[Side + "_fps"] = static_cast<double>(T.Frames) / T.Seconds;
-    State.counters[Side + "_triangles"] = T.Triangles / static_cast<double>(T.Frames);
-    State.counters[Side + "_error_px"] = T.Error / static_cast<double>(T.Frames);
+    State.counters[Side + "_fps"] = static_cast<double>(T.FrameCount) / T.Seconds;
+    State.counters[Side + "_triangles"] = T.Triangles / static_cast<double>(T.FrameCount);
+    State.counters[Side + "_error_px"] = T.Error / static_cast<double>(T.FrameCount);
   };
   Report("engine", Ours);
   Report("irrlicht", Theirs);
-  State.counters["ratio"] = (static_cast<double>(Ours.Frames) / Ours.Seconds) /
-                            (static_cast<double>(Theirs.Frames) / Theirs.Seconds);
+  State.counters["ratio"] = (static_cast<double>(Ours.FrameCount) / Ours.Seconds) /
+                            (static_cast<double>(Theirs.FrameCount) / Theirs.Seconds);
 }
 BENCHMARK(QuadTreeBesideIrrlichtTerrain)->Iterations(3)->Unit(benchmark::kSecond);
 
