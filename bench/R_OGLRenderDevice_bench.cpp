@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchEnvironment.h"
+#include "BenchDevice.h"
 #include "C_ANSIOutput.h"
 #include "C_ClassTable.h"
 #include "C_Console.h"
@@ -62,23 +62,6 @@ namespace {
 
 constexpr int32_t Width = 640, Height = 480;
 
-// The engine the viewport registers with; it holds the renderer.
-class tBenchEngine : public tEngine {
-  Q_CLASS(tBenchEngine, tEngine)
-public:
-  void Init() override { tSubSystem::Init(SUBSYS_DONTAUTOREGISTER); }
-  std::string GetEngineName() override { return "bench engine"; }
-  float GetEngineTime() override { return 0; }
-  void InitGame() override {}
-  void DoneGame() override {}
-  void RegisterSubsystem(tSubSystem*) override {}
-  void UnRegisterSubsystem(tSubSystem*) override {}
-  void DebugDump() override {}
-  void Tick(float) override {}
-  void RenderFrame() override {}
-};
-Q_DEFINE_CLASS(tBenchEngine, tEngine)
-
 // What the bare side and the triangles call beyond the engine's table.
 struct {
   decltype(&::glDrawArrays) DrawArrays;
@@ -95,41 +78,10 @@ void Resolve(tEntry& Entry, const char* Name) {
   if (!Entry) abort();
 }
 
-// The engine's services, a window and the device attached to it, made once.
+// The device, made once, and what the bare side needs of GL.
 tOGLRenderDevice* Device() {
   static tOGLRenderDevice* Made = [] {
-    setenv("SDL_VIDEODRIVER", "x11", 0);
-    StartSilentLogger();
-    Warning = new tANSIOutput;
-    Warning->Init();
-    MakeBenchDataFolder(
-        {{"shaders/empty.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n"},
-         {"StdConfig/engine.ini",
-          "[Renderer]\r\nOSRenderingLayer=tWindowsRenderingLayer\r\nPrimaryRenderingTarget=tPrimaryRenderingTarget\r\n"
-          "GeometryServer=tRGeometryServer\r\n"
-          "[Console]\r\nFont=DejaVu Sans Mono\r\n[GUI]\r\nFontManipulator=tWindowsTTFManipulator\r\n"}});
-    auto* TheLinker = NewObject<tObjectsLinker>();
-    Linker = TheLinker;
-    RegisterBuiltInClasses(*TheLinker);
-    auto* INI = new tQINIFile;
-    INI->Init("StdConfig\\engine.ini");
-    EngineINI = INI;
-    Console = NewObject<tEngineConsole>();
-    EngineVars = NewObject<tEngineVarsManager>();
-    Resources = Linker->InstantiateAs<tResourcesManager>("tQResourcesManager", "");
-    Engine = NewObject<tBenchEngine>();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) abort();
-    auto* Params = new tViewportParams;
-    Params->Width = Width;
-    Params->Height = Height;
-    Params->BitsPerPixel = 32;
-    Params->zBufferBits = 24;
-    auto* Viewport = NewObject<tWinViewport>(Params);
-    Viewport->OpenViewport("Quendarvik 3D Engine", VL_LeftUpper);
-    auto* D = NewObject<tOGLRenderDevice>();
-    Engine->Renderer = D;
-    Viewport->AttachRenderDevice(D);
-    D->ShowStats = false;  // the same texts on both sides
+    tOGLRenderDevice* D = OpenBenchDevice(Width, Height, {});
     Resolve(B.DrawArrays, "glDrawArrays");
     Resolve(B.Lightfv, "glLightfv");
     Resolve(B.NormalPointer, "glNormalPointer");

@@ -1,0 +1,289 @@
+// The quad-tree terrain of a 1025 x 1025 height map drawn at 800 x 600
+// through the OpenGL render device, beside Irrlicht 1.8's terrain scene node
+// (its defaults: patches of 17 samples, 5 levels) drawing the same heights in
+// a window of its own, on the same camera flight in the same run. Each run of
+// the benchmark flies the flight once with each; the two windows share the X
+// server and take turns at being current.
+// Counters, per side: frames per second, triangles a frame (the triangles
+// the tiles or patches drawn hold, not the strips' empty joints) and the
+// screen error: the largest height error of a drawn tile or patch at its
+// level (against the samples, on the engine's triangulation) over its
+// distance from the camera, in pixels, averaged over the frames. "ratio" is
+// the engine's fps over Irrlicht's.
+// Measured under Xvfb on Mesa llvmpipe (LIBGL_ALWAYS_SOFTWARE=1), 8 shared
+// CPUs: the engine about 900-980 fps at 19.4k triangles and 28 px, the node
+// about 270 fps at 19.6k triangles and 20 px, ratio 3.3-3.4; on 2 CPUs
+// (taskset -c 0,1) the engine about 930-980 fps, the node 180-195, ratio
+// 4.8-5.5. The engine draws 64 tiles from static buffers through index lists
+// made once per level and junction; the node rebuilds the index list of its
+// 4,096 patches on the processor every frame the camera moves. The engine's
+// larger error comes from its far tiles: one level coarser beyond 350 units,
+// and the level chosen is the first whose own error exceeds 1 % of the
+// distance (the test looks at the level it leaves, not at the one it takes).
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchDevice.h"
+#include "IrrlichtTerrain.h"
+#include "Globals.h"
+#include "M_Trans.h"
+#include "M_Vector.h"
+#include "O_Engine.h"
+#include "Q_HeightMap.h"
+#include "Q_QHM.h"
+#include "R_GLEntryPoints.h"
+#include "R_OGLRenderDevice.h"
+#include "T_QuadTree.h"
+#include "Utils.h"
+
+namespace {
+
+constexpr int32_t Width = 800, Height = 600, Size = 1025;
+constexpr float FieldOfView = 70.0f;  // the free camera's, vertical, in degrees
+constexpr int32_t Frames = 240;       // one flight
+
+// Rolling hills with ridges and a little roughness, in 1/100 units (HSCALE
+// 0.01): from about 6 to 190 units, falling over the outer 96 samples to 6, the
+// height the map has outside its samples, so no cliff stands at the border.
+// Integer hash and sines of fixed arguments only: every run draws the same ground.
+uint32_t Sample(int32_t X, int32_t Y) {
+  uint32_t H = static_cast<uint32_t>(X) * 374761393u + static_cast<uint32_t>(Y) * 668265263u;
+  H = (H ^ (H >> 13)) * 1274126177u;
+  const double Hills = std::sin(X * 0.011) * std::cos(Y * 0.013) + 0.5 * std::sin((X + Y) * 0.037) +
+                       0.25 * std::cos(X * 0.091 - Y * 0.077);
+  const double Edge = std::min({X, Y, Size - 1 - X, Size - 1 - Y}) / 96.0;
+  const double Fall = Edge >= 1 ? 1 : Edge * Edge * (3 - 2 * Edge);
+  return static_cast<uint32_t>(600 + Fall * (9000 + 5000 * Hills + ((H >> 16) & 0xFF)));
+}
+
+std::string RawHeights() {
+  std::string Bytes;
+  Bytes.reserve(static_cast<size_t>(Size) * Size * 2);
+  for (int32_t X = 0; X < Size; ++X)
+    for (int32_t Y = 0; Y < Size; ++Y) {
+      const uint32_t V = Sample(X, Y);
+      Bytes += static_cast<char>(V & 0xFF);
+      Bytes += static_cast<char>(V >> 8);
+    }
+  return Bytes;
+}
+
+// The camera of frame F: a circle of radius 330 about the map's centre at
+// height 230, looking ahead along the circle and 20 degrees down, in the
+// engine's coordinates (z up).
+struct tView {
+  tVector3 Eye, Centre;
+};
+tView ViewOf(int32_t F) {
+  const float A = 6.2831853f * static_cast<float>(F) / Frames;
+  const tVector3 Eye = {513 + 330 * std::cos(A), 513 + 330 * std::sin(A), 230};
+  const tVector3 Ahead = {-std::sin(A), std::cos(A), -std::tan(20.0f * 3.14159265f / 180)};
+  return {Eye, Eye + Ahead};
+}
+
+// Pixels per unit of height error at distance 1.
+float PixelsPerSlope() { return Height * 0.5f / std::tan(FieldOfView * 3.14159265f / 360); }
+
+// The distance from P to the nearest point of the box.
+float DistanceToBox(const tVector3& P, const tVector3& Min, const tVector3& Max) {
+  const float DX = std::max({Min.X - P.X, 0.0f, P.X - Max.X});
+  const float DY = std::max({Min.Y - P.Y, 0.0f, P.Y - Max.Y});
+  const float DZ = std::max({Min.Z - P.Z, 0.0f, P.Z - Max.Z});
+  return std::max(std::sqrt(DX * DX + DY * DY + DZ * DZ), tOGLRenderDevice::NearPlane);
+}
+
+// The largest height error of the surface of cells of Step samples over the
+// square of Extent cells at (X, Y), against the samples.
+float SurfaceError(tHeightMapResource& Map, int32_t X, int32_t Y, int32_t Extent, int32_t Step) {
+  float Worst = 0;
+  for (int32_t J = Y; J <= Y + Extent; ++J)
+    for (int32_t I = X; I <= X + Extent; ++I)
+      Worst = std::max(Worst, std::fabs(Map.LandscapeHeight(I, J) - tQuadTreeLeaf::StripHeight(Map, X, Y, Step, I, J)));
+  return Worst;
+}
+
+std::vector<tQuadTreeLeaf*> Leaves(tQuadTreeSector* S) {
+  if (auto* Leaf = dynamic_cast<tQuadTreeLeaf*>(S)) return {Leaf};
+  std::vector<tQuadTreeLeaf*> All;
+  for (tQuadTreeSector* Child : static_cast<tQuadTreeNode*>(S)->SubNodes) {
+    const auto Below = Leaves(Child);
+    All.insert(All.end(), Below.begin(), Below.end());
+  }
+  return All;
+}
+
+// What one side measured over its flights.
+struct tTally {
+  double Seconds = 0, Triangles = 0, Error = 0;
+  int64_t FrameCount = 0;
+};
+
+// ---- The engine's side ----------------------------------------------------------
+
+struct tEngineSide {
+  tOGLRenderDevice* Device = nullptr;
+  SDL_Window* SDLWindow = nullptr;
+  SDL_GLContext Context = nullptr;
+  tHeightMapResource* Map = nullptr;
+  tQuadTree* Tree = nullptr;
+  std::vector<tQuadTreeLeaf*> All;
+
+  tEngineSide() {
+    Device = OpenBenchDevice(Width, Height,
+                             {{"shaders/hi.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n"},
+                              {"shaders/lo.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n"},
+                              {"terrain/bench.raw", RawHeights()},
+                              {"terrain/bench.qhm",
+                               "!!QHM1.0\r\nHEIGHTMAP\r\n{\r\n  SHADERNAME shaders\\hi.shader\r\n"
+                               "  LOWDETAILSHADERNAME shaders\\lo.shader\r\n  HEIGHTDATA terrain\\bench.raw\r\n"
+                               "  HSCALE 0.01\r\n}\r\n"}});
+    SDLWindow = SDL_GL_GetCurrentWindow();
+    Context = SDL_GL_GetCurrentContext();
+    Device->SetFOV(FieldOfView);
+    // The height map loaded as the terrain loads it: through the loader registered for ".qhm".
+    const std::string Name = "terrain\\bench.qhm";
+    tQClass LoaderClass;
+    Linker->FindFileLoader("tHeightMapLoader", Name, LoaderClass);
+    auto* Loader = static_cast<tHeightMapLoader*>(tQObject::Instantiate(LoaderClass, ""));
+    tXQMLStream* Stream = FileSystem->CreateFileReader(Name, {RF_HALTONERRORS});
+    Map = static_cast<tHeightMapResource*>(Loader->LoadQHM(*Stream));
+    Map->FileName = UpCaseStr(Name);
+    tQObject::DisposeObject(Loader);
+    DonePlain(Stream);
+    Tree = NewObject<tQuadTree>();
+    Tree->CreateTree(Map);
+    All = Leaves(Tree->GetRoot());
+  }
+
+  void Fly(tTally& Tally) {
+    SDL_GL_MakeCurrent(SDLWindow, Context);
+    for (int32_t F = 0; F < Frames; ++F) {
+      const tView View = ViewOf(F);
+      const auto Start = std::chrono::steady_clock::now();
+      Device->BeginFrame(QRT_BACKBUFFER);
+      Device->SetProjection(QPR_PERSPECTIVE);
+      GL.glMatrixMode(GL_MODELVIEW);
+      GL.glLoadMatrixf(M_LookAt(View.Eye, View.Centre, {0, 0, 1}).Data());
+      Tree->LastFrameCameraPos = View.Eye;
+      Tree->Render();
+      Device->EndFrame();
+      Tally.Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+      // What was drawn, outside the timed part, culled with the frame's matrices again.
+      Device->SetProjection(QPR_PERSPECTIVE);
+      GL.glLoadMatrixf(M_LookAt(View.Eye, View.Centre, {0, 0, 1}).Data());
+      float Worst = 0;
+      for (tQuadTreeLeaf* L : All) {
+        if (!L->IsVisible()) continue;
+        const int32_t Cells = (L->X1 - L->X) / tJunctionLists::GetMipStep(L->LastLOD);
+        Tally.Triangles += 2.0 * Cells * Cells;
+        const float D = DistanceToBox(View.Eye, L->BoundingBox.Min, L->BoundingBox.Max);
+        Worst = std::max(Worst, L->Deviations[L->LastLOD - 1].PlanarDeviation / D * PixelsPerSlope());
+      }
+      Tally.Error += Worst;
+      ++Tally.FrameCount;
+    }
+  }
+};
+
+// ---- Irrlicht's side ------------------------------------------------------------
+
+// Irrlicht's coordinates are the engine's with y and z swapped (y up); its
+// vertex (x, z) is the engine's grid point (x + 1, z + 1).
+void ToIrrlicht(const tVector3& V, float Out[3]) {
+  Out[0] = V.X - 1;
+  Out[1] = V.Z;
+  Out[2] = V.Y - 1;
+}
+
+struct tIrrlichtSide {
+  static constexpr int32_t Patch = tIrrlichtTerrain::PatchSize - 1, Patches = (Size - 1) / Patch;
+  static constexpr int32_t Levels = tIrrlichtTerrain::Levels;
+  std::unique_ptr<tIrrlichtTerrain> Node;
+  std::vector<float> PatchError;  // [patch · Levels + level]
+  std::vector<tVector3> PatchMin, PatchMax;
+
+  explicit tIrrlichtSide(tHeightMapResource& Map) {
+    std::vector<float> Heights;
+    Heights.reserve(static_cast<size_t>(Size) * Size);
+    for (int32_t X = 0; X < Size; ++X)
+      for (int32_t Z = 0; Z < Size; ++Z) Heights.push_back(Map.LandscapeHeight(X + 1, Z + 1));
+    Node = std::make_unique<tIrrlichtTerrain>(Width, Height, Size, Heights, FieldOfView, tOGLRenderDevice::NearPlane,
+                                              tOGLRenderDevice::FarPlane);
+    // Each patch's error at each level, and its box, in the engine's coordinates.
+    for (int32_t PX = 0; PX < Patches; ++PX)
+      for (int32_t PZ = 0; PZ < Patches; ++PZ) {
+        const int32_t X = PX * Patch + 1, Y = PZ * Patch + 1;
+        float Low = 1e30f, High = -1e30f;
+        for (int32_t I = X; I <= X + Patch; ++I)
+          for (int32_t J = Y; J <= Y + Patch; ++J) {
+            Low = std::min(Low, Map.LandscapeHeight(I, J));
+            High = std::max(High, Map.LandscapeHeight(I, J));
+          }
+        PatchMin.push_back({static_cast<float>(X), static_cast<float>(Y), Low});
+        PatchMax.push_back({static_cast<float>(X + Patch), static_cast<float>(Y + Patch), High});
+        for (int32_t L = 0; L < Levels; ++L) PatchError.push_back(SurfaceError(Map, X, Y, Patch, 1 << L));
+      }
+  }
+
+  void Fly(tTally& Tally) {
+    Node->MakeCurrent();
+    for (int32_t F = 0; F < Frames; ++F) {
+      const tView View = ViewOf(F);
+      float Eye[3], Target[3];
+      ToIrrlicht(View.Eye, Eye);
+      ToIrrlicht(View.Centre, Target);
+      const auto Start = std::chrono::steady_clock::now();
+      Node->DrawFrame(Eye, Target);
+      Tally.Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+      Tally.Triangles += static_cast<double>(Node->TrianglesDrawn());
+      const std::vector<int32_t> LODs = Node->PatchLevels();
+      float Worst = 0;
+      for (size_t P = 0; P < LODs.size(); ++P) {
+        if (LODs[P] < 0) continue;  // culled
+        const float D = DistanceToBox(View.Eye, PatchMin[P], PatchMax[P]);
+        Worst = std::max(Worst, PatchError[P * Levels + static_cast<size_t>(LODs[P])] / D * PixelsPerSlope());
+      }
+      Tally.Error += Worst;
+      ++Tally.FrameCount;
+    }
+  }
+};
+
+void QuadTreeBesideIrrlichtTerrain(benchmark::State& State) {
+  // A flight of each side before the measured ones makes the index lists
+  // and fills the caches. The engine's vertex buffers are filled and
+  // unmapped in its first frame, which must come before the other context.
+  static tEngineSide EngineSide;
+  static tIrrlichtSide* IrrlichtSide = [] {
+    tTally Warm;
+    EngineSide.Fly(Warm);
+    auto* Side = new tIrrlichtSide(*EngineSide.Map);
+    Side->Fly(Warm);
+    return Side;
+  }();
+  tTally Ours, Theirs;
+  for (auto _ : State) {
+    EngineSide.Fly(Ours);
+    IrrlichtSide->Fly(Theirs);
+  }
+  auto Report = [&](const std::string& Side, const tTally& T) {
+    State.counters[Side + "_fps"] = static_cast<double>(T.FrameCount) / T.Seconds;
+    State.counters[Side + "_triangles"] = T.Triangles / static_cast<double>(T.FrameCount);
+    State.counters[Side + "_error_px"] = T.Error / static_cast<double>(T.FrameCount);
+  };
+  Report("engine", Ours);
+  Report("irrlicht", Theirs);
+  State.counters["ratio"] = (static_cast<double>(Ours.FrameCount) / Ours.Seconds) /
+                            (static_cast<double>(Theirs.FrameCount) / Theirs.Seconds);
+}
+BENCHMARK(QuadTreeBesideIrrlichtTerrain)->Iterations(3)->Unit(benchmark::kSecond);
+
+}  // namespace
