@@ -2,6 +2,7 @@
 
 const std::vector<tGenerator>& AllGenerators() {
   static const std::vector<tGenerator> List = {
+      GenerateCursors,
   };
   return List;
 }

@@ -9,3 +9,6 @@ class tContentWriter;
 using tGenerator = void (*)(tContentWriter& Writer);
 
 const std::vector<tGenerator>& AllGenerators();
+
+// The user interface's mouse cursors (GenCursors).
+void GenerateCursors(tContentWriter& Writer);

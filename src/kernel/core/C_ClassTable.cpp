@@ -8,6 +8,12 @@
 #include "C_Console.h"
 #include "C_VarsManager.h"
 #include "G_Classes.h"
+#include "I_Atom.h"
+#include "I_Desktop.h"
+#include "I_Region.h"
+#include "I_Responder.h"
+#include "I_View.h"
+#include "I_WindowManager.h"
 #include "L_QSSLoader.h"
 #include "M_GenericMathServer.h"
 #include "N_AudioSubSystem.h"
@@ -30,6 +36,7 @@
 #include "O_Timer.h"
 #include "O_VertexArray.h"
 #include "O_WaveformResource.h"
+#include "Q_GUI.h"
 #include "Q_WAV.h"
 #include "R_GeometryServer.h"
 #include "R_OGLRenderDevice.h"
@@ -57,6 +64,7 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tQResourcesManager::StaticClass());                          // 12
   Linker.AddClass(tRenderDevice::StaticClass());                               // 13
   Linker.AddClass(tVertexArrayManager::StaticClass());                         // 14
+  Linker.AddClass(tWindowManager::StaticClass());                              // 15
   Linker.AddClass(tAudioSubSystem::StaticClass());                             // 16
   Linker.AddClass(tTimer::StaticClass());                                      // 17
   Linker.AddClass(tLoader::StaticClass());                                     // 18
@@ -75,6 +83,13 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tBMPLoader::StaticClass());                                  // 37
   Linker.AddClass(tDDSLoader::StaticClass());                                  // 38
   Linker.AddClass(tQSSLoader::StaticClass());                                  // 40
+  Linker.AddClass(tGUILoader::StaticClass());                                  // 42
+  Linker.AddClass(tGUIAtom::StaticClass());                                    // 43
+  Linker.AddClass(tGUIResponder::StaticClass());                               // 44
+  // Regions and views are made from a layout with their parameter string.
+  Linker.AddClass(tGUIRegion::StaticClass(CT_SpawnableConstructor));           // 45
+  Linker.AddClass(tGUIView::StaticClass(CT_SpawnableConstructor));             // 46
+  Linker.AddClass(tGUIDesktop::StaticClass());                                 // 47
   Linker.AddClass(tPrimaryRenderingTarget::StaticClass());                     // 71
   Linker.AddClass(tOGLRenderDevice::StaticClass());                            // 72
   Linker.AddClass(tRGeometryServer::StaticClass());                            // 73
