@@ -12,9 +12,11 @@ Q_DEFINE_CLASS_WITH(tGUILoader, tUserInterfaceLoader, [](tClassInfo& I) {
 })
 
 tAtomsList* tGUILoader::LoadGUI(tIStream& Stream) {
+  tAtomsList* List = NewAtomsList();
+  // The tokenizer refuses an empty text; an empty layout describes nothing.
+  if (Stream.GetSize() == 0) return List;
   tParser* P = Stream.GetParser();
   Logger->Log("loading gui from stream ...");
-  tAtomsList* List = NewAtomsList();
   P->NextToken_SkipLines();
   Logger->Log("p.token = " + P->Token);
   while (P->TokenType != TOKEN_EOF) {
