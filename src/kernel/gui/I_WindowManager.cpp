@@ -188,12 +188,12 @@ void tWindowManager::RenderFrame() {
 
 void tWindowManager::SendKey(uint8_t Key, bool KeyState) {
   tGUIManager::SendKey(Key, KeyState);
+  ++HandlersRunning;
   if (Key == KeyLButton && !KeyState) {
     if (RegionBeenDragged) RegionBeenDragged->GUI_StopDragging(MousePosition);
     if (RegionBeenSized) RegionBeenSized->GUI_StopResize(MousePosition);
     RegionBeenDragged = RegionBeenSized = nullptr;
   }
-  ++HandlersRunning;
   if (!KeyState && OldInputDevice) OldInputDevice->SendKey(Key, false);
   RoutingDestination = CapturedRegion ? CapturedRegion : ActiveRegion;
   if (RoutingDestination) {
