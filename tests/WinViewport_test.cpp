@@ -473,9 +473,7 @@ INSTANTIATE_TEST_SUITE_P(SizeOrRate, WinViewportRefusedMode, ::testing::Bool());
 TEST_F(WinViewport, TracksTheCursorRelativeToTheCentre) {
   Open(MakeViewportParams(640, 480, false, Device));
   tMouseCursorInformation& M = *Viewport->GetMouseCursorInfo();
-  int Caption = 0, Left = 0, Border = 0, Right = 0;
-  if (SDL_GetWindowBordersSize(Window, &Caption, &Left, &Border, &Right) != 0) Caption = Border = 0;
-  const int Frame = Caption + 5 + Border;  // windowed-mode adjustment of MouseY
+  // SDL's window position is that of the client area: no caption or border is added.
 
   for (const bool InvertMouse : {true, false}) {
     SCOPED_TRACE(InvertMouse ? "InvertMouse true" : "InvertMouse false");
@@ -486,7 +484,7 @@ TEST_F(WinViewport, TracksTheCursorRelativeToTheCentre) {
     EXPECT_EQ(M.MouseX, 10 - 320);
     Viewport->Tick(0.01f);
     EXPECT_EQ(M.MouseX, 0);
-    EXPECT_EQ(M.MouseY, Frame);
+    EXPECT_EQ(M.MouseY, 0);
     EXPECT_EQ(M.CenterOffsY, 0);
     Viewport->Tick(0.01f);
     Viewport->Tick(0.01f);
@@ -497,13 +495,13 @@ TEST_F(WinViewport, TracksTheCursorRelativeToTheCentre) {
     EXPECT_FALSE(M.MouseMoved) << "the two ticks before saw the same position";
     EXPECT_EQ(M.MouseX, 30);
     EXPECT_EQ(M.CenterOffsX, 30);
-    EXPECT_EQ(M.MouseY, -40 + Frame);
+    EXPECT_EQ(M.MouseY, -40);
     EXPECT_EQ(M.CenterOffsY, InvertMouse ? -40 : 40);
     EXPECT_EQ(M.OldMouseX, 0);
     Viewport->Tick(0.01f);
     EXPECT_TRUE(M.MouseMoved);
     EXPECT_EQ(M.OldMouseX, 30);
-    EXPECT_EQ(M.OldMouseY, -40 + Frame);
+    EXPECT_EQ(M.OldMouseY, -40);
   }
 }
 

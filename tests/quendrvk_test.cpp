@@ -132,23 +132,34 @@ TEST(EngineProgram, StartUpFailuresEndThroughTheFatalPath) {
   }
 }
 
-// The sample data folder as shipped: the program runs the start-up script,
-// opens its window, loads the packages, sets up the OpenGL render device with
-// its warm-up frame and stops at the first class the engine program does not
-// contain (the user interface's window manager).
-TEST(EngineProgram, SampleDataStopsAtTheWindowManager) {
+// The engine as shipped, started from a game folder of its own: the sample
+// data's configuration, shaders and layouts and the generated content. It
+// opens its window with the window manager's desktop, runs console.cfg and
+// ends on its "Quit".
+TEST(EngineProgram, SampleDataRunsTheConsoleScriptAndQuits) {
   tTempDir Game;
-  std::filesystem::create_directories(Game / "data");
-  std::filesystem::copy(QUENDARVIK_SOURCE_DIR "/data/StdConfig", Game / "data/StdConfig");
-  std::filesystem::copy(QUENDARVIK_SOURCE_DIR "/data/shaders", Game / "data/shaders");
-  const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
-  EXPECT_EQ(R.ExitCode, 255) << R.Out;
-  EXPECT_NE(R.Err.find("Unable to instantiate class: class not found: TWINDOWMANAGER\r\n"), std::string::npos) << R.Err;
-  EXPECT_NE(R.Err.find("tWinGameEngine.InitGame()-> "), std::string::npos);
+  const std::filesystem::path Generated = std::filesystem::path(QUENDRVK_BINARY).parent_path().parent_path();
+  std::filesystem::create_directories(Game / "data/interface");
+  for (const std::string Folder : {"StdConfig", "shaders", "UI", "interface/shaders"})
+    std::filesystem::copy(QUENDARVIK_SOURCE_DIR "/data/" + Folder, Game / ("data/" + Folder),
+                          std::filesystem::copy_options::recursive);
+  std::filesystem::copy(Generated / "interface/textures", Game / "data/interface/textures",
+                        std::filesystem::copy_options::recursive);
+  const std::string Script = ReadFile(Game / "data/StdConfig/console.cfg");
+  WriteFile(Game / "data/StdConfig/console.cfg", Script + "AddGUI UI\\Console.gui\r\nQuit\r\n");
+  // Under the sanitizers the program's end is not leak-checked: SDL and Mesa
+  // keep blocks of the OpenGL path past it (as the device's own tests note);
+  // the engine's objects are counted by "Objects left" instead.
+  const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  EXPECT_EQ(R.Out.substr(R.Out.rfind("Objects left: ")), "Objects left: 0\n");
+  EXPECT_NE(ReadFile(Game / "data/StdConfig/engine.ini").find("[Engine]\r\nRunsCount=1\r\n"), std::string::npos);
   const std::string Log = ReadFile(Game / "engine.log");
-  for (const char* Line : {"\"Allocating default font...\"", "\"Almost done...\"",
-                           "\"TOGLRENDERDEVICE attached to a viewport\""})
+  for (const char* Line : {"\"TOGLRENDERDEVICE attached to a viewport\"", "\"Found PostInit() in TWINDOWMANAGER\"",
+                           "tWindowManager.LoadGUIFile(UI\\Console.gui)->"})
     EXPECT_NE(Log.find(Line), std::string::npos) << Line;
+  EXPECT_NE(R.Out.find("adding: TGUIDESKTOP"), std::string::npos) << R.Out;
+  EXPECT_NE(R.Out.find("removing: TGUIDESKTOP"), std::string::npos) << R.Out;
 }
 
 // A window of height 0 gives the render device no aspect ratio.

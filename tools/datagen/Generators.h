@@ -16,3 +16,5 @@ void GenerateTrees(tContentWriter& Writer);
 void GenerateMusic(tContentWriter& Writer);
 // The sky's, the weather's and the effects' textures and sounds.
 void GenerateSky(tContentWriter& Writer);
+// The user interface's mouse cursors (GenCursors).
+void GenerateCursors(tContentWriter& Writer);

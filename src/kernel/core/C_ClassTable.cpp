@@ -16,6 +16,12 @@
 #include "E_LensFlare.h"
 #include "G_Classes.h"
 #include "L_ASELoader.h"
+#include "I_Atom.h"
+#include "I_Desktop.h"
+#include "I_Region.h"
+#include "I_Responder.h"
+#include "I_View.h"
+#include "I_WindowManager.h"
 #include "L_QSSLoader.h"
 #include "M_OGLMeshResource.h"
 #include "M_GenericMathServer.h"
@@ -40,6 +46,7 @@
 #include "O_VertexArray.h"
 #include "O_WaveformResource.h"
 #include "Q_QHM.h"
+#include "Q_GUI.h"
 #include "Q_WAV.h"
 #include "R_FreeCamera.h"
 #include "R_GeometryServer.h"
@@ -72,6 +79,7 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tQResourcesManager::StaticClass());                          // 12
   Linker.AddClass(tRenderDevice::StaticClass());                               // 13
   Linker.AddClass(tVertexArrayManager::StaticClass());                         // 14
+  Linker.AddClass(tWindowManager::StaticClass());                              // 15
   Linker.AddClass(tAudioSubSystem::StaticClass());                             // 16
   Linker.AddClass(tTimer::StaticClass());                                      // 17
   Linker.AddClass(tLoader::StaticClass());                                     // 18
@@ -98,6 +106,13 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tQHMLoader::StaticClass());                                  // 39
   Linker.AddClass(tQSSLoader::StaticClass());                                  // 40
   Linker.AddClass(tASELoader::StaticClass());                                  // 41
+  Linker.AddClass(tGUILoader::StaticClass());                                  // 42
+  Linker.AddClass(tGUIAtom::StaticClass());                                    // 43
+  Linker.AddClass(tGUIResponder::StaticClass());                               // 44
+  // Regions and views are made from a layout with their parameter string.
+  Linker.AddClass(tGUIRegion::StaticClass(CT_SpawnableConstructor));           // 45
+  Linker.AddClass(tGUIView::StaticClass(CT_SpawnableConstructor));             // 46
+  Linker.AddClass(tGUIDesktop::StaticClass());                                 // 47
   Linker.AddClass(tPrimaryRenderingTarget::StaticClass());                     // 71
   Linker.AddClass(tOGLRenderDevice::StaticClass());                            // 72
   Linker.AddClass(tRGeometryServer::StaticClass());                            // 73

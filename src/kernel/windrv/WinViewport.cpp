@@ -313,12 +313,6 @@ void tWinViewport::Tick(float DeltaSeconds) {
   M.MouseY = ScreenY - WindowY - M.HalfHeight;
   M.CenterOffsX = M.MouseX;
   M.CenterOffsY = M.InvertMouse ? M.MouseY : -M.MouseY;
-  if (!FullScreen) {
-    // Caption and border of the window frame; none without a window manager.
-    int Caption = 0, Left = 0, Border = 0, Right = 0;
-    if (SDL_GetWindowBordersSize(WndHandle, &Caption, &Left, &Border, &Right) != 0) Caption = Border = 0;
-    M.MouseY += Caption + 5 + Border;
-  }
 
   if (PendingCentering) {
     MoveMouseToCenter();

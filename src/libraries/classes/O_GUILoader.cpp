@@ -1,0 +1,3 @@
+#include "O_GUILoader.h"
+
+Q_DEFINE_CLASS(tUserInterfaceLoader, tLoader)

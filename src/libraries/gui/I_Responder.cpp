@@ -1,0 +1,3 @@
+#include "I_Responder.h"
+
+Q_DEFINE_CLASS(tGUIResponder, tGUIAtom)

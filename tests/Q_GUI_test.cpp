@@ -1,0 +1,105 @@
+// The layout loader: a fixture builds its tree (classes, parameter strings,
+// keys and children in file order), value reduction, empty layouts, every
+// fatal text, a truncated file, and classes that are unknown or not atoms.
+#include "Q_GUI.h"
+
+#include <gtest/gtest.h>
+
+#include "ChildProcess.h"
+#include "I_Desktop.h"
+#include "TestGUI.h"
+
+namespace {
+
+class GUILoader : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { SDL_InitSubSystem(SDL_INIT_VIDEO); }
+  static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+  // Loads Text with the loader alone; the caller owns the atoms.
+  tAtomsList* Load(const std::string& Text) {
+    tIFileMapper* Stream = GUI.Files.Map("UI/Test.gui", Text);
+    auto* Loader = NewObject<tGUILoader>();
+    tAtomsList* Atoms = Loader->LoadGUI(*Stream);
+    tQObject::DisposeObject(Loader);
+    DonePlain(Stream);
+    return Atoms;
+  }
+  tTestGUI GUI;
+};
+
+TEST_F(GUILoader, LayoutBuildsItsTreeWithKeysAndChildrenInFileOrder) {
+  GUI.AddGUI("UI/Tree.gui",
+             "; a window with two children\r\n"
+             "GUIObject \"tProbeWindow\"\r\n{\r\n"
+             "  Param \"0.1 0.1 0.5 0.5\"\r\n  Param \"My Window\"\r\n"
+             "  id \"Main\"\r\n"
+             "  GUIObject \"tProbeView\" { Param \"0 0.1 0.25 0.1 First\" ID { \"One\" } }\r\n"
+             "  TextItem { \"Full screen\" \"1\" }\r\n"
+             "  GUIObject \"tProbeView\" { Param \"0 0 0.1 0.1 T2\" ID \"Two\" }\r\n"
+             "}\r\n"
+             "GUIObject \"tProbeView\" { Param \"0.5 0.5 0.1 0.1 Second\" ID \"Three\" }\r\n");
+  std::vector<std::string> Main;
+  for (const std::string& E : TakeGUIEvents())
+    if (E.rfind("Main:", 0) == 0) Main.push_back(E);
+  EXPECT_EQ(Main, (std::vector<std::string>{"Main:Param ID=Main", "Main:Child One", "Main:Param TEXTITEM=\"Full screen\" \"1\"",
+                                            "Main:Child Two"}));
+  tGUIView* Window = GUI.View("Main");
+  ASSERT_NE(Window, nullptr);
+  EXPECT_EQ(Window->GetRegionTitle(), "My Window");
+  EXPECT_EQ(Window->X, 80);
+  EXPECT_EQ(Window->W, 400);
+  EXPECT_EQ(Window->GetParentAtom(), GUI.WM->GetDesktop());
+  ASSERT_EQ(Window->GetChildsNumber(), 2);
+  EXPECT_EQ(Window->GetChild(1), GUI.View("One"));
+  EXPECT_EQ(Window->GetChild(2), GUI.View("Two"));
+  EXPECT_EQ(GUI.View("One")->Y, 60 + 60);  // placed relative to its parent
+  EXPECT_EQ(Window->TextItems[0].ItemText, "Full screen");
+  EXPECT_EQ(GUI.WM->GetDesktop()->GetChild(2), GUI.View("Three"));
+}
+
+TEST_F(GUILoader, ValuesAreReducedAndTrimmed) {
+  tAtomsList* Atoms = Load("GUIObject \"tProbeView\" { Param \"0 0 1 1 T\" one { \"Main\" } two { \"a b\" \"c\" }"
+                           " three \"  spaced  \" }");
+  ASSERT_EQ(Atoms->GetTotalItems(), 1);
+  std::vector<std::string> Params;
+  for (const std::string& E : TakeGUIEvents())
+    if (E.find(":Param ") != std::string::npos) Params.push_back(E.substr(E.find("Param ")));
+  EXPECT_EQ(Params, (std::vector<std::string>{"Param ONE=Main", "Param TWO=\"a b\" \"c\"", "Param THREE=spaced"}));
+  Atoms->DeallocateAllItems();
+  DonePlain(Atoms);
+}
+
+TEST_F(GUILoader, EmptyLayoutsGiveNoAtoms) {
+  for (const char* Text : {"", "; only a comment\r\n\r\n   ; and another\r\n"}) {
+    tAtomsList* Atoms = Load(Text);
+    EXPECT_EQ(Atoms->GetTotalItems(), 0) << Text;
+    DonePlain(Atoms);
+  }
+}
+
+TEST_F(GUILoader, MalformedLayoutsEndWithTheirMessages) {
+  struct tCase {
+    const char* Text;
+    const char* Message;
+  };
+  for (const tCase& C : {
+           tCase{"}", "GUIObject expected in *.gui file"},
+           tCase{"GUIObject tProbeView { }", "\" not found ..."},
+           tCase{"GUIObject \"tProbeView\" Param", "\"{\" expected in *.gui stream !"},
+           tCase{"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\" ID \"A\" Param \"x\" }", "param between GUIObjects !"},
+           tCase{"GUIObject \"tProbeView\" { Param 0 }", "<\"> expected after Param"},
+           tCase{"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\" ID Main }", "{ expected at the beginning of ParamList"},
+           tCase{"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\" ID { Main } }", "\" exepected in paramList !"},
+           // Cut off inside an object: the end of the text is no key's value.
+           tCase{"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\"\r\n", "{ expected at the beginning of ParamList"},
+           tCase{"GUIObject \"tNoSuchClass\" { }", "Unable to instantiate class: class not found: TNOSUCHCLASS"},
+       })
+    ExpectFatal([&] { Load(C.Text); }, C.Message, C.Text);
+}
+
+TEST_F(GUILoader, ClassOfAnotherFamilyIsRefusedBeforeItIsMade) {
+  const tChildResult R = ExpectFatal([&] { Load("GUIObject \"tNullCamera\" { }"); }, "TNULLCAMERA isn't a tGUIAtom");
+  EXPECT_EQ(R.Out.find("TNULLCAMERA"), std::string::npos) << R.Out;
+}
+
+}  // namespace

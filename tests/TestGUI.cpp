@@ -1,0 +1,238 @@
+#include "TestGUI.h"
+
+#include <filesystem>
+
+#include "C_ClassTable.h"
+#include "ChildProcess.h"
+#include "Globals.h"
+#include "O_Engine.h"
+#include "R_GLEntryPoints.h"
+#include "Utils.h"
+#include "WinViewport.h"
+
+Q_DEFINE_CLASS(tProbeView, tGUIView)
+Q_DEFINE_CLASS(tProbeWindow, tProbeView)
+
+std::vector<std::string> GUIEvents;
+
+std::vector<std::string> TakeGUIEvents() {
+  std::vector<std::string> Taken;
+  Taken.swap(GUIEvents);
+  return Taken;
+}
+
+namespace {
+
+std::string PointText(tPoint P) { return "(" + Int2Str(P.X) + "," + Int2Str(P.Y) + ")"; }
+std::string StateText(bool Pressed) { return Pressed ? " down" : " up"; }
+
+const std::string INIText =
+    "[Renderer]\r\nOSRenderingLayer=tWindowsRenderingLayer\r\nPrimaryRenderingTarget=tPrimaryRenderingTarget\r\n"
+    "GeometryServer=tRGeometryServer\r\n\r\n[Console]\r\nFont=DejaVu Sans Mono\r\n\r\n"
+    "[GUI]\r\nFontManipulator=tWindowsTTFManipulator\r\nDesktop=tGUIDesktop\r\n\r\n"
+    "[ResourcesCache]\r\nTexturesCachingDir=Cache\\Textures\\\r\nShadersCachingDir=Cache\\Shaders\\\r\n";
+
+// The data folder the build generated the binary content into.
+std::filesystem::path GeneratedData() { return std::filesystem::path(QUENDRVK_BINARY).parent_path().parent_path(); }
+
+}  // namespace
+
+void tProbeView::Done() {
+  Note("Done");
+  tGUIView::Done();
+}
+
+void tProbeView::AddParameter(const std::string& Param, const std::string& Value) {
+  tGUIView::AddParameter(Param, Value);
+  Note("Param " + Param + "=" + Value);
+  if (Param == "ONKEY") KeyCommand = Value;
+  if (Param == "ONTIMER") TimerCommand = Value;
+  if (Param == "CONSUMEKEYS") ConsumeKeys = Str2Bool(Value);
+  if (Param == "CLOSEME") CloseMe = Str2Bool(Value);
+}
+
+tGUIAtom* tProbeView::AddChildAtom(tGUIAtom* Atom) {
+  Note("Child " + Atom->GetAtomID());
+  return tGUIView::AddChildAtom(Atom);
+}
+
+void tProbeView::GUI_StartDragging(tPoint Pnt) {
+  tGUIView::GUI_StartDragging(Pnt);
+  Note("StartDragging " + PointText(Pnt));
+}
+
+void tProbeView::GUI_StopDragging(tPoint Pnt) {
+  tGUIView::GUI_StopDragging(Pnt);
+  Note("StopDragging");
+}
+
+void tProbeView::GUI_StartResize(tPoint Pnt) {
+  tGUIView::GUI_StartResize(Pnt);
+  Note("StartResize " + PointText(Pnt));
+}
+
+void tProbeView::GUI_StopResize(tPoint Pnt) {
+  tGUIView::GUI_StopResize(Pnt);
+  Note("StopResize");
+}
+
+void tProbeView::GUI_MouseLeft(tPoint Pnt, bool KeyState) {
+  tGUIView::GUI_MouseLeft(Pnt, KeyState);
+  Note("MouseLeft" + StateText(KeyState) + " " + PointText(Pnt));
+}
+
+void tProbeView::GUI_MouseRight(tPoint Pnt, bool KeyState) {
+  tGUIView::GUI_MouseRight(Pnt, KeyState);
+  Note("MouseRight" + StateText(KeyState));
+}
+
+bool tProbeView::GUI_Key(uint8_t Key, bool KeyState) {
+  Note("Key " + Int2Str(Key) + StateText(KeyState));
+  if (KeyState && !KeyCommand.empty()) {
+    Console->SendCommand(KeyCommand, true);
+    // Still this view's own fields: the command must not have freed it.
+    Note("after " + KeyCommand);
+  }
+  return !ConsumeKeys;
+}
+
+tGUIMessage tProbeView::GUI_Timer(float DeltaTime) {
+  if (!TimerCommand.empty()) {
+    const std::string Line = TimerCommand;
+    Console->SendCommand(Line, true);
+    TimerCommand.clear();
+    Note("after " + Line);
+  }
+  if (CloseMe) return GUIMSG_REQUEST_CLOSE;
+  return tGUIView::GUI_Timer(DeltaTime);
+}
+
+void tProbeInputDevice::SendKey(uint8_t Key, bool Pressed) {
+  tInputDevice::SendKey(Key, Pressed);
+  GUIEvents.push_back("Old:" + Int2Str(Key) + StateText(Pressed));
+}
+
+tTestGUI::tTestGUI(bool Start, int32_t WindowWidth, int32_t WindowHeight) {
+  GUIEvents.clear();
+  Files.Make("StdConfig/engine.ini", INIText);
+  Files.Make("shaders/empty.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n");
+  for (const char* Cursor : {"arrow", "sizenwse", "sizeall"}) {
+    const std::string Shader = std::string("interface/shaders/cursors/") + Cursor + ".shader";
+    const std::string Image = std::string("interface/textures/cursors/") + Cursor + ".bmp";
+    Files.Make(Shader, ReadFile(QUENDARVIK_SOURCE_DIR "/data/" + Shader));
+    Files.Make(Image, ReadFile(GeneratedData() / Image));
+  }
+  Files.Mirror();
+  TheLinker = NewObject<tObjectsLinker>();
+  Linker = TheLinker;
+  RegisterBuiltInClasses(*TheLinker);
+  TheLinker->AddClass(tProbeView::StaticClass(CT_SpawnableConstructor));
+  TheLinker->AddClass(tProbeWindow::StaticClass(CT_SpawnableConstructor));
+  auto* INI = new tQINIFile;
+  INI->Init("StdConfig\\engine.ini");
+  EngineINI = INI;
+  TheResources = NewObject<tQResourcesManager>();
+  Resources = TheResources;
+  Window.emplace(WindowWidth, WindowHeight);
+  Engine->Viewport = Window->Viewport;
+  Device = NewObject<tOGLRenderDevice>();
+  Engine->Renderer = Device;
+  Window->Viewport->AttachRenderDevice(Device);
+  EngineVars->SetVar("ShowStats", false);  // frames hold the user interface alone
+  OldDevice = new tProbeInputDevice;
+  OldDevice->Init(SUBSYS_DONTAUTOREGISTER);
+  Window->Viewport->SetInputDevice(OldDevice);
+  Window->Viewport->Tick(0.01f);  // the pointer is centred once when the window opens
+  if (Start) StartManager();
+}
+
+void tTestGUI::StartManager() {
+  WM = NewObject<tWindowManager>();
+  Engine->GUI = WM;
+  WM->PostInit();
+}
+
+tTestGUI::~tTestGUI() {
+  if (WM) tQObject::DisposeObject(WM);
+  Engine->GUI = nullptr;
+  Window->Viewport->SetInputDevice(nullptr);
+  tQObject::DisposeObject(OldDevice);
+  Window.reset();
+  tQObject::DisposeObject(Device);
+  Resources = nullptr;
+  tQObject::DisposeObject(TheResources);
+  DonePlain(EngineINI);
+  // A file system made since the linker exists is on its graph: it goes first.
+  if (Files.VFS) tQObject::DisposeObject(Files.VFS);
+  FileSystem = nullptr;
+  Linker = nullptr;
+  tQObject::DisposeObject(TheLinker);
+}
+
+void tTestGUI::Make(const std::string& Name, const std::string& Text) {
+  Files.Make(Name, Text);
+  Files.Mirror();
+}
+
+void tTestGUI::AddGUI(const std::string& Name, const std::string& Text) {
+  Make(Name, Text);
+  Console->SendCommand("AddGUI " + Name, true);
+}
+
+void tTestGUI::Step() {
+  Window->Viewport->Tick(0.01f);
+  WM->Tick(0.01f);
+}
+
+void tTestGUI::MoveMouse(int32_t X, int32_t Y) {
+  SDL_WarpMouseInWindow(Window->Window, X, Y);
+  SDL_PumpEvents();
+  // The viewport reports a move on the tick after the one that read it.
+  Window->Viewport->Tick(0.01f);
+  Step();
+}
+
+void tTestGUI::PumpEvents() {
+  SDL_Event E;
+  while (SDL_PollEvent(&E)) WindowProcedure(E);
+}
+
+void tTestGUI::Button(uint8_t SDLButton, bool Pressed, uint8_t Clicks) {
+  SDL_Event E = {};
+  E.type = Pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  E.button.windowID = SDL_GetWindowID(Window->Window);
+  E.button.button = SDLButton;
+  E.button.state = Pressed ? SDL_PRESSED : SDL_RELEASED;
+  E.button.clicks = Clicks;
+  SDL_PushEvent(&E);
+  PumpEvents();
+}
+
+void tTestGUI::Click(uint8_t SDLButton) {
+  Button(SDLButton, true);
+  Button(SDLButton, false);
+}
+
+void tTestGUI::Key(SDL_Scancode Code, bool Pressed) {
+  SDL_Event E = {};
+  E.type = Pressed ? SDL_KEYDOWN : SDL_KEYUP;
+  E.key.windowID = SDL_GetWindowID(Window->Window);
+  E.key.state = Pressed ? SDL_PRESSED : SDL_RELEASED;
+  E.key.keysym.scancode = Code;
+  SDL_PushEvent(&E);
+  PumpEvents();
+}
+
+std::vector<tRGB8> tTestGUI::Frame() {
+  Device->BeginFrame(QRT_BACKBUFFER);
+  WM->RenderFrame();
+  Device->EndFrame();
+  std::vector<tRGB8> Bottom(Width * Height), Top(Width * Height);
+  GL.glFinish();
+  GL.glReadBuffer(GL_BACK);
+  GL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  GL.glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, Bottom.data());
+  for (int32_t Y = 0; Y < Height; ++Y)
+    std::copy_n(Bottom.begin() + (Height - 1 - Y) * Width, Width, Top.begin() + Y * Width);
+  return Top;
+}
