@@ -133,9 +133,9 @@ TEST(EngineProgram, StartUpFailuresEndThroughTheFatalPath) {
 }
 
 // The engine as shipped, started from a game folder of its own: the sample
-// data's configuration, shaders and layouts and the generated content. It
-// opens its window with the window manager's desktop, runs console.cfg and
-// ends on its "Quit".
+// data's configuration, shaders and layouts, the generated content and the
+// music library. It opens its window with the window manager's desktop, runs
+// console.cfg and ends on its "Quit".
 TEST(EngineProgram, SampleDataRunsTheConsoleScriptAndQuits) {
   tTempDir Game;
   const std::filesystem::path Generated = std::filesystem::path(QUENDRVK_BINARY).parent_path().parent_path();
@@ -145,6 +145,8 @@ TEST(EngineProgram, SampleDataRunsTheConsoleScriptAndQuits) {
                           std::filesystem::copy_options::recursive);
   std::filesystem::copy(Generated / "interface/textures", Game / "data/interface/textures",
                         std::filesystem::copy_options::recursive);
+  std::filesystem::create_directories(Game / "data/system");
+  std::filesystem::copy(Generated / "system/libqmusic.so", Game / "data/system/libqmusic.so");
   const std::string Script = ReadFile(Game / "data/StdConfig/console.cfg");
   WriteFile(Game / "data/StdConfig/console.cfg", Script + "AddGUI UI\\Console.gui\r\nQuit\r\n");
   // Under the sanitizers the program's end is not leak-checked: SDL and Mesa
