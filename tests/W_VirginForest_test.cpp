@@ -5,6 +5,7 @@
 // from a seed drawn and read back as pixels.
 #include "W_VirginForest.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,6 +53,13 @@ using tImage = std::vector<tRGB8>;
 
 class Forest : public WorldTest {
 protected:
+  // SDL's video stays up for the whole suite and is shut down after it, so
+  // what its start-up allocates is given back.
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "x11", 0);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  }
+  static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
   void SetUp() override {
     Files.Make("StdConfig/engine.ini", INIText);
     Files.Make("shaders/empty.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n");
@@ -64,7 +72,6 @@ protected:
     EngineINI = INI;
     TheResources = NewObject<tQResourcesManager>();
     Resources = TheResources;
-    setenv("SDL_VIDEODRIVER", "x11", 0);
     Viewport = NewObject<tWinViewport>(MakeViewportParams(Width, Height));
     Viewport->OpenViewport("Quendarvik 3D Engine", VL_LeftUpper);
     E->Viewport = Viewport;
