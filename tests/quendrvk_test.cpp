@@ -149,10 +149,7 @@ TEST(EngineProgram, SampleDataRunsTheConsoleScriptAndQuits) {
   std::filesystem::copy(Generated / "system/libqmusic.so", Game / "data/system/libqmusic.so");
   const std::string Script = ReadFile(Game / "data/StdConfig/console.cfg");
   WriteFile(Game / "data/StdConfig/console.cfg", Script + "AddGUI UI\\Console.gui\r\nQuit\r\n");
-  // Under the sanitizers the program's end is not leak-checked: SDL and Mesa
-  // keep blocks of the OpenGL path past it (as the device's own tests note);
-  // the engine's objects are counted by "Objects left" instead.
-  const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"});
+  const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
   ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
   EXPECT_EQ(R.Out.substr(R.Out.rfind("Objects left: ")), "Objects left: 0\n");
   EXPECT_NE(ReadFile(Game / "data/StdConfig/engine.ini").find("[Engine]\r\nRunsCount=1\r\n"), std::string::npos);
