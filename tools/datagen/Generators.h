@@ -16,3 +16,5 @@ void GenerateTrees(tContentWriter& Writer);
 void GenerateMusic(tContentWriter& Writer);
 // The sky's, the weather's and the effects' textures and sounds.
 void GenerateSky(tContentWriter& Writer);
+// The weapons' and projectiles' sprites and sounds.
+void GenerateWeapons(tContentWriter& Writer);
