@@ -67,7 +67,8 @@ protected:
     if (Engine->World) tQObject::DisposeObject(Engine->World);
     // The shaders' programs and the occlusion query they own go while the GL context and the device exist.
     Resources = nullptr;
-    tQObject::DisposeObject(TheResources);
+    // A fixture that needs the resources gone before its own services may have disposed them.
+    if (TheResources) tQObject::DisposeObject(TheResources);
     Window.reset();
     tQObject::DisposeObject(Device);
     DonePlain(EngineINI);

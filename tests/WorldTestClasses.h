@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "C_Linker.h"
@@ -72,10 +73,14 @@ public:
     HeightsAskedAt.push_back({static_cast<float>(X), static_cast<float>(Y), 0});
     return LowestCameraHeight;
   }
-  void Impact(const tVector3&, float) override {}
+  // A flat ground at GroundHeight: a sphere meets it when its lowest point is at or below it.
+  bool EstimateSphereCollision(const tVector3& Pos, float Radius) override { return Pos.Z - Radius <= GroundHeight; }
+  void Impact(const tVector3& Position, float Amount) override { Impacts.push_back({Position, Amount}); }
 
   float LowestCameraHeight = 0;
   std::vector<tVector3> HeightsAskedAt;
+  float GroundHeight = -1e30f;  // far below everything: nothing meets the ground
+  std::vector<std::pair<tVector3, float>> Impacts;
 };
 
 // Weather that records its hour when it is disposed ("done weather 14").

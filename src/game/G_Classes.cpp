@@ -1,9 +1,17 @@
 #include "G_Classes.h"
 
 #include "A_Announcer.h"
+#include "G_Particle.h"
+#include "G_Weapon.h"
 #include "O_Linker.h"
+#include "P_Plasma.h"
+#include "P_RailShaft.h"
+#include "P_Shell.h"
 #include "Q_HeightMap.h"
 #include "T_MipTerrain.h"
+#include "W_PlasmaGun.h"
+#include "W_PulseGun.h"
+#include "W_RailGun.h"
 
 // The game's table in its order; the comment gives each class its place, and
 // the places of classes still to come are left out.
@@ -11,4 +19,12 @@ void RegisterGameClasses(tLinker& Linker) {
   Linker.AddClass(tAnnouncer::StaticClass(CT_SpawnableConstructor));  // 5
   Linker.AddClass(tMipTerrain::StaticClass(CT_SpawnableConstructor));  // 11
   Linker.AddClass(tHeightMapResource::StaticClass());                 // 12
+  Linker.AddClass(tParticleProjectile::StaticClass(CT_SpawnableConstructor));  // 13
+  Linker.AddClass(tShellProjectile::StaticClass(CT_SpawnableConstructor));     // 14
+  Linker.AddClass(tPlasmaProjectile::StaticClass(CT_SpawnableConstructor));    // 15
+  Linker.AddClass(tRailShaft::StaticClass(CT_SpawnableConstructor));           // 16
+  Linker.AddClass(tWeapon::StaticClass(CT_SpawnableConstructor));              // 17
+  Linker.AddClass(tPulseGun::StaticClass(CT_SpawnableConstructor));            // 18
+  Linker.AddClass(tPlasmaGun::StaticClass(CT_SpawnableConstructor));           // 19
+  Linker.AddClass(tRailGun::StaticClass(CT_SpawnableConstructor));             // 20
 }
