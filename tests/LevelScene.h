@@ -67,7 +67,7 @@ protected:
     if (Engine->World) tQObject::DisposeObject(Engine->World);
     // The shaders' programs and the occlusion query they own go while the GL context and the device exist.
     Resources = nullptr;
-    tQObject::DisposeObject(TheResources);
+    if (TheResources) tQObject::DisposeObject(TheResources);  // a scene may have disposed them before the world
     Window.reset();
     tQObject::DisposeObject(Device);
     DonePlain(EngineINI);

@@ -4,54 +4,14 @@
 // fixed seeds with integer noise, so the bytes never change.
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "ContentWriter.h"
+#include "FileFormats.h"
 #include "Generators.h"
 
 namespace {
-
-struct tPixel {
-  float R, G, B, A;  // 0 .. 1
-};
-using tShade = std::function<tPixel(float U, float V)>;  // U, V in [0, 1)
-
-uint8_t Byte(float V) {
-  const float C = V < 0 ? 0 : V > 1 ? 1 : V;
-  return static_cast<uint8_t>(std::lround(C * 255.0f));
-}
-
-// A 32-bit bottom-up BMP (blue, green, red, alpha) of Size × Size pixels.
-std::vector<uint8_t> MakeBMP(int Size, const tShade& Shade) {
-  std::vector<uint8_t> Out;
-  const uint32_t ImageBytes = static_cast<uint32_t>(Size * Size * 4);
-  PutText(Out, "BM");
-  PutU32(Out, 54 + ImageBytes);
-  PutU32(Out, 0);
-  PutU32(Out, 54);
-  PutU32(Out, 40);
-  PutU32(Out, static_cast<uint32_t>(Size));
-  PutU32(Out, static_cast<uint32_t>(Size));
-  PutU16(Out, 1);
-  PutU16(Out, 32);
-  PutU32(Out, 0);
-  PutU32(Out, ImageBytes);
-  PutU32(Out, 2835);
-  PutU32(Out, 2835);
-  PutU32(Out, 0);
-  PutU32(Out, 0);
-  for (int Y = 0; Y < Size; ++Y)
-    for (int X = 0; X < Size; ++X) {
-      const tPixel P = Shade((X + 0.5f) / Size, (Y + 0.5f) / Size);
-      PutU8(Out, Byte(P.B));
-      PutU8(Out, Byte(P.G));
-      PutU8(Out, Byte(P.R));
-      PutU8(Out, Byte(P.A));
-    }
-  return Out;
-}
 
 // Integer hash noise in [0, 1), the same on every machine.
 float Hash(uint32_t X, uint32_t Y, uint32_t Seed) {
@@ -150,44 +110,6 @@ void WriteTextures(tContentWriter& Writer) {
     return tPixel{1, 1, 1, Puff};
   }));
 }
-
-constexpr uint32_t SampleRate = 22050;
-
-// A 16-bit mono PCM wave file of the samples (-1 .. 1).
-std::vector<uint8_t> MakeWAV(const std::vector<float>& Samples) {
-  std::vector<uint8_t> Out;
-  const uint32_t DataBytes = static_cast<uint32_t>(Samples.size() * 2);
-  PutText(Out, "RIFF");
-  PutU32(Out, 36 + DataBytes);
-  PutText(Out, "WAVEfmt ");
-  PutU32(Out, 16);
-  PutU16(Out, 1);
-  PutU16(Out, 1);
-  PutU32(Out, SampleRate);
-  PutU32(Out, SampleRate * 2);
-  PutU16(Out, 2);
-  PutU16(Out, 16);
-  PutText(Out, "data");
-  PutU32(Out, DataBytes);
-  for (const float S : Samples) {
-    const float C = S < -1 ? -1 : S > 1 ? 1 : S;
-    PutU16(Out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(C * 32767.0f))));
-  }
-  return Out;
-}
-
-// White noise from a 32-bit linear congruential generator, in [-1, 1).
-class tNoise {
-public:
-  explicit tNoise(uint32_t Seed) : State(Seed) {}
-  float Next() {
-    State = State * 1664525u + 1013904223u;
-    return static_cast<float>(State >> 8) / 8388608.0f - 1.0f;
-  }
-
-private:
-  uint32_t State;
-};
 
 // Rain: a second of softly filtered noise that loops without a click (it
 // fades across its end into its start).

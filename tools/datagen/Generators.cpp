@@ -6,6 +6,7 @@ const std::vector<tGenerator>& AllGenerators() {
       GenerateTrees,
       GenerateMusic,
       GenerateSky,
+      GenerateGame,
   };
   return List;
 }

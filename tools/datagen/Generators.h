@@ -16,3 +16,5 @@ void GenerateTrees(tContentWriter& Writer);
 void GenerateMusic(tContentWriter& Writer);
 // The sky's, the weather's and the effects' textures and sounds.
 void GenerateSky(tContentWriter& Writer);
+// The game's textures, the announcer's voice and the pickups' sounds.
+void GenerateGame(tContentWriter& Writer);
