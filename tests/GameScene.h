@@ -27,7 +27,7 @@ protected:
     LevelScene::SetUp();
     namespace fs = std::filesystem;
     const auto Options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
-    for (const char* Folder : {"box", "pickups"})
+    for (const char* Folder : {"box", "pickups", "shaders"})
       fs::copy(std::string(QUENDARVIK_SOURCE_DIR) + "/data/" + Folder, Files.Data + "/" + Folder, Options);
     for (const char* Folder : {"textures", "sounds"})
       fs::copy(std::string(QUENDARVIK_GAME_DIR) + "/data/" + Folder, Files.Data + "/" + Folder, Options);
@@ -55,6 +55,7 @@ protected:
 
   void Step(float DeltaSeconds) {
     Level->Tick(DeltaSeconds);
+    // The lines queued during the level's step run.
     Vars.TheConsole().Tick(DeltaSeconds);
   }
   // The objects of a class on a world list, in list order.
