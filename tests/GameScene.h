@@ -46,6 +46,7 @@ protected:
     if (Engine->World) tQObject::DisposeObject(Engine->World);
     Engine->Audio = nullptr;
     tQObject::DisposeObject(Audio);
+    Engine->Viewport = nullptr;
     Engine->EnginePaused = false;
     Engine->CurrentTickRate = 1.0f;
     Commands.TakeBack();
