@@ -11,8 +11,6 @@ void tPickup::Init(const std::string& Params) {
   IsTaken = false;
 }
 
-void tPickup::Done() { tEffect::Done(); }
-
 void tPickup::Update(float DeltaSeconds) {
   if (IsTaken) return;
   tActorsList* Actors = Engine->GetWorld()->GetActorsList();

@@ -13,7 +13,6 @@ class tPickup : public tEffect {
   Q_CLASS(tPickup, tEffect)
 public:
   void Init(const std::string& Params) override;
-  void Done() override;
   // Looks for an actor that takes the pickup; a taken pickup looks no more.
   void Update(float DeltaSeconds) override;
 
