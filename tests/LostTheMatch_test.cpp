@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BoxActor.h"
+#include "ChildProcess.h"
 #include "GameScene.h"
 
 namespace {
@@ -70,6 +71,12 @@ TEST_F(CountdownTest, TheRespawnLineRunsAfterTheWalkNotInsideIt) {
   EXPECT_TRUE(All<tBoxActor>(Level->Actors).empty());
   Vars.TheConsole().Tick(0);
   ASSERT_EQ(All<tBoxActor>(Level->Actors).size(), 1u);
+}
+
+TEST_F(CountdownTest, ARespawnWithoutThePlaneChassisVariableEndsWithItsName) {
+  Make("tLostTheMatchAnnouncer");
+  Level->Tick(10.5f);
+  ExpectFatal([&] { Vars.TheConsole().Tick(0); }, "GetVar() variable not found: PLANECHASSIS");
 }
 
 TEST_F(CountdownTest, StandsStillWhileTheWorldIsPaused) {
