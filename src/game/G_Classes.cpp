@@ -1,9 +1,16 @@
 #include "G_Classes.h"
 
 #include "A_Announcer.h"
+#include "BoxActor.h"
+#include "FX_InfiniteOrbit.h"
+#include "FX_OrbitCamera.h"
+#include "G_MeshActor.h"
 #include "G_Particle.h"
+#include "G_Pickup.h"
 #include "G_Weapon.h"
+#include "LostTheMatch.h"
 #include "O_Linker.h"
+#include "P_Credits.h"
 #include "P_Plasma.h"
 #include "P_RailShaft.h"
 #include "P_Shell.h"
@@ -16,9 +23,13 @@
 // The game's table in its order; the comment gives each class its place, and
 // the places of classes still to come are left out.
 void RegisterGameClasses(tLinker& Linker) {
-  Linker.AddClass(tAnnouncer::StaticClass(CT_SpawnableConstructor));  // 5
+  Linker.AddClass(tPickup::StaticClass(CT_SpawnableConstructor));                 // 1
+  Linker.AddClass(tCreditsPickup::StaticClass(CT_SpawnableConstructor));          // 2
+  Linker.AddClass(tMeshActor::StaticClass(CT_SpawnableConstructor));              // 3
+  Linker.AddClass(tAnnouncer::StaticClass(CT_SpawnableConstructor));              // 5
+  Linker.AddClass(tLostTheMatchAnnouncer::StaticClass(CT_SpawnableConstructor));  // 6
   Linker.AddClass(tMipTerrain::StaticClass(CT_SpawnableConstructor));  // 11
-  Linker.AddClass(tHeightMapResource::StaticClass());                 // 12
+  Linker.AddClass(tHeightMapResource::StaticClass());                             // 12
   Linker.AddClass(tParticleProjectile::StaticClass(CT_SpawnableConstructor));  // 13
   Linker.AddClass(tShellProjectile::StaticClass(CT_SpawnableConstructor));     // 14
   Linker.AddClass(tPlasmaProjectile::StaticClass(CT_SpawnableConstructor));    // 15
@@ -27,4 +38,7 @@ void RegisterGameClasses(tLinker& Linker) {
   Linker.AddClass(tPulseGun::StaticClass(CT_SpawnableConstructor));            // 18
   Linker.AddClass(tPlasmaGun::StaticClass(CT_SpawnableConstructor));           // 19
   Linker.AddClass(tRailGun::StaticClass(CT_SpawnableConstructor));             // 20
+  Linker.AddClass(tFXOrbitCamera::StaticClass(CT_SpawnableConstructor));          // 21
+  Linker.AddClass(tFXInfiniteOrbit::StaticClass(CT_SpawnableConstructor));        // 22
+  Linker.AddClass(tBoxActor::StaticClass(CT_SpawnableConstructor));               // 23
 }

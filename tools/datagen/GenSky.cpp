@@ -4,13 +4,12 @@
 // fixed seeds with integer noise, so the bytes never change.
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "ContentWriter.h"
-#include "Generators.h"
 #include "MediaFiles.h"
+#include "Generators.h"
 
 namespace {
 

@@ -20,3 +20,5 @@ void GenerateSky(tContentWriter& Writer);
 void GenerateCursors(tContentWriter& Writer);
 // The weapons' and projectiles' sprites and sounds.
 void GenerateWeapons(tContentWriter& Writer);
+// The game's textures, the announcer's voice and the pickups' sounds.
+void GenerateGame(tContentWriter& Writer);

@@ -25,6 +25,8 @@ public:
   virtual void AttachWaveform(tWaveformResource* Waveform);
   // Stops the source and takes its buffer off it (the buffer is being disposed).
   void DetachBuffer();
+  // The buffer bound (the sound the source plays), nil when none.
+  tWaveformBuffer* GetBuffer() const { return Buffer; }
 
   uint32_t SourceID = 0;  // 0: OpenAL had no source to give
 

@@ -1,0 +1,33 @@
+#include "G_MeshActor.h"
+
+#include "Globals.h"
+#include "O_Mesh.h"
+#include "O_OutputDevice.h"
+#include "O_ResourcesManager.h"
+#include "Utils.h"
+
+Q_DEFINE_CLASS(tMeshActor, tActor)
+
+void tMeshActor::Init(const std::string& Params) {
+  tProcScope Trail("tMeshActor.Init()");
+  tActor::Init(Params);
+  SceneNode = nullptr;
+  SetPosition({Str2Flt(GetToken(Params, 1)), Str2Flt(GetToken(Params, 2)), Str2Flt(GetToken(Params, 3))});
+}
+
+void tMeshActor::Spawned() {
+  SceneNode = static_cast<tMeshResource*>(Resources->LoadMesh(MeshFileName, static_cast<float>(MeshSize)));
+  Logger->Guard(SceneNode != nullptr, "SceneNode=Nil");
+  tActor::Spawned();
+}
+
+void tMeshActor::Render() {
+  tProcScope Trail("tMeshActor.Render()");
+  SceneNode->RenderSubMeshes();
+}
+
+void tMeshActor::Done() {
+  tProcScope Trail("tMeshActor.Done()");
+  if (SceneNode) DisposeObject(SceneNode);
+  tActor::Done();
+}
