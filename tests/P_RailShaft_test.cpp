@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "M_Vector.h"
@@ -69,8 +70,13 @@ TEST_F(RailShaft, StartsOneOrbitCameraAheadOnTheLineOfFire) {
   EXPECT_NEAR(Shaft->IPos.X, 400 * AgeBefore / 10, 1e-4);
   EXPECT_EQ(Shaft->IPos.Y, 0);
   EXPECT_EQ(Shaft->IPos.Z, 100);
-  while (Level->Effects.GetTotalItems() > OrbitsIn(Level)) Step();
-  EXPECT_EQ(OrbitsIn(Level), 1);
+  // No second orbit starts while the shaft lives.
+  int32_t MostOrbits = 1;
+  while (Level->Effects.GetTotalItems() > OrbitsIn(Level)) {
+    Step();
+    MostOrbits = std::max(MostOrbits, OrbitsIn(Level));
+  }
+  EXPECT_EQ(MostOrbits, 1);
 }
 
 TEST_F(RailShaft, TestsTheTerrainAtItsMuzzleOnly) {

@@ -18,19 +18,6 @@ namespace weapon_scene {
 
 inline constexpr float Dt = 0.01f;
 
-// Stands in for the game's orbit camera, which the rail shaft starts by
-// name, while the class table has none; it only records its parameters.
-class tOrbitCameraStandIn : public tEffect {
-  Q_CLASS(tOrbitCameraStandIn, tEffect)
-public:
-  void Init(const std::string& Params) override {
-    tEffect::Init(Params);
-    Target = Params;
-  }
-  void Render() override {}
-  std::string Target;
-};
-
 class WeaponScene : public LevelScene {
 protected:
   void SetUp() override {
@@ -41,9 +28,6 @@ protected:
     for (const char* Folder : {"textures", "sounds"})
       fs::copy(std::string(QUENDARVIK_GAME_DIR) + "/data/" + Folder, Files.Data + "/" + Folder, Options);
     Files.Mirror();
-    tQClass Known;
-    if (!TheLinker->FindClass("tFXOrbitCamera", Known))
-      TheLinker->AddClass(tOrbitCameraStandIn::StaticClass(CT_SpawnableConstructor));
     Music.emplace(Files);
     Audio = static_cast<tAudioSubSystem*>(Make("tAudioSystem"));
     Engine->Audio = Audio;
