@@ -30,7 +30,8 @@ const std::string INIText =
     "[Renderer]\r\nOSRenderingLayer=tWindowsRenderingLayer\r\nPrimaryRenderingTarget=tPrimaryRenderingTarget\r\n"
     "GeometryServer=tRGeometryServer\r\n\r\n[Console]\r\nFont=DejaVu Sans Mono\r\n\r\n"
     "[GUI]\r\nFontManipulator=tWindowsTTFManipulator\r\nDesktop=tGUIDesktop\r\n\r\n"
-    "[ResourcesCache]\r\nTexturesCachingDir=Cache\\Textures\\\r\nShadersCachingDir=Cache\\Shaders\\\r\n";
+    "[ResourcesCache]\r\nTexturesCachingDir=Cache\\Textures\\\r\nShadersCachingDir=Cache\\Shaders\\\r\n"
+    "WaveformsCachingDir=Cache\\Waveforms\\\r\n";
 
 // The data folder the build generated the binary content into.
 std::filesystem::path GeneratedData() { return std::filesystem::path(QUENDRVK_BINARY).parent_path().parent_path(); }

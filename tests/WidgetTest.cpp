@@ -4,6 +4,31 @@
 #include <filesystem>
 
 #include "ChildProcess.h"
+#include "O_AudioSubSystem.h"
+#include "O_Console.h"
+#include "O_Engine.h"
+#include "O_Linker.h"
+#include "O_World.h"
+
+void WidgetTest::StartAudio() {
+  Music.emplace(GUI.Files);
+  Audio = static_cast<tAudioSubSystem*>(Linker->InstantiateClassByName("tAudioSystem", ""));
+  Engine->Audio = Audio;
+}
+
+void WidgetTest::TearDown() {
+  if (Engine->World) tQObject::DisposeObject(Engine->World);
+  if (Audio) {
+    Engine->Audio = nullptr;
+    tQObject::DisposeObject(Audio);
+  }
+  Music.reset();
+}
+
+std::vector<std::string> WidgetTest::RunQueued(int32_t Ticks) {
+  for (int32_t I = 0; I < Ticks; ++I) Console->Tick(0.01f);
+  return GUI.Vars.TakeShown();
+}
 
 tTestTexture WidgetTexture(const std::string& Name) {
   const std::string File = ReadFile(std::filesystem::path(QUENDRVK_BINARY).parent_path().parent_path() /

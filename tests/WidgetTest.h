@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "TestGUI.h"
+#include "TestMusicLibrary.h"
+
+class tAudioSubSystem;
 
 // One generated 32-bit texture, row 0 at the top.
 struct tTestTexture {
@@ -37,6 +41,11 @@ class WidgetTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { SDL_InitSubSystem(SDL_INIT_VIDEO); }
   static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+  // The world made by sounds, then the sound.
+  void TearDown() override;
+  // The real audio subsystem (OpenAL's null output under the tests) with the
+  // music library in the game folder, as Engine->Audio.
+  void StartAudio();
   // Loads one layout of the given objects as "UI/Test.gui".
   void Layout(const std::string& Objects) { GUI.AddGUI("UI/Test.gui", Objects); }
   // Presses and releases the left button at window pixel (X, Y).
@@ -46,5 +55,10 @@ protected:
     GUI.Step();
   }
 
+  // The texts the console showed since the last call, after Ticks console ticks ran the queued lines.
+  std::vector<std::string> RunQueued(int32_t Ticks = 5);
+
   tTestGUI GUI;
+  std::optional<tTestMusicLibrary> Music;
+  tAudioSubSystem* Audio = nullptr;
 };
