@@ -102,6 +102,10 @@ TEST_F(WidgetButtons, ACheckBoxTogglesItsVariableAndFollowsTheConsole) {
     EXPECT_EQ(Box->IsChecked(), Initial);
     EXPECT_EQ(Box->GetShader(), Initial ? Box->CheckedShader : Box->UncheckedShader);
     ClickAt(105, 105);
+    // The widget's own write is not echoed back into the variable tick after tick.
+    GUI.Step();
+    GUI.Step();
+    EXPECT_FALSE(EngineVars->IsModified("Sound"));
     EXPECT_EQ(Box->IsChecked(), !Initial);
     EXPECT_EQ(BoolVar("Sound"), !Initial);
     EXPECT_EQ(Box->GetShader(), Initial ? Box->UncheckedShader : Box->CheckedShader);
