@@ -180,3 +180,44 @@ TEST_F(WidgetButtons, CheckBoxesAndRadioButtonsLookLikeTheirStates) {
 }
 
 }  // namespace
+
+namespace {
+
+// A push button's caption is placed for a 600-pixel-high window and scaled by
+// the window's height: its text stands 20 pixels below the button's top on
+// 600 pixels and 27 on 768 (32 × 600 / 768 = 25 rounds to 25, so the caption
+// moves up by 25 - 12 instead of 32 - 12).
+class WidgetCaptions : public ::testing::TestWithParam<int32_t> {
+protected:
+  static void SetUpTestSuite() { SDL_InitSubSystem(SDL_INIT_VIDEO); }
+  static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+};
+
+// The lowest row of dark caption pixels inside the rectangle (the desktop around it is black too).
+int32_t LowestDarkRow(const std::vector<tRGB8>& Frame, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
+  int32_t Lowest = -1;
+  for (int32_t Y = Top; Y < Bottom; ++Y)
+    for (int32_t X = Left; X < Right; ++X) {
+      const tRGB8 P = Frame[Y * tTestGUI::Width + X];
+      if (P.R + P.G + P.B < 120) Lowest = Y;
+    }
+  return Lowest;
+}
+
+TEST_P(WidgetCaptions, APushButtonsCaptionFollowsTheWindowHeight) {
+  const int32_t WindowHeight = GetParam();
+  tTestGUI GUI(true, 1024, WindowHeight);
+  // Frames are the window's lowest 600 rows; the button's top is at window row 400.
+  GUI.AddGUI("UI/Test.gui", "GUIObject \"tGUIPushButton\" { Param \"0.1 " + std::to_string(400.0 / WindowHeight) +
+                                " 0.2 " + std::to_string(60.0 / WindowHeight) + " HHHH\" }\r\n");
+  GUI.WM->SetCursorForm(CFORM_NOCURSOR);
+  GUI.MoveMouse(900, 100);
+  const int32_t Top = 400 - (WindowHeight - tTestGUI::Height);
+  const int32_t Baseline = LowestDarkRow(GUI.Frame(), 104, Top + 1, 300, Top + 59) - Top;
+  // Capital letters stand on the baseline, which the device draws 40 pixels below the caption's Y.
+  EXPECT_NEAR(Baseline, WindowHeight == 600 ? 20 : 27, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, WidgetCaptions, ::testing::Values(600, 768));
+
+}  // namespace
