@@ -31,32 +31,16 @@ tPixel TreePixel(int32_t X, int32_t Y, uint32_t& Seed) {
 }  // namespace
 
 void GenerateTrees(tContentWriter& Writer) {
-  constexpr uint32_t HeaderSize = 54, PixelBytes = Size * Size * 4;
-  std::vector<uint8_t> File;
-  PutText(File, "BM");
-  PutU32(File, HeaderSize + PixelBytes);
-  PutU32(File, 0);
-  PutU32(File, HeaderSize);
-  PutU32(File, 40);  // the information header
-  PutU32(File, Size);
-  PutU32(File, Size);
-  PutU16(File, 1);
-  PutU16(File, 32);
-  PutU32(File, 0);  // not compressed
-  PutU32(File, PixelBytes);
-  PutU32(File, 2835);  // 72 dots an inch
-  PutU32(File, 2835);
-  PutU32(File, 0);
-  PutU32(File, 0);
   std::vector<tPixel> Picture;
   uint32_t Seed = 0x7EE5u;
   for (int32_t Y = 0; Y < Size; ++Y)
     for (int32_t X = 0; X < Size; ++X) Picture.push_back(TreePixel(X, Y, Seed));
+  std::vector<uint8_t> Pixels;
   for (int32_t Y = Size - 1; Y >= 0; --Y) {
     for (int32_t X = 0; X < Size; ++X) {
       const tPixel& P = Picture[Y * Size + X];
-      for (const uint8_t Byte : {P.B, P.G, P.R, P.A}) PutU8(File, Byte);
+      for (const uint8_t Byte : {P.B, P.G, P.R, P.A}) PutU8(Pixels, Byte);
     }
   }
-  Writer.Write("tree/tree.bmp", File);
+  Writer.Write("tree/tree.bmp", MakeBMP32(Size, Size, Pixels));
 }

@@ -22,3 +22,5 @@ void GenerateCursors(tContentWriter& Writer);
 void GenerateWeapons(tContentWriter& Writer);
 // The game's textures, the announcer's voice and the pickups' sounds.
 void GenerateGame(tContentWriter& Writer);
+// The widgets' textures and the buttons' click (GenInterface).
+void GenerateInterface(tContentWriter& Writer);
