@@ -20,6 +20,7 @@
 #include "I_Desktop.h"
 #include "I_Region.h"
 #include "I_Responder.h"
+#include "I_StdConsole.h"
 #include "I_View.h"
 #include "I_WindowManager.h"
 #include "L_QSSLoader.h"
@@ -113,6 +114,7 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tGUIRegion::StaticClass(CT_SpawnableConstructor));           // 45
   Linker.AddClass(tGUIView::StaticClass(CT_SpawnableConstructor));             // 46
   Linker.AddClass(tGUIDesktop::StaticClass());                                 // 47
+  Linker.AddClass(tGUIStdConsole::StaticClass(CT_SpawnableConstructor));       // 70
   Linker.AddClass(tPrimaryRenderingTarget::StaticClass());                     // 71
   Linker.AddClass(tOGLRenderDevice::StaticClass());                            // 72
   Linker.AddClass(tRGeometryServer::StaticClass());                            // 73
