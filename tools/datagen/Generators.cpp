@@ -7,6 +7,7 @@ const std::vector<tGenerator>& AllGenerators() {
       GenerateMusic,
       GenerateSky,
       GenerateCursors,
+      GenerateInterface,
   };
   return List;
 }

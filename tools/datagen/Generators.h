@@ -18,3 +18,5 @@ void GenerateMusic(tContentWriter& Writer);
 void GenerateSky(tContentWriter& Writer);
 // The user interface's mouse cursors (GenCursors).
 void GenerateCursors(tContentWriter& Writer);
+// The widgets' textures and the buttons' click (GenInterface).
+void GenerateInterface(tContentWriter& Writer);
