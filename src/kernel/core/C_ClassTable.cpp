@@ -23,6 +23,7 @@
 #include "I_Checkable.h"
 #include "I_Desktop.h"
 #include "I_HorizontalSplitter.h"
+#include "I_InputLine.h"
 #include "I_Panel.h"
 #include "I_PushButton.h"
 #include "I_RadioButton.h"
@@ -135,6 +136,7 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tGUIRadioButton::StaticClass(CT_SpawnableConstructor));      // 57
   Linker.AddClass(tGUIRadioGroup::StaticClass(CT_SpawnableConstructor));       // 58
   Linker.AddClass(tGUICheckBox::StaticClass(CT_SpawnableConstructor));         // 59
+  Linker.AddClass(tGUIInputLine::StaticClass(CT_SpawnableConstructor));        // 61
   Linker.AddClass(tGUIStdConsole::StaticClass(CT_SpawnableConstructor));       // 70
   Linker.AddClass(tPrimaryRenderingTarget::StaticClass());                     // 71
   Linker.AddClass(tOGLRenderDevice::StaticClass());                            // 72

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Globals.h"
+#include "I_InputLine.h"
 #include "M_Matrix.h"
 #include "O_Console.h"
 #include "O_Engine.h"
@@ -22,7 +23,7 @@ Q_DEFINE_CLASS(tGUIStdConsole, tGUIView)
 namespace {
 
 constexpr uint32_t GL_QUADS_PRIMITIVE = 7;
-constexpr uint8_t KeyBack = 8, KeyTab = 9, KeyReturn = 13, KeyShift = 16, KeyEscape = 27, KeyLeft = 37, KeyUp = 38,
+constexpr uint8_t KeyBack = 8, KeyTab = 9, KeyReturn = 13, KeyEscape = 27, KeyLeft = 37, KeyUp = 38,
                   KeyDown = 40, KeyBackQuote = 192;
 
 // The console view that owns "CloseConsole"; nil while none lives.
@@ -133,8 +134,7 @@ bool tGUIStdConsole::GUI_Key(uint8_t Key, bool KeyState) {
   tConsoleCommandsHistory* History = Console->GetCommandsHistory();
   if (IsKeyAlphaNumeric(Key)) {
     if (static_cast<int32_t>(TextBuffer.size()) < MaxLineLength()) {
-      const bool Shift = Engine->Viewport->GetInputDevice()->Keys[KeyShift];
-      TextBuffer += Shift ? TranslateShiftKey[Key] : TranslateKey[Key];
+      TextBuffer += tGUIInputLine::TypedCharacter(Key);
     }
     History->SetCurrentCommand(TextBuffer);
     return false;
