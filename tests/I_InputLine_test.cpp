@@ -9,6 +9,7 @@
 
 #include "ChildProcess.h"
 #include "O_VarsManager.h"
+#include "TextWidgetTest.h"
 #include "Validators.h"
 #include "WidgetTest.h"
 
@@ -68,10 +69,7 @@ protected:
     EngineVars->GetVar("LineText", S);
     return S;
   }
-  void Type(SDL_Scancode Code) {
-    GUI.Key(Code, true);
-    GUI.Key(Code, false);
-  }
+  void Type(SDL_Scancode Code) { TypeKey(GUI, Code); }
   void Over() { GUI.MoveMouse(150, 75); }
 };
 

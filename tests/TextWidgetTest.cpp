@@ -27,6 +27,9 @@ void TypeText(tTestGUI& GUI, const std::string& Text) {
     if (Ch == '/') Code = SDL_SCANCODE_SLASH;
     if (Ch == '\\') Code = SDL_SCANCODE_BACKSLASH;
     if (Code == SDL_SCANCODE_UNKNOWN) throw std::invalid_argument(std::string("no key types ") + Ch);
+    const bool Shift = Ch >= 'A' && Ch <= 'Z';
+    if (Shift) GUI.Key(SDL_SCANCODE_LSHIFT, true);
     TypeKey(GUI, Code);
+    if (Shift) GUI.Key(SDL_SCANCODE_LSHIFT, false);
   }
 }

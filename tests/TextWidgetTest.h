@@ -20,7 +20,6 @@ public:
 // Registers the stand-in under the scroller's name unless a scroller exists.
 void RegisterScrollerUnlessKnown(tObjectsLinker& Linker);
 
-// Presses and releases the key of each character of Text (letters typed
-// without Shift come out in lower case).
+// Presses and releases the key of each character of Text, capitals with Shift.
 void TypeText(tTestGUI& GUI, const std::string& Text);
 void TypeKey(tTestGUI& GUI, SDL_Scancode Code);
