@@ -31,8 +31,9 @@ public:
   // The item of the shown row under the mouse (0: none); its label goes to the bound variable.
   virtual void UpdateCurrentItem();
 
-  // Makes the vertical scroller of a widget of W × H pixels and adds it to
-  // Owner: along the right edge, TopFraction of the window below the top.
+  // Makes Owner's vertical scroller, by class name, and adds it as Owner's
+  // child: 20 pixels wide along its right edge, TopFraction of the window
+  // below its top, as high as Owner less 7 pixels.
   static void AddScroller(tGUIView* Owner, const char* TopFraction);
 
   int32_t CurrentItem = 0;  // 1-based; 0 for none
