@@ -28,7 +28,6 @@ void tGUIListBox::Init(const std::string& Param) {
   SetShader(LoadShader("interface\\shaders\\listbox.shader"));
   BarShader = LoadShader("interface\\shaders\\bar.shader");
   BarGeometry = Engine->Renderer->VertexArrayManager->AllocateVA(4, 3, GN_FALSE, PRIM_QUADS);
-  TotalItems = 0;
   CurrentItem = 0;
   Offset = 0;
   for (uint8_t Key : {KeyWheelUp, KeyWheelDown, KeyUp, KeyDown}) FKeyFilter.set(Key);

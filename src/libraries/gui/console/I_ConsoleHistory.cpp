@@ -14,7 +14,7 @@ void tGUIConsoleHistory::Render() {
   TotalItems = std::min({Messages->GetTotalMessages(), MaxTextItems, ItemsVisible()});
   TotalItems = std::max(TotalItems, 0);
   CurrentItem = TotalItems;
-  Offset = 0;
+  Offset = 0;  // every message taken fits
   for (int32_t I = 1; I <= TotalItems; ++I) {
     const tConsoleMessage Message = Messages->GetMessage(TotalItems - I + 1);
     TextItems[I - 1] = {Message.Msg, "", Message.MsgColor, Message.MsgColor};
