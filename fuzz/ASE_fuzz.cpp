@@ -18,28 +18,10 @@
 
 Q_DEFINE_MESH_LOADING_ENVIRONMENT
 
-namespace {
-
-struct tRefused {};
-
-class tThrowingLogger : public tCoreLogger {
-public:
-  [[noreturn]] void DoFatal(const std::string&) override { throw tRefused(); }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size > 65536) return 0;
   WriteFuzzFile("input.ase", Data, Size);
-  static tLoggingDevice* FolderLogger = Logger;  // kept, as the file system's trail refers to it
-  (void)FolderLogger;
-  static tThrowingLogger* Log = [] {
-    auto* L = new tThrowingLogger;
-    L->Init("", LOG_DISABLED);
-    return L;
-  }();
-  Logger = Log;
+  UseThrowingLogger();
   static auto* Setting = new tMeshLoadingEnvironment<tOneShaderManager>;  // kept for the whole run
   (void)Setting;
   tIFileMapper Stream;

@@ -1,6 +1,7 @@
 // The set-up the file fuzz targets share: a silent logger, the OS services and
 // a virtual file system over a fresh data folder under /tmp, removed when the
-// fuzzer ends, and a way to put the input into a file of that folder.
+// fuzzer ends, a way to put the input into a file of that folder, and a
+// logger whose fatal path throws.
 #pragma once
 
 #include <sys/stat.h>
@@ -44,4 +45,27 @@ inline void WriteFuzzFile(const std::string& Name, const uint8_t* Data, size_t S
   if (!F) abort();
   if (Size && fwrite(Data, 1, Size, F) != Size) abort();
   fclose(F);
+}
+
+// What a loader's fatal path throws in the fuzz targets that install the
+// throwing logger, so that one refused input does not end the fuzzer.
+struct tRefused {};
+
+class tThrowingLogger : public tCoreLogger {
+public:
+  [[noreturn]] void DoFatal(const std::string&) override { throw tRefused(); }
+};
+
+// Makes the throwing logger the global one, after the data folder exists. The
+// data folder's own logger is kept reachable, as the file system's trail
+// refers to it.
+inline void UseThrowingLogger() {
+  static tLoggingDevice* FolderLogger = (FuzzDataFolder(), Logger);
+  (void)FolderLogger;
+  static tThrowingLogger* Log = [] {
+    auto* L = new tThrowingLogger;
+    L->Init("", LOG_DISABLED);
+    return L;
+  }();
+  Logger = Log;
 }

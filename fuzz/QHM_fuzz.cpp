@@ -17,13 +17,6 @@
 
 namespace {
 
-struct tRefused {};
-
-class tThrowingLogger : public tCoreLogger {
-public:
-  [[noreturn]] void DoFatal(const std::string&) override { throw tRefused(); }
-};
-
 // Takes every parameter but the shader names, which need a resources manager.
 class tFuzzHeightMap : public tHeightMapResource {
   Q_CLASS(tFuzzHeightMap, tHeightMapResource)
@@ -47,12 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     return true;
   }();
   (void)RawWritten;
-  static tThrowingLogger* Log = [] {
-    auto* L = new tThrowingLogger;
-    L->Init("", LOG_DISABLED);
-    return L;
-  }();
-  Logger = Log;
+  UseThrowingLogger();
   tIFileMapper Stream;
   Stream.Init("input.qhm", FSTREAM_HALTONERRORS);
   tParser* P = Stream.GetParser();

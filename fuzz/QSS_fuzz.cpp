@@ -14,28 +14,10 @@
 #include "P_XQML.h"
 #include "R_OGLShaderResource.h"
 
-namespace {
-
-struct tRefused {};
-
-class tThrowingLogger : public tCoreLogger {
-public:
-  [[noreturn]] void DoFatal(const std::string&) override { throw tRefused(); }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1 || Size > 65536) return 0;  // an empty text is fatal for the tokenizer by design
   WriteFuzzFile("input.shader", Data, Size);
-  static tLoggingDevice* FolderLogger = Logger;  // kept, as the file system's trail refers to it
-  (void)FolderLogger;
-  static tThrowingLogger* Log = [] {
-    auto* L = new tThrowingLogger;
-    L->Init("", LOG_DISABLED);
-    return L;
-  }();
-  Logger = Log;
+  UseThrowingLogger();
   tIFileMapper Stream;
   Stream.Init("input.shader", FSTREAM_HALTONERRORS);
   tParser* P = Stream.GetParser();
