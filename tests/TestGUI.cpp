@@ -30,12 +30,19 @@ const std::string INIText =
     "[Renderer]\r\nOSRenderingLayer=tWindowsRenderingLayer\r\nPrimaryRenderingTarget=tPrimaryRenderingTarget\r\n"
     "GeometryServer=tRGeometryServer\r\n\r\n[Console]\r\nFont=DejaVu Sans Mono\r\n\r\n"
     "[GUI]\r\nFontManipulator=tWindowsTTFManipulator\r\nDesktop=tGUIDesktop\r\n\r\n"
-    "[ResourcesCache]\r\nTexturesCachingDir=Cache\\Textures\\\r\nShadersCachingDir=Cache\\Shaders\\\r\n";
+    "[ResourcesCache]\r\nTexturesCachingDir=Cache\\Textures\\\r\nShadersCachingDir=Cache\\Shaders\\\r\n"
+    "WaveformsCachingDir=Cache\\Waveforms\\\r\n";
 
 // The data folder the build generated the binary content into.
 std::filesystem::path GeneratedData() { return std::filesystem::path(QUENDRVK_BINARY).parent_path().parent_path(); }
 
 }  // namespace
+
+void tTestGUI::CopyFolder(const std::filesystem::path& Root, const std::string& Folder) {
+  for (const auto& Entry : std::filesystem::recursive_directory_iterator(Root / Folder))
+    if (Entry.is_regular_file())
+      Files.Make(std::filesystem::relative(Entry.path(), Root).generic_string(), ReadFile(Entry.path()));
+}
 
 void tProbeView::Done() {
   Note("Done");
@@ -116,12 +123,10 @@ tTestGUI::tTestGUI(bool Start, int32_t WindowWidth, int32_t WindowHeight) {
   GUIEvents.clear();
   Files.Make("StdConfig/engine.ini", INIText);
   Files.Make("shaders/empty.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n");
-  for (const char* Cursor : {"arrow", "sizenwse", "sizeall"}) {
-    const std::string Shader = std::string("interface/shaders/cursors/") + Cursor + ".shader";
-    const std::string Image = std::string("interface/textures/cursors/") + Cursor + ".bmp";
-    Files.Make(Shader, ReadFile(QUENDARVIK_SOURCE_DIR "/data/" + Shader));
-    Files.Make(Image, ReadFile(GeneratedData() / Image));
-  }
+  // The interface's shaders as committed, its textures and sounds as the build generated them.
+  CopyFolder(std::filesystem::path(QUENDARVIK_SOURCE_DIR "/data"), "interface/shaders");
+  CopyFolder(GeneratedData(), "interface/textures");
+  CopyFolder(GeneratedData(), "sounds/interface");
   Files.Mirror();
   TheLinker = NewObject<tObjectsLinker>();
   Linker = TheLinker;

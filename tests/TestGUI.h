@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -132,4 +133,6 @@ public:
 
 private:
   void PumpEvents();
+  // Copies the files under Root/Folder into the data folder at the same relative paths.
+  void CopyFolder(const std::filesystem::path& Root, const std::string& Folder);
 };

@@ -31,3 +31,9 @@ void PutU16(std::vector<uint8_t>& Out, uint16_t Value);
 void PutU32(std::vector<uint8_t>& Out, uint32_t Value);
 void PutF32(std::vector<uint8_t>& Out, float Value);
 void PutText(std::vector<uint8_t>& Out, const std::string& Text);
+
+// A 32-bit BMP file (blue, green, red, alpha) of Width × Height pixels; Pixels
+// holds the rows from the bottom up, 4 bytes a pixel, as the file stores them.
+std::vector<uint8_t> MakeBMP32(int Width, int Height, const std::vector<uint8_t>& Pixels);
+// A 16-bit mono PCM wave file (the canonical 44-byte header) of the samples (-1 .. 1).
+std::vector<uint8_t> MakeWAV16(uint32_t SampleRate, const std::vector<float>& Samples);

@@ -41,25 +41,9 @@ bool InShape(const std::vector<tPolygon>& Shape, int X, int Y) {
   return false;
 }
 
-// The BMP bytes: a 54-byte header, then rows from the bottom up, BGRA.
+// The BMP bytes: rows from the bottom up, BGRA.
 std::vector<uint8_t> CursorBitmap(const std::vector<tPolygon>& Shape) {
   std::vector<uint8_t> Out;
-  const uint32_t PixelBytes = Size * Size * 4;
-  PutText(Out, "BM");
-  PutU32(Out, 54 + PixelBytes);
-  PutU32(Out, 0);
-  PutU32(Out, 54);
-  PutU32(Out, 40);
-  PutU32(Out, Size);
-  PutU32(Out, Size);
-  PutU16(Out, 1);
-  PutU16(Out, 32);
-  PutU32(Out, 0);  // no compression
-  PutU32(Out, PixelBytes);
-  PutU32(Out, 2835);  // 72 dots per inch
-  PutU32(Out, 2835);
-  PutU32(Out, 0);
-  PutU32(Out, 0);
   for (int Y = Size - 1; Y >= 0; --Y)
     for (int X = 0; X < Size; ++X) {
       const bool Fill = InShape(Shape, X, Y);
@@ -72,7 +56,7 @@ std::vector<uint8_t> CursorBitmap(const std::vector<tPolygon>& Shape) {
       PutU8(Out, Grey);
       PutU8(Out, Fill || Edge ? 255 : 0);  // the outline is the black ring around the fill
     }
-  return Out;
+  return MakeBMP32(Size, Size, Out);
 }
 
 const std::vector<tPolygon> Arrow = {{{3, 3}, {3, 23}, {8, 18}, {12, 27}, {15, 26}, {11, 17}, {18, 17}}};

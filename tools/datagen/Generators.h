@@ -20,3 +20,5 @@ void GenerateSky(tContentWriter& Writer);
 void GenerateCursors(tContentWriter& Writer);
 // The weapons' and projectiles' sprites and sounds.
 void GenerateWeapons(tContentWriter& Writer);
+// The widgets' textures and the buttons' click (GenInterface).
+void GenerateInterface(tContentWriter& Writer);

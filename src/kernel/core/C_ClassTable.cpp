@@ -17,9 +17,20 @@
 #include "G_Classes.h"
 #include "L_ASELoader.h"
 #include "I_Atom.h"
+#include "I_BorderPanel.h"
+#include "I_Button.h"
+#include "I_CheckBox.h"
+#include "I_Checkable.h"
 #include "I_Desktop.h"
+#include "I_HorizontalSplitter.h"
+#include "I_Panel.h"
+#include "I_PushButton.h"
+#include "I_RadioButton.h"
+#include "I_RadioGroup.h"
 #include "I_Region.h"
 #include "I_Responder.h"
+#include "I_StaticPanel.h"
+#include "I_VerticalSplitter.h"
 #include "I_View.h"
 #include "I_WindowManager.h"
 #include "L_QSSLoader.h"
@@ -113,6 +124,16 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tGUIRegion::StaticClass(CT_SpawnableConstructor));           // 45
   Linker.AddClass(tGUIView::StaticClass(CT_SpawnableConstructor));             // 46
   Linker.AddClass(tGUIDesktop::StaticClass());                                 // 47
+  Linker.AddClass(tGUIPanel::StaticClass(CT_SpawnableConstructor));            // 48
+  Linker.AddClass(tGUIBorderPanel::StaticClass(CT_SpawnableConstructor));      // 49
+  Linker.AddClass(tGUIStaticPanel::StaticClass(CT_SpawnableConstructor));      // 50
+  Linker.AddClass(tGUIVerticalSplitter::StaticClass(CT_SpawnableConstructor)); // 51
+  Linker.AddClass(tGUIHorizontalSplitter::StaticClass(CT_SpawnableConstructor));// 52
+  Linker.AddClass(tGUIButton::StaticClass(CT_SpawnableConstructor));           // 55
+  Linker.AddClass(tGUIPushButton::StaticClass(CT_SpawnableConstructor));       // 56
+  Linker.AddClass(tGUIRadioButton::StaticClass(CT_SpawnableConstructor));      // 57
+  Linker.AddClass(tGUIRadioGroup::StaticClass(CT_SpawnableConstructor));       // 58
+  Linker.AddClass(tGUICheckBox::StaticClass(CT_SpawnableConstructor));         // 59
   Linker.AddClass(tPrimaryRenderingTarget::StaticClass());                     // 71
   Linker.AddClass(tOGLRenderDevice::StaticClass());                            // 72
   Linker.AddClass(tRGeometryServer::StaticClass());                            // 73
@@ -144,4 +165,6 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tCubeTexture::StaticClass());
   Linker.AddClass(tOGLShaderResource::StaticClass());
   Linker.AddClass(tOGLMeshResource::StaticClass());
+  // The common base of check boxes and radio buttons, made by name only to be refused.
+  Linker.AddClass(tGUICheckable::StaticClass(CT_SpawnableConstructor));
 }
