@@ -3,6 +3,8 @@
 #include "A_Announcer.h"
 #include "G_Particle.h"
 #include "G_Weapon.h"
+#include "I_3DModel.h"
+#include "I_About.h"
 #include "O_Linker.h"
 #include "P_Plasma.h"
 #include "P_RailShaft.h"
@@ -17,6 +19,8 @@
 // the places of classes still to come are left out.
 void RegisterGameClasses(tLinker& Linker) {
   Linker.AddClass(tAnnouncer::StaticClass(CT_SpawnableConstructor));  // 5
+  Linker.AddClass(tGUIAboutBox::StaticClass(CT_SpawnableConstructor));  // 9
+  Linker.AddClass(tGUI3DModel::StaticClass(CT_SpawnableConstructor));   // 10
   Linker.AddClass(tMipTerrain::StaticClass(CT_SpawnableConstructor));  // 11
   Linker.AddClass(tHeightMapResource::StaticClass());                 // 12
   Linker.AddClass(tParticleProjectile::StaticClass(CT_SpawnableConstructor));  // 13

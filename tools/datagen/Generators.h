@@ -22,3 +22,5 @@ void GenerateCursors(tContentWriter& Writer);
 void GenerateWeapons(tContentWriter& Writer);
 // The widgets' textures and the buttons' click (GenInterface).
 void GenerateInterface(tContentWriter& Writer);
+// The game widgets' textures (GenGameWidgets).
+void GenerateGameWidgets(tContentWriter& Writer);
