@@ -2,12 +2,13 @@
 // rectangle with the widget's own perspective (and the world's projection
 // and viewport as they were afterwards), the spin that follows time whatever
 // the step, the drag with the mouse, the mesh that follows a bound variable,
-// and the sizes refused.
+// the sizes refused, and the about screen's layout that shows the model.
 #include "I_3DModel.h"
 
 #include <gtest/gtest.h>
 
 #include "ChildProcess.h"
+#include "I_About.h"
 #include "M_Matrix.h"
 #include "O_Mesh.h"
 #include "R_GLEntryPoints.h"
@@ -192,6 +193,36 @@ TEST_F(Widget3DModel, ThePanelUpdateNeedsNoShader) {
   EXPECT_EQ(M->GetShader(), nullptr);
   const tChildResult R = RunInChild([&] { M->Update(); });
   EXPECT_EQ(R.ExitCode, 0) << R.Err;
+}
+
+TEST_F(Widget3DModel, TheAboutScreenShowsTheBubblesTheTurningModelAndACloseButton) {
+  GUI.Make("UI/About.gui", ReadFile(QUENDARVIK_SOURCE_DIR "/data/UI/About.gui"));
+  GUI.Make("box/boulder_normals.ase", SquareMesh());
+  Console->SendCommand("AddGUI UI\\About.gui", true);
+  auto* Box = dynamic_cast<tGUIAboutBox*>(GUI.View("About"));
+  auto* M = dynamic_cast<tGUI3DModel*>(GUI.View("AboutModel"));
+  ASSERT_NE(Box, nullptr);
+  ASSERT_NE(M, nullptr);
+  EXPECT_EQ(M->GetParentAtom(), Box);
+  EXPECT_EQ(M->GetMesh()->GetFileName(), "BOX\\BOULDER_NORMALS.ASE");
+  EXPECT_EQ(M->GetSize(), 5);
+  EXPECT_EQ((std::vector<int32_t>{M->X, M->Y, M->W, M->H}), (std::vector<int32_t>{240, 120, 320, 300}));
+  const std::vector<tRGB8> Frame = GUI.Frame();
+  // The square of side 5 is a quarter of the model's height across, in its middle.
+  const tRGB8 Face = Frame[270 * tTestGUI::Width + 400];
+  int32_t FaceRows = 0;
+  for (int32_t Y = 200; Y < 340; ++Y) FaceRows += Frame[Y * tTestGUI::Width + 400] == Face;
+  EXPECT_NEAR(FaceRows, 75, 12);  // bubbles in front may hide a few rows
+  const auto Lit = std::count_if(Frame.begin(), Frame.end(), [](const tRGB8& P) { return P.B > 100; });
+  EXPECT_GT(Lit, 300 * 16 * 16 / 4);
+  tGUIView* Close = GUI.View("AboutClose");
+  ASSERT_NE(Close, nullptr);
+  ASSERT_EQ(Close->GetCommandsUsed(), 1);
+  EXPECT_EQ(Close->GetCommand(1), "CloseView About");
+  Console->SendCommand(Close->GetCommand(1), true);
+  GUI.Step();
+  EXPECT_EQ(GUI.View("About"), nullptr);
+  EXPECT_EQ(GUI.View("AboutModel"), nullptr);
 }
 
 }  // namespace
