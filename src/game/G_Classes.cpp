@@ -8,6 +8,8 @@
 #include "G_Particle.h"
 #include "G_Pickup.h"
 #include "G_Weapon.h"
+#include "I_3DModel.h"
+#include "I_About.h"
 #include "LostTheMatch.h"
 #include "O_Linker.h"
 #include "P_Credits.h"
@@ -28,16 +30,18 @@ void RegisterGameClasses(tLinker& Linker) {
   Linker.AddClass(tMeshActor::StaticClass(CT_SpawnableConstructor));              // 3
   Linker.AddClass(tAnnouncer::StaticClass(CT_SpawnableConstructor));              // 5
   Linker.AddClass(tLostTheMatchAnnouncer::StaticClass(CT_SpawnableConstructor));  // 6
-  Linker.AddClass(tMipTerrain::StaticClass(CT_SpawnableConstructor));  // 11
+  Linker.AddClass(tGUIAboutBox::StaticClass(CT_SpawnableConstructor));            // 9
+  Linker.AddClass(tGUI3DModel::StaticClass(CT_SpawnableConstructor));             // 10
+  Linker.AddClass(tMipTerrain::StaticClass(CT_SpawnableConstructor));             // 11
   Linker.AddClass(tHeightMapResource::StaticClass());                             // 12
-  Linker.AddClass(tParticleProjectile::StaticClass(CT_SpawnableConstructor));  // 13
-  Linker.AddClass(tShellProjectile::StaticClass(CT_SpawnableConstructor));     // 14
-  Linker.AddClass(tPlasmaProjectile::StaticClass(CT_SpawnableConstructor));    // 15
-  Linker.AddClass(tRailShaft::StaticClass(CT_SpawnableConstructor));           // 16
-  Linker.AddClass(tWeapon::StaticClass(CT_SpawnableConstructor));              // 17
-  Linker.AddClass(tPulseGun::StaticClass(CT_SpawnableConstructor));            // 18
-  Linker.AddClass(tPlasmaGun::StaticClass(CT_SpawnableConstructor));           // 19
-  Linker.AddClass(tRailGun::StaticClass(CT_SpawnableConstructor));             // 20
+  Linker.AddClass(tParticleProjectile::StaticClass(CT_SpawnableConstructor));     // 13
+  Linker.AddClass(tShellProjectile::StaticClass(CT_SpawnableConstructor));        // 14
+  Linker.AddClass(tPlasmaProjectile::StaticClass(CT_SpawnableConstructor));       // 15
+  Linker.AddClass(tRailShaft::StaticClass(CT_SpawnableConstructor));              // 16
+  Linker.AddClass(tWeapon::StaticClass(CT_SpawnableConstructor));                 // 17
+  Linker.AddClass(tPulseGun::StaticClass(CT_SpawnableConstructor));               // 18
+  Linker.AddClass(tPlasmaGun::StaticClass(CT_SpawnableConstructor));              // 19
+  Linker.AddClass(tRailGun::StaticClass(CT_SpawnableConstructor));                // 20
   Linker.AddClass(tFXOrbitCamera::StaticClass(CT_SpawnableConstructor));          // 21
   Linker.AddClass(tFXInfiniteOrbit::StaticClass(CT_SpawnableConstructor));        // 22
   Linker.AddClass(tBoxActor::StaticClass(CT_SpawnableConstructor));               // 23

@@ -10,6 +10,8 @@ const std::vector<tGenerator>& AllGenerators() {
       GenerateWeapons,
       GenerateGame,
       GenerateInterface,
+      GenerateInterface,
+      GenerateGameWidgets,
   };
   return List;
 }
