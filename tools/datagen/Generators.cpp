@@ -9,6 +9,7 @@ const std::vector<tGenerator>& AllGenerators() {
       GenerateCursors,
       GenerateWeapons,
       GenerateGame,
+      GenerateAircraft,
   };
   return List;
 }

@@ -22,3 +22,5 @@ void GenerateCursors(tContentWriter& Writer);
 void GenerateWeapons(tContentWriter& Writer);
 // The game's textures, the announcer's voice and the pickups' sounds.
 void GenerateGame(tContentWriter& Writer);
+// The aircraft's textures and the engine drone (GenAircraft).
+void GenerateAircraft(tContentWriter& Writer);
