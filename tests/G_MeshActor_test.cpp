@@ -50,7 +50,8 @@ TEST_F(MeshActorTest, TheGameClassesFollowTheEngineOnesInTheTableOrder) {
     return std::find(GameTable.begin(), GameTable.end(), A) < std::find(GameTable.begin(), GameTable.end(), B);
   });
   EXPECT_EQ(Registered, InOrder);
-  for (const char* Name : {"TPICKUP", "TCREDITSPICKUP", "TMESHACTOR", "TANNOUNCER", "TLOSTTHEMATCHANNOUNCER",
+  for (const char* Name : {"TPICKUP", "TCREDITSPICKUP", "TMESHACTOR", "TAIRPLANEACTOR", "TANNOUNCER",
+                           "TLOSTTHEMATCHANNOUNCER", "TPURSUITPLANE", "TBIPLANE",
                            "THEIGHTMAPRESOURCE", "TFXORBITCAMERA", "TFXINFINITEORBIT", "TBOXACTOR"})
     EXPECT_NE(std::find(Registered.begin(), Registered.end(), Name), Registered.end()) << Name;
 }

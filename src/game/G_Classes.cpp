@@ -4,6 +4,7 @@
 #include "BoxActor.h"
 #include "FX_InfiniteOrbit.h"
 #include "FX_OrbitCamera.h"
+#include "G_Aircraft.h"
 #include "G_MeshActor.h"
 #include "G_Particle.h"
 #include "G_Pickup.h"
@@ -18,6 +19,8 @@
 #include "P_Shell.h"
 #include "Q_HeightMap.h"
 #include "T_MipTerrain.h"
+#include "U_Biplane.h"
+#include "U_PursuitPlane.h"
 #include "W_PlasmaGun.h"
 #include "W_PulseGun.h"
 #include "W_RailGun.h"
@@ -28,8 +31,11 @@ void RegisterGameClasses(tLinker& Linker) {
   Linker.AddClass(tPickup::StaticClass(CT_SpawnableConstructor));                 // 1
   Linker.AddClass(tCreditsPickup::StaticClass(CT_SpawnableConstructor));          // 2
   Linker.AddClass(tMeshActor::StaticClass(CT_SpawnableConstructor));              // 3
+  Linker.AddClass(tAirplaneActor::StaticClass(CT_SpawnableConstructor));          // 4
   Linker.AddClass(tAnnouncer::StaticClass(CT_SpawnableConstructor));              // 5
   Linker.AddClass(tLostTheMatchAnnouncer::StaticClass(CT_SpawnableConstructor));  // 6
+  Linker.AddClass(tPursuitPlane::StaticClass(CT_SpawnableConstructor));           // 7
+  Linker.AddClass(tBiplane::StaticClass(CT_SpawnableConstructor));                // 8
   Linker.AddClass(tGUIAboutBox::StaticClass(CT_SpawnableConstructor));            // 9
   Linker.AddClass(tGUI3DModel::StaticClass(CT_SpawnableConstructor));             // 10
   Linker.AddClass(tMipTerrain::StaticClass(CT_SpawnableConstructor));             // 11

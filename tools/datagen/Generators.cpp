@@ -12,6 +12,7 @@ const std::vector<tGenerator>& AllGenerators() {
       GenerateInterface,
       GenerateInterface,
       GenerateGameWidgets,
+      GenerateAircraft,
   };
   return List;
 }

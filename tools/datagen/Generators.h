@@ -28,3 +28,5 @@ void GenerateInterface(tContentWriter& Writer);
 void GenerateInterface(tContentWriter& Writer);
 // The game widgets' textures (GenGameWidgets).
 void GenerateGameWidgets(tContentWriter& Writer);
+// The aircraft's textures and the engine drone (GenAircraft).
+void GenerateAircraft(tContentWriter& Writer);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the game's hand-made meshes as ASE text: the boulder
-(data/box/boulder_normals.ase) and the credits coin
-(data/pickups/credits_pickup.ase). The shapes come from formulas alone, so
+(data/box/boulder_normals.ase), the credits coin
+(data/pickups/credits_pickup.ase) and the two aircraft, the biplane
+(data/plane3/plane_normals.ase) and the pursuit plane (data/plane4/craft.ase). The shapes come from formulas alone, so
 running the script again gives the same files. Run from the repository root:
     python3 tools/meshgen/game_meshes.py
 """
@@ -122,6 +123,51 @@ def coin():
     return vertices, faces, tvertices, tfaces, normals
 
 
+def boxes(parts):
+    """Axis-aligned boxes ((x0, y0, z0), (x1, y1, z1)) as one flat-shaded mesh: four corners of its own per side,
+    so every side keeps its own normal, and each side shows the whole texture."""
+    vertices, faces, tvertices, tfaces = [], [], [(0.0, 0.0), (1.0, 0.0), (1.0, 1.0), (0.0, 1.0)], []
+    for lo, hi in parts:
+        corner = lambda i, j, k: (hi[0] if i else lo[0], hi[1] if j else lo[1], hi[2] if k else lo[2])
+        # Each side by its four corners, counter-clockwise seen from outside.
+        sides = [[(0, 0, 0), (0, 0, 1), (0, 1, 1), (0, 1, 0)], [(1, 0, 0), (1, 1, 0), (1, 1, 1), (1, 0, 1)],
+                 [(0, 0, 0), (1, 0, 0), (1, 0, 1), (0, 0, 1)], [(0, 1, 0), (0, 1, 1), (1, 1, 1), (1, 1, 0)],
+                 [(0, 0, 0), (0, 1, 0), (1, 1, 0), (1, 0, 0)], [(0, 0, 1), (1, 0, 1), (1, 1, 1), (0, 1, 1)]]
+        for side in sides:
+            first = len(vertices)
+            vertices += [corner(*c) for c in side]
+            faces += [(first, first + 1, first + 2), (first, first + 2, first + 3)]
+            tfaces += [(0, 1, 2), (0, 2, 3)]
+    normals = vertex_normals(vertices, faces)
+    return vertices, faces, tvertices, tfaces, normals
+
+
+def biplane():
+    """Nose along +y, up along +z: a fuselage, two wings one above the other with struts, a tail plane, a fin and
+    the propeller."""
+    return boxes([((-0.4, -3.0, -0.4), (0.4, 3.0, 0.4)),        # fuselage
+                  ((-4.0, 0.4, 0.7), (4.0, 1.8, 0.85)),          # upper wing
+                  ((-4.0, 0.4, -0.55), (4.0, 1.8, -0.4)),        # lower wing
+                  ((-3.2, 1.0, -0.4), (-3.1, 1.2, 0.7)),         # left strut
+                  ((3.1, 1.0, -0.4), (3.2, 1.2, 0.7)),           # right strut
+                  ((-1.6, -3.0, -0.05), (1.6, -2.2, 0.05)),      # tail plane
+                  ((-0.05, -3.0, 0.4), (0.05, -2.2, 1.5)),       # fin
+                  ((-1.2, 3.0, -0.1), (1.2, 3.1, 0.1))])         # propeller
+
+
+def pursuit_plane():
+    """Nose along +y, up along +z: a long fuselage with a canopy, one low wing, a tail plane and twin fins."""
+    return boxes([((-0.5, -3.6, -0.45), (0.5, 3.6, 0.45)),      # fuselage
+                  ((-0.3, 2.6, -0.3), (0.3, 4.2, 0.3)),          # nose
+                  ((-0.3, 0.2, 0.45), (0.3, 1.6, 0.85)),         # canopy
+                  ((-3.8, -0.6, -0.35), (3.8, 1.4, -0.2)),       # wing
+                  ((-1.8, -3.6, -0.05), (1.8, -2.6, 0.05)),      # tail plane
+                  ((-0.9, -3.6, 0.05), (-0.8, -2.6, 1.2)),       # left fin
+                  ((0.8, -3.6, 0.05), (0.9, -2.6, 1.2))])        # right fin
+
+
 if __name__ == '__main__':
     write_ase('data/box/boulder_normals.ase', 'Boulder', 'shaders\\box.shader', *boulder())
     write_ase('data/pickups/credits_pickup.ase', 'Credits', 'shaders\\credits.shader', *coin())
+    write_ase('data/plane3/plane_normals.ase', 'Biplane', 'shaders\\biplane.shader', *biplane())
+    write_ase('data/plane4/craft.ase', 'PursuitPlane', 'shaders\\pursuit_plane.shader', *pursuit_plane())

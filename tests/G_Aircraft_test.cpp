@@ -1,0 +1,357 @@
+// The aircraft in a level at fixed steps of 10 ms, its input injected into
+// the viewport's mouse information and the input device's keys: speed and
+// throttle, the rates from the mouse and the keys, the camera modes, a long
+// flight with manoeuvres, firing, the crash in the water and on the ground
+// with the countdown and the respawn, and the fatal texts.
+#include "G_Aircraft.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BoxActor.h"
+#include "ChildProcess.h"
+#include "FX_InfiniteOrbit.h"
+#include "GameScene.h"
+#include "G_Weapon.h"
+#include "LostTheMatch.h"
+#include "M_Vector.h"
+#include "O_GUIManager.h"
+#include "P_Shell.h"
+#include "R_Frame.h"
+#include "U_Biplane.h"
+#include "U_PursuitPlane.h"
+
+namespace {
+
+constexpr float Dt = 0.01f;
+
+// A camera that keeps the position and viewing direction it is given and counts what it was told.
+class tSteeredCamera : public tTestCamera {
+  Q_CLASS(tSteeredCamera, tTestCamera)
+public:
+  tVector3 GetViewingDirection() override { return Direction; }
+  void SetViewingDirection(const tVector3& D) override {
+    Direction = D;
+    ++DirectionsSet;
+  }
+  void SetCameraPosition(const tVector3& P) override {
+    tTestCamera::SetCameraPosition(P);
+    ++PositionsSet;
+  }
+  tVector3 Direction = {0, 1, 0};
+  int32_t DirectionsSet = 0, PositionsSet = 0;
+};
+Q_DEFINE_CLASS(tSteeredCamera, tTestCamera)
+
+// The interface manager as the aircraft sees it: only the cursor form.
+class tCursorRecorder : public tGUIManager {
+  Q_CLASS(tCursorRecorder, tGUIManager)
+public:
+  void Tick(float) override {}
+  void RenderFrame() override {}
+  void SetCursorForm(tCursorForm Form) override { Cursor = Form; }
+  tCursorForm GetCursorForm() override { return Cursor; }
+  tCursorForm Cursor = CFORM_ARROW;
+};
+Q_DEFINE_CLASS(tCursorRecorder, tGUIManager)
+
+bool Finite(const tVector3& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
+
+// The input of one step.
+struct tInput {
+  int32_t MouseX = 0, MouseY = 0;  // offsets from the window centre
+  std::vector<uint8_t> Keys;       // held
+};
+
+class AircraftTest : public GameScene {
+protected:
+  void SetUp() override {
+    GameScene::SetUp();
+    namespace fs = std::filesystem;
+    for (const char* Folder : {"plane3", "plane4"})
+      fs::copy(std::string(QUENDARVIK_SOURCE_DIR) + "/data/" + Folder, Files.Data + "/" + Folder,
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    Files.Mirror();
+    Engine->Viewport = Window->Viewport;
+    Window->Viewport->SetInputDevice(&Vars.TheConsole());
+    Cursor = NewObject<tCursorRecorder>();
+    Engine->GUI = Cursor;
+    TheLinker->AddClass(tSteeredCamera::StaticClass());
+    Camera = static_cast<tSteeredCamera*>(Make("tSteeredCamera"));
+    Vars.Run("Set", "PlaneChassis \"tBiplane\"");
+    if (ArmWithPulseGun) Vars.Run("Set", "PrimaryWeapon \"tPulseGun\"");
+  }
+  void TearDown() override {
+    Hold({});
+    Engine->GUI = nullptr;
+    tQObject::DisposeObject(Cursor);
+    Window->Viewport->SetInputDevice(nullptr);
+    GameScene::TearDown();
+  }
+
+  tAirplaneActor* Spawn(const std::string& Position, const std::string& Class = "tBiplane") {
+    return static_cast<tAirplaneActor*>(Make(Class, Position));
+  }
+  // Holds the input for the next steps (the aircraft re-centres the mouse, the viewport would zero it).
+  void Hold(const tInput& Input) {
+    tMouseCursorInformation& Mouse = *Window->Viewport->GetMouseCursorInfo();
+    Mouse.CenterOffsX = Input.MouseX;
+    Mouse.CenterOffsY = Input.MouseY;
+    bool* Keys = Vars.TheConsole().Keys;
+    std::fill(Keys, Keys + 256, false);
+    for (const uint8_t K : Input.Keys) Keys[K] = true;
+  }
+  void Fly(int32_t Steps, float DeltaSeconds = Dt) {
+    for (int32_t S = 0; S < Steps; ++S) Step(DeltaSeconds);
+  }
+  std::vector<tAirplaneActor*> Aircraft() { return All<tAirplaneActor>(Level->Actors); }
+
+  bool ArmWithPulseGun = true;  // PrimaryWeapon is set before every test
+  tCursorRecorder* Cursor = nullptr;
+  tSteeredCamera* Camera = nullptr;
+};
+
+TEST_F(AircraftTest, SpeedStaysWithinItsLimitsUnderTheThrottle) {
+  const struct {
+    const char* Name;
+    tInput Input;
+    int32_t Steps;
+    float Speed;     // after the steps
+    float Distance;  // flown along +y: each step moves at the speed that step has reached
+  } Cases[] = {
+      {"nothing held", {}, 100, 20, 20},
+      {"throttle up for 4 s", {0, 0, {tAirplaneActor::KeyThrottleUp}}, 400, 60, 160.2f},
+      {"throttle up for 6 s", {0, 0, {tAirplaneActor::KeyThrottleUp}}, 600, 60, 280.2f},
+      {"throttle down for 3 s", {0, 0, {tAirplaneActor::KeyThrottleDown}}, 300, 0, 19.9f},
+  };
+  for (const auto& C : Cases) {
+    tAirplaneActor* A = Spawn("64 64 200");
+    Hold(C.Input);
+    Fly(C.Steps);
+    EXPECT_NEAR(A->_rSpeed, C.Speed, 1e-3f) << C.Name;
+    EXPECT_NEAR(A->_vecPosition.Y - 64, C.Distance, 0.01f) << C.Name;
+    EXPECT_NEAR(A->_vecPosition.X, 64, 1e-3f) << C.Name;
+    EXPECT_NEAR(A->_vecPosition.Z, 200, 1e-3f) << C.Name;
+    A->Kill();
+    Hold({});
+    Step(0);
+  }
+}
+
+TEST_F(AircraftTest, APausedStepChangesNothingAndShowsTheArrow) {
+  tAirplaneActor* A = Spawn("64 64 200");
+  Hold({20, -10, {tAirplaneActor::KeyThrottleUp, tAirplaneActor::KeyYawLeft}});
+  Fly(50, 0);
+  EXPECT_EQ(A->_rSpeed, 20.0f);
+  EXPECT_EQ(A->_vecPosition, (tVector3{64, 64, 200}));
+  EXPECT_EQ(A->_quatAttitude, (tVector4{0, 0, 0, 1}));
+  EXPECT_EQ(Camera->PositionsSet + Camera->DirectionsSet, 0);
+  EXPECT_EQ(Cursor->Cursor, CFORM_ARROW);
+  Step(Dt);
+  EXPECT_EQ(Cursor->Cursor, CFORM_NOCURSOR);
+}
+
+TEST_F(AircraftTest, RatesFollowTheMouseOverTheKeysAndKeepTheLastMouseRate) {
+  using K = tAirplaneActor;
+  // Applied in order to one aircraft: each row is one step's input and the rates after it.
+  const struct {
+    const char* Name;
+    tInput Input;
+    float Roll, Pitch, Yaw;
+  } Steps[] = {
+      {"mouse right", {20, 0, {}}, 1.0f, 0, 0},
+      {"F held after the mouse stopped keeps the rate", {0, 0, {K::KeyRollLeft}}, 1.0f, 0, 0},
+      {"nothing held", {}, 0, 0, 0},
+      {"mouse left overrides H", {-15, 0, {K::KeyRollRight}}, -0.75f, 0, 0},
+      {"a small offset rounds to nothing", {2, 0, {}}, 0, 0, 0},
+      {"half a unit rounds to even", {12, 0, {}}, 0.5f, 0, 0},
+      {"mouse up", {0, 10, {}}, 0, -0.5f, 0},
+      {"T held keeps the pitch rate", {0, 0, {K::KeyPitchUp}}, 0, -0.5f, 0},
+      {"mouse down", {0, -20, {K::KeyPitchUp}}, 0, 1.0f, 0},
+      {"released", {}, 0, 0, 0},
+      {"a pitch key alone from rest gives nothing", {0, 0, {K::KeyPitchDown}}, 0, 0, 0},
+      {"yaw left", {0, 0, {K::KeyYawLeft}}, 0, 0, 1},
+      {"yaw right", {0, 0, {K::KeyYawRight}}, 0, 0, -1},
+      {"both yaw keys", {0, 0, {K::KeyYawLeft, K::KeyYawRight}}, 0, 0, 0},
+  };
+  tAirplaneActor* A = Spawn("64 64 2000");
+  for (const auto& S : Steps) {
+    Hold(S.Input);
+    Step(Dt);
+    EXPECT_EQ(A->_rRollRate, S.Roll) << S.Name;
+    EXPECT_EQ(A->_rPitchRate, S.Pitch) << S.Name;
+    EXPECT_EQ(A->_rYawRate, S.Yaw) << S.Name;
+  }
+}
+
+TEST_F(AircraftTest, TheCameraModeDecidesWhatTheCameraFollows) {
+  const struct {
+    const char* Mode;
+    bool Moves, Turns;
+  } Cases[] = {{"Following", true, true}, {"Tracked", false, true}, {"following", false, false}, {"Free", false, false}};
+  for (const auto& C : Cases) {
+    tAirplaneActor* A = Spawn("64 64 200");
+    Vars.Run("Set", std::string("CameraType \"") + C.Mode + "\"");
+    ASSERT_EQ(A->CameraType, C.Mode);
+    Camera->SetCameraPosition({0, 0, 0});
+    Camera->PositionsSet = Camera->DirectionsSet = 0;
+    Fly(397);
+    EXPECT_EQ(Camera->PositionsSet, C.Moves ? 397 : 0) << C.Mode;
+    EXPECT_EQ(Camera->DirectionsSet, C.Turns ? 397 : 0) << C.Mode;
+    EXPECT_EQ(A->Distance, C.Turns ? 3 : 400) << C.Mode;
+    EXPECT_EQ(Cursor->Cursor, C.Turns ? CFORM_NOCURSOR : CFORM_ARROW) << C.Mode;
+    if (C.Moves) {
+      // At weight 3 each step closes a quarter of the way to 10 behind and 5 above.
+      const tVector3 Goal = A->_vecPosition - (10.0f * A->_vecHeading - tVector3{0, 0, 5});
+      const float Before = Len(Camera->GetCameraPosition() - Goal);
+      Step(Dt);
+      const tVector3 NewGoal = A->_vecPosition - (10.0f * A->_vecHeading - tVector3{0, 0, 5});
+      EXPECT_LT(Len(Camera->GetCameraPosition() - NewGoal), 0.8f * Before + 0.5f) << C.Mode;
+      EXPECT_LT(Len(Camera->GetCameraPosition() - NewGoal), 30.0f) << C.Mode;
+    } else {
+      EXPECT_EQ(Camera->GetCameraPosition(), (tVector3{0, 0, 0})) << C.Mode;
+    }
+    A->Kill();
+    Step(0);
+  }
+}
+
+TEST_F(AircraftTest, ALongFlightWithManoeuvresStaysFinite) {
+  using K = tAirplaneActor;
+  tAirplaneActor* A = Spawn("64 64 100000");
+  // Ten minutes of loops, rolls and turns at full throttle, input changing every second.
+  const tInput Manoeuvres[] = {{40, 0, {K::KeyThrottleUp}}, {0, -55, {K::KeyYawLeft}},  {-35, 25, {}},
+                               {0, 0, {K::KeyRollLeft, K::KeyYawRight}}, {90, 90, {}}, {-3, -70, {K::KeyPitchUp}}};
+  for (int32_t Second = 0; Second < 600; ++Second) {
+    Hold(Manoeuvres[Second % 6]);
+    Fly(100);
+    ASSERT_TRUE(Finite(A->_vecPosition)) << Second;
+    const tVector4& Q = A->_quatAttitude;
+    ASSERT_NEAR(std::sqrt(Q * Q), 1.0f, 1e-5f) << Second;
+    ASSERT_NEAR(Len(A->_vecHeading), 1.0f, 1e-3f) << Second;
+  }
+  EXPECT_FALSE(A->Crashed());
+  EXPECT_TRUE(Finite(Camera->GetCameraPosition()));
+}
+
+TEST_F(AircraftTest, HoldingTheLeftButtonFiresAtTheWeaponsRateUnlessPaused) {
+  tAirplaneActor* A = Spawn("64 64 200");
+  Hold({0, 0, {tAirplaneActor::KeyFire}});
+  Fly(50);
+  // Strictly more than 0.1 s between shots: at steps 11, 22, 33 and 44.
+  ASSERT_EQ(All<tShellProjectile>(Level->Effects).size(), 4u);
+  Engine->EnginePaused = true;
+  Fly(50);
+  EXPECT_EQ(All<tShellProjectile>(Level->Effects).size(), 4u);
+  Engine->EnginePaused = false;
+  // The gun recharged while paused: one shot at once, the next 0.11 s later.
+  Fly(12);
+  const std::vector<tShellProjectile*> Shells = All<tShellProjectile>(Level->Effects);
+  ASSERT_EQ(Shells.size(), 6u);
+  EXPECT_LT(Len(Shells.back()->Position - A->_vecPosition), 10.0f);
+}
+
+TEST_F(AircraftTest, HoldingPStartsAnOrbitAroundTheAircraft) {
+  Spawn("64 64 200");
+  Hold({0, 0, {tAirplaneActor::KeyOrbit}});
+  Step(Dt);
+  EXPECT_EQ(All<tFXInfiniteOrbit>(Level->Effects).size(), 1u);
+}
+
+// Where the aircraft meets water or ground, and the steps from the first contact to its end.
+struct tCrashCase {
+  const char* Name;
+  const char* Position;
+  float Ground;  // height of a flat terrain, or NAN for none
+  int32_t StepsToEnd;
+};
+
+class AircraftCrashTest : public AircraftTest, public ::testing::WithParamInterface<tCrashCase> {};
+
+TEST_P(AircraftCrashTest, CrashesFreezesCountsDownAndRespawns) {
+  const tCrashCase& C = GetParam();
+  if (!std::isnan(C.Ground)) static_cast<tTestTerrain*>(Make("tTestTerrain", "ground"))->GroundHeight = C.Ground;
+  tAirplaneActor* A = Spawn(C.Position);
+  const tVector3 Start = A->_vecPosition;
+  Step(Dt);
+  ASSERT_TRUE(A->Crashed());
+  // Frozen where it touched; the crash text is queued while the frame is drawn.
+  Fly(5);
+  EXPECT_EQ(A->_vecPosition, Start + A->_vecHeading * (Dt * 20.0f));
+  Device->BeginFrame(QRT_BACKBUFFER);
+  Level->RenderFrame();
+  bool Shown = false;
+  for (int32_t I = 0; I < Device->DefaultFrame->TotalTextStrings; ++I)
+    Shown |= Device->DefaultFrame->TextStrings[I].TextString == tAirplaneActor::CrashText;
+  Device->EndFrame();
+  EXPECT_TRUE(Shown);
+  int32_t Steps = 6;
+  while (!Aircraft().empty() && Steps < 1000) Step(Dt), ++Steps;
+  EXPECT_EQ(Steps, C.StepsToEnd);
+  // The old aircraft is gone: the variable bound to it writes into nothing.
+  Vars.Run("Set", "CameraType \"Tracked\"");
+  std::vector<std::string> Sounds;
+  for (tAnnouncer* An : All<tAnnouncer>(Level->Effects)) Sounds.push_back(SoundOf(An));
+  EXPECT_NE(std::find(Sounds.begin(), Sounds.end(), UpCaseStr("sounds\\announcer\\lost.wav")), Sounds.end());
+  ASSERT_EQ(All<tLostTheMatchAnnouncer>(Level->Effects).size(), 1u);
+  while (Aircraft().empty() && Steps < 3000) Step(Dt), ++Steps;
+  const std::vector<tAirplaneActor*> Next = Aircraft();
+  ASSERT_EQ(Next.size(), 1u);
+  EXPECT_NE(dynamic_cast<tBiplane*>(Next[0]), nullptr);
+  EXPECT_EQ(Next[0]->_vecPosition, (tVector3{64, 64, 200}));
+  EXPECT_EQ(Next[0]->CameraType, "Following");
+  Vars.Run("Set", "CameraType \"Tracked\"");
+  EXPECT_EQ(Next[0]->CameraType, "Tracked");
+}
+
+INSTANTIATE_TEST_SUITE_P(Contacts, AircraftCrashTest,
+                         ::testing::Values(
+                             // One contact: 1 + 1 a step from 200, so the 100th step ends it.
+                             tCrashCase{"Water", "64 64 6", NAN, 100},
+                             tCrashCase{"Ground", "64 64 100.5", 100, 100},
+                             // Both: 3 a step, the 67th step ends it.
+                             tCrashCase{"GroundUnderWater", "64 64 6", 6.2f, 67}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(AircraftTest, ThePursuitPlaneFliesItsOwnMesh) {
+  tAirplaneActor* A = Spawn("64 64 200", "tPursuitPlane");
+  EXPECT_EQ(A->MeshFileName, "plane4\\craft.ase");
+  EXPECT_EQ(Spawn("0 0 300")->MeshFileName, "plane3\\plane_normals.ase");
+  Fly(10);
+  EXPECT_NEAR(A->_vecPosition.Y, 66, 1e-3f);
+}
+
+class AircraftWithoutWeaponTest : public AircraftTest {
+protected:
+  void SetUp() override {
+    ArmWithPulseGun = false;
+    AircraftTest::SetUp();
+  }
+};
+
+TEST_F(AircraftWithoutWeaponTest, FatalTexts) {
+  const struct {
+    const char* Weapon;  // the value of PrimaryWeapon, or none
+    const char* Class;
+    const char* Message;
+  } Cases[] = {
+      {"tPulseGun", "tAirplaneActor", "Unable to spawn tAirplaneActor - this is wrapping class only"},
+      {nullptr, "tBiplane", "GetVar() variable not found: PRIMARYWEAPON"},
+      {"tBoxActor", "tPursuitPlane", "isn't a tWeapon"},
+  };
+  for (const auto& C : Cases)
+    ExpectFatal(
+        [&] {
+          if (C.Weapon) Vars.Run("Set", std::string("PrimaryWeapon \"") + C.Weapon + "\"");
+          Spawn("0 0 100", C.Class);
+        },
+        C.Message, C.Class);
+}
+
+}  // namespace
