@@ -99,7 +99,7 @@ TEST_F(ASELoader, ReadsNumbersAsTheStandardReaderDoes) {
   int32_t Case = 0;
   for (const char* Form : Forms) {
     std::string Text = Header + Materials + Object(0);
-    for (const std::string& From : {"*MESH_VERTEX 0\t0.0", "*MESH_TVERT 0\t0.25", "*MESH_VERTEXNORMAL 0\t0.0"}) {
+    for (const std::string From : {"*MESH_VERTEX 0\t0.0", "*MESH_TVERT 0\t0.25", "*MESH_VERTEXNORMAL 0\t0.0"}) {
       const size_t At = Text.find(From);
       Text.replace(At, From.size(), From.substr(0, From.find('\t') + 1) + Form);
     }

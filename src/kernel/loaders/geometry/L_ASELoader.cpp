@@ -50,8 +50,9 @@ bool SplitDecimal(std::string_view Token, tDecimal& D) {
   const char* Point = nullptr;
   uint64_t Digits = 0;
   for (; P < End; ++P) {
-    if (*P >= '0' && *P <= '9')
-      Digits = Digits * 10 + static_cast<uint64_t>(*P - '0');
+    const unsigned Digit = static_cast<unsigned char>(*P) - unsigned('0');  // wraps below '0': one test
+    if (Digit <= 9)
+      Digits = Digits * 10 + Digit;
     else if (*P == '.' && !Point)
       Point = P;
     else
@@ -86,11 +87,12 @@ int32_t IntOf(std::string_view Token) {
     int32_t V = 0;
     bool Plain = true;
     for (const char C : Digits) {
-      if (C < '0' || C > '9') {
+      const unsigned Digit = static_cast<unsigned char>(C) - unsigned('0');  // wraps below '0': one test
+      if (Digit > 9) {
         Plain = false;
         break;
       }
-      V = V * 10 + (C - '0');
+      V = V * 10 + static_cast<int32_t>(Digit);
     }
     if (Plain) return Negative ? -V : V;
   }
@@ -196,7 +198,8 @@ void tASELoader::Tokenize(int32_t Count) {
       Tokens[Found++] = std::string_view(P, static_cast<size_t>(Q - P));
       P = Q < End ? Q + 1 : End;
     } else {
-      while (Q < End && *Q != ' ' && *Q != '\t') ++Q;
+      // Printable characters end no token: one test each, and the rare others two more.
+      while (Q < End && (static_cast<unsigned char>(*Q) > ' ' || (*Q != ' ' && *Q != '\t'))) ++Q;
       Tokens[Found++] = std::string_view(P, static_cast<size_t>(Q - P));
       P = Q;
     }
