@@ -3,11 +3,16 @@
 // the same bytes read by references in the same run and reported as the
 // counter "ratio" (the loader's time over the reference's; 0.5 is twice as
 // fast), with the loader's speed in bytes and faces per second:
-// - a plain line reader: each line found and copied into a string that is
-//   looked at once (the least the loader's line-by-line reading can cost);
+// - a plain line reader: each line's end found (the first CR or LF) and the
+//   line copied into a string in which a '*' is looked for, as a simple
+//   line reader hands every line to its reader;
 // - assimp reading the same file from memory (Debian libassimp-dev).
 // The loader fills a mesh of heap vertex arrays (no GL context), with one
 // shader the resources manager hands out (tests/MeshLoadingEnvironment.h).
+// Measured on 8 shared and loaded CPUs: about 105-140 ms a load (300-400
+// MB/s), ratio 6.2-7.4 to the line reader and 0.35-0.41 to assimp; the
+// times of one binary vary by a third from run to run there. Of the
+// loader's time about a fifth is the mender's unwelding (CreateVertexArray).
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>
