@@ -11,15 +11,14 @@
 // distance from the camera, in pixels, averaged over the frames. "ratio" is
 // the engine's fps over Irrlicht's.
 // Measured under Xvfb on Mesa llvmpipe (LIBGL_ALWAYS_SOFTWARE=1), 8 shared
-// CPUs: the engine about 900-980 fps at 19.4k triangles and 28 px, the node
-// about 270 fps at 19.6k triangles and 20 px, ratio 3.3-3.4; on 2 CPUs
-// (taskset -c 0,1) the engine about 930-980 fps, the node 180-195, ratio
-// 4.8-5.5. The engine draws 64 tiles from static buffers through index lists
+// and loaded CPUs: the engine about 900-930 fps at 27.4k triangles and
+// 17.6 px, the node about 220-230 fps at 19.6k triangles and 19.8 px, ratio
+// 3.9-4.2. The engine draws 64 tiles from static buffers through index lists
 // made once per level and junction; the node rebuilds the index list of its
-// 4,096 patches on the processor every frame the camera moves. The engine's
-// larger error comes from its far tiles: one level coarser beyond 350 units,
-// and the level chosen is the first whose own error exceeds 1 % of the
-// distance (the test looks at the level it leaves, not at the one it takes).
+// 4,096 patches on the processor every frame the camera moves. A tile takes
+// the coarsest level whose own error stays under 1 % of its distance (about
+// 4 px here), then one coarser beyond 350 units: the far tiles give the
+// largest error.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,12 +43,12 @@ std::string Object(int Ref, int X = 0, const std::string& Extra = "") {
 
 class ASELoader : public ::testing::Test {
 protected:
-  // Loads Text as the file meshes/m.ase into a new mesh.
-  tOGLMeshResource* Load(const std::string& Text) {
-    Env.Files.Make("meshes/m.ase", Text);
+  // Loads Text as the file meshes/<Name>.ase into a new mesh (a name read once is not read again).
+  tOGLMeshResource* Load(const std::string& Text, const std::string& Name = "m") {
+    Env.Files.Make("meshes/" + Name + ".ase", Text);
     auto* Mesh = static_cast<tOGLMeshResource*>(Engine->Renderer->CreateMesh());
     Meshes.push_back(Mesh);
-    Mesh->SetFileName("meshes\\m.ase");
+    Mesh->SetFileName("meshes\\" + Name + ".ase");
     return Mesh;
   }
   void TearDown() override {
@@ -83,6 +86,53 @@ TEST_F(ASELoader, ObjectsGiveSubMeshesInFileOrderNestedFirst) {
   for (int32_t I = 1; I <= 4; ++I)
     EXPECT_EQ(Mesh->GetLOD(1).GetSubMesh(I)->LocalGeometryPool->GetVertices()[0].X, FirstX[I - 1]) << I;
   EXPECT_EQ(Mesh->GetLOD(1).GetSubMesh(1)->LocalShader->GetFileName(), "SHADERS\\OTHER.SHADER");
+}
+
+// Numbers are read as std::from_chars reads them (coordinates as floats,
+// normals as doubles then floats), whatever their form: short decimals, more
+// digits than a float holds, exponents, huge integers, a minus zero.
+TEST_F(ASELoader, ReadsNumbersAsTheStandardReaderDoes) {
+  const char* Forms[] = {"0.1",        "-0.0000",      "-12.5",      "3.14159265358979", "0.1234567891",
+                         "16777217",   "16777217.5",   "1e-3",       "-2.5E+4",          "123456.789",
+                         "0.30000001", "99999999999.9", "7.0000000000000000000001", "0.0031",
+                         "0.0214"};
+  int32_t Case = 0;
+  for (const char* Form : Forms) {
+    std::string Text = Header + Materials + Object(0);
+    for (const std::string From : {"*MESH_VERTEX 0\t0.0", "*MESH_TVERT 0\t0.25", "*MESH_VERTEXNORMAL 0\t0.0"}) {
+      const size_t At = Text.find(From);
+      Text.replace(At, From.size(), From.substr(0, From.find('\t') + 1) + Form);
+    }
+    tVertexArray* VA = Load(Text, "n" + std::to_string(++Case))->GetLOD(1).GetSubMesh(1)->LocalGeometryPool;
+    float Single = 0;
+    double Double = 0;
+    std::from_chars(Form, Form + strlen(Form), Single);
+    std::from_chars(Form, Form + strlen(Form), Double);
+    EXPECT_EQ(std::bit_cast<uint32_t>(VA->GetVertices()[0].X), std::bit_cast<uint32_t>(Single)) << Form;
+    EXPECT_EQ(std::bit_cast<uint32_t>(VA->GetTexCoords(0)[0].X), std::bit_cast<uint32_t>(Single)) << Form;
+    EXPECT_EQ(std::bit_cast<uint32_t>(VA->GetNormals()[0].X), std::bit_cast<uint32_t>(static_cast<float>(Double)))
+        << Form;
+  }
+}
+
+// Lines end as the file streams end them: at CR, LF or CR LF; a UTF-8
+// byte-order mark before the header is not part of it.
+TEST_F(ASELoader, ReadsEveryLineEndAndAByteOrderMark) {
+  const std::string Good = Header + Materials + Object(0, 5);
+  auto WithEnds = [&](const std::string& End) {
+    std::string S;
+    for (size_t At = 0, Next; At < Good.size(); At = Next + 2) {
+      Next = Good.find("\r\n", At);
+      S += Good.substr(At, Next - At) + End;
+    }
+    return S;
+  };
+  int32_t Case = 0;
+  for (const std::string& Text : {WithEnds("\n"), WithEnds("\r"), "\xEF\xBB\xBF" + Good}) {
+    tVertexArray* VA = Load(Text, "e" + std::to_string(++Case))->GetLOD(1).GetSubMesh(1)->LocalGeometryPool;
+    ASSERT_EQ(VA->GetActiveVertexCount(), 3);
+    EXPECT_EQ(VA->GetVertices()[1], (tVector3{6, 0, 0}));
+  }
 }
 
 TEST_F(ASELoader, RefusesWhatItCannotReadWithAMessage) {

@@ -175,6 +175,22 @@ TEST(QuadTree, LevelFollowsDistanceAndDeviation) {
   L->MinLOD = 1;
   L->EvaluateLOD();
   EXPECT_EQ(L->LOD, 3);
+  Tree->SetLODLimit(1);
+  // The coarsest level whose own error stays under 1 % of the distance, never finer than MinLOD.
+  const float Errors[6] = {0, 1, 2, 4, 8, 16};
+  for (int32_t I = 0; I < 6; ++I) L->Deviations[I].PlanarDeviation = Errors[I];
+  const struct {
+    float Distance;
+    int32_t MinLOD, Level;
+  } Cases[] = {
+      {120, 1, 2},   // under 1.2: level 2's 1, not level 3's 2
+      {300, 1, 3},   // under 3: level 3's 2, not level 4's 4
+      {300, 4, 4},   // MinLOD is kept though its error is over
+      {600, 1, 5},   // under 6: level 4's 4, then one coarser beyond 350
+      {1700, 1, 6},  // under 17: every level
+  };
+  for (const auto& Case : Cases)
+    EXPECT_EQ(LevelAt(Case.Distance, Case.MinLOD), Case.Level) << Case.Distance << " " << Case.MinLOD;
   tQObject::DisposeObject(Tree);
 }
 
@@ -337,7 +353,8 @@ TEST(QuadTree, TwoTerrainsOfDifferentSizesKeepTheirOwnLists) {
     for (tQuadTreeLeaf* L : Leaves(Tree->GetRoot())) {
       tVertexArray* VA = L->TerrainData->LocalGeometryPool;
       const uint32_t* I = VA->GetIndices()->GetIndices();
-      for (int32_t K = 0; K < VA->GetActiveVertexCount(); ++K) ASSERT_LT(I[K], static_cast<uint32_t>(VA->GetAllocatedVertexCount()));
+      const uint32_t Grid = static_cast<uint32_t>((L->X1 - L->X + 1) * (L->Y1 - L->Y + 1));
+      for (int32_t K = 0; K < VA->GetActiveVertexCount(); ++K) ASSERT_LT(I[K], Grid);
     }
   }
   tQObject::DisposeObject(Small);

@@ -211,7 +211,11 @@ void tQuadTreeLeaf::GenerateVertices(tSubMesh* SceneNode) {
   tProcScope Trail("tQuadTreeLeaf.GenerateVertices()");
   Logger->Log("Allocationg region: (" + Int2Str(X) + "," + Int2Str(Y) + ")-(" + Int2Str(X1) + "," + Int2Str(Y1) + ")");
   const int32_t DimX = X1 - X + 1, DimY = Y1 - Y + 1;
-  tVertexArray* VA = Engine->Renderer->VertexArrayManager->AllocateVA(DimX * DimY, -1, GN_FALSE, GL_TRIANGLE_STRIP);
+  // A vertex array draws at most as many indices as it holds vertices, and
+  // the full-resolution level's strip has more (two a column, every row):
+  // the array holds that many, and the grid fills its start.
+  const int32_t Held = std::max(DimX * DimY, tJunctionLists::AllocatedCount(X1 - X, 1));
+  tVertexArray* VA = Engine->Renderer->VertexArrayManager->AllocateVA(Held, -1, GN_FALSE, GL_TRIANGLE_STRIP);
   tVector3* V = VA->GetVertices();
   for (int32_t J = Y; J <= Y1; ++J)
     for (int32_t I = X; I <= X1; ++I)
@@ -273,8 +277,10 @@ void tQuadTreeLeaf::Refresh() {
 
 int32_t tQuadTreeLeaf::GetLOD() {
   const float D = std::sqrt(SqrV(BoundingBox.Center - QuadTree->LastFrameCameraPos));
+  // The coarsest level from MinLOD on whose largest error, seen from D,
+  // stays under 1 % of it: a level is taken only when its own error passes.
   int32_t L = MinLOD;
-  while (L < 6 && Deviations[L - 1].PlanarDeviation / D < 0.01f) ++L;
+  while (L < 6 && Deviations[L].PlanarDeviation / D < 0.01f) ++L;
   if (D > 350.0f && L < 6) ++L;
   if (D < 150.0f && L >= 5) L -= 2;
   ShaderLOD = static_cast<int32_t>(std::lrint(D * 0.015625f));

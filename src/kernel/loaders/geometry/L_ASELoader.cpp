@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <limits>
+#include <type_traits>
 
 #include "Globals.h"
 #include "O_Engine.h"
@@ -28,17 +31,81 @@ bool ReadWhole(std::string_view Token, T& Value) {
   const std::from_chars_result R = std::from_chars(Token.data(), End, Value);
   return R.ec == std::errc() && R.ptr == End;
 }
+
+// The forms exporters write, "-12" and "0.5000", split into sign, digits and
+// the count of digits after the point; false for every other form (and for
+// more digits than Digits holds), which std::from_chars then reads.
+struct tDecimal {
+  bool Negative = false;
+  uint64_t Digits = 0;
+  int32_t Decimals = 0;
+};
+bool SplitDecimal(std::string_view Token, tDecimal& D) {
+  // Locals, not D's fields: the compiler may then keep them in registers.
+  const char* P = Token.data();
+  const char* const End = P + Token.size();
+  const bool Negative = P < End && *P == '-';
+  P += Negative;
+  const char* const First = P;
+  const char* Point = nullptr;
+  uint64_t Digits = 0;
+  for (; P < End; ++P) {
+    const unsigned Digit = static_cast<unsigned char>(*P) - unsigned('0');  // wraps below '0': one test
+    if (Digit <= 9)
+      Digits = Digits * 10 + Digit;
+    else if (*P == '.' && !Point)
+      Point = P;
+    else
+      return false;
+  }
+  const ptrdiff_t Count = (End - First) - (Point != nullptr);
+  D = {Negative, Digits, Point ? static_cast<int32_t>(End - Point - 1) : 0};
+  return Count > 0 && Count <= 19 && (!Point || (Point > First && D.Decimals > 0));
+}
+
+// A split decimal as T when both its digits and its power of ten are exact
+// in T: one correctly rounded division then gives what std::from_chars gives.
+template <class T>
+bool QuickReal(std::string_view Token, T& Value) {
+  static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr uint64_t ExactDigits = uint64_t(1) << std::numeric_limits<T>::digits;
+  constexpr int32_t ExactPowers = std::is_same_v<T, float> ? 10 : 22;
+  tDecimal D;
+  if (!SplitDecimal(Token, D) || D.Digits > ExactDigits || D.Decimals > ExactPowers) return false;
+  Value = static_cast<T>(D.Digits) / static_cast<T>(Powers[D.Decimals]);
+  if (D.Negative) Value = -Value;
+  return true;
+}
+
+// An index or count: at most 9 digits, perhaps after a minus, read here
+// (exactly as std::from_chars reads them); every other form is read by it.
 int32_t IntOf(std::string_view Token) {
+  const bool Negative = !Token.empty() && Token[0] == '-';
+  const std::string_view Digits = Token.substr(Negative);
+  if (!Digits.empty() && Digits.size() <= 9) {
+    int32_t V = 0;
+    bool Plain = true;
+    for (const char C : Digits) {
+      const unsigned Digit = static_cast<unsigned char>(C) - unsigned('0');  // wraps below '0': one test
+      if (Digit > 9) {
+        Plain = false;
+        break;
+      }
+      V = V * 10 + static_cast<int32_t>(Digit);
+    }
+    if (Plain) return Negative ? -V : V;
+  }
   int32_t V = 0;
   return ReadWhole(Token, V) ? V : Str2Int(Token);
 }
 float FloatOf(std::string_view Token) {
   float V = 0;
-  return ReadWhole(Token, V) ? V : Str2Flt(Token);
+  return QuickReal(Token, V) || ReadWhole(Token, V) ? V : Str2Flt(Token);
 }
 double DoubleOf(std::string_view Token) {
   double V = 0;
-  return ReadWhole(Token, V) ? V : Str2GLD(Token);
+  return QuickReal(Token, V) || ReadWhole(Token, V) ? V : Str2GLD(Token);
 }
 
 }  // namespace
@@ -58,22 +125,48 @@ void tASELoader::Done() {
 
 void tASELoader::Load(tIStream& Stream, tResource* Resource) {
   TheMesh = static_cast<tMeshResource*>(Resource);
+  const size_t Size = static_cast<size_t>(std::max(Stream.GetSize(), 0));
+  const uint8_t* Bytes = Stream.MapStream();
+  if (!Bytes && Size > 0) {
+    Copy.resize(Size);
+    Stream.Seek(0);
+    Stream.BlockRead_A(Copy.data(), static_cast<int32_t>(Size));
+    Bytes = reinterpret_cast<const uint8_t*>(Copy.data());
+  }
+  Text = std::string_view(reinterpret_cast<const char*>(Bytes), Bytes ? Size : 0);
+  // A UTF-8 byte-order mark is not part of the first line.
+  Position = Text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   // Every list entry takes a line of its own, so no index of a list the
   // file holds whole reaches the file's size.
-  IndexLimit = Stream.GetSize();
+  IndexLimit = static_cast<int32_t>(Size);
   TheMesh->BeginLoad();
   TheMesh->AcceptParameter("CURRENTLOD", "1");
-  LoadLOD(Stream);
+  LoadLOD();
   TheMesh->EndLoad();
+  Stream.Seek(static_cast<int32_t>(Position));
+  Text = Line = {};
+  Copy.clear();
 }
 
 void tASELoader::Refuse(const std::string& Reason) { Logger->Fatal(Reason + " in " + TheMesh->GetFileName()); }
 
-void tASELoader::ReadASELine(tIStream& Stream) {
-  Stream.ReadLine(Line);
-  Opens = Line.find('{') != std::string::npos;
-  Closes = Line.find('}') != std::string::npos;
-  if (Line.find('"') == std::string::npos) return;
+void tASELoader::ReadASELine() {
+  // Lines as the file streams split them: a line ends at the first CR or LF,
+  // CR LF is one line end, and at most MaxStrLength characters are kept.
+  Line = {};
+  Opens = Closes = false;
+  if (AtEnd()) return;
+  const char* const Start = Text.data() + Position;
+  const size_t Left = Text.size() - Position;
+  const void* LineFeed = std::memchr(Start, '\n', Left);
+  size_t End = LineFeed ? static_cast<size_t>(static_cast<const char*>(LineFeed) - Start) : Left;
+  if (const void* Return = std::memchr(Start, '\r', End)) End = static_cast<size_t>(static_cast<const char*>(Return) - Start);
+  Line = std::string_view(Start, std::min(End, MaxStrLength));
+  Position += End;
+  if (!AtEnd() && Text[Position++] == '\r' && !AtEnd() && Text[Position] == '\n') ++Position;
+  Opens = Line.find('{') != std::string_view::npos;
+  Closes = Line.find('}') != std::string_view::npos;
+  if (Line.find('"') == std::string_view::npos) return;
   // Most lines hold no quotes; a line that does is walked for the braces outside them.
   Opens = Closes = false;
   bool Quoted = false;
@@ -84,16 +177,17 @@ void tASELoader::ReadASELine(tIStream& Stream) {
   }
 }
 
-void tASELoader::ReadBlockLine(tIStream& Stream, const char* Block) {
-  if (Stream.Eof()) Refuse(std::string("The file ends inside ") + Block);
-  ReadASELine(Stream);
+void tASELoader::ReadBlockLine(const char* Block) {
+  if (AtEnd()) Refuse(std::string("The file ends inside ") + Block);
+  ReadASELine();
 }
 
 void tASELoader::Tokenize(int32_t Count) {
-  TokenCount = 0;
+  // Counted in a local: the compiler must otherwise reread the field after every character.
+  int32_t Found = 0;
   const char* P = Line.data();
   const char* const End = P + Line.size();
-  while (TokenCount < Count) {
+  while (Found < Count) {
     while (P < End && (*P == ' ' || *P == '\t')) ++P;
     if (P == End) break;
     const char* Q = P;
@@ -101,102 +195,104 @@ void tASELoader::Tokenize(int32_t Count) {
       ++P;
       Q = P;
       while (Q < End && *Q != '"') ++Q;
-      Tokens[TokenCount++] = std::string_view(P, static_cast<size_t>(Q - P));
+      Tokens[Found++] = std::string_view(P, static_cast<size_t>(Q - P));
       P = Q < End ? Q + 1 : End;
     } else {
-      while (Q < End && *Q != ' ' && *Q != '\t') ++Q;
-      Tokens[TokenCount++] = std::string_view(P, static_cast<size_t>(Q - P));
+      // Printable characters end no token: one test each, and the rare others two more.
+      while (Q < End && (static_cast<unsigned char>(*Q) > ' ' || (*Q != ' ' && *Q != '\t'))) ++Q;
+      Tokens[Found++] = std::string_view(P, static_cast<size_t>(Q - P));
       P = Q;
     }
   }
+  TokenCount = Found;
 }
 
 int32_t tASELoader::IntToken(int32_t N) const { return IntOf(Token(N)); }
 
 int32_t tASELoader::IndexToken(std::string_view Text) {
   const int32_t Index = IntOf(Text);
-  if (Index < 0 || Index >= IndexLimit) Refuse("Index " + Int2Str(Index) + " outside its list (" + Line + ")");
+  if (Index < 0 || Index >= IndexLimit) Refuse("Index " + Int2Str(Index) + " outside its list (" + std::string(Line) + ")");
   return Index;
 }
 
-void tASELoader::LoadLOD(tIStream& Stream) {
+void tASELoader::LoadLOD() {
   tProcScope Trail("tASELoader.LoadLOD()");
-  ReadASELine(Stream);
+  ReadASELine();
   Logger->Guard(Has("*3DSMAX_ASCIIEXPORT"), "Not an *.ASE file !");
   SubMeshesAdded = 0;
-  while (!Stream.Eof()) {
-    ReadASELine(Stream);
+  while (!AtEnd()) {
+    ReadASELine();
     if (Has("*GEOMOBJECT") || Has("*GROUP"))
-      ReadGeomObject(Stream);
+      ReadGeomObject();
     else if (Has("*MATERIAL_LIST"))
-      ReadMaterialList(Stream);
+      ReadMaterialList();
     else
-      SkipASEBlock(Stream, OpensBlock());
+      SkipASEBlock(OpensBlock());
   }
   // A file of other objects only (cameras, lights, animation) has nothing to draw.
   if (SubMeshesAdded == 0) Refuse("No geometry to draw");
 }
 
-void tASELoader::SkipASEBlock(tIStream& Stream, bool Complex) {
+void tASELoader::SkipASEBlock(bool Complex) {
   if (!Complex) return;
   tProcScope Trail("tASELoader.SkipASEBlock()");
   int32_t Depth = 1;
   while (Depth > 0) {
-    Logger->Guard(!Stream.Eof(), "Invalid complex block in SkipBlock()");
-    ReadASELine(Stream);
+    Logger->Guard(!AtEnd(), "Invalid complex block in SkipBlock()");
+    ReadASELine();
     if (Opens) ++Depth;
     if (Closes) --Depth;
   }
 }
 
-void tASELoader::ReadMaterialList(tIStream& Stream) {
-  ReadBlockLine(Stream, "the material list");
+void tASELoader::ReadMaterialList() {
+  ReadBlockLine("the material list");
   Logger->Guard(Has("*MATERIAL_COUNT"), "Invalid material list !");
   Tokenize(2);
   MaterialsCount = IntToken(2);
-  for (int32_t I = 0; I < MaterialsCount; ++I) ReadMaterial(Stream, I);
-  ReadBlockLine(Stream, "the material list");
+  for (int32_t I = 0; I < MaterialsCount; ++I) ReadMaterial(I);
+  ReadBlockLine("the material list");
   Logger->Guard(Closes, "} expected at the end of the material list !");
 }
 
-void tASELoader::ReadMaterial(tIStream& Stream, int32_t Index) {
+void tASELoader::ReadMaterial(int32_t Index) {
   Logger->Guard(Index < MaxMaterialCount, "MaterialIndex > MAX_MATERIAL_COUNT");
-  ReadBlockLine(Stream, "the material list");
+  ReadBlockLine("the material list");
   Logger->Guard(Has("*MATERIAL"), "Invalid MATERIAL block in ASE !");
   Tokenize(2);
   Logger->Guard(IntToken(2) == Index, "Strange : Material_Index <> real index !");
   for (;;) {
-    ReadBlockLine(Stream, "a material");
+    ReadBlockLine("a material");
     if (Has("*MATERIAL_NAME")) break;
-    SkipASEBlock(Stream, OpensBlock());
+    SkipASEBlock(OpensBlock());
   }
   Tokenize(2);
   Material[Index] = std::string(Token(2));
   MaterialDefined[Index] = true;
-  SkipASEBlock(Stream, true);
+  SkipASEBlock(true);
 }
 
-void tASELoader::ReadGeomObject(tIStream& Stream) {
+void tASELoader::ReadGeomObject() {
   tProcScope Trail("tASELoader.ReadGeomObject()");
   int32_t MaterialRef = -1;
   const size_t This = OpenObjects.size();
   OpenObjects.push_back(nullptr);
   for (;;) {
-    ReadBlockLine(Stream, "an object");
+    ReadBlockLine("an object");
     if (Closes) break;
     if (Has("*MATERIAL_REF")) {
       Tokenize(2);
       MaterialRef = IntToken(2);
     } else if (Has("*GEOMOBJECT") || Has("*GROUP")) {
-      ReadGeomObject(Stream);
+      ReadGeomObject();
     } else if (Has("*MESH")) {
       // Of several mesh blocks the last with faces is kept (an animation block has none).
-      if (tSubMesh* Read = ReadMesh(Stream)) {
+      if (tSubMesh* Read = ReadMesh()) {
         if (OpenObjects[This]) tQObject::DisposeObject(OpenObjects[This]);
         OpenObjects[This] = Read;
       }
     } else {
-      SkipASEBlock(Stream, OpensBlock());
+      SkipASEBlock(OpensBlock());
     }
   }
   if (!OpenObjects[This]) {
@@ -213,25 +309,25 @@ void tASELoader::ReadGeomObject(tIStream& Stream) {
   ++SubMeshesAdded;
 }
 
-tSubMesh* tASELoader::ReadMesh(tIStream& Stream) {
+tSubMesh* tASELoader::ReadMesh() {
   tProcScope Trail("tASELoader.ReadMesh()");
   Mender = Engine->Renderer->GeometryServer->CreateVAMender();
   Sizes = {};
   for (;;) {
-    ReadBlockLine(Stream, "a mesh");
+    ReadBlockLine("a mesh");
     if (Closes) break;
     if (Has("*MESH_NORMALS"))
-      ReadNormals(Stream, Mender);
+      ReadNormals(Mender);
     else if (Has("*MESH_TFACELIST"))
-      ReadFaceList(Stream, Mender, true);
+      ReadFaceList(Mender, true);
     else if (Has("*MESH_FACE_LIST"))
-      ReadFaceList(Stream, Mender, false);
+      ReadFaceList(Mender, false);
     else if (Has("*MESH_TVERTLIST"))
-      ReadVertexList(Stream, Mender, true);
+      ReadVertexList(Mender, true);
     else if (Has("*MESH_VERTEX_LIST"))
-      ReadVertexList(Stream, Mender, false);
+      ReadVertexList(Mender, false);
     else
-      SkipASEBlock(Stream, OpensBlock());
+      SkipASEBlock(OpensBlock());
   }
   // Checked here so that the mender only ever looks up what was given.
   tSubMesh* SubMesh = nullptr;
@@ -251,10 +347,10 @@ tSubMesh* tASELoader::ReadMesh(tIStream& Stream) {
   return SubMesh;
 }
 
-void tASELoader::ReadVertexList(tIStream& Stream, tVertexArrayMender* Mender, bool Textured) {
+void tASELoader::ReadVertexList(tVertexArrayMender* Mender, bool Textured) {
   tProcScope Trail("tASELoader.ReadVertexList()");
   for (;;) {
-    ReadBlockLine(Stream, "a vertex list");
+    ReadBlockLine("a vertex list");
     if (Closes) return;
     Logger->Guard(Has(Textured ? "*MESH_TVERT" : "*MESH_VERTEX"), "Invalid string in ASEFace.MESH.VertexList : ",
                   Line);
@@ -271,10 +367,10 @@ void tASELoader::ReadVertexList(tIStream& Stream, tVertexArrayMender* Mender, bo
   }
 }
 
-void tASELoader::ReadFaceList(tIStream& Stream, tVertexArrayMender* Mender, bool Textured) {
+void tASELoader::ReadFaceList(tVertexArrayMender* Mender, bool Textured) {
   tProcScope Trail("tASELoader.ReadFaceList()");
   for (;;) {
-    ReadBlockLine(Stream, "a face list");
+    ReadBlockLine("a face list");
     if (Closes) return;
     Tokenize(8);
     if (Textured && Has("*MESH_TFACE")) {
@@ -291,15 +387,15 @@ void tASELoader::ReadFaceList(tIStream& Stream, tVertexArrayMender* Mender, bool
       Grow(Sizes.Faces, F);
       Sizes.HighestCorner = std::max({Sizes.HighestCorner, A, B, C});
     } else {
-      Logger->Fatal("Invalid string in ASEFile.MESH.FaceList : " + Line);
+      Logger->Fatal("Invalid string in ASEFile.MESH.FaceList : " + std::string(Line));
     }
   }
 }
 
-void tASELoader::ReadNormals(tIStream& Stream, tVertexArrayMender* Mender) {
+void tASELoader::ReadNormals(tVertexArrayMender* Mender) {
   tProcScope Trail("tASELoader.ReadNormals()");
   for (;;) {
-    ReadBlockLine(Stream, "a normals list");
+    ReadBlockLine("a normals list");
     if (Closes) return;
     if (Has("*MESH_VERTEXNORMAL")) {
       Tokenize(5);
@@ -308,7 +404,7 @@ void tASELoader::ReadNormals(tIStream& Stream, tVertexArrayMender* Mender) {
                              static_cast<float>(DoubleOf(Token(5)))});
       Grow(Sizes.Normals, I);
     } else {
-      SkipASEBlock(Stream, OpensBlock());
+      SkipASEBlock(OpensBlock());
     }
   }
 }

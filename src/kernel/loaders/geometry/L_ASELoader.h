@@ -33,18 +33,18 @@ public:
   void Done() override;
   void Load(tIStream& Stream, tResource* Resource) override;
 
-  // The steps of reading, each from the line after its opening line.
-  void LoadLOD(tIStream& Stream);
+  // The steps of reading the file's text, each from the line after its opening line.
+  void LoadLOD();
   // Skips the rest of a block when Complex (the line read last opened one).
-  void SkipASEBlock(tIStream& Stream, bool Complex);
-  void ReadMaterialList(tIStream& Stream);
-  void ReadMaterial(tIStream& Stream, int32_t Index);
-  void ReadGeomObject(tIStream& Stream);
+  void SkipASEBlock(bool Complex);
+  void ReadMaterialList();
+  void ReadMaterial(int32_t Index);
+  void ReadGeomObject();
   // The sub-mesh of a mesh block, which the caller owns; nil for a block without faces.
-  tSubMesh* ReadMesh(tIStream& Stream);
-  void ReadVertexList(tIStream& Stream, tVertexArrayMender* Mender, bool Textured);
-  void ReadFaceList(tIStream& Stream, tVertexArrayMender* Mender, bool Textured);
-  void ReadNormals(tIStream& Stream, tVertexArrayMender* Mender);
+  tSubMesh* ReadMesh();
+  void ReadVertexList(tVertexArrayMender* Mender, bool Textured);
+  void ReadFaceList(tVertexArrayMender* Mender, bool Textured);
+  void ReadNormals(tVertexArrayMender* Mender);
 
   int32_t MaterialsCount = 0;
   std::string Material[MaxMaterialCount];
@@ -63,11 +63,12 @@ private:
     int32_t HighestCorner = -1, HighestTextureCorner = -1;
   };
 
-  // Reads the next line into Line and finds its braces.
-  void ReadASELine(tIStream& Stream);
+  // Reads the next line of Text into Line and finds its braces.
+  void ReadASELine();
   // ReadASELine for a line of a block; the file ending first is fatal.
-  void ReadBlockLine(tIStream& Stream, const char* Block);
-  bool Has(std::string_view Keyword) const { return Line.find(Keyword) != std::string::npos; }
+  void ReadBlockLine(const char* Block);
+  bool AtEnd() const { return Position >= Text.size(); }
+  bool Has(std::string_view Keyword) const { return Line.find(Keyword) != std::string_view::npos; }
   // The line read last opens a block it does not close.
   bool OpensBlock() const { return Opens && !Closes; }
   // Splits the first Count (at most MaxTokens) tokens of Line into Tokens
@@ -83,7 +84,12 @@ private:
   [[noreturn]] void Refuse(const std::string& Reason);
 
   static constexpr int32_t MaxTokens = 8;
-  std::string Line;
+  // The file's bytes, read in place: a mesh file has hundreds of thousands of
+  // lines, and a line is a view of them, split as the stream splits its lines.
+  std::string_view Text;
+  std::string Copy;  // the bytes of a stream that does not hold them in memory
+  size_t Position = 0;
+  std::string_view Line;
   bool Opens = false, Closes = false;  // Line holds "{", "}" outside quotes
   std::string_view Tokens[MaxTokens];
   int32_t TokenCount = 0;
