@@ -8,6 +8,7 @@ const std::vector<tGenerator>& AllGenerators() {
       GenerateSky,
       GenerateCursors,
       GenerateInterface,
+      GenerateWindows,
   };
   return List;
 }

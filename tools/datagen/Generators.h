@@ -20,3 +20,5 @@ void GenerateSky(tContentWriter& Writer);
 void GenerateCursors(tContentWriter& Writer);
 // The widgets' textures and the buttons' click (GenInterface).
 void GenerateInterface(tContentWriter& Writer);
+// The textures of windows, scrollers and gauges (GenWindows).
+void GenerateWindows(tContentWriter& Writer);

@@ -22,7 +22,9 @@
 #include "I_CheckBox.h"
 #include "I_Checkable.h"
 #include "I_Desktop.h"
+#include "I_Gauge.h"
 #include "I_HorizontalSplitter.h"
+#include "I_Icon.h"
 #include "I_Panel.h"
 #include "I_PushButton.h"
 #include "I_RadioButton.h"
@@ -30,8 +32,11 @@
 #include "I_Region.h"
 #include "I_Responder.h"
 #include "I_StaticPanel.h"
+#include "I_StaticWidget.h"
+#include "I_VerticalScroller.h"
 #include "I_VerticalSplitter.h"
 #include "I_View.h"
+#include "I_Window.h"
 #include "I_WindowManager.h"
 #include "L_QSSLoader.h"
 #include "M_OGLMeshResource.h"
@@ -129,11 +134,16 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tGUIStaticPanel::StaticClass(CT_SpawnableConstructor));      // 50
   Linker.AddClass(tGUIVerticalSplitter::StaticClass(CT_SpawnableConstructor)); // 51
   Linker.AddClass(tGUIHorizontalSplitter::StaticClass(CT_SpawnableConstructor));// 52
+  Linker.AddClass(tGUIWindow::StaticClass(CT_SpawnableConstructor));           // 53
+  Linker.AddClass(tGUIIcon::StaticClass(CT_SpawnableConstructor));             // 54
   Linker.AddClass(tGUIButton::StaticClass(CT_SpawnableConstructor));           // 55
   Linker.AddClass(tGUIPushButton::StaticClass(CT_SpawnableConstructor));       // 56
   Linker.AddClass(tGUIRadioButton::StaticClass(CT_SpawnableConstructor));      // 57
   Linker.AddClass(tGUIRadioGroup::StaticClass(CT_SpawnableConstructor));       // 58
   Linker.AddClass(tGUICheckBox::StaticClass(CT_SpawnableConstructor));         // 59
+  Linker.AddClass(tGUIStaticWidget::StaticClass(CT_SpawnableConstructor));     // 60
+  Linker.AddClass(tGUIVerticalScroller::StaticClass(CT_SpawnableConstructor)); // 62
+  Linker.AddClass(tGUIGauge::StaticClass(CT_SpawnableConstructor));            // 67
   Linker.AddClass(tPrimaryRenderingTarget::StaticClass());                     // 71
   Linker.AddClass(tOGLRenderDevice::StaticClass());                            // 72
   Linker.AddClass(tRGeometryServer::StaticClass());                            // 73
