@@ -162,6 +162,9 @@ TEST(EngineProgram, SampleDataRunsTheConsoleScriptAndQuits) {
     EXPECT_NE(Log.find(Line), std::string::npos) << Line;
   EXPECT_NE(R.Out.find("adding: TGUIDESKTOP"), std::string::npos) << R.Out;
   EXPECT_NE(R.Out.find("removing: TGUIDESKTOP"), std::string::npos) << R.Out;
+  // The console layout shows the console view.
+  EXPECT_NE(Log.find("tGUIStdConsole.Init(0 0 1 1 Console)"), std::string::npos);
+  EXPECT_NE(R.Out.find("adding: TGUISTDCONSOLE"), std::string::npos) << R.Out;
 }
 
 // A window of height 0 gives the render device no aspect ratio.

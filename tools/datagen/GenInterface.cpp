@@ -1,6 +1,6 @@
 // The widgets' content: the textures of the panel, splitter, button, check box,
-// radio button and radio group shaders, and the buttons' click. Shapes are
-// computed in integers (distances squared), so the bytes never change.
+// radio button, radio group, input line, list box and console shaders, and the
+// buttons' click. Shapes are computed in integers (distances squared), so the bytes never change.
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -81,6 +81,12 @@ void GenerateInterface(tContentWriter& Writer) {
   Writer.Write(Folder + "button_selected.bmp", Paint(32, Gradient({235, 220, 170, 255}, {170, 150, 100, 255}, 32)));
   Writer.Write(Folder + "button_pushed.bmp", Paint(32, Gradient({90, 92, 104, 255}, {140, 142, 152, 255}, 32)));
   Writer.Write(Folder + "radiogroup.bmp", Paint(32, Gradient({40, 74, 62, 220}, {22, 44, 36, 220}, 32)));
+  // The text widgets: input line, list box with its selection bar, and the console.
+  Writer.Write(Folder + "inputline.bmp", Paint(16, Gradient({16, 18, 26, 255}, {34, 38, 52, 255}, 16)));
+  Writer.Write(Folder + "listbox.bmp", Paint(32, Gradient({36, 40, 58, 235}, {22, 26, 40, 235}, 32)));
+  Writer.Write(Folder + "bar.bmp", Paint(16, Gradient({70, 110, 170, 255}, {50, 80, 130, 255}, 16)));
+  Writer.Write(Folder + "console.bmp", Paint(32, Gradient({10, 14, 30, 215}, {24, 30, 56, 215}, 32)));
+  Writer.Write(Folder + "console_textbar.bmp", Paint(16, Gradient({60, 66, 90, 255}, {60, 66, 90, 255}, 16)));
   for (const bool Checked : {false, true}) {
     const std::string Suffix = Checked ? "_checked.bmp" : ".bmp";
     Writer.Write(Folder + "checkbox" + Suffix, Paint(BoxSize, [=](int X, int Y) { return CheckBox(X, Y, Checked); }));

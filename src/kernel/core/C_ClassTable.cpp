@@ -21,18 +21,26 @@
 #include "I_Button.h"
 #include "I_CheckBox.h"
 #include "I_Checkable.h"
+#include "I_ComboBox.h"
+#include "I_ComboListBox.h"
+#include "I_ConsoleHistory.h"
+#include "I_ConsoleInputBar.h"
 #include "I_Desktop.h"
 #include "I_Gauge.h"
 #include "I_HorizontalSplitter.h"
 #include "I_Icon.h"
+#include "I_InputLine.h"
+#include "I_ListBox.h"
 #include "I_Panel.h"
 #include "I_PushButton.h"
 #include "I_RadioButton.h"
 #include "I_RadioGroup.h"
+#include "I_SpinBox.h"
 #include "I_Region.h"
 #include "I_Responder.h"
 #include "I_StaticPanel.h"
 #include "I_StaticWidget.h"
+#include "I_StdConsole.h"
 #include "I_VerticalScroller.h"
 #include "I_VerticalSplitter.h"
 #include "I_View.h"
@@ -142,8 +150,16 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tGUIRadioGroup::StaticClass(CT_SpawnableConstructor));       // 58
   Linker.AddClass(tGUICheckBox::StaticClass(CT_SpawnableConstructor));         // 59
   Linker.AddClass(tGUIStaticWidget::StaticClass(CT_SpawnableConstructor));     // 60
+  Linker.AddClass(tGUIInputLine::StaticClass(CT_SpawnableConstructor));        // 61
   Linker.AddClass(tGUIVerticalScroller::StaticClass(CT_SpawnableConstructor)); // 62
+  Linker.AddClass(tGUISpinBox::StaticClass(CT_SpawnableConstructor));          // 63
+  Linker.AddClass(tGUIComboBox::StaticClass(CT_SpawnableConstructor));         // 64
+  Linker.AddClass(tGUIListBox::StaticClass(CT_SpawnableConstructor));          // 65
+  Linker.AddClass(tGUIComboListBox::StaticClass(CT_SpawnableConstructor));     // 66
   Linker.AddClass(tGUIGauge::StaticClass(CT_SpawnableConstructor));            // 67
+  Linker.AddClass(tGUIConsoleHistory::StaticClass(CT_SpawnableConstructor));   // 68
+  Linker.AddClass(tGUIConsoleInputBar::StaticClass(CT_SpawnableConstructor));  // 69
+  Linker.AddClass(tGUIStdConsole::StaticClass(CT_SpawnableConstructor));       // 70
   Linker.AddClass(tPrimaryRenderingTarget::StaticClass());                     // 71
   Linker.AddClass(tOGLRenderDevice::StaticClass());                            // 72
   Linker.AddClass(tRGeometryServer::StaticClass());                            // 73
