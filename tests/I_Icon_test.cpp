@@ -30,14 +30,17 @@ TEST_F(WidgetIcon, TheBoundVariableChoosesThePictureWhenTheLayoutLoads) {
     const char* Name;
     const char* Mode;
     std::string Keys;
-    const char* Shader;
+    std::string Shader;
   };
-  for (const tCase& C : {tCase{"no keys", "on", "", "interface\\shaders\\panel.shader"},
-                         tCase{"a key before the binding", "on", IconChecked + Bound, "interface\\shaders\\panel.shader"},
-                         tCase{"a match", "on", Bound + IconChecked + IconOff, "interface\\shaders\\checkbox_checked.shader"},
-                         tCase{"two matches: the later", "on", Bound + IconChecked + IconButton, "interface\\shaders\\button.shader"},
-                         tCase{"the case counts", "ON", Bound + IconChecked, "interface\\shaders\\panel.shader"},
-                         tCase{"no match", "none", Bound + IconChecked + IconOff, "interface\\shaders\\panel.shader"}}) {
+  const std::string Panel = "interface\\shaders\\panel.shader";
+  for (const tCase& C : {tCase{"no keys", "on", "", Panel},
+                         tCase{"a key before the binding", "on", IconChecked + Bound, Panel},
+                         tCase{"a match", "on", Bound + IconChecked + IconOff,
+                               "interface\\shaders\\checkbox_checked.shader"},
+                         tCase{"two matches: the later", "on", Bound + IconChecked + IconButton,
+                               "interface\\shaders\\button.shader"},
+                         tCase{"the case counts", "ON", Bound + IconChecked, Panel},
+                         tCase{"no match", "none", Bound + IconChecked + IconOff, Panel}}) {
     SCOPED_TRACE(C.Name);
     EngineVars->SetVar("Mode", std::string(C.Mode));
     Layout(Icon(C.Keys));

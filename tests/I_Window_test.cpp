@@ -16,7 +16,8 @@ namespace {
 // W: a window at (200, 150), 400 × 100 pixels, titled "Notepad", which says
 // "closed" when it has closed.
 const std::string Window =
-    "GUIObject \"tGUIWindow\" { Param \"0.25 0.25 0.5 0.1666667 Notepad\" ID \"W\" BindConsoleCommand \"Echo closed\" }\r\n";
+    "GUIObject \"tGUIWindow\" { Param \"0.25 0.25 0.5 0.1666667 Notepad\" ID \"W\"\r\n"
+    "  BindConsoleCommand \"Echo closed\" }\r\n";
 
 class WidgetWindow : public WidgetTest {
 protected:
@@ -137,7 +138,8 @@ TEST_F(WidgetWindow, DragsByItsCaptionResizesByItsCornerAndNeverGetsNarrowerThan
 
 TEST_F(WidgetWindow, WindowsAreDockableAndSnapToEachOtherWhileDragged) {
   // V: a second window at (200, 400), 400 × 100.
-  tGUIWindow* W = Open(Window + "GUIObject \"tGUIWindow\" { Param \"0.25 0.6666667 0.5 0.1666667 Other\" ID \"V\" }\r\n");
+  tGUIWindow* W =
+      Open(Window + "GUIObject \"tGUIWindow\" { Param \"0.25 0.6666667 0.5 0.1666667 Other\" ID \"V\" }\r\n");
   auto* V = static_cast<tGUIWindow*>(GUI.View("V"));
   Settle(W);
   Settle(V);
@@ -183,9 +185,8 @@ TEST_F(WidgetWindow, TheMouseLightsTheCaptionTheCloseButtonOrTheCornerAndSetsThe
 TEST_F(WidgetWindow, LooksLikeItsTextures) {
   tGUIWindow* W = Open();
   Settle(W);
-  GUI.WM->SetCursorForm(CFORM_NOCURSOR);
   GUI.MoveMouse(700, 500);
-  GUI.WM->SetCursorForm(CFORM_NOCURSOR);
+  GUI.WM->SetCursorForm(CFORM_NOCURSOR);  // leaving the window set the arrow
   tReferenceFrame Want;
   Want.Paint(WidgetTexture("window/vborder_left"), 200, 161, 208, 250);
   Want.Paint(WidgetTexture("window/vborder_right"), 592, 161, 600, 250);
@@ -198,9 +199,8 @@ TEST_F(WidgetWindow, LooksLikeItsTextures) {
   // Rolled up, the body is gone: the picture differs from the open one by the body's pixels.
   DoubleClickAt(300, 160);
   Settle(W);
-  GUI.WM->SetCursorForm(CFORM_NOCURSOR);
   GUI.MoveMouse(700, 500);
-  GUI.WM->SetCursorForm(CFORM_NOCURSOR);
+  GUI.WM->SetCursorForm(CFORM_NOCURSOR);  // leaving the window set the arrow
   EXPECT_GE(Want.CountDifferent(GUI.Frame()), 384 * 60);
 }
 

@@ -24,7 +24,9 @@ tVertexArray* NewGeometry(int32_t Count, uint32_t Primitive) {
 
 void tGUIWindow::Init(const std::string& Param) {
   tGUIPanel::Init(Param);
-  const auto Shader = [](const char* Name) { return LoadShader(std::string("interface\\shaders\\") + Name + ".shader"); };
+  const auto Shader = [](const char* Name) {
+    return LoadShader(std::string("interface\\shaders\\") + Name + ".shader");
+  };
   AllocateGeometry(4, Quads);
   SetBevelRadius(10);
   SetShader(Shader("windowback"));
