@@ -122,6 +122,7 @@ TEST_F(WidgetLists, AListBoxLooksLikeItsTexturesWithTheBarUnderTheCurrentRow) {
   Want.Paint(Strip, 84, 64, 276, 66);
   Want.Paint(Strip, 84, 156, 276, 158);
   Want.Paint(WidgetTexture("bar"), 85, 60 + 27, 260, 60 + 43);
+  Want.Paint(WidgetTexture("spin/spin"), 260, 65, 280, 158);  // the scroller, over the right strip
   // The labels of five rows, the bevelled corners and the edges' rounding differ.
   EXPECT_LE(Want.CountDifferent(GUI.Frame()), 5 * 300 + 2 * (200 + 100));
 }

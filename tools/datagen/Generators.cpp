@@ -13,6 +13,7 @@ const std::vector<tGenerator>& AllGenerators() {
       GenerateInterface,
       GenerateGameWidgets,
       GenerateAircraft,
+      GenerateWindows,
   };
   return List;
 }

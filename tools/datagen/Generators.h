@@ -30,3 +30,5 @@ void GenerateInterface(tContentWriter& Writer);
 void GenerateGameWidgets(tContentWriter& Writer);
 // The aircraft's textures and the engine drone (GenAircraft).
 void GenerateAircraft(tContentWriter& Writer);
+// The textures of windows, scrollers and gauges (GenWindows).
+void GenerateWindows(tContentWriter& Writer);

@@ -26,19 +26,25 @@
 #include "I_ConsoleHistory.h"
 #include "I_ConsoleInputBar.h"
 #include "I_Desktop.h"
+#include "I_Gauge.h"
 #include "I_HorizontalSplitter.h"
+#include "I_Icon.h"
 #include "I_InputLine.h"
 #include "I_ListBox.h"
 #include "I_Panel.h"
 #include "I_PushButton.h"
 #include "I_RadioButton.h"
 #include "I_RadioGroup.h"
+#include "I_SpinBox.h"
 #include "I_Region.h"
 #include "I_Responder.h"
 #include "I_StaticPanel.h"
+#include "I_StaticWidget.h"
 #include "I_StdConsole.h"
+#include "I_VerticalScroller.h"
 #include "I_VerticalSplitter.h"
 #include "I_View.h"
+#include "I_Window.h"
 #include "I_WindowManager.h"
 #include "L_QSSLoader.h"
 #include "M_OGLMeshResource.h"
@@ -136,15 +142,21 @@ void RegisterBuiltInClasses(tLinker& Linker) {
   Linker.AddClass(tGUIStaticPanel::StaticClass(CT_SpawnableConstructor));      // 50
   Linker.AddClass(tGUIVerticalSplitter::StaticClass(CT_SpawnableConstructor)); // 51
   Linker.AddClass(tGUIHorizontalSplitter::StaticClass(CT_SpawnableConstructor));// 52
+  Linker.AddClass(tGUIWindow::StaticClass(CT_SpawnableConstructor));           // 53
+  Linker.AddClass(tGUIIcon::StaticClass(CT_SpawnableConstructor));             // 54
   Linker.AddClass(tGUIButton::StaticClass(CT_SpawnableConstructor));           // 55
   Linker.AddClass(tGUIPushButton::StaticClass(CT_SpawnableConstructor));       // 56
   Linker.AddClass(tGUIRadioButton::StaticClass(CT_SpawnableConstructor));      // 57
   Linker.AddClass(tGUIRadioGroup::StaticClass(CT_SpawnableConstructor));       // 58
   Linker.AddClass(tGUICheckBox::StaticClass(CT_SpawnableConstructor));         // 59
+  Linker.AddClass(tGUIStaticWidget::StaticClass(CT_SpawnableConstructor));     // 60
   Linker.AddClass(tGUIInputLine::StaticClass(CT_SpawnableConstructor));        // 61
+  Linker.AddClass(tGUIVerticalScroller::StaticClass(CT_SpawnableConstructor)); // 62
+  Linker.AddClass(tGUISpinBox::StaticClass(CT_SpawnableConstructor));          // 63
   Linker.AddClass(tGUIComboBox::StaticClass(CT_SpawnableConstructor));         // 64
   Linker.AddClass(tGUIListBox::StaticClass(CT_SpawnableConstructor));          // 65
   Linker.AddClass(tGUIComboListBox::StaticClass(CT_SpawnableConstructor));     // 66
+  Linker.AddClass(tGUIGauge::StaticClass(CT_SpawnableConstructor));            // 67
   Linker.AddClass(tGUIConsoleHistory::StaticClass(CT_SpawnableConstructor));   // 68
   Linker.AddClass(tGUIConsoleInputBar::StaticClass(CT_SpawnableConstructor));  // 69
   Linker.AddClass(tGUIStdConsole::StaticClass(CT_SpawnableConstructor));       // 70

@@ -22,8 +22,10 @@ void tTimer::Init() {
 
 uint64_t tTimer::GetCycles() { return __rdtsc(); }
 
-float tTimer::GetSeconds() {
-  return static_cast<float>(static_cast<double>(GetCycles() - ProgramStartCycles) * RecipCyclesPerSecond);
+float tTimer::GetSeconds() { return static_cast<float>(GetPreciseSeconds()); }
+
+double tTimer::GetPreciseSeconds() {
+  return static_cast<double>(GetCycles() - ProgramStartCycles) * RecipCyclesPerSecond;
 }
 
 float tTimer::GetSystemTime() { return GetSeconds() - WorldUpTime; }

@@ -18,6 +18,9 @@ public:
 
   static uint64_t GetCycles();  // the processor's time-stamp counter
   float GetSeconds();           // since the program started
+  // Since the program started, in double precision: for timing that must
+  // keep millisecond steps however long the program runs.
+  double GetPreciseSeconds();
   float GetSystemTime();        // since this timer was built
   float GetDeltaSeconds();      // since the previous call (the first: since construction)
   // Busy waits that keep the thread running: until more than the given

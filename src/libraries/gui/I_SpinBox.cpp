@@ -1,0 +1,38 @@
+#include "I_SpinBox.h"
+
+#include <cmath>
+
+#include "I_ListBox.h"
+#include "Utils.h"
+#include "Validators.h"
+
+Q_DEFINE_CLASS(tGUISpinBox, tGUIInputLine)
+
+namespace {
+constexpr uint8_t KeyWheelUp = 5, KeyWheelDown = 6, KeyUp = 38, KeyDown = 40;
+}  // namespace
+
+void tGUISpinBox::Init(const std::string& Param) {
+  tGUIInputLine::Init(Param);
+  FKeyFilter.reset(KeyWheelUp);
+  FKeyFilter.reset(KeyWheelDown);
+  SetValidator(NewObject<tIntegerValidator>());
+  GetValidator()->SetMaxLength(W / 8 - 6);
+  // The same scroller as a list box's, 5 pixels below the top.
+  tGUIListBox::AddScroller(this, "0.008333");
+}
+
+bool tGUISpinBox::GUI_Key(uint8_t Key, bool KeyState) {
+  if (KeyState) {
+    if (Key == KeyWheelUp || Key == KeyUp) GUI_Scroll(DIR_UP);
+    if (Key == KeyWheelDown || Key == KeyDown) GUI_Scroll(DIR_DOWN);
+  }
+  return tGUIInputLine::GUI_Key(Key, KeyState);
+}
+
+void tGUISpinBox::GUI_Scroll(tDirection Direction) {
+  Value = Str2GLD(TextBuffer) + (Direction == DIR_UP ? 1 : -1);
+  // Halves go to the even neighbour, as everywhere in the interface.
+  SetText(IsCorrectInt(TextBuffer) ? Int2Str(static_cast<int32_t>(std::nearbyint(Value))) : GLD2Str(Value, 3));
+  TextChanged();
+}

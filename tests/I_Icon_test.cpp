@@ -1,0 +1,81 @@
+// Icons on a real window: the picture named in the title place, and the
+// "ICON" keys that choose another one by the value of a bound string
+// variable when the layout loads; a variable of another type ends the
+// program with its message instead of being copied as text.
+#include "I_Icon.h"
+
+#include <gtest/gtest.h>
+
+#include "ChildProcess.h"
+#include "O_Shader.h"
+#include "WidgetTest.h"
+
+namespace {
+
+// An icon at (100, 100), 64 × 60 pixels, with the given keys after its parameters.
+std::string Icon(const std::string& Keys) {
+  return "GUIObject \"tGUIIcon\" { Param \"0.125 0.1666667 0.08 0.1 interface\\shaders\\panel.shader\" ID \"I\"\r\n" +
+         Keys + " }\r\n";
+}
+
+const std::string Bound = "  BindConsoleVariable \"Mode\"\r\n";
+const std::string IconChecked = "  Icon \"on interface\\shaders\\checkbox_checked.shader\"\r\n";
+const std::string IconButton = "  Icon \"on interface\\shaders\\button.shader\"\r\n";
+const std::string IconOff = "  Icon \"off interface\\shaders\\radiogroup.shader\"\r\n";
+
+class WidgetIcon : public WidgetTest {};
+
+TEST_F(WidgetIcon, TheBoundVariableChoosesThePictureWhenTheLayoutLoads) {
+  struct tCase {
+    const char* Name;
+    const char* Mode;
+    std::string Keys;
+    std::string Shader;
+  };
+  const std::string Panel = "interface\\shaders\\panel.shader";
+  for (const tCase& C : {tCase{"no keys", "on", "", Panel},
+                         tCase{"a key before the binding", "on", IconChecked + Bound, Panel},
+                         tCase{"a match", "on", Bound + IconChecked + IconOff,
+                               "interface\\shaders\\checkbox_checked.shader"},
+                         tCase{"two matches: the later", "on", Bound + IconChecked + IconButton,
+                               "interface\\shaders\\button.shader"},
+                         tCase{"the case counts", "ON", Bound + IconChecked, Panel},
+                         tCase{"no match", "none", Bound + IconChecked + IconOff, Panel}}) {
+    SCOPED_TRACE(C.Name);
+    EngineVars->SetVar("Mode", std::string(C.Mode));
+    Layout(Icon(C.Keys));
+    auto* I = static_cast<tGUIIcon*>(GUI.View("I"));
+    ASSERT_NE(I, nullptr);
+    EXPECT_EQ(static_cast<tResource*>(I->GetShader()), Resources->LoadShader(C.Shader));
+    // Later changes of the variable leave the picture.
+    EngineVars->SetVar("Mode", std::string("off"));
+    GUI.Step();
+    EXPECT_EQ(static_cast<tResource*>(I->GetShader()), Resources->LoadShader(C.Shader));
+    GUI.Vars.Run("ResetGUI", "");
+  }
+}
+
+TEST_F(WidgetIcon, RefusesAVariableThatIsNotAString) {
+  const std::function<void()> Sets[] = {[] { EngineVars->SetVar("Mode", int32_t{1}); },
+                                        [] { EngineVars->SetVar("Mode", 1.5f); },
+                                        [] { EngineVars->SetVar("Mode", true); }};
+  for (const auto& Set : Sets)
+    ExpectFatal(
+        [&] {
+          Set();
+          Layout(Icon(Bound + IconChecked));
+        },
+        "Found type missmatch for: MODE");
+}
+
+TEST_F(WidgetIcon, ShowsItsPicture) {
+  EngineVars->SetVar("Mode", std::string("on"));
+  Layout(Icon(Bound + IconButton));
+  GUI.MoveMouse(700, 500);
+  GUI.WM->SetCursorForm(CFORM_NOCURSOR);
+  tReferenceFrame Want;
+  Want.Paint(WidgetTexture("button"), 100, 100, 164, 160);
+  EXPECT_LE(Want.CountDifferent(GUI.Frame()), 64 + 60 + 32);  // the edges' rounding and the four bevelled corners
+}
+
+}  // namespace
