@@ -38,7 +38,6 @@ inline const std::string INIText =
 class LevelScene : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "x11", 0);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   }
   static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }

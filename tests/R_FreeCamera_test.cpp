@@ -42,7 +42,6 @@ protected:
     WorldTest::SetUp();
     Device = NewObject<tFOVDevice>();
     E->Renderer = Device;
-    setenv("SDL_VIDEODRIVER", "x11", 0);
     Viewport = NewObject<tWinViewport>(MakeViewportParams(Width, Height));
     Viewport->OpenViewport("Quendarvik 3D Engine", VL_LeftUpper);
     E->Viewport = Viewport;

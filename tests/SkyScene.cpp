@@ -38,7 +38,6 @@ void CopyContent(const std::string& To) {
 }  // namespace
 
 void SkyScene::SetUpTestSuite() {
-  setenv("SDL_VIDEODRIVER", "x11", 0);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
 }
 

@@ -8,7 +8,6 @@
 #include "R_GLEntryPoints.h"
 
 tTestGLWindow::tTestGLWindow(int32_t Width, int32_t Height) {
-  setenv("SDL_VIDEODRIVER", "x11", 0);
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   TestEngine = NewObject<tRecordingEngine>();
   Engine = TestEngine;

@@ -18,7 +18,6 @@ tViewportParams* MakeViewportParams(int32_t Width, int32_t Height, bool FullScre
 }
 
 tScopedTestWindow::tScopedTestWindow(int32_t Width, int32_t Height) {
-  setenv("SDL_VIDEODRIVER", "x11", 0);
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   TestEngine = NewObject<tRecordingEngine>();
   Engine = TestEngine;

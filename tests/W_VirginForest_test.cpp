@@ -56,7 +56,6 @@ protected:
   // SDL's video stays up for the whole suite and is shut down after it, so
   // what its start-up allocates is given back.
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "x11", 0);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   }
   static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }

@@ -44,7 +44,6 @@ constexpr Sint32 PushedMark = 0x5157;
 class WinViewport : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "x11", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     // One connection to the X server for the whole suite: every viewport takes
     // and gives back a counted share of it.

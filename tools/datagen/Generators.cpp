@@ -10,7 +10,6 @@ const std::vector<tGenerator>& AllGenerators() {
       GenerateWeapons,
       GenerateGame,
       GenerateInterface,
-      GenerateInterface,
       GenerateGameWidgets,
       GenerateAircraft,
       GenerateWindows,

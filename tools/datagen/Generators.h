@@ -24,8 +24,6 @@ void GenerateWeapons(tContentWriter& Writer);
 void GenerateGame(tContentWriter& Writer);
 // The widgets' textures and the buttons' click (GenInterface).
 void GenerateInterface(tContentWriter& Writer);
-// The widgets' textures and the buttons' click (GenInterface).
-void GenerateInterface(tContentWriter& Writer);
 // The game widgets' textures (GenGameWidgets).
 void GenerateGameWidgets(tContentWriter& Writer);
 // The aircraft's textures and the engine drone (GenAircraft).
