@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "ChildProcess.h"
+#include "ShippedData.h"
 
 namespace {
 
@@ -174,6 +175,31 @@ TEST(EngineProgram, WindowOfHeightZeroIsRefusedByTheRenderDevice) {
   const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
   EXPECT_EQ(R.ExitCode, 255) << R.Out;
   EXPECT_NE(R.Err.find("Division by zero: ViewportHeight=0"), std::string::npos) << R.Err;
+}
+
+// The game as a player gets it, run from a copy of the shipped data folder
+// with the scripted demo: the main menu comes up, the level its "Play" button
+// runs starts over the island with its water, forest, sky and weather, the
+// console drops down, and the game quits cleanly.
+TEST(EngineProgram, TheShippedGamePlaysItsDemoFromTheMenuToQuit) {
+  tTempDir Game;
+  CopyShippedData(Game / "data");
+  const std::string Script = ReadFile(Game / "data/StdConfig/console.cfg");
+  WriteFile(Game / "data/StdConfig/console.cfg", Script + "PlayDemo StdConfig\\demo.cfg\r\n");
+  const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
+  ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  EXPECT_EQ(R.Out.substr(R.Out.rfind("Objects left: ")), "Objects left: 0\n");
+  const std::string Log = ReadFile(Game / "engine.log");
+  EXPECT_EQ(Log.find("Fatal error"), std::string::npos) << Log;
+  for (const char* Line : {"tWindowManager.LoadGUIFile(UI\\MainMenu.gui)->", "\"Tesselation done.\"",
+                           "\"Regenerating forest...\"", "\"Creating occlusion queries...\"",
+                           "tWindowManager.LoadGUIFile(UI\\Console.gui)->"})
+    EXPECT_NE(Log.find(Line), std::string::npos) << Line;
+  // The menu went when the level started; the level's actors were all made.
+  for (const char* Line : {"removing: TGUISTATICPANEL", "adding: TLEVEL", "adding: TMIPTERRAIN", "adding: TVIRGINFOREST",
+                           "adding: TATMOSPHERERENDERER", "adding: TCLOUDYDAY", "adding: TFREECAMERA",
+                           "adding: TGUISTDCONSOLE"})
+    EXPECT_NE(R.Out.find(Line), std::string::npos) << Line;
 }
 
 }  // namespace

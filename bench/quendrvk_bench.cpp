@@ -1,0 +1,179 @@
+// The engine program as a player runs it, on a copy of the shipped data folder
+// at 800 x 600: the island level (water, terrain, forest, sky, weather) beside
+// the reference, the same program on the same device drawing the empty
+// desktop. Each run of the benchmark starts the program four times: the
+// reference and the level, each cold and then warm.
+// - "Cold": a fresh copy of the data folder with no engine caches, and the
+//   pages of its files and of the program dropped from the page cache
+//   (posix_fadvise DONTNEED, no root needed; shared libraries stay cached).
+//   "Warm": the same folder again at once, its caches written and its pages
+//   in memory.
+// - The first frame: the time from starting the program to the screenshot its
+//   demo takes on the loop's first tick (the frame it presents, and the BMP
+//   written beside itself and renamed; the level is started by console.cfg,
+//   before the loop, so its loading is in that time).
+// - Frames per second: the render device's presented frames (the profiler's
+//   count of EndFrame calls, less the two screenshots) over the time between
+//   the demo's two screenshots, 5 s of play apart.
+// - Peak memory: the child's maximum resident set (wait4's getrusage record).
+// The "ratio" counters are the level's figure over the reference's. The
+// benchmark's argument is the number of CPUs: 0 for all of them, 2 for the
+// program (and Mesa's llvmpipe threads, LP_NUM_THREADS) held to two.
+// Measured under Xvfb on Mesa llvmpipe, 8 shared CPUs (load about 5): the
+// level 83 fps on all CPUs and 47 on two (the empty desktop about 470: ratio
+// 0.17 and 0.10); peak memory 153-159 MiB (1.3 times the empty desktop's
+// 116-120); first frame 0.67 s cold and 0.40 s warm on all CPUs, 1.29 s and
+// 0.39 s on two (the empty desktop 0.26-0.31 s).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "ShippedData.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tClock = std::chrono::steady_clock;
+
+std::string ReadText(const fs::path& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  std::stringstream Text;
+  Text << In.rdbuf();
+  return Text.str();
+}
+
+void WriteText(const fs::path& Path, const std::string& Text) { std::ofstream(Path, std::ios::binary) << Text; }
+
+// Drops the file's pages from the page cache.
+void DropPages(const fs::path& Path) {
+  const int File = open(Path.c_str(), O_RDONLY);
+  if (File < 0) return;
+  posix_fadvise(File, 0, 0, POSIX_FADV_DONTNEED);
+  close(File);
+}
+
+struct tRun {
+  double FirstFrame = 0;  // seconds from the start to the first screenshot
+  double FPS = 0;
+  double PeakMiB = 0;
+};
+
+// One shipped game folder at 800 x 600 whose console.cfg runs Start, then the measuring demo.
+class tGameFolder {
+public:
+  explicit tGameFolder(const std::string& Start) {
+    char Name[] = "/tmp/quendarvik-game-XXXXXX";
+    if (!mkdtemp(Name)) std::abort();
+    Game = Name;
+    CopyShippedData(Game / "data");
+    const fs::path Config = Game / "data/StdConfig";
+    WriteText(Config / "engine.cfg", ReadText(Config / "engine.cfg") + "Set ScreenWidth 800\r\nSet ScreenHeight 600\r\n");
+    WriteText(Config / "console.cfg", Start + "PlayDemo StdConfig\\measure.cfg\r\n");
+    WriteText(Config / "measure.cfg", "ScreenShot first.bmp\r\nWAIT 5\r\nScreenShot last.bmp\r\nQuit\r\n");
+  }
+  ~tGameFolder() { fs::remove_all(Game); }
+
+  void MakeCold() {
+    fs::remove_all(Game / "data/Cache");
+    for (const fs::directory_entry& Entry : fs::recursive_directory_iterator(Game))
+      if (Entry.is_regular_file()) DropPages(Entry.path());
+    DropPages(QUENDRVK_BINARY);
+  }
+
+  // Runs the program on CPUs processors (0: all) and measures it.
+  tRun Run(int CPUs) {
+    fs::remove_all(Game / "data/ScreenShots");
+    const fs::path First = Game / "data/ScreenShots/first.bmp", Last = Game / "data/ScreenShots/last.bmp";
+    const tClock::time_point Start = tClock::now();
+    const pid_t Child = fork();
+    if (Child == 0) {
+      if (chdir(Game.c_str()) != 0) _exit(127);
+      const int Null = open("/dev/null", O_WRONLY);
+      dup2(Null, STDOUT_FILENO);
+      dup2(Null, STDERR_FILENO);
+      setenv("SDL_VIDEODRIVER", "x11", 1);
+      setenv("QUENDARVIK_NO_MESSAGEBOX", "1", 1);
+      if (CPUs > 0) {
+        cpu_set_t Set;
+        CPU_ZERO(&Set);
+        for (int C = 0; C < CPUs; ++C) CPU_SET(C, &Set);
+        sched_setaffinity(0, sizeof(Set), &Set);
+        setenv("LP_NUM_THREADS", std::to_string(CPUs).c_str(), 1);
+      }
+      execl(QUENDRVK_BINARY, QUENDRVK_BINARY, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Polls for the two screenshots while the program runs.
+    tClock::time_point SeenFirst{}, SeenLast{};
+    int Status = 0;
+    rusage Usage{};
+    while (wait4(Child, &Status, WNOHANG, &Usage) == 0) {
+      const tClock::time_point Now = tClock::now();
+      if (SeenFirst == tClock::time_point{} && fs::exists(First)) SeenFirst = Now;
+      if (SeenLast == tClock::time_point{} && fs::exists(Last)) SeenLast = Now;
+      if (Now - Start > std::chrono::seconds(120)) kill(Child, SIGKILL);
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0 || SeenFirst == tClock::time_point{} ||
+        SeenLast == tClock::time_point{})
+      std::abort();  // the program failed: its engine.log in the game folder says why
+    tRun R;
+    R.FirstFrame = std::chrono::duration<double>(SeenFirst - Start).count();
+    R.FPS = (EndFrames() - 2) / std::chrono::duration<double>(SeenLast - SeenFirst).count();
+    R.PeakMiB = static_cast<double>(Usage.ru_maxrss) / 1024.0;
+    return R;
+  }
+
+private:
+  // The profiler's count of presented frames in the run just ended.
+  double EndFrames() {
+    std::istringstream Log(ReadText(Game / "profiler.log"));
+    std::string Name;
+    double Calls = 0;
+    for (std::string Line; std::getline(Log, Line);) {
+      std::istringstream Fields(Line);
+      if (Fields >> Name >> Calls && Name == "TOGLRENDERDEVICE.ENDFRAME") return Calls;
+    }
+    std::abort();
+  }
+
+  fs::path Game;
+};
+
+void ShippedLevelBesideTheEmptyDesktop(benchmark::State& State) {
+  const int CPUs = static_cast<int>(State.range(0));
+  for (auto _ : State) {
+    tGameFolder Level("Exec StdConfig\\level.cfg\r\n"), Empty("");
+    for (auto [Name, Folder] : {std::pair{"level", &Level}, std::pair{"empty", &Empty}}) {
+      Folder->MakeCold();
+      const tRun Cold = Folder->Run(CPUs);
+      const tRun Warm = Folder->Run(CPUs);
+      const std::string Side = Name;
+      State.counters[Side + "_fps"] = Warm.FPS;
+      State.counters[Side + "_peak_MiB"] = std::max(Cold.PeakMiB, Warm.PeakMiB);
+      State.counters[Side + "_first_frame_cold_s"] = Cold.FirstFrame;
+      State.counters[Side + "_first_frame_warm_s"] = Warm.FirstFrame;
+    }
+    for (const char* Figure : {"fps", "peak_MiB", "first_frame_cold_s", "first_frame_warm_s"})
+      State.counters[std::string(Figure) + "_ratio"] =
+          State.counters["level_" + std::string(Figure)] / State.counters["empty_" + std::string(Figure)];
+  }
+}
+BENCHMARK(ShippedLevelBesideTheEmptyDesktop)->Arg(0)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
