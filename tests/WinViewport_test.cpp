@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "Globals.h"
 #include "RecordingEngine.h"
 #include "TestEnvironment.h"
@@ -502,6 +503,16 @@ TEST_F(WinViewport, TracksTheCursorRelativeToTheCentre) {
     EXPECT_EQ(M.OldMouseX, 30);
     EXPECT_EQ(M.OldMouseY, -40);
   }
+}
+
+TEST_F(WinViewport, AWindowSystemThatCannotStartEndsWithSDLsReason) {
+  ExpectFatal(
+      [&] {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the suite's share, so the viewport starts SDL's video itself
+        setenv("SDL_VIDEODRIVER", "nosuch", 1);
+        Open(MakeViewportParams(640, 480));
+      },
+      "Unable to start the window system: ");
 }
 
 }  // namespace

@@ -266,9 +266,9 @@ void tWinViewport::CloseViewport() {
 // so that other users of SDL keep theirs.
 void tWinViewport::RegisterWindowClass() {
   tProcScope Trail("tWinViewport.RegisterWindowClass()");
+  // The fatal text names SDL's reason (no display, no video driver).
   const bool Started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  if (!Started) Logger->Log(std::string("SDL: ") + SDL_GetError());
-  Logger->Guard(Started);
+  Logger->Guard(Started, "Unable to start the window system: ", Started ? "" : SDL_GetError());
 }
 
 void tWinViewport::UnRegisterWindowClass() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
