@@ -61,9 +61,11 @@ if [ "$MODE" = run ]; then
 fi
 
 export QUENDARVIK_NO_MESSAGEBOX=1
+# The X server never resets between tests: by default it resets whenever its
+# last client leaves, and a test connecting at that moment finds no display.
 run_tests() {  # run_tests DIR [command that runs ctest...]
   local DIR=$1; shift
-  "$@" xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$DIR" -j "$JOBS" --output-on-failure
+  "$@" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$DIR" -j "$JOBS" --output-on-failure
 }
 
 build "$ROOT/build"
