@@ -67,9 +67,24 @@ void tVertexArraySerializer::Done() {
 }
 
 void tVertexArraySerializer::SetActiveVertexCount(int32_t Count) {
-  Logger->Guard(Count >= 0 && Count <= FAllocatedVertexCount, "Unable to draw ", Int2Str(Count),
-                " vertices of an array of ", Int2Str(FAllocatedVertexCount));
+  CheckDrawnCount(Count);
   FInfo.FActiveVertexCount = Count;
+}
+
+void tVertexArraySerializer::CheckDrawnCount(int32_t Count) {
+  // The texts are only worth building when the check fails (it runs at every draw).
+  if (!FIndices || FIndices->CountsUp) {
+    if (Count < 0 || Count > FAllocatedVertexCount)
+      Logger->Fatal("Unable to draw " + Int2Str(Count) + " vertices of an array of " + Int2Str(FAllocatedVertexCount));
+  } else {
+    const int32_t Listed = FIndices->GetIndicesCount();
+    if (Count < 0 || Count > Listed)
+      Logger->Fatal("Unable to draw " + Int2Str(Count) + " indices of an index list of " + Int2Str(Listed));
+  }
+}
+
+int32_t tVertexArraySerializer::ReachedVertexCount() const {
+  return !FIndices || FIndices->CountsUp ? FInfo.FActiveVertexCount : FAllocatedVertexCount;
 }
 
 void tVertexArraySerializer::AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals,
@@ -84,10 +99,11 @@ void tVertexArraySerializer::AllocVertices(int32_t Count, int32_t TexHigh, tGenN
 }
 
 tVertexArray* tVertexArraySerializer::Replicate() {
-  const int32_t N = FInfo.FActiveVertexCount;
+  const int32_t N = ReachedVertexCount();
   tVertexArray* New =
       Engine->Renderer->VertexArrayManager->AllocateVA(N, FInfo.FTex, FInfo.FGenNormals, FInfo.FPrimitive);
   New->SetIndices(FIndices);
+  New->SetActiveVertexCount(FInfo.FActiveVertexCount);
   if (N == 0) return New;  // nothing to copy, and no storage to copy into
   for (int32_t I = 0; I < Vector3Streams(FInfo.FGenNormals); ++I)
     std::memcpy(Vector3Stream(New, I), Vector3Stream(this, I), static_cast<size_t>(N) * Vector3Size);
@@ -99,9 +115,11 @@ tVertexArray* tVertexArraySerializer::Replicate() {
 void tVertexArraySerializer::SaveToStream(tStream& Stream) {
   tProcScope Trail("tVertexArraySerializer.SaveToStream()");
   tVertexArray::SaveToStream(Stream);
-  const int32_t N = GetActiveVertexCount();
-  Logger->Guard(N != 0, "Can only save preinitialized array");
-  const int32_t Fields[4] = {FInfo.FActiveVertexCount, FInfo.FTex, static_cast<int32_t>(FInfo.FGenNormals),
+  Logger->Guard(GetActiveVertexCount() != 0, "Can only save preinitialized array");
+  // The stream holds vertices, not indices: it records the vertices it
+  // holds, which a loaded array draws in order.
+  const int32_t N = ReachedVertexCount();
+  const int32_t Fields[4] = {N, FInfo.FTex, static_cast<int32_t>(FInfo.FGenNormals),
                              static_cast<int32_t>(FInfo.FPrimitive)};
   for (int32_t Field : Fields) Stream.BlockWrite(&Field, 4);
   for (int32_t I = 0; I < Vector3Streams(FInfo.FGenNormals); ++I) Stream.BlockWrite(Vector3Stream(this, I), N * Vector3Size);
@@ -165,6 +183,8 @@ void tVertexArrayFeeder::FeedIntoGPU() {
     if (FTexCoords[Unit]) GL.glTexCoordPointer(2, GL_FLOAT, 0, FTexCoords[Unit]);
     Switch(GL_TEXTURE_COORD_ARRAY, FTexCoords[Unit]);
   }
+  // The list may have changed since the count was set.
+  CheckDrawnCount(GetActiveVertexCount());
   GetIndices()->FeedIntoGPU();
   GL.glDrawElements(Primitive(), GetActiveVertexCount(), GL_UNSIGNED_INT, GetIndices()->GetIndices());
 }

@@ -34,13 +34,18 @@ public:
   uint32_t Primitive() override { return FInfo.FPrimitive; }
   int32_t GetActiveVertexCount() override { return FInfo.FActiveVertexCount; }
   int32_t GetAllocatedVertexCount() override { return FAllocatedVertexCount; }
-  // At most the allocated count; more is fatal.
+  // Through counting indices (or none yet) at most the vertices held, through
+  // an index list of its own at most the list's length; more is fatal.
   void SetActiveVertexCount(int32_t Count) override;
   tElementsArray* GetIndices() override { return FIndices; }
+  // Unchecked, so a caller may switch lists before the count: the count is
+  // checked again against the list at every draw.
   void SetIndices(tElementsArray* Indices) override { FIndices = Indices; }
   // Checks and records the allocation; the array classes allocate the
   // streams after it.
   void AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, uint32_t Primitive) override;
+  // Copies the vertices drawing reaches (ReachedVertexCount), with the same
+  // indices and active count.
   tVertexArray* Replicate() override;
 
   void SaveToStream(tStream& Stream) override;
@@ -48,8 +53,15 @@ public:
   void LoadFromCache(tCacheable& Cache) override;
 
   tVAAllocationInfo FInfo = {};
-  tElementsArray* FIndices = nullptr;  // the manager's common indices, not owned
+  tElementsArray* FIndices = nullptr;  // the manager's common indices, or a list of the owner's; not owned
   int32_t FAllocatedVertexCount = 0;
+
+protected:
+  // Count against what the indices allow: the vertices held, or the list's length.
+  void CheckDrawnCount(int32_t Count);
+  // The vertices drawing reaches: the first active ones through counting
+  // indices, every vertex held through an index list of its own.
+  int32_t ReachedVertexCount() const;
 
 private:
   using tBlockReader = std::function<void(void* Buffer, int32_t Count)>;
