@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <new>
 
 #include "Globals.h"
 #include "O_Engine.h"
@@ -189,21 +190,35 @@ void tVertexArrayFeeder::FeedIntoGPU() {
   GL.glDrawElements(Primitive(), GetActiveVertexCount(), GL_UNSIGNED_INT, GetIndices()->GetIndices());
 }
 
+int64_t tVertexArrayFeeder::BufferSize() const {
+  const int64_t PerVertex = Vector3Size * Vector3Streams(FInfo.FGenNormals) + Vector2Size * (FInfo.FTex + 1);
+  return PerVertex * FAllocatedVertexCount;
+}
+
+void tVertexArrayFeeder::RegeneratePointers(uint8_t* Base) {
+  // Offsets are computed as numbers: they become pointers only for GL.
+  const uintptr_t B = reinterpret_cast<uintptr_t>(Base);
+  const uintptr_t N = static_cast<uintptr_t>(FAllocatedVertexCount);
+  auto At = [&](uintptr_t Offset) { return B + Offset; };
+  FVertices = reinterpret_cast<tVector3*>(At(0));
+  for (int32_t Unit = 0; Unit < 4; ++Unit)
+    FTexCoords[Unit] = Unit <= FInfo.FTex ? reinterpret_cast<tVector2*>(At(N * (Vector3Size + Unit * Vector2Size)))
+                                          : nullptr;
+  const uintptr_t AfterTex = N * (Vector3Size + (FInfo.FTex + 1) * Vector2Size);
+  const bool Normals = HasNormals(FInfo.FGenNormals), Basis = HasTangentBasis(FInfo.FGenNormals);
+  FNormals = Normals ? reinterpret_cast<tVector3*>(At(AfterTex)) : nullptr;
+  FTangents = Basis ? reinterpret_cast<tVector3*>(At(AfterTex + N * Vector3Size)) : nullptr;
+  FBinormals = Basis ? reinterpret_cast<tVector3*>(At(AfterTex + 2 * N * Vector3Size)) : nullptr;
+}
+
 // ---- tStdVertexArray ------------------------------------------------------------
 
 void tStdVertexArray::AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, uint32_t Primitive) {
   tVertexArrayFeeder::AllocVertices(Count, TexHigh, GenNormals, Primitive);
-  tVector3** Streams[4] = {&FVertices, &FNormals, &FTangents, &FBinormals};
-  for (int32_t I = 0; I < 4; ++I) {
-    const bool Present = I < Vector3Streams(GenNormals);
-    Vectors[I].assign(Present ? Count : 0, tVector3{});
-    *Streams[I] = Present ? Vectors[I].data() : nullptr;
-  }
-  for (int32_t Unit = 0; Unit < 4; ++Unit) {
-    const bool Present = Unit <= TexHigh;
-    TexCoords[Unit].assign(Present ? Count : 0, tVector2{});
-    FTexCoords[Unit] = Present ? TexCoords[Unit].data() : nullptr;
-  }
+  const size_t Size = static_cast<size_t>(BufferSize());
+  Block.reset(Size > 0 ? std::calloc(Size, 1) : nullptr);
+  if (Size > 0 && !Block) throw std::bad_alloc();
+  RegeneratePointers(static_cast<uint8_t*>(Block.get()));
 }
 
 tVector2* tStdVertexArray::GetTexCoords(int32_t Unit) {
@@ -216,11 +231,6 @@ tVector2* tStdVertexArray::GetTexCoords(int32_t Unit) {
 void tVBOVertexArray::Done() {
   RemoveVertices();
   tVertexArrayFeeder::Done();
-}
-
-int64_t tVBOVertexArray::BufferSize() const {
-  const int64_t PerVertex = Vector3Size * Vector3Streams(FInfo.FGenNormals) + Vector2Size * (FInfo.FTex + 1);
-  return PerVertex * FAllocatedVertexCount;
 }
 
 void tVBOVertexArray::AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, uint32_t Primitive) {
@@ -252,22 +262,6 @@ void tVBOVertexArray::Unlock() {
   Logger->Guard(GL.glUnmapBufferARB(GL_ARRAY_BUFFER_ARB) == GL_TRUE, "Unable to unmap GL VBO vertices buffer");
   RegeneratePointers(nullptr);
   FLocked = false;
-}
-
-void tVBOVertexArray::RegeneratePointers(uint8_t* Base) {
-  // Offsets are computed as numbers: they become pointers only for GL.
-  const uintptr_t B = reinterpret_cast<uintptr_t>(Base);
-  const uintptr_t N = static_cast<uintptr_t>(FAllocatedVertexCount);
-  auto At = [&](uintptr_t Offset) { return B + Offset; };
-  FVertices = reinterpret_cast<tVector3*>(At(0));
-  for (int32_t Unit = 0; Unit < 4; ++Unit)
-    FTexCoords[Unit] = Unit <= FInfo.FTex ? reinterpret_cast<tVector2*>(At(N * (Vector3Size + Unit * Vector2Size)))
-                                          : nullptr;
-  const uintptr_t AfterTex = N * (Vector3Size + (FInfo.FTex + 1) * Vector2Size);
-  const bool Normals = HasNormals(FInfo.FGenNormals), Basis = HasTangentBasis(FInfo.FGenNormals);
-  FNormals = Normals ? reinterpret_cast<tVector3*>(At(AfterTex)) : nullptr;
-  FTangents = Basis ? reinterpret_cast<tVector3*>(At(AfterTex + N * Vector3Size)) : nullptr;
-  FBinormals = Basis ? reinterpret_cast<tVector3*>(At(AfterTex + 2 * N * Vector3Size)) : nullptr;
 }
 
 tVector3* tVBOVertexArray::GetVertices() {
