@@ -12,7 +12,10 @@
 // Measured on 8 shared and loaded CPUs: about 105-140 ms a load (300-400
 // MB/s), ratio 6.2-7.4 to the line reader and 0.35-0.41 to assimp; the
 // times of one binary vary by a third from run to run there. Of the
-// loader's time about a fifth is the mender's unwelding (CreateVertexArray).
+// loader's time about a fifth was the mender's unwelding (CreateVertexArray);
+// since it writes straight into the heap array's one block, ratio 0.29-0.30
+// to assimp beside 0.37-0.38 for the earlier binary in the same session, and
+// the unwelding is under 3 % of the loader's instructions (callgrind).
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>

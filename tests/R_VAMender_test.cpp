@@ -102,6 +102,45 @@ TEST_F(Mender, OneNormalGivesNoNormalsAndAPositionWithoutOneIsFatal) {
       "Index exceeded in tVectorsArray.GetVector");
 }
 
+// A lookup that finds nothing ends the program at the first corner that
+// needs it, in the order of the lookups (texture face, texture vertex,
+// normal, position), naming the index in the trail.
+TEST_F(Mender, TheFirstMissingEntryEndsTheUnwelding) {
+  const struct {
+    const char* Name;
+    std::function<void()> Damage;  // done to the square
+    const char* Lookup;
+  } Cases[] = {
+      {"a face without a texture face", [&] { M->EmitFace(2, 0, 1, 2); }, "tVectorsArray.GetVector(2)"},
+      {"a texture vertex missing", [&] { M->EmitTextureFace(1, 3, 9, 3); }, "tVectorsArray.GetVector(9)"},
+      {"a normal missing", [&] { M->EmitFace(1, 2, 6, 3); }, "tVectorsArray.GetVector(6)"},
+      {"a position missing",
+       [&] {
+         M->EmitNormal(5, {0, 0, 1});
+         M->EmitFace(1, 2, 1, 5);
+       },
+       "tVectorsArray.GetVector(5)"},
+      {"a negative corner", [&] { M->EmitFace(0, 0, -1, 2); }, "tVectorsArray.GetVector(-1)"},
+      {"the texture vertex before the normal",
+       [&] {
+         M->EmitFace(1, 2, 7, 3);
+         M->EmitTextureFace(1, 3, 8, 3);
+       },
+       "tVectorsArray.GetVector(8)"},
+  };
+  for (const auto& C : Cases) {
+    const tChildResult R = ExpectFatal(
+        [&] {
+          Square();
+          C.Damage();
+          M->CreateVertexArray();
+        },
+        "Index exceeded in tVectorsArray.GetVector", C.Name);
+    EXPECT_NE(R.Err.find(std::string("tOGLVertexArrayMender.CreateVertexArray()-> \r\n") + C.Lookup), std::string::npos)
+        << C.Name << "\n" << R.Err;
+  }
+}
+
 TEST_F(Mender, ListsGrowToTheIndexTheyAreGiven) {
   tVectorsArray* List = M->FVertices;
   List->SetVector(1500, {1, 2, 3});

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -290,6 +291,113 @@ TEST_F(VertexArrays, AllocationChecks) {
   tQObject::DisposeObject(Largest);
 }
 
+// An index list of its own (made by the current manager), Count indices.
+tElementsArray* IndexList(tVertexArrayManager* Manager, const std::vector<uint32_t>& Indices) {
+  tElementsArray* List = Manager->AllocateEmptyEA();
+  List->AllocIndices(static_cast<int32_t>(Indices.size()));
+  std::copy(Indices.begin(), Indices.end(), List->GetIndices());
+  return List;
+}
+
+// Through the common indices the active count is a vertex count, bounded by
+// the vertices held; through a list of its own it is an index count, bounded
+// by the list and not by the vertices (a strip uses its vertices more than once).
+TEST_F(VertexArrays, DrawnCountsAreCheckedAgainstTheirIndices) {
+  const struct {
+    int32_t Listed;  // 0: the common indices; else a list of that many indices
+    int32_t Count;
+    const char* Message;  // nil: drawn
+  } Cases[] = {
+      {0, 0, nullptr},
+      {0, 6, nullptr},
+      {0, 7, "Unable to draw 7 vertices of an array of 6"},
+      {0, -1, "Unable to draw -1 vertices of an array of 6"},
+      {10, 0, nullptr},
+      {10, 7, nullptr},
+      {10, 10, nullptr},
+      {10, 11, "Unable to draw 11 indices of an index list of 10"},
+      {10, -1, "Unable to draw -1 indices of an index list of 10"},
+      {4, 5, "Unable to draw 5 indices of an index list of 4"},
+  };
+  for (bool Buffer : {false, true})
+    for (const auto& C : Cases) {
+      const std::string Context = std::to_string(C.Listed) + " " + std::to_string(C.Count) + " " + std::to_string(Buffer);
+      auto Draw = [&] {
+        tNoLeakCheck NoLeakCheck;
+        if (!Buffer) Use<tStdVertexArrayManager>();
+        tVertexArray* VA = Allocate(6, -1, GN_FALSE, GL_POINTS);
+        std::vector<uint32_t> Indices(static_cast<size_t>(C.Listed));
+        for (size_t I = 0; I < Indices.size(); ++I) Indices[I] = static_cast<uint32_t>(I % 6);
+        tElementsArray* List = C.Listed ? IndexList(Device->VertexArrayManager, Indices) : nullptr;
+        if (List) VA->SetIndices(List);
+        VA->SetActiveVertexCount(C.Count);
+        EXPECT_EQ(VA->GetActiveVertexCount(), C.Count) << Context;
+        BeginFrame();
+        VA->FeedIntoGPU();
+        EXPECT_EQ(GL.glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << Context;
+        tQObject::DisposeObject(VA);
+        if (List) tQObject::DisposeObject(List);
+      };
+      if (C.Message)
+        ExpectFatal(Draw, C.Message, Context);
+      else
+        Draw();
+    }
+  // A list switched for a shorter one after the count was set is refused when drawn.
+  ExpectFatal(
+      [&] {
+        tVertexArray* VA = Allocate(6, -1, GN_FALSE, GL_POINTS);
+        VA->SetIndices(IndexList(Device->VertexArrayManager, std::vector<uint32_t>(10, 0)));
+        VA->SetActiveVertexCount(10);
+        VA->SetIndices(IndexList(Device->VertexArrayManager, {0, 1, 2, 3}));
+        BeginFrame();
+        VA->FeedIntoGPU();
+      },
+      "Unable to draw 10 indices of an index list of 4");
+}
+
+// A square of four vertices drawn as two triangles through six indices: the
+// copy and the stream take the four vertices, not six.
+TEST_F(VertexArrays, AnArrayWithItsOwnIndexListCopiesAndSavesEveryVertexItHolds) {
+  for (bool Buffer : {false, true}) {
+    if (Buffer)
+      Use<tVBOVertexArrayManager>();
+    else
+      Use<tStdVertexArrayManager>();
+    tVertexArray* VA = Allocate(4, 0, GN_TRUE);
+    const tVector3 Corners[4] = {{8, 8, 0}, {56, 8, 0}, {56, 56, 0}, {8, 56, 0}};
+    for (int I = 0; I < 4; ++I) {
+      VA->GetVertices()[I] = Corners[I];
+      VA->GetNormals()[I] = {0, 0, static_cast<float>(I)};
+      VA->GetTexCoords(0)[I] = {static_cast<float>(I), 1};
+    }
+    tElementsArray* List = IndexList(Device->VertexArrayManager, {0, 1, 2, 0, 2, 3, 3, 3});
+    VA->SetIndices(List);
+    VA->SetActiveVertexCount(6);
+    auto Lit = [&](tVertexArray* A) {
+      tNoLeakCheck NoLeakCheck;
+      BeginFrame();
+      T.Color3f(1, 1, 1);
+      A->FeedIntoGPU();
+      return CountLit(ReadFrame());
+    };
+    EXPECT_EQ(Lit(VA), 48 * 48) << Buffer;
+    tVertexArray* Copy = VA->Replicate();
+    EXPECT_EQ(Copy->GetAllocatedVertexCount(), 4) << Buffer;
+    EXPECT_EQ(Copy->GetActiveVertexCount(), 6) << Buffer;
+    EXPECT_EQ(Copy->GetIndices(), List) << Buffer;
+    for (int I = 0; I < 4; ++I) {
+      EXPECT_EQ(Copy->GetVertices()[I], Corners[I]) << Buffer;
+      EXPECT_EQ(Copy->GetNormals()[I], VA->GetNormals()[I]) << Buffer;
+      EXPECT_EQ(Copy->GetTexCoords(0)[I].X, static_cast<float>(I)) << Buffer;
+    }
+    EXPECT_EQ(Lit(Copy), 48 * 48) << Buffer;
+    tQObject::DisposeObject(Copy);
+    tQObject::DisposeObject(VA);
+    tQObject::DisposeObject(List);
+  }
+}
+
 // ---- Streams -------------------------------------------------------------------
 
 class VertexArrayStreams : public VertexArrays {
@@ -376,6 +484,23 @@ TEST_F(VertexArrayStreams, LayoutIsTheHeaderTheRecordThenTheStreamsInTheirOrder)
     EXPECT_EQ(Lowered.substr(512, 4), std::string("\x02\0\0\0", 4));
     tQObject::DisposeObject(Small);
     tQObject::DisposeObject(Full);
+  }
+}
+
+// The stream holds vertices, not indices: an array drawn through a list of
+// its own writes every vertex it holds, however few indices it draws.
+TEST_F(VertexArrayStreams, AnArrayWithItsOwnIndexListSavesTheVerticesItHolds) {
+  for (int32_t Active : {6, 2}) {
+    tVertexArray* VA = Filled(4, -1, GN_FALSE);
+    tElementsArray* List = IndexList(Device->VertexArrayManager, {0, 1, 2, 0, 2, 3});
+    VA->SetIndices(List);
+    VA->SetActiveVertexCount(Active);
+    const std::string S = Save(VA);
+    ASSERT_EQ(S.size(), 512u + 16 + 4 * 12) << Active;
+    EXPECT_EQ(S.substr(512, 4), std::string("\x04\0\0\0", 4)) << Active;
+    EXPECT_EQ(S.substr(528), Bytes(VA->GetVertices(), 4)) << Active;
+    tQObject::DisposeObject(VA);
+    tQObject::DisposeObject(List);
   }
 }
 

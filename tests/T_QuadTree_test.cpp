@@ -340,6 +340,27 @@ TEST(QuadTreeOnGL, NeighboursOfDifferentLevelsLeaveNoCracks) {
   tQObject::DisposeObject(Tree);
 }
 
+// A tile's array holds its grid of vertices and no more, and draws the
+// full-resolution strip, which takes about twice as many indices, through it.
+TEST(QuadTreeOnGL, ATileHoldsItsGridAndDrawsTheFullResolutionStrip) {
+  tNoLeakCheck NoLeaks;  // Mesa keeps the fixed-function program it builds past the context
+  tTestHeightMaps T({{64, 64}});
+  tQuadTree* Tree = NewTree(T.Make("g", 257, Rough(3)));
+  GL.glEnableClientState(GL_VERTEX_ARRAY);  // as every frame of the render device starts
+  for (tQuadTreeLeaf* L : Leaves(Tree->GetRoot())) {
+    tVertexArray* VA = L->TerrainData->LocalGeometryPool;
+    EXPECT_EQ(VA->GetAllocatedVertexCount(), 129 * 129);
+    // As Render switches a tile to level 1.
+    VA->SetIndices(Tree->JunctionLists.GetList(1, tJunctionInfo{}));
+    VA->SetActiveVertexCount(Tree->JunctionLists.GetCount(1));
+    EXPECT_EQ(VA->GetActiveVertexCount(), 128 * (2 * 128 + 4) - 2);
+    T.Device->AddBuffer(VA, nullptr);
+  }
+  EXPECT_EQ(T.Device->Drawn.size(), 4u);
+  EXPECT_EQ(GL.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  tQObject::DisposeObject(Tree);
+}
+
 // Two terrains of different sizes draw at once; disposing one leaves the
 // other's index lists alone (under AddressSanitizer a shared list would be
 // read after its release).
@@ -353,7 +374,7 @@ TEST(QuadTree, TwoTerrainsOfDifferentSizesKeepTheirOwnLists) {
     for (tQuadTreeLeaf* L : Leaves(Tree->GetRoot())) {
       tVertexArray* VA = L->TerrainData->LocalGeometryPool;
       const uint32_t* I = VA->GetIndices()->GetIndices();
-      const uint32_t Grid = static_cast<uint32_t>((L->X1 - L->X + 1) * (L->Y1 - L->Y + 1));
+      const uint32_t Grid = static_cast<uint32_t>(VA->GetAllocatedVertexCount());
       for (int32_t K = 0; K < VA->GetActiveVertexCount(); ++K) ASSERT_LT(I[K], Grid);
     }
   }

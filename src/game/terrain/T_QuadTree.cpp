@@ -211,11 +211,9 @@ void tQuadTreeLeaf::GenerateVertices(tSubMesh* SceneNode) {
   tProcScope Trail("tQuadTreeLeaf.GenerateVertices()");
   Logger->Log("Allocationg region: (" + Int2Str(X) + "," + Int2Str(Y) + ")-(" + Int2Str(X1) + "," + Int2Str(Y1) + ")");
   const int32_t DimX = X1 - X + 1, DimY = Y1 - Y + 1;
-  // A vertex array draws at most as many indices as it holds vertices, and
-  // the full-resolution level's strip has more (two a column, every row):
-  // the array holds that many, and the grid fills its start.
-  const int32_t Held = std::max(DimX * DimY, tJunctionLists::AllocatedCount(X1 - X, 1));
-  tVertexArray* VA = Engine->Renderer->VertexArrayManager->AllocateVA(Held, -1, GN_FALSE, GL_TRIANGLE_STRIP);
+  // The grid's vertices; the strips of the index lists draw more indices
+  // than that, which an array drawn through a list of its own allows.
+  tVertexArray* VA = Engine->Renderer->VertexArrayManager->AllocateVA(DimX * DimY, -1, GN_FALSE, GL_TRIANGLE_STRIP);
   tVector3* V = VA->GetVertices();
   for (int32_t J = Y; J <= Y1; ++J)
     for (int32_t I = X; I <= X1; ++I)

@@ -15,6 +15,7 @@ void tVertexArrayManager::Init() {
   CommonIndices->AllocIndices(CommonIndicesCount);
   uint32_t* Indices = CommonIndices->GetIndices();
   for (int32_t I = 0; I < CommonIndicesCount; ++I) Indices[I] = static_cast<uint32_t>(I);
+  CommonIndices->CountsUp = true;
 }
 
 void tVertexArrayManager::Done() {

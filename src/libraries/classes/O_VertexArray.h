@@ -5,6 +5,11 @@
 // device's kind (Engine->Renderer->VertexArrayManager); it owns one index
 // array counting 0, 1, 2, ... that every array it allocates refers to
 // without owning it. A vertex array belongs to whoever asked for it.
+//
+// Through the counting indices an array's active count is a number of
+// vertices, at most the vertices it holds; through an index list of its own
+// (a terrain tile's strip) it is a number of indices, at most the list's
+// length, and the list's indices address every vertex the array holds.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +39,9 @@ public:
   virtual tVector3* GetTangents() = 0;
   virtual tVector2* GetTexCoords(int32_t Unit) = 0;
   virtual uint32_t Primitive() = 0;
+  // The number of indices drawn (see the head of this file).
   virtual int32_t GetActiveVertexCount() = 0;
-  // The number of vertices the streams hold; the active count is at most this.
+  // The number of vertices the streams hold.
   virtual int32_t GetAllocatedVertexCount() = 0;
   virtual tElementsArray* GetIndices() = 0;
   virtual void SetActiveVertexCount(int32_t Count) = 0;
@@ -57,6 +63,10 @@ public:
   virtual void AllocIndices(int32_t Count) = 0;
   virtual uint32_t* GetIndices() = 0;
   virtual int32_t GetIndicesCount() = 0;
+
+  // True for a list whose index i holds i (a manager's common indices), so
+  // that drawing its first N indices draws the first N vertices.
+  bool CountsUp = false;
 };
 
 // A list of any objects that remembers a vertex array (not owned).

@@ -1,6 +1,6 @@
 #include "R_VAMender.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "Globals.h"
 #include "O_Engine.h"
@@ -8,7 +8,6 @@
 #include "O_RenderDevice.h"
 #include "O_VertexArray.h"
 #include "R_GLEntryPoints.h"
-#include "R_VertexEmitters.h"
 #include "Utils.h"
 
 Q_DEFINE_CLASS(tOGLVertexArrayMender, tVertexArrayMender)
@@ -21,7 +20,7 @@ void tVectorsArray::Init() {
   FVectors.assign(static_cast<size_t>(FAllocated), tVector3{});
 }
 
-void tVectorsArray::SetVector(int32_t Index, const tVector3& V) {
+void tVectorsArray::SetVectorGrowing(int32_t Index, const tVector3& V) {
   Logger->Guard(Index >= 0 && Index < IndexLimit, "Index exceeded in tVectorsArray.SetVector");
   if (Index > FUsed) FUsed = Index;
   if (Index >= FAllocated) {
@@ -31,13 +30,10 @@ void tVectorsArray::SetVector(int32_t Index, const tVector3& V) {
   FVectors[Index] = V;
 }
 
-tVector3 tVectorsArray::GetVector(int32_t Index) {
+void tVectorsArray::IndexExceeded(int32_t Index) {
   // The trail is only worth building when the check fails.
-  if (Index < 0 || Index > FUsed) {
-    tProcScope Trail("tVectorsArray.GetVector(" + Int2Str(Index) + ")");
-    Logger->Fatal("Index exceeded in tVectorsArray.GetVector");
-  }
-  return FVectors[Index];
+  tProcScope Trail("tVectorsArray.GetVector(" + Int2Str(Index) + ")");
+  Logger->Fatal("Index exceeded in tVectorsArray.GetVector");
 }
 
 // ---- tOGLVertexArrayMender ------------------------------------------------------
@@ -69,21 +65,43 @@ tVertexArray* tOGLVertexArrayMender::CreateVertexArray() {
   const tGenNormals Normals = FNormals->FUsed > 0 ? GN_TANGENT_BASIS : GN_FALSE;
   // Faces are fewer than IndexLimit; more than an array holds end in the allocation's check.
   tVertexArray* VA = Engine->Renderer->VertexArrayManager->AllocateVA(3 * Faces, 0, Normals, GL_TRIANGLES);
-  auto* Builder = NewObject<tVertexArrayBuilder>();
-  Builder->BeginPrimitive(GL_TRIANGLES, VA);
+  if (Faces == 0) return VA;
+  // The array is exactly one vertex a corner, so its streams are written
+  // straight, as a vertex-array builder writes them: the position, the
+  // normal when the array has normals, the texture vertex's x and y.
+  tVector3* Positions = VA->GetVertices();
+  tVector3* NormalsOut = VA->GetNormals();
+  tVector2* TexCoords = VA->GetTexCoords(0);
+  const tVector3* FaceList = FFaces->FVectors.data();
+  const tVector3* TextureFaceList = FTextureFaces->FVectors.data();
+  const tVector3* VertexList = FVertices->FVectors.data();
+  const tVector3* NormalList = FNormals->FVectors.data();
+  const tVector3* TextureVertexList = FTextureVertices->FVectors.data();
+  // What the lookups may reach: a face or corner beyond it takes the checked
+  // lookups in their order (texture face; texture vertex, normal, position),
+  // one of which ends the program.
+  const int32_t TexturedFaces = std::min(Faces, FTextureFaces->FUsed + 1);
+  const int32_t LastVertex = std::min(FVertices->FUsed, FNormals->FUsed);
+  const int32_t LastTextureVertex = FTextureVertices->FUsed;
+  int32_t Corner = 0;
   for (int32_t F = 0; F < Faces; ++F) {
-    const tVector3 Face = FFaces->GetVector(F), TextureFace = FTextureFaces->GetVector(F);
-    for (int32_t K = 0; K < 3; ++K) {
-      // Indices went in as floats: rounding (halves to even) gives them back.
-      const int32_t VI = static_cast<int32_t>(std::lrint(Face.Vec[K]));
-      const int32_t TI = static_cast<int32_t>(std::lrint(TextureFace.Vec[K]));
-      const tVector3 T = FTextureVertices->GetVector(TI);
-      Builder->SetNormalV(FNormals->GetVector(VI));
-      Builder->SetTexCoord(0, T.X, T.Y);
-      Builder->EmitVertexV(FVertices->GetVector(VI));
+    if (F >= TexturedFaces) FTextureFaces->GetVector(F);
+    const tVector3& Face = FaceList[F];
+    const tVector3& TextureFace = TextureFaceList[F];
+    for (int32_t K = 0; K < 3; ++K, ++Corner) {
+      // Indices went in as floats, which hold whole numbers only (of at
+      // most 2^31), so the conversion back through 64 bits gives them exactly.
+      const int32_t VI = static_cast<int32_t>(static_cast<int64_t>(Face.Vec[K]));
+      const int32_t TI = static_cast<int32_t>(static_cast<int64_t>(TextureFace.Vec[K]));
+      if (VI < 0 || VI > LastVertex || TI < 0 || TI > LastTextureVertex) {
+        FTextureVertices->GetVector(TI);
+        FNormals->GetVector(VI);
+        FVertices->GetVector(VI);
+      }
+      Positions[Corner] = VertexList[VI];
+      if (NormalsOut) NormalsOut[Corner] = NormalList[VI];
+      TexCoords[Corner] = {TextureVertexList[TI].X, TextureVertexList[TI].Y};
     }
   }
-  Builder->EndPrimitive();
-  tQObject::DisposeObject(Builder);
   return VA;
 }

@@ -22,14 +22,26 @@ public:
 
   virtual void Init();
   virtual void Done() {}
-  // Grows the array until Index fits; Index outside 0 to IndexLimit - 1 is fatal.
-  void SetVector(int32_t Index, const tVector3& V);
+  // Grows the array until Index fits; Index outside 0 to IndexLimit - 1 is
+  // fatal. Inline while the index fits, since loaders call it per line.
+  void SetVector(int32_t Index, const tVector3& V) {
+    if (Index < 0 || Index >= FAllocated || Index >= IndexLimit) return SetVectorGrowing(Index, V);
+    if (Index > FUsed) FUsed = Index;
+    FVectors[Index] = V;
+  }
   // Index above the highest written so far is fatal.
-  tVector3 GetVector(int32_t Index);
+  tVector3 GetVector(int32_t Index) {
+    if (Index < 0 || Index > FUsed) IndexExceeded(Index);
+    return FVectors[Index];
+  }
 
   std::vector<tVector3> FVectors;  // FAllocated entries
   int32_t FAllocated = 0;
   int32_t FUsed = -1;  // the highest index written, -1 when empty
+
+private:
+  void SetVectorGrowing(int32_t Index, const tVector3& V);
+  [[noreturn]] static void IndexExceeded(int32_t Index);
 };
 
 class tOGLVertexArrayMender : public tVertexArrayMender {

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <new>
 
 #include "Globals.h"
 #include "O_Engine.h"
@@ -67,9 +68,24 @@ void tVertexArraySerializer::Done() {
 }
 
 void tVertexArraySerializer::SetActiveVertexCount(int32_t Count) {
-  Logger->Guard(Count >= 0 && Count <= FAllocatedVertexCount, "Unable to draw ", Int2Str(Count),
-                " vertices of an array of ", Int2Str(FAllocatedVertexCount));
+  CheckDrawnCount(Count);
   FInfo.FActiveVertexCount = Count;
+}
+
+void tVertexArraySerializer::CheckDrawnCount(int32_t Count) {
+  // The texts are only worth building when the check fails (it runs at every draw).
+  if (!FIndices || FIndices->CountsUp) {
+    if (Count < 0 || Count > FAllocatedVertexCount)
+      Logger->Fatal("Unable to draw " + Int2Str(Count) + " vertices of an array of " + Int2Str(FAllocatedVertexCount));
+  } else {
+    const int32_t Listed = FIndices->GetIndicesCount();
+    if (Count < 0 || Count > Listed)
+      Logger->Fatal("Unable to draw " + Int2Str(Count) + " indices of an index list of " + Int2Str(Listed));
+  }
+}
+
+int32_t tVertexArraySerializer::ReachedVertexCount() const {
+  return !FIndices || FIndices->CountsUp ? FInfo.FActiveVertexCount : FAllocatedVertexCount;
 }
 
 void tVertexArraySerializer::AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals,
@@ -84,10 +100,11 @@ void tVertexArraySerializer::AllocVertices(int32_t Count, int32_t TexHigh, tGenN
 }
 
 tVertexArray* tVertexArraySerializer::Replicate() {
-  const int32_t N = FInfo.FActiveVertexCount;
+  const int32_t N = ReachedVertexCount();
   tVertexArray* New =
       Engine->Renderer->VertexArrayManager->AllocateVA(N, FInfo.FTex, FInfo.FGenNormals, FInfo.FPrimitive);
   New->SetIndices(FIndices);
+  New->SetActiveVertexCount(FInfo.FActiveVertexCount);
   if (N == 0) return New;  // nothing to copy, and no storage to copy into
   for (int32_t I = 0; I < Vector3Streams(FInfo.FGenNormals); ++I)
     std::memcpy(Vector3Stream(New, I), Vector3Stream(this, I), static_cast<size_t>(N) * Vector3Size);
@@ -99,9 +116,11 @@ tVertexArray* tVertexArraySerializer::Replicate() {
 void tVertexArraySerializer::SaveToStream(tStream& Stream) {
   tProcScope Trail("tVertexArraySerializer.SaveToStream()");
   tVertexArray::SaveToStream(Stream);
-  const int32_t N = GetActiveVertexCount();
-  Logger->Guard(N != 0, "Can only save preinitialized array");
-  const int32_t Fields[4] = {FInfo.FActiveVertexCount, FInfo.FTex, static_cast<int32_t>(FInfo.FGenNormals),
+  Logger->Guard(GetActiveVertexCount() != 0, "Can only save preinitialized array");
+  // The stream holds vertices, not indices: it records the vertices it
+  // holds, which a loaded array draws in order.
+  const int32_t N = ReachedVertexCount();
+  const int32_t Fields[4] = {N, FInfo.FTex, static_cast<int32_t>(FInfo.FGenNormals),
                              static_cast<int32_t>(FInfo.FPrimitive)};
   for (int32_t Field : Fields) Stream.BlockWrite(&Field, 4);
   for (int32_t I = 0; I < Vector3Streams(FInfo.FGenNormals); ++I) Stream.BlockWrite(Vector3Stream(this, I), N * Vector3Size);
@@ -165,25 +184,41 @@ void tVertexArrayFeeder::FeedIntoGPU() {
     if (FTexCoords[Unit]) GL.glTexCoordPointer(2, GL_FLOAT, 0, FTexCoords[Unit]);
     Switch(GL_TEXTURE_COORD_ARRAY, FTexCoords[Unit]);
   }
+  // The list may have changed since the count was set.
+  CheckDrawnCount(GetActiveVertexCount());
   GetIndices()->FeedIntoGPU();
   GL.glDrawElements(Primitive(), GetActiveVertexCount(), GL_UNSIGNED_INT, GetIndices()->GetIndices());
+}
+
+int64_t tVertexArrayFeeder::BufferSize() const {
+  const int64_t PerVertex = Vector3Size * Vector3Streams(FInfo.FGenNormals) + Vector2Size * (FInfo.FTex + 1);
+  return PerVertex * FAllocatedVertexCount;
+}
+
+void tVertexArrayFeeder::RegeneratePointers(uint8_t* Base) {
+  // Offsets are computed as numbers: they become pointers only for GL.
+  const uintptr_t B = reinterpret_cast<uintptr_t>(Base);
+  const uintptr_t N = static_cast<uintptr_t>(FAllocatedVertexCount);
+  auto At = [&](uintptr_t Offset) { return B + Offset; };
+  FVertices = reinterpret_cast<tVector3*>(At(0));
+  for (int32_t Unit = 0; Unit < 4; ++Unit)
+    FTexCoords[Unit] = Unit <= FInfo.FTex ? reinterpret_cast<tVector2*>(At(N * (Vector3Size + Unit * Vector2Size)))
+                                          : nullptr;
+  const uintptr_t AfterTex = N * (Vector3Size + (FInfo.FTex + 1) * Vector2Size);
+  const bool Normals = HasNormals(FInfo.FGenNormals), Basis = HasTangentBasis(FInfo.FGenNormals);
+  FNormals = Normals ? reinterpret_cast<tVector3*>(At(AfterTex)) : nullptr;
+  FTangents = Basis ? reinterpret_cast<tVector3*>(At(AfterTex + N * Vector3Size)) : nullptr;
+  FBinormals = Basis ? reinterpret_cast<tVector3*>(At(AfterTex + 2 * N * Vector3Size)) : nullptr;
 }
 
 // ---- tStdVertexArray ------------------------------------------------------------
 
 void tStdVertexArray::AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, uint32_t Primitive) {
   tVertexArrayFeeder::AllocVertices(Count, TexHigh, GenNormals, Primitive);
-  tVector3** Streams[4] = {&FVertices, &FNormals, &FTangents, &FBinormals};
-  for (int32_t I = 0; I < 4; ++I) {
-    const bool Present = I < Vector3Streams(GenNormals);
-    Vectors[I].assign(Present ? Count : 0, tVector3{});
-    *Streams[I] = Present ? Vectors[I].data() : nullptr;
-  }
-  for (int32_t Unit = 0; Unit < 4; ++Unit) {
-    const bool Present = Unit <= TexHigh;
-    TexCoords[Unit].assign(Present ? Count : 0, tVector2{});
-    FTexCoords[Unit] = Present ? TexCoords[Unit].data() : nullptr;
-  }
+  const size_t Size = static_cast<size_t>(BufferSize());
+  Block.reset(Size > 0 ? std::calloc(Size, 1) : nullptr);
+  if (Size > 0 && !Block) throw std::bad_alloc();
+  RegeneratePointers(static_cast<uint8_t*>(Block.get()));
 }
 
 tVector2* tStdVertexArray::GetTexCoords(int32_t Unit) {
@@ -196,11 +231,6 @@ tVector2* tStdVertexArray::GetTexCoords(int32_t Unit) {
 void tVBOVertexArray::Done() {
   RemoveVertices();
   tVertexArrayFeeder::Done();
-}
-
-int64_t tVBOVertexArray::BufferSize() const {
-  const int64_t PerVertex = Vector3Size * Vector3Streams(FInfo.FGenNormals) + Vector2Size * (FInfo.FTex + 1);
-  return PerVertex * FAllocatedVertexCount;
 }
 
 void tVBOVertexArray::AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, uint32_t Primitive) {
@@ -232,22 +262,6 @@ void tVBOVertexArray::Unlock() {
   Logger->Guard(GL.glUnmapBufferARB(GL_ARRAY_BUFFER_ARB) == GL_TRUE, "Unable to unmap GL VBO vertices buffer");
   RegeneratePointers(nullptr);
   FLocked = false;
-}
-
-void tVBOVertexArray::RegeneratePointers(uint8_t* Base) {
-  // Offsets are computed as numbers: they become pointers only for GL.
-  const uintptr_t B = reinterpret_cast<uintptr_t>(Base);
-  const uintptr_t N = static_cast<uintptr_t>(FAllocatedVertexCount);
-  auto At = [&](uintptr_t Offset) { return B + Offset; };
-  FVertices = reinterpret_cast<tVector3*>(At(0));
-  for (int32_t Unit = 0; Unit < 4; ++Unit)
-    FTexCoords[Unit] = Unit <= FInfo.FTex ? reinterpret_cast<tVector2*>(At(N * (Vector3Size + Unit * Vector2Size)))
-                                          : nullptr;
-  const uintptr_t AfterTex = N * (Vector3Size + (FInfo.FTex + 1) * Vector2Size);
-  const bool Normals = HasNormals(FInfo.FGenNormals), Basis = HasTangentBasis(FInfo.FGenNormals);
-  FNormals = Normals ? reinterpret_cast<tVector3*>(At(AfterTex)) : nullptr;
-  FTangents = Basis ? reinterpret_cast<tVector3*>(At(AfterTex + N * Vector3Size)) : nullptr;
-  FBinormals = Basis ? reinterpret_cast<tVector3*>(At(AfterTex + 2 * N * Vector3Size)) : nullptr;
 }
 
 tVector3* tVBOVertexArray::GetVertices() {

@@ -3,9 +3,9 @@
 // tVertexArraySerializer keeps how an array was allocated and writes and
 // reads its streams (the vertex-array stream of the mesh cache);
 // tVertexArrayFeeder hands the streams to GL and draws them through the
-// common indices. tStdVertexArray keeps each stream in its own block of
-// memory (client-side GL arrays); tVBOVertexArray keeps them all in one ARB
-// vertex buffer object, mapped while it is written. The manager of the
+// common indices. Both keep the streams of an array in one block laid out
+// alike: tStdVertexArray in ordinary memory (client-side GL arrays),
+// tVBOVertexArray in one ARB vertex buffer object, mapped while it is written. The manager of the
 // device's kind (tStdVertexArrayManager or tVBOVertexArrayManager) makes
 // every array; its common index array, 0, 1, 2 ..., lets every array draw
 // its vertices in order, so an array holds at most 1,048,576 vertices.
@@ -18,7 +18,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "O_VertexArray.h"
@@ -34,13 +36,18 @@ public:
   uint32_t Primitive() override { return FInfo.FPrimitive; }
   int32_t GetActiveVertexCount() override { return FInfo.FActiveVertexCount; }
   int32_t GetAllocatedVertexCount() override { return FAllocatedVertexCount; }
-  // At most the allocated count; more is fatal.
+  // Through counting indices (or none yet) at most the vertices held, through
+  // an index list of its own at most the list's length; more is fatal.
   void SetActiveVertexCount(int32_t Count) override;
   tElementsArray* GetIndices() override { return FIndices; }
+  // Unchecked, so a caller may switch lists before the count: the count is
+  // checked again against the list at every draw.
   void SetIndices(tElementsArray* Indices) override { FIndices = Indices; }
   // Checks and records the allocation; the array classes allocate the
   // streams after it.
   void AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, uint32_t Primitive) override;
+  // Copies the vertices drawing reaches (ReachedVertexCount), with the same
+  // indices and active count.
   tVertexArray* Replicate() override;
 
   void SaveToStream(tStream& Stream) override;
@@ -48,8 +55,15 @@ public:
   void LoadFromCache(tCacheable& Cache) override;
 
   tVAAllocationInfo FInfo = {};
-  tElementsArray* FIndices = nullptr;  // the manager's common indices, not owned
+  tElementsArray* FIndices = nullptr;  // the manager's common indices, or a list of the owner's; not owned
   int32_t FAllocatedVertexCount = 0;
+
+protected:
+  // Count against what the indices allow: the vertices held, or the list's length.
+  void CheckDrawnCount(int32_t Count);
+  // The vertices drawing reaches: the first active ones through counting
+  // indices, every vertex held through an index list of its own.
+  int32_t ReachedVertexCount() const;
 
 private:
   using tBlockReader = std::function<void(void* Buffer, int32_t Count)>;
@@ -69,13 +83,22 @@ public:
   tVector3* FTangents = nullptr;
   tVector3* FBinormals = nullptr;
   tVector2* FTexCoords[4] = {};
+
+  // The streams' block: positions, the texture sets one after the other,
+  // then normals, tangents and binormals. Points the streams into the block
+  // at Base, or makes them offsets in it when Base is nil.
+  void RegeneratePointers(uint8_t* Base);
+  // The block's size in bytes.
+  int64_t BufferSize() const;
 };
 
-// Each stream in its own block of memory, owned by the array.
+// The streams in one zero-filled block of memory from calloc, owned by the
+// array: a large block comes as fresh zero pages, so the streams that nothing
+// writes (a mended mesh's tangent basis) cost no memory traffic.
 class tStdVertexArray : public tVertexArrayFeeder {
   Q_CLASS(tStdVertexArray, tVertexArrayFeeder)
 public:
-  // A second allocation replaces the blocks of the first.
+  // A second allocation replaces the block of the first.
   void AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, uint32_t Primitive) override;
   tVector3* GetVertices() override { return FVertices; }
   tVector3* GetNormals() override { return FNormals; }
@@ -84,12 +107,13 @@ public:
   tVector2* GetTexCoords(int32_t Unit) override;
 
 private:
-  std::vector<tVector3> Vectors[4];  // positions, normals, tangents, binormals
-  std::vector<tVector2> TexCoords[4];
+  struct tFreeBlock {
+    void operator()(void* Block) const { std::free(Block); }
+  };
+  std::unique_ptr<void, tFreeBlock> Block;
 };
 
-// All streams in one buffer object: positions, the texture sets one after
-// the other, then normals, tangents and binormals. While the buffer is mapped
+// All streams in one buffer object, laid out as the feeder's block. While the buffer is mapped
 // the stream pointers are addresses in the mapping; once it is unmapped they
 // are offsets in the buffer, as GL takes them while it is bound. An array of
 // no vertices has no buffer (an empty buffer cannot be mapped) and draws
@@ -112,10 +136,6 @@ public:
   void Lock();
   void Unlock();
   void RemoveVertices();
-  // Points the streams into the mapping at Base, or makes them offsets when Base is nil.
-  void RegeneratePointers(uint8_t* Base);
-  // The buffer's size in bytes.
-  int64_t BufferSize() const;
 
   uint32_t FID = 0;  // the GL buffer name, 0 for none
   bool FLocked = false;
