@@ -505,10 +505,17 @@ TEST_F(WinViewport, TracksTheCursorRelativeToTheCentre) {
   }
 }
 
-TEST_F(WinViewport, AWindowSystemThatCannotStartEndsWithSDLsReason) {
+// Without the suite's share of SDL's video, so that the viewport starts it
+// itself (a child closing the parent's X connection would break the parent's).
+class WinViewportWithoutVideo : public WinViewport {
+protected:
+  static void SetUpTestSuite() {}
+  static void TearDownTestSuite() {}
+};
+
+TEST_F(WinViewportWithoutVideo, AWindowSystemThatCannotStartEndsWithSDLsReason) {
   ExpectFatal(
       [&] {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the suite's share, so the viewport starts SDL's video itself
         setenv("SDL_VIDEODRIVER", "nosuch", 1);
         Open(MakeViewportParams(640, 480));
       },
