@@ -261,8 +261,7 @@ struct tMixedSound {
     const size_t Begin = static_cast<size_t>(From * BytesPerSecond), End = static_cast<size_t>(To * BytesPerSecond);
     if (End > Samples.size()) return false;
     return Samples.substr(Begin, End - Begin).find_first_not_of('\0') != std::string::npos;
-  }  // Whether a sample after From seconds is not silence, however much the
-  // wave output wrote (a loaded machine mixes less in the same wall time).
+  }  // Whether a sample after From seconds is not silence.
   bool SoundsAfter(double From) const {
     const size_t Begin = static_cast<size_t>(From * BytesPerSecond);
     return Begin < Samples.size() && Samples.find_first_not_of('\0', Begin) != std::string::npos;
@@ -290,7 +289,16 @@ protected:
       setenv("ALSOFT_DRIVERS", "wave", 1);
       StartAudio();
       Audio->PlayModule(Name);
-      std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds));
+      // The wave output mixes in real time: a loaded machine may mix less in
+      // the same wall time, so the child waits until the file holds the
+      // playing time asked for (or gives up after 15 s).
+      const auto Start = std::chrono::steady_clock::now();
+      for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const tMixedSound Mixed = ReadMixedSound(ReadFile(Output));
+        const bool Enough = Mixed.BytesPerSecond > 0 && Mixed.Samples.size() >= Mixed.BytesPerSecond * Milliseconds / 1000;
+        if (Enough || std::chrono::steady_clock::now() - Start > std::chrono::seconds(15)) break;
+      }
       TearDown();
     });
     EXPECT_EQ(R.ExitCode, 0) << R.Out << R.Err;
