@@ -14,8 +14,10 @@
 #include <string>
 
 #include "C_Logger.h"
+#include "F_FileStreams.h"
 #include "F_VirtualFileSystem.h"
 #include "Globals.h"
+#include "P_XQML.h"
 #include "WinOSSystem.h"
 
 // The data folder with its StdConfig folder, made and mirrored on the first call.
@@ -68,4 +70,19 @@ inline void UseThrowingLogger() {
     return L;
   }();
   Logger = Log;
+}
+
+// Reads the data folder's file Name as an XQML tree, as the resource loaders
+// do; nil when the reader refused it (it reports and goes on).
+inline tResourceFileNode* ReadFuzzTree(const std::string& Name) {
+  tIFileMapper Stream;
+  Stream.Init(Name, FSTREAM_HALTONERRORS);
+  tParser* P = Stream.GetParser();
+  tFileXQMLTreeBuilder B;
+  B.Init(P, FSTREAM_REAPORTERRORS);
+  tResourceFileNode* Tree = B.GetTree();
+  B.Done();
+  DonePlain(P);
+  Stream.Done();
+  return Tree;
 }

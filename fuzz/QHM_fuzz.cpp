@@ -8,11 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "C_Logger.h"
-#include "F_FileStreams.h"
 #include "FuzzFileSystem.h"
-#include "P_SimpleParser.h"
-#include "P_XQML.h"
 #include "Q_HeightMap.h"
 
 namespace {
@@ -41,15 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   }();
   (void)RawWritten;
   UseThrowingLogger();
-  tIFileMapper Stream;
-  Stream.Init("input.qhm", FSTREAM_HALTONERRORS);
-  tParser* P = Stream.GetParser();
-  tFileXQMLTreeBuilder B;
-  B.Init(P, FSTREAM_REAPORTERRORS);
-  tResourceFileNode* Tree = B.GetTree();
-  B.Done();
-  DonePlain(P);
-  Stream.Done();
+  tResourceFileNode* Tree = ReadFuzzTree("input.qhm");
   if (!Tree) return 0;
   auto* Map = NewObject<tFuzzHeightMap>();
   try {

@@ -7,26 +7,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "C_Logger.h"
-#include "F_FileStreams.h"
 #include "FuzzFileSystem.h"
-#include "P_SimpleParser.h"
-#include "P_XQML.h"
 #include "R_OGLShaderResource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1 || Size > 65536) return 0;  // an empty text is fatal for the tokenizer by design
   WriteFuzzFile("input.shader", Data, Size);
   UseThrowingLogger();
-  tIFileMapper Stream;
-  Stream.Init("input.shader", FSTREAM_HALTONERRORS);
-  tParser* P = Stream.GetParser();
-  tFileXQMLTreeBuilder B;
-  B.Init(P, FSTREAM_REAPORTERRORS);
-  tResourceFileNode* Tree = B.GetTree();
-  B.Done();
-  DonePlain(P);
-  Stream.Done();
+  tResourceFileNode* Tree = ReadFuzzTree("input.shader");
   if (!Tree) return 0;
   auto* Shader = NewObject<tOGLShaderResource>();
   try {
