@@ -55,7 +55,8 @@ inline tOGLRenderDevice* OpenBenchDevice(int32_t Width, int32_t Height,
       {"StdConfig/engine.ini",
        "[Renderer]\r\nOSRenderingLayer=tWindowsRenderingLayer\r\nPrimaryRenderingTarget=tPrimaryRenderingTarget\r\n"
        "GeometryServer=tRGeometryServer\r\n"
-       "[Console]\r\nFont=DejaVu Sans Mono\r\n[GUI]\r\nFontManipulator=tWindowsTTFManipulator\r\n"});
+       "[Console]\r\nFont=DejaVu Sans Mono\r\n[GUI]\r\nFontManipulator=tWindowsTTFManipulator\r\n"
+       "Desktop=tGUIDesktop\r\n"});
   MakeBenchDataFolder(Files);
   auto* TheLinker = NewObject<tObjectsLinker>();
   Linker = TheLinker;
@@ -75,6 +76,7 @@ inline tOGLRenderDevice* OpenBenchDevice(int32_t Width, int32_t Height,
   Params->zBufferBits = 24;
   auto* Viewport = NewObject<tWinViewport>(Params);
   Viewport->OpenViewport("Quendarvik 3D Engine", VL_LeftUpper);
+  Engine->Viewport = Viewport;
   auto* D = NewObject<tOGLRenderDevice>();
   Engine->Renderer = D;
   Viewport->AttachRenderDevice(D);

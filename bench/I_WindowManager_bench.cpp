@@ -8,49 +8,25 @@
 // drawing walk. The mouse is looked up again in every frame. Measured under
 // Xvfb on Mesa llvmpipe: 1.1 to 1.4 ms a frame either way, ratio 0.98 to
 // 1.02: the frame's clear and present outweigh the walks of 50 views.
-#include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "BenchEnvironment.h"
-#include "C_ANSIOutput.h"
-#include "C_ClassTable.h"
-#include "C_Console.h"
-#include "C_Linker.h"
-#include "C_VarsManager.h"
-#include "F_INIFile.h"
+#include "BenchDevice.h"
 #include "Globals.h"
 #include "I_Desktop.h"
 #include "I_WindowManager.h"
 #include "O_Engine.h"
-#include "O_ResourcesManager.h"
 #include "R_OGLRenderDevice.h"
-#include "WinViewport.h"
 
 namespace {
 
 constexpr int32_t Width = 800, Height = 600;
-
-class tBenchEngine : public tEngine {
-  Q_CLASS(tBenchEngine, tEngine)
-public:
-  void Init() override { tSubSystem::Init(SUBSYS_DONTAUTOREGISTER); }
-  std::string GetEngineName() override { return "bench engine"; }
-  float GetEngineTime() override { return 0; }
-  void InitGame() override {}
-  void DoneGame() override {}
-  void RegisterSubsystem(tSubSystem*) override {}
-  void UnRegisterSubsystem(tSubSystem*) override {}
-  void DebugDump() override {}
-  void Tick(float) override {}
-  void RenderFrame() override {}
-};
-Q_DEFINE_CLASS(tBenchEngine, tEngine)
 
 // A view that takes part in everything but draws nothing itself.
 class tBenchView : public tGUIView {
@@ -73,46 +49,14 @@ std::string FileText(const std::string& Path) {
 // The engine's services, a window with the device and the window manager, made once.
 tWindowManager* Manager() {
   static tWindowManager* Made = [] {
-    setenv("SDL_VIDEODRIVER", "x11", 0);
-    StartSilentLogger();
-    Warning = new tANSIOutput;
-    Warning->Init();
-    std::vector<std::pair<std::string, std::string>> Files = {
-        {"shaders/empty.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n"},
-        {"StdConfig/engine.ini",
-         "[Renderer]\r\nOSRenderingLayer=tWindowsRenderingLayer\r\nPrimaryRenderingTarget=tPrimaryRenderingTarget\r\n"
-         "GeometryServer=tRGeometryServer\r\n[Console]\r\nFont=DejaVu Sans Mono\r\n"
-         "[GUI]\r\nFontManipulator=tWindowsTTFManipulator\r\nDesktop=tGUIDesktop\r\n"}};
+    std::vector<std::pair<std::string, std::string>> Files;
     for (const char* Cursor : {"arrow", "sizenwse", "sizeall"}) {
       const std::string Shader = std::string("interface/shaders/cursors/") + Cursor + ".shader";
       const std::string Image = std::string("interface/textures/cursors/") + Cursor + ".bmp";
       Files.push_back({Shader, FileText(QUENDARVIK_SOURCE_DIR "/data/" + Shader)});
       Files.push_back({Image, FileText(QUENDARVIK_GAME_DIR "/data/" + Image)});
     }
-    MakeBenchDataFolder(Files);
-    auto* TheLinker = NewObject<tObjectsLinker>();
-    Linker = TheLinker;
-    RegisterBuiltInClasses(*TheLinker);
-    auto* INI = new tQINIFile;
-    INI->Init("StdConfig\\engine.ini");
-    EngineINI = INI;
-    Console = NewObject<tEngineConsole>();
-    EngineVars = NewObject<tEngineVarsManager>();
-    Resources = Linker->InstantiateAs<tResourcesManager>("tQResourcesManager", "");
-    Engine = NewObject<tBenchEngine>();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) abort();
-    auto* Params = new tViewportParams;
-    Params->Width = Width;
-    Params->Height = Height;
-    Params->BitsPerPixel = 32;
-    Params->zBufferBits = 24;
-    auto* Viewport = NewObject<tWinViewport>(Params);
-    Viewport->OpenViewport("Quendarvik 3D Engine", VL_LeftUpper);
-    Engine->Viewport = Viewport;
-    auto* D = NewObject<tOGLRenderDevice>();
-    Engine->Renderer = D;
-    Viewport->AttachRenderDevice(D);
-    D->ShowStats = false;
+    OpenBenchDevice(Width, Height, Files);
     auto* WM = NewObject<tWindowManager>();
     Engine->GUI = WM;
     WM->PostInit();
