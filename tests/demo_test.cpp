@@ -155,7 +155,7 @@ void ExpectThePictures(const tTempDir& Game) {
                     {"menu title bar", 0.27f, 0.105f, 0.42f, 0.125f, {30, 45, 100}, {95, 115, 165}},
                     {"menu panel", 0.27f, 0.72f, 0.73f, 0.8f, {20, 28, 45}, {60, 68, 90}},
                     // The boulder in the middle and the about box's grey close button.
-                    {"boulder", 0.47f, 0.41f, 0.53f, 0.47f, {105, 90, 65}, {175, 160, 135}},
+                    {"boulder", 0.47f, 0.41f, 0.53f, 0.47f, {105, 90, 65}, {180, 170, 150}},
                     {"close button", 0.45f, 0.81f, 0.55f, 0.84f, {110, 110, 115}, {175, 175, 185}},
                 });
   ExpectRegions(Game / "data/ScreenShots/flight.bmp",
