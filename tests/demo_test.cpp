@@ -143,8 +143,9 @@ void ExpectTheFlight(const std::string& Log, const std::string& Out) {
 }
 
 // References as colour ranges of regions (fractions of the picture): what
-// the layouts and the scene put there, with room for the bubbles and the
-// turning boulder, which move with time.
+// the layouts and the scene put there, with room for what moves with time or
+// with the frame rate (the bubbles, the turning boulder, the sun's flare, the
+// camera closing in behind the aircraft step by step).
 void ExpectThePictures(const tTempDir& Game) {
   ExpectRegions(Game / "data/ScreenShots/about.bmp",
                 {
@@ -160,8 +161,10 @@ void ExpectThePictures(const tTempDir& Game) {
                 });
   ExpectRegions(Game / "data/ScreenShots/flight.bmp",
                 {
-                    // The sky above (right of the statistics text), the sea below.
-                    {"sky", 0.5f, 0.05f, 1, 0.4f, {45, 40, 10}, {110, 100, 65}},
+                    // The sky above, away from the sun and its flare, whose glow
+                    // comes and goes; the warm band over the horizon; the sea below.
+                    {"sky", 0.7f, 0.02f, 1, 0.25f, {40, 35, 10}, {150, 150, 110}},
+                    {"sky over the horizon", 0.75f, 0.4f, 1, 0.48f, {90, 65, 15}, {230, 210, 130}},
                     {"sea", 0, 0.75f, 1, 1, {0, 50, 95}, {45, 110, 165}},
                 });
 }
