@@ -68,7 +68,7 @@ const tAsked Asked[] = {
     {SOUND, "sounds\\interface\\click.wav"},
     // Music, the start-up and game scripts and the layouts they open.
     {MUSIC, "music\\theme.mod"}, {SCRIPT, "StdConfig\\engine.cfg"}, {SCRIPT, "StdConfig\\console.cfg"},
-    {SCRIPT, "StdConfig\\level.cfg"}, {SCRIPT, "StdConfig\\demo.cfg"}, {SCRIPT, "UI\\MainMenu.gui"},
+    {SCRIPT, "StdConfig\\level.cfg"}, {SCRIPT, "StdConfig\\demo.cfg"}, {SCRIPT, "StdConfig\\menu_demo.cfg"}, {SCRIPT, "UI\\MainMenu.gui"},
     {SCRIPT, "UI\\About.gui"}, {SCRIPT, "UI\\Console.gui"},
 };
 

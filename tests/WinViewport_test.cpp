@@ -245,6 +245,31 @@ TEST_F(WinViewport, MouseButtonsSendTheirCodesOnPressAndRelease) {
   EXPECT_TRUE(Device->KeysSetFirst);
 }
 
+// "SendKey" takes the road of a real key: a demo holds keys with it.
+TEST_F(WinViewport, SendKeyCommandPressesAndReleasesAsTheWindowDoes) {
+  const struct {
+    const char* Line;
+    std::vector<tKeyEvent> Sent;
+  } Cases[] = {
+      {"SendKey VK_V True", {{86, true}}},
+      {"SendKey vk_lbutton true", {{1, true}}},
+      {"SendKey VK_XBUTTON1 False", {{7, false}}},
+      {"SendKey VK_NOSUCHKEY True", {}},
+      {"SendKey VK_V Maybe", {}},
+      {"SendKey VK_V", {}},
+  };
+  Open(MakeViewportParams(320, 240, false, Device));
+  for (const auto& C : Cases) {
+    Vars.TheConsole().SendCommand(C.Line, true);
+    EXPECT_EQ(std::exchange(Device->Sent, {}), C.Sent) << C.Line;
+  }
+  EXPECT_TRUE(Device->KeysSetFirst);
+  EXPECT_TRUE(Device->Keys[86]);
+  tQObject::DisposeObject(Viewport);
+  Viewport = nullptr;
+  EXPECT_EQ(Vars.TheConsole().CommandsList.FindCommand("SENDKEY"), nullptr);
+}
+
 TEST_F(WinViewport, DoubleClicksSendTheirCodeInPlaceOfTheSecondPress) {
   Open(MakeViewportParams(320, 240, false, Device));
   PushButton(SDL_BUTTON_LEFT, 1, true);

@@ -185,7 +185,7 @@ TEST(EngineProgram, TheShippedGamePlaysItsDemoFromTheMenuToQuit) {
   tTempDir Game;
   CopyShippedData(Game / "data");
   const std::string Script = ReadFile(Game / "data/StdConfig/console.cfg");
-  WriteFile(Game / "data/StdConfig/console.cfg", Script + "PlayDemo StdConfig\\demo.cfg\r\n");
+  WriteFile(Game / "data/StdConfig/console.cfg", Script + "PlayDemo StdConfig\\menu_demo.cfg\r\n");
   const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
   ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
   EXPECT_EQ(R.Out.substr(R.Out.rfind("Objects left: ")), "Objects left: 0\n");

@@ -94,8 +94,10 @@ void tAirplaneActor::Render() {
 
 void tAirplaneActor::Done() {
   tProcScope Trail("tAirplaneActor.Done()");
-  // The variable outlives the aircraft: nothing may write into this one any more.
-  EngineVars->UnRegisterVar(CameraType);
+  // The variable outlives the aircraft: nothing may write into this one any
+  // more. At shut-down the variables manager has gone before the world, and
+  // with it the binding.
+  if (EngineVars) EngineVars->UnRegisterVar(CameraType);
   SetCursor(CFORM_ARROW);
   if (PrimaryWeapon) DisposeObject(PrimaryWeapon);
   if (EngineSound) DisposeObject(EngineSound);

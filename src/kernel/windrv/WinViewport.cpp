@@ -246,7 +246,18 @@ void tWinViewport::OpenViewport(const std::string& NewTitle, tViewportLocation N
   DC = WndHandle;
   Logger->Guard(DC, "Can't get a device context.");
 
-  if (Console) WindowCommands.AddCommand("MoveMouse", ConsoleProc(this, &tWinViewport::MoveMouse));
+  if (Console) {
+    WindowCommands.AddCommand("MoveMouse", ConsoleProc(this, &tWinViewport::MoveMouse));
+    WindowCommands.AddCommand("SendKey", ConsoleProc(this, &tWinViewport::SendKeyC));
+  }
+}
+
+void tWinViewport::SendKeyC(const std::string& Params) {
+  const uint8_t Key = FindKeyCode(GetToken(Params, 1));
+  const std::string State = UpCaseStr(GetToken(Params, 2));
+  if (Key == 0 || (State != "TRUE" && State != "FALSE"))
+    return Console->DisplayInfoTip("Usage: SendKey <Key Name> <True|False>");
+  SendToReceiver(Key, State == "TRUE");
 }
 
 void tWinViewport::CloseViewport() {

@@ -39,13 +39,16 @@ public:
   void MoveMouseToCenter();
   // Console command "MoveMouse": does nothing.
   void MoveMouse(const std::string& Params) {}
+  // Console command "SendKey <Key Name> <True|False>": presses or releases the
+  // key as the window reports a real one, so that a demo can hold keys.
+  void SendKeyC(const std::string& Params);
 
   SDL_Window* WndHandle = nullptr;
   bool PendingCentering = false;
   SDL_DisplayMode FullScreenMode = {};  // chosen by SetDisplayMode
 
 private:
-  tRegistrations WindowCommands;  // "MoveMouse", while the window is open
+  tRegistrations WindowCommands;  // "MoveMouse" and "SendKey", while the window is open
 };
 
 // Handles one event of the window: keys and mouse buttons go to the receiving

@@ -1,0 +1,182 @@
+// The game's own demo (StdConfig\demo.cfg) played by the engine program in a
+// game folder of its own, as a player would start it: the shipped data, the
+// generated content and the music library. One run is checked for its end
+// (exit code, the objects report, the log), for the flight's story in the
+// log (spawn, crash, countdown, respawn, console) and for the two pictures
+// it saves, compared with references by the colour of regions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Copies the data folder From into To/data, leaving out what a run makes
+// (caches, screenshots, packages) and of system/ all but the music library.
+void CopyData(const fs::path& From, const fs::path& To) {
+  for (auto It = fs::recursive_directory_iterator(From); It != fs::recursive_directory_iterator(); ++It) {
+    const fs::path Relative = fs::relative(It->path(), From);
+    const std::string Top = Relative.begin()->string();
+    if (Top == "Cache" || Top == "ScreenShots" || Top == "Packages" ||
+        (Top == "system" && It->is_regular_file() && Relative.filename() != "libqmusic.so")) {
+      if (It->is_directory()) It.disable_recursion_pending();
+      continue;
+    }
+    const fs::path Target = To / "data" / Relative;
+    if (It->is_directory())
+      fs::create_directories(Target);
+    else
+      fs::copy_file(It->path(), Target, fs::copy_options::overwrite_existing);
+  }
+}
+
+// A 24-bit BMP as the screenshot command writes it: rows bottom first, blue first.
+struct tPicture {
+  int32_t Width = 0, Height = 0;
+  std::string Bytes;
+
+  explicit tPicture(const std::string& File) : Bytes(File) {
+    if (Bytes.size() < 54 || Bytes[0] != 'B' || Bytes[1] != 'M') return;
+    Width = U32(18);
+    Height = U32(22);
+    if (Bytes[28] != 24 || Bytes.size() < 54 + static_cast<size_t>(RowBytes()) * Height) Width = Height = 0;
+  }
+  int32_t U32(size_t At) const {
+    const auto* B = reinterpret_cast<const uint8_t*>(Bytes.data());
+    return static_cast<int32_t>(B[At] | B[At + 1] << 8 | B[At + 2] << 16 | uint32_t(B[At + 3]) << 24);
+  }
+  int32_t RowBytes() const { return (Width * 3 + 3) / 4 * 4; }
+  // Red, green and blue of the pixel X, Y counted from the top left corner.
+  std::array<int32_t, 3> At(int32_t X, int32_t Y) const {
+    const auto* P = reinterpret_cast<const uint8_t*>(Bytes.data()) + 54 +
+                    static_cast<size_t>(Height - 1 - Y) * RowBytes() + static_cast<size_t>(X) * 3;
+    return {P[2], P[1], P[0]};
+  }
+};
+
+// A region of a picture in fractions of its size, and the range its mean
+// colour lies in, each component 0 .. 255.
+struct tRegion {
+  const char* Name;
+  float Left, Top, Right, Bottom;
+  std::array<int32_t, 3> Low, High;
+};
+
+std::array<int32_t, 3> MeanColour(const tPicture& P, const tRegion& R) {
+  const int32_t X0 = static_cast<int32_t>(R.Left * P.Width), X1 = static_cast<int32_t>(R.Right * P.Width);
+  const int32_t Y0 = static_cast<int32_t>(R.Top * P.Height), Y1 = static_cast<int32_t>(R.Bottom * P.Height);
+  std::array<int64_t, 3> Sum{};
+  for (int32_t Y = Y0; Y < Y1; ++Y)
+    for (int32_t X = X0; X < X1; ++X)
+      for (int C = 0; C < 3; ++C) Sum[C] += P.At(X, Y)[C];
+  const int64_t Count = std::max<int64_t>(1, static_cast<int64_t>(X1 - X0) * (Y1 - Y0));
+  return {static_cast<int32_t>(Sum[0] / Count), static_cast<int32_t>(Sum[1] / Count),
+          static_cast<int32_t>(Sum[2] / Count)};
+}
+
+void ExpectRegions(const std::string& File, const std::vector<tRegion>& Regions) {
+  const tPicture P(ReadFile(File));
+  ASSERT_GT(P.Width, 0) << File << " is no 24-bit BMP";
+  for (const tRegion& R : Regions) {
+    const auto M = MeanColour(P, R);
+    for (int C = 0; C < 3; ++C)
+      EXPECT_TRUE(M[C] >= R.Low[C] && M[C] <= R.High[C])
+          << File << ", " << R.Name << ": mean " << M[0] << " " << M[1] << " " << M[2];
+  }
+}
+
+size_t Count(const std::string& Text, const std::string& Part) {
+  size_t N = 0;
+  for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1)) ++N;
+  return N;
+}
+
+// The demo as a player starts it, in a game folder of its own. The smallest
+// window the interface allows (800 x 600) draws faster under the software
+// renderer than the configured one; the demo is the shipped one.
+struct tDemoRun {
+  tDemoRun() {
+    const fs::path Generated = fs::path(QUENDRVK_BINARY).parent_path().parent_path();
+    CopyData(QUENDARVIK_SOURCE_DIR "/data", Game.Path());
+    if (!fs::equivalent(Generated, QUENDARVIK_SOURCE_DIR "/data")) CopyData(Generated, Game.Path());
+    const std::string Config = Game / "data/StdConfig/engine.cfg";
+    WriteFile(Config, ReadFile(Config) + "Set ScreenWidth 800\r\nSet ScreenHeight 600\r\n");
+    const std::string Console = Game / "data/StdConfig/console.cfg";
+    WriteFile(Console, ReadFile(Console) + "PlayDemo StdConfig\\demo.cfg\r\n");
+    Result = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
+    Log = ReadFile(Game / "engine.log");
+  }
+  tTempDir Game;
+  tChildResult Result;
+  std::string Log;
+};
+
+// The log's story of the flight: spawn, shots, crash, countdown, respawn, console.
+void ExpectTheFlight(const std::string& Log, const std::string& Out) {
+  // The demo's aircraft over the sea, then its shells.
+  const size_t First = Log.find("InstantiateClassByName(TBIPLANE,\"512 100 40\")");
+  ASSERT_NE(First, std::string::npos);
+  EXPECT_NE(Log.find("tAirplaneActor.Update()->tObjectsLinker.InstantiateClassByName(tShellProjectile,", First),
+            std::string::npos);
+  // The crash: the lost announcement, the countdown, and the aircraft gone.
+  const size_t Crash = Log.find("InstantiateClassByName(tAnnouncer,\"sounds\\announcer\\lost.wav\")", First);
+  ASSERT_NE(Crash, std::string::npos);
+  const size_t Countdown = Out.find("adding: TLOSTTHEMATCHANNOUNCER");
+  ASSERT_NE(Countdown, std::string::npos) << Out;
+  EXPECT_NE(Out.find("removing: TBIPLANE", Countdown), std::string::npos) << Out;
+  // The countdown's respawn line, then the console over the new flight.
+  const size_t Respawn = Log.find(
+      "SendCommand(SpawnClass %PlaneChassis \"64 64 200\")->tObjectsLinker.InstantiateClassByName(TBIPLANE,\"64 64 200\")",
+      Crash);
+  ASSERT_NE(Respawn, std::string::npos);
+  EXPECT_NE(Log.find("SendCommand(ToggleConsole)->tEngineConsole.SendCommand(AddGUI UI\\Console.gui)", Respawn),
+            std::string::npos);
+  EXPECT_EQ(Count(Out, "adding: TBIPLANE"), 2u) << Out;
+}
+
+// References as colour ranges of regions (fractions of the picture): what
+// the layouts and the scene put there, with room for what moves with time or
+// with the frame rate (the bubbles, the turning boulder, the sun's flare, the
+// camera closing in behind the aircraft step by step).
+void ExpectThePictures(const tTempDir& Game) {
+  ExpectRegions(Game / "data/ScreenShots/about.bmp",
+                {
+                    // The about box's dark ground with its bubbles, beside the menu.
+                    {"left of the menu", 0, 0.2f, 0.2f, 1, {3, 4, 6}, {40, 45, 55}},
+                    {"right of the menu", 0.8f, 0.2f, 1, 1, {3, 4, 6}, {40, 45, 55}},
+                    // The menu window: its blue title bar and its slate panel.
+                    {"menu title bar", 0.27f, 0.105f, 0.42f, 0.125f, {30, 45, 100}, {95, 115, 165}},
+                    {"menu panel", 0.27f, 0.72f, 0.73f, 0.8f, {20, 28, 45}, {60, 68, 90}},
+                    // The boulder in the middle and the about box's grey close button.
+                    {"boulder", 0.47f, 0.41f, 0.53f, 0.47f, {105, 90, 65}, {180, 170, 150}},
+                    {"close button", 0.45f, 0.81f, 0.55f, 0.84f, {110, 110, 115}, {175, 175, 185}},
+                });
+  ExpectRegions(Game / "data/ScreenShots/flight.bmp",
+                {
+                    // The sky above, away from the sun and its flare, whose glow
+                    // comes and goes; the warm band over the horizon; the sea below.
+                    {"sky", 0.7f, 0.02f, 1, 0.25f, {40, 35, 10}, {150, 150, 110}},
+                    {"sky over the horizon", 0.75f, 0.4f, 1, 0.48f, {90, 65, 15}, {230, 210, 130}},
+                    {"sea", 0, 0.75f, 1, 1, {0, 50, 95}, {45, 110, 165}},
+                });
+}
+
+// One run, checked three ways: the demo lasts a quarter of a minute.
+TEST(DemoProgram, PlaysTheShippedDemoFromTheMenuToTheRespawnAndQuits) {
+  const tDemoRun Run;
+  ASSERT_EQ(Run.Result.ExitCode, 0) << Run.Result.Out << Run.Result.Err;
+  EXPECT_EQ(Run.Result.Out.substr(Run.Result.Out.rfind("Objects left: ")), "Objects left: 0\n");
+  EXPECT_EQ(Run.Log.find("Fatal error"), std::string::npos);
+  ExpectTheFlight(Run.Log, Run.Result.Out);
+  ExpectThePictures(Run.Game);
+}
+
+}  // namespace
