@@ -1,6 +1,7 @@
 // The atmosphere renderer in a real scene: its scattering coefficients, the
-// planet's drift, its ownership of the weather, the sun position, and the
-// occlusion query it hands to the shared occluder shader, which owns it.
+// planet's drift, its ownership of the weather, the sun position and the
+// weather's hour that places it, and the occlusion query it hands to the
+// shared occluder shader, which owns it.
 #include "A_AtmosphereRenderer.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,32 @@ TEST_F(AtmosphereRenderer, ThePlanetDriftsAThousandthOfADegreeAFrame) {
 TEST_F(AtmosphereRenderer, TheSunPositionIsAHundredUnitsAway) {
   tAtmosphereRenderer* Sky = Spawn();
   EXPECT_NEAR(Len(Sky->GetSunPosition()), 100.0f, 1e-3f);
+}
+
+// The weather's hour places the sun: up in the east in the morning, high in
+// the afternoon, low in the west in the evening, below the horizon at night.
+TEST_F(AtmosphereRenderer, TheWeathersHourPlacesTheSun) {
+  tAtmosphereRenderer* Sky = Spawn();
+  struct tCase {
+    const char* Line;
+    float MinElevation, MaxElevation;  // degrees
+    float East;                        // the sign of X
+  } Cases[] = {
+      {"SpawnClass tTestWeather 8", 20, 40, 1},
+      {"SpawnClass tTestWeather 14", 55, 60, -1},
+      {"SpawnClass tTestWeather 19", 5, 20, -1},
+      {"SpawnClass tTestWeather 23", -90, -20, -1},
+  };
+  for (const tCase& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    Run(C.Line);
+    const tVector3 Sun = Sky->GetSunPosition() * 0.01f;
+    const float Elevation = std::asin(Sun.Z) * 180 / 3.14159265f;
+    EXPECT_GE(Elevation, C.MinElevation);
+    EXPECT_LE(Elevation, C.MaxElevation);
+    EXPECT_GT(Sun.X * C.East, 0);
+    EXPECT_NEAR(Len(Sun), 1.0f, 1e-5f);
+  }
 }
 
 TEST_F(AtmosphereRenderer, OwnsOneWeatherAtATime) {

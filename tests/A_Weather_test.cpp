@@ -69,29 +69,30 @@ TEST_F(Weather, EachKindSpawnedByAScriptLineDraws) {
     std::function<void(const tMeanColour& Centre)> CheckSky;
     tRange FogR, FogG, FogB;  // the fog colour, 0 .. 255
   };
-  const tRange DayFogRG = {74, 79}, DayFogB = {227, 232}, NightFogRG = {49, 54}, NightFogB = {74, 79},
+  const tRange DayFogR = {176, 181}, DayFogG = {202, 207}, DayFogB = {227, 232};
+  const tRange NightFogRG = {49, 54}, NightFogB = {74, 79},
                StormFog = {49, 54};
   // The views look away from the sun (towards +Y), so its lens flare is culled.
   const tVector3 Up45 = {0, -1000, 1010}, Aside = {1000, 0, 60};
   const tCase Cases[] = {
       // A high sun: the air scatters blue most.
       {"SpawnClass tClearDay 14", 60, Up45,
-       [](const tMeanColour& C) { EXPECT_GT(C.B, C.R + 40) << "high sun " << C.R << " " << C.B; }, DayFogRG, DayFogRG,
+       [](const tMeanColour& C) { EXPECT_GT(C.B, C.R + 40) << "high sun " << C.R << " " << C.B; }, DayFogR, DayFogG,
        DayFogB},
       // A setting sun: its light crossed much air and reddens the sky near the horizon.
       {"SpawnClass tClearDay 19", 3, Aside,
-       [](const tMeanColour& C) { EXPECT_GT(C.R, C.B * 1.3f) << "low sun " << C.R << " " << C.B; }, DayFogRG, DayFogRG,
+       [](const tMeanColour& C) { EXPECT_GT(C.R, C.B * 1.3f) << "low sun " << C.R << " " << C.B; }, DayFogR, DayFogG,
        DayFogB},
       // The sun below the horizon: a dark sky over the stars.
       {"SpawnClass tCloudyDay 23", -20, Up45,
        [](const tMeanColour& C) { ExpectColour(C, {0, 40}, {0, 40}, {0, 40}, "night sky"); }, NightFogRG, NightFogRG,
        NightFogB},
       {"SpawnClass tCloudyDay 12", 60, Up45,
-       [](const tMeanColour& C) { EXPECT_GT(C.B, C.R + 20) << "cloudy day " << C.R << " " << C.B; }, DayFogRG,
-       DayFogRG, DayFogB},
+       [](const tMeanColour& C) { EXPECT_GT(C.B, C.R + 20) << "cloudy day " << C.R << " " << C.B; }, DayFogR,
+       DayFogG, DayFogB},
       // The hellfire's clouds are red whatever the sun.
       {"SpawnClass tHellfire 12", 60, Up45,
-       [](const tMeanColour& C) { EXPECT_GT(C.R, C.B + 60) << "hellfire " << C.R << " " << C.B; }, DayFogRG, DayFogRG,
+       [](const tMeanColour& C) { EXPECT_GT(C.R, C.B + 60) << "hellfire " << C.R << " " << C.B; }, DayFogR, DayFogG,
        DayFogB},
       // The storm hides the sun behind dark grey clouds.
       {"SpawnClass tStormyDay 12", 60, Up45,
@@ -124,7 +125,7 @@ TEST_F(Weather, NightIsFromTenInTheEveningToSixInTheMorning) {
     auto* Day = Conditions<tCloudyDay>();
     EXPECT_EQ(Day->Night, C.Night);
     EXPECT_EQ(Day->GetStarsShader() != nullptr, C.Night);
-    const tVector4 Fog = C.Night ? tVector4{0.2f, 0.2f, 0.3f, 1} : tVector4{0.3f, 0.3f, 0.9f, 1};
+    const tVector4 Fog = C.Night ? tVector4{0.2f, 0.2f, 0.3f, 1} : tVector4{0.7f, 0.8f, 0.9f, 1};
     DrawFrame(Identity_Matrix4);
     const tVector4 Got = Device->GetFogColor();
     EXPECT_TRUE(Got.X == Fog.X && Got.Y == Fog.Y && Got.Z == Fog.Z) << Got.X << " " << Got.Y << " " << Got.Z;

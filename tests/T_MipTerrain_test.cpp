@@ -198,14 +198,20 @@ TEST_F(MipTerrain, ThePlantedForestIsDrawnOnTheTerrain) {
   tVirginForest* Forest = ForestOf(Engine->World);
   ASSERT_NE(Forest->VA, nullptr);
   EXPECT_EQ(Forest->VA->GetActiveVertexCount(), 8000);
-  const int32_t WithTrees = CountPixels(DrawFrame(Level()), Crown);
-  // The grass of the plateau's slopes has the crowns' colour too: the trees
-  // are what goes with the forest.
+  const std::vector<uint8_t> WithTrees = DrawFrame(Level());
   Forest->Kill();
   Level()->Tick(0.01f);
   EXPECT_EQ(ForestOf(Engine->World), nullptr);
-  const int32_t Without = CountPixels(DrawFrame(Level()), Crown);
-  EXPECT_GT(WithTrees, Without + 300) << "tree crowns stand on the plateau";
+  const std::vector<uint8_t> Without = DrawFrame(Level());
+  // The grass has the crowns' colour too: the trees are the crown-coloured
+  // pixels that go with the forest.
+  int32_t Crowns = 0;
+  for (size_t I = 0; I + 2 < WithTrees.size(); I += 3) {
+    const tRGB8 With = {WithTrees[I], WithTrees[I + 1], WithTrees[I + 2]};
+    const bool Changed = With.R != Without[I] || With.G != Without[I + 1] || With.B != Without[I + 2];
+    Crowns += Changed && Crown(With);
+  }
+  EXPECT_GT(Crowns, 300) << "tree crowns stand on the plateau";
 }
 
 // Sea at 2.0 around an island at 40.0 of radius 40 round the middle of a 257-sample map.

@@ -2,6 +2,6 @@
 SurfaceShader {
   ShaderProgram {
     VertexProgram shaders\terrain\terrain.vert
-    FragmentProgram shaders\terrain\terrain_hi.frag
+    FragmentProgram shaders\terrain\terrain.frag
   }
 }

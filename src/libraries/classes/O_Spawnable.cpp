@@ -54,4 +54,10 @@ void tWeatherConditions::Init(const std::string& Params) {
   DayTime_Hour = Str2Int(GetToken(Params, 1));
 }
 
-void tWeatherConditions::Spawned() { Engine->GetWorld()->GetAtmosphere()->SetWeatherConditions(this); }
+// The weather's hour places the sun of the atmosphere it joins; the hand-over
+// comes last, since the atmosphere may dispose the weather there.
+void tWeatherConditions::Spawned() {
+  tAtmosphere* Atmosphere = Engine->GetWorld()->GetAtmosphere();
+  Atmosphere->SetDayTime(DayTime_Hour);
+  Atmosphere->SetWeatherConditions(this);
+}

@@ -99,6 +99,14 @@ void tAtmosphereRenderer::UpdateAtmosphereParams(tShaderResource* Shader) {
   Shader->ShaderProgram->SetLocalParam(3, BetaMie);
 }
 
+void tAtmosphereRenderer::SetDayTime(int32_t Hour) {
+  const double Pi = std::numbers::pi;
+  const double Day = Pi * (Hour - 6) / 14;  // 0 at sunrise, pi at sunset
+  const double Elevation = Pi / 3 * std::sin(Day);
+  Sun_Dir = {static_cast<float>(std::cos(Day) * std::cos(Elevation)),
+             static_cast<float>(-std::sin(Day) * std::cos(Elevation)), static_cast<float>(std::sin(Elevation)), 0};
+}
+
 tVector3 tAtmosphereRenderer::GetSunPosition() { return tVector3{Sun_Dir.X, Sun_Dir.Y, Sun_Dir.Z} * 100.0f; }
 
 void tAtmosphereRenderer::SetupScattering() {

@@ -1,6 +1,6 @@
 // tAtmosphereRenderer: the sky of a level. A huge dome that the weather's
 // sky and stars shaders draw, a far planet quad that drifts across the sky,
-// a sun direction fixed at construction, and the Rayleigh and Mie scattering
+// a sun direction set at construction and by the weather's hour, and the Rayleigh and Mie scattering
 // coefficients that every sky and terrain program receives (local1 the sun
 // direction, local2 and local3 the coefficients). It owns the current
 // weather and passes it the world's steps and frames. It hands an occlusion
@@ -20,7 +20,9 @@ public:
   void Done() override;
   void Render() override;
   void Update(float DeltaSeconds) override;
-  void SetDayTime(int32_t Hour) override {}
+  // The sun of the hour: it rises in the east at 6, stands highest (60
+  // degrees) at 13 and sets in the west at 20.
+  void SetDayTime(int32_t Hour) override;
   // Before the water: places the planet and queues it, the stars and the
   // sky, all clipped at the waterline.
   void PreRender() override;

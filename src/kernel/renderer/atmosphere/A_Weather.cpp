@@ -42,7 +42,8 @@ void tCloudyDay::Init(const std::string& Param) {
   Shader = LoadShader("shaders\\atmosphere\\clouds.shader");
   Stars = LoadShader("shaders\\atmosphere\\stars.shader");
   Night = DayTime_Hour >= 22 || DayTime_Hour < 6;
-  Engine->Renderer->SetFogColor(Night ? tVector4{0.2f, 0.2f, 0.3f, 1.0f} : tVector4{0.3f, 0.3f, 0.9f, 1.0f});
+  // By day the fog is the pale haze of the sky at the horizon, which the far sea fades into.
+  Engine->Renderer->SetFogColor(Night ? tVector4{0.2f, 0.2f, 0.3f, 1.0f} : tVector4{0.7f, 0.8f, 0.9f, 1.0f});
   const std::string Position = GLD2Str(60700, 2) + " " + GLD2Str(75700, 2) + " " + GLD2Str(70700, 2);
   tQObject* Flare = Linker->InstantiateClassByName("tLensFlare", Position);
   SunFlareProxy = Flare->AllocateProxy();
