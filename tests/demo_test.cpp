@@ -122,7 +122,7 @@ struct tDemoRun {
 // The log's story of the flight: spawn, shots, crash, countdown, respawn, console.
 void ExpectTheFlight(const std::string& Log, const std::string& Out) {
   // The demo's aircraft over the sea, then its shells.
-  const size_t First = Log.find("InstantiateClassByName(TBIPLANE,\"512 100 40\")");
+  const size_t First = Log.find("InstantiateClassByName(TBIPLANE,\"512 100 26\")");
   ASSERT_NE(First, std::string::npos);
   EXPECT_NE(Log.find("tAirplaneActor.Update()->tObjectsLinker.InstantiateClassByName(tShellProjectile,", First),
             std::string::npos);
@@ -161,10 +161,11 @@ void ExpectThePictures(const tTempDir& Game) {
                 });
   ExpectRegions(Game / "data/ScreenShots/flight.bmp",
                 {
-                    // The sky above, away from the sun and its flare, whose glow
-                    // comes and goes; the warm band over the horizon; the sea below.
-                    {"sky", 0.7f, 0.02f, 1, 0.25f, {40, 35, 10}, {150, 150, 110}},
-                    {"sky over the horizon", 0.75f, 0.4f, 1, 0.48f, {90, 65, 15}, {230, 210, 130}},
+                    // The blue sky of the afternoon above, away from the sun and
+                    // its flare, whose glow comes and goes; the bright haze over
+                    // the horizon; the sea below.
+                    {"sky", 0.7f, 0.02f, 1, 0.25f, {100, 140, 150}, {190, 215, 235}},
+                    {"sky over the horizon", 0.75f, 0.4f, 1, 0.48f, {190, 200, 150}, {255, 255, 245}},
                     {"sea", 0, 0.75f, 1, 1, {0, 50, 95}, {45, 110, 165}},
                 });
 }
