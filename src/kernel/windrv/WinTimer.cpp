@@ -21,20 +21,40 @@ uint64_t MonotonicNanoseconds() {
   return static_cast<uint64_t>(T.tv_sec) * 1000000000u + static_cast<uint64_t>(T.tv_nsec);
 }
 
-void Sleep100ms() {
-  timespec Left = {0, 100000000};
+constexpr uint64_t WindowNanoseconds = 100000000;  // a measurement spans at least 100 ms
+
+void SleepNanoseconds(uint64_t Nanoseconds) {
+  timespec Left = {static_cast<time_t>(Nanoseconds / 1000000000u), static_cast<long>(Nanoseconds % 1000000000u)};
   while (nanosleep(&Left, &Left) != 0 && errno == EINTR) {
   }
 }
 
+// The clock and the counter read together: the ends of a measurement.
+struct tReading {
+  uint64_t Nanoseconds;
+  uint64_t Cycles;
+};
+
+tReading ReadBoth() {
+  const uint64_t P = MonotonicNanoseconds();
+  return {P, tTimer::GetCycles()};
+}
+
+// Where the next measurement starts. The first starts when the program is
+// loaded, so the start-up work done before the engine makes its timer runs
+// inside the 100 ms a measurement needs instead of before them; each
+// measurement starts the next one where it ended.
+tReading WindowStart = ReadBoth();
+
 uint64_t MeasureAgainstMonotonicClock() {
-  const long double Frequency = 1e9L;
-  const uint64_t P1 = MonotonicNanoseconds();
-  const uint64_t C1 = tTimer::GetCycles();
-  Sleep100ms();
+  const tReading From = WindowStart;
+  const uint64_t Elapsed = MonotonicNanoseconds() - From.Nanoseconds;
+  if (Elapsed < WindowNanoseconds) SleepNanoseconds(WindowNanoseconds - Elapsed);
   const uint64_t C2 = tTimer::GetCycles();
   const uint64_t P2 = MonotonicNanoseconds();
-  return static_cast<uint64_t>(llroundl(static_cast<long double>(C2 - C1) / (static_cast<long double>(P2 - P1) / Frequency)));
+  WindowStart = {P2, C2};
+  const long double Seconds = static_cast<long double>(P2 - From.Nanoseconds) / 1e9L;
+  return static_cast<uint64_t>(llroundl(static_cast<long double>(C2 - From.Cycles) / Seconds));
 }
 
 }  // namespace

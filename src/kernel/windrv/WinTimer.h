@@ -1,5 +1,7 @@
 // tWinTimer: the engine's timer. It calibrates the processor's time-stamp
-// counter against the system's monotonic clock over a 100 ms sleep, logs the
+// counter against the system's monotonic clock over at least 100 ms (the
+// first measurement counts from the program's load, later ones from the
+// previous measurement, sleeping what is left of the 100 ms), logs the
 // rate, and ends the program with "Needs at least 1GHz CPU" below
 // 900,000,000 cycles a second.
 #pragma once
