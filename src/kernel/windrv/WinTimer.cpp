@@ -4,10 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "Globals.h"
+#include "O_FileSystem.h"
 #include "O_OutputDevice.h"
+#include "O_Stream.h"
 
 namespace {
 
@@ -57,11 +61,42 @@ uint64_t MeasureAgainstMonotonicClock() {
   return static_cast<uint64_t>(llroundl(static_cast<long double>(C2 - From.Cycles) / Seconds));
 }
 
+// The kernel's id of the machine's current boot, empty where it has none.
+std::string BootId() {
+  std::ifstream In("/proc/sys/kernel/random/boot_id");
+  std::string Id;
+  In >> Id;
+  return Id;
+}
+
+// The rate kept in the cache by an earlier run of this boot, or 0.
+uint64_t CachedRate(const std::string& Boot) {
+  if (!FileSystem->FileExists(tWinTimer::CacheFileName)) return 0;
+  std::istringstream In(FileSystem->LoadTextFile(tWinTimer::CacheFileName).get());
+  std::string Id;
+  uint64_t Rate = 0;
+  return In >> Id >> Rate && Id == Boot ? Rate : 0;
+}
+
+// The counter runs at the same rate until the machine restarts, so a rate
+// measured once in this boot is read by later runs instead of measured again.
+uint64_t CachedOrMeasured() {
+  const std::string Boot = BootId();
+  if (!FileSystem || Boot.empty()) return MeasureAgainstMonotonicClock();
+  if (const uint64_t Rate = CachedRate(Boot)) return Rate;
+  const uint64_t Rate = MeasureAgainstMonotonicClock();
+  FileSystem->CreateDirs("Cache\\");
+  tStream* Stream = FileSystem->CreateFileWriter(tWinTimer::CacheFileName, {WF_HALTONERRORS, WF_OVERWRITE});
+  Stream->WriteLine(Boot + " " + std::to_string(Rate));
+  DonePlain(Stream);
+  return Rate;
+}
+
 }  // namespace
 
 Q_DEFINE_CLASS(tWinTimer, tTimer)
 
-uint64_t (*tWinTimer::MeasureCyclesPerSecond)() = MeasureAgainstMonotonicClock;
+uint64_t (*tWinTimer::MeasureCyclesPerSecond)() = CachedOrMeasured;
 
 uint64_t tWinTimer::GetCyclesPerSecond() {
   tProcScope Trail("tWinTimer.GetCyclesPerSecond()");
