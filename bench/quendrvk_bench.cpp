@@ -22,8 +22,9 @@
 // Measured under Xvfb on Mesa llvmpipe, 8 shared CPUs (load about 5): the
 // level 83 fps on all CPUs and 47 on two (the empty desktop about 470: ratio
 // 0.17 and 0.10); peak memory 153-159 MiB (1.3 times the empty desktop's
-// 116-120); first frame 0.67 s cold and 0.40 s warm on all CPUs, 1.29 s and
-// 0.39 s on two (the empty desktop 0.26-0.31 s).
+// 116-120); first frame 0.70-0.73 s cold and 0.25-0.35 s warm on all CPUs,
+// 0.62-0.74 s and 0.28-0.35 s on two (the empty desktop 0.17-0.22 s warm; a
+// warm start reads the timer's calibration from the cache).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "ChildProcess.h"
 #include "TestEnvironment.h"
+#include "TestFileSystem.h"
 
 namespace {
 
@@ -71,6 +73,37 @@ TEST(WinTimer, CalibrationAgreesWithTheMonotonicClock) {
   const double Reference = static_cast<double>(C2 - C1) / std::chrono::duration<double>(T2 - T1).count();
   EXPECT_NEAR(static_cast<double>(Rate), Reference, Reference * 0.05);
   EXPECT_GE(Rate, 900000000u);
+}
+
+TEST(WinTimer, TheRateIsCachedForTheMachinesBoot) {
+  std::string Boot;
+  std::ifstream("/proc/sys/kernel/random/boot_id") >> Boot;
+  ASSERT_FALSE(Boot.empty());
+  const struct {
+    const char* Cache;  // the cache file's text before, nil: none
+    bool Read;          // the cached rate is the answer
+  } Cases[] = {
+      {nullptr, false},
+      {"%BOOT% 1234567890\r\n", true},
+      {"00000000-0000-0000-0000-000000000000 1234567890\r\n", false},  // another boot's
+      {"%BOOT%\r\n", false},                                           // no rate
+  };
+  for (const auto& C : Cases) {
+    tTestFileSystem T;
+    if (C.Cache) {
+      std::string Text = C.Cache;
+      if (Text.find("%BOOT%") == 0) Text.replace(0, 6, Boot);
+      T.Make("Cache/cpu.cached", Text);
+    }
+    T.Mirror();
+    const uint64_t Rate = tWinTimer::MeasureCyclesPerSecond();
+    if (C.Read) {
+      EXPECT_EQ(Rate, 1234567890u) << C.Cache;
+    } else {
+      EXPECT_NE(Rate, 1234567890u) << (C.Cache ? C.Cache : "none");
+      EXPECT_EQ(T.Read("Cache/cpu.cached"), Boot + " " + std::to_string(Rate) + "\r\n");
+    }
+  }
 }
 
 // Seconds the process has run, from the kernel's own books.

@@ -41,10 +41,7 @@ void tMipTerrain::Init(const std::string& Params) {
   tTerrain::Init(Params);
 
   Logger->Log("Precalculating minimal camera heights...");
-  MinCameraHeight.resize(static_cast<size_t>(Size) * Size);
-  for (int32_t X = 0; X < Size; ++X)
-    for (int32_t Y = 0; Y < Size; ++Y)
-      MinCameraHeight[static_cast<size_t>(X) * Size + Y] = CalcLowestCameraHeight(X, Y);
+  PrecalculateCameraHeights();
 }
 
 void tMipTerrain::Done() {
@@ -128,11 +125,31 @@ float tMipTerrain::GetLowestCameraHeight(int32_t X, int32_t Y) {
   return std::max(MinCameraHeight[static_cast<size_t>(X - 1) * Size + (Y - 1)], CameraFloor);
 }
 
-float tMipTerrain::CalcLowestCameraHeight(int32_t X, int32_t Y) {
+void tMipTerrain::PrecalculateCameraHeights() {
+  // Each sample is looked up once, and the 3 x 3 maximum is taken in two
+  // passes, along Y and then along X. The result is that of the maximum over
+  // the nine samples plus the clearance: a maximum does not depend on the
+  // order, and adding the clearance after it rounds as adding it to each
+  // sample does (rounding keeps heights in order).
   const int32_t Size = HeightMap->Size;
-  float Lowest = 3.0f;
-  for (int32_t I = std::max(X - 1, 0); I <= std::min(X + 1, Size - 1); ++I)
-    for (int32_t J = std::max(Y - 1, 0); J <= std::min(Y + 1, Size - 1); ++J)
-      Lowest = std::max(Lowest, HeightMap->LandscapeHeight(I, J) + CameraClearance);
-  return Lowest;
+  const auto At = [Size](int32_t X, int32_t Y) { return static_cast<size_t>(X) * Size + Y; };
+  std::vector<float> Samples(static_cast<size_t>(Size) * Size);
+  for (int32_t X = 0; X < Size; ++X)
+    for (int32_t Y = 0; Y < Size; ++Y) Samples[At(X, Y)] = HeightMap->LandscapeHeight(X, Y);
+  std::vector<float> AlongY(Samples.size());
+  for (int32_t X = 0; X < Size; ++X)
+    for (int32_t Y = 0; Y < Size; ++Y) {
+      float Highest = Samples[At(X, Y)];
+      if (Y > 0) Highest = std::max(Highest, Samples[At(X, Y - 1)]);
+      if (Y < Size - 1) Highest = std::max(Highest, Samples[At(X, Y + 1)]);
+      AlongY[At(X, Y)] = Highest;
+    }
+  MinCameraHeight.resize(Samples.size());
+  for (int32_t X = 0; X < Size; ++X)
+    for (int32_t Y = 0; Y < Size; ++Y) {
+      float Highest = AlongY[At(X, Y)];
+      if (X > 0) Highest = std::max(Highest, AlongY[At(X - 1, Y)]);
+      if (X < Size - 1) Highest = std::max(Highest, AlongY[At(X + 1, Y)]);
+      MinCameraHeight[At(X, Y)] = std::max(3.0f, Highest + CameraClearance);
+    }
 }

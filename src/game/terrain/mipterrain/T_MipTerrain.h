@@ -55,9 +55,9 @@ public:
   // Up to MaxTrees trees on samples above TreeLine, at random places drawn
   // from the engine's shared generator.
   void PopulateTerrain();
-  // CameraClearance above the highest sample of the 3 x 3 samples around grid
-  // point (X, Y) that lie on the map; at least 3.
-  float CalcLowestCameraHeight(int32_t X, int32_t Y);
+  // Fills MinCameraHeight: for each grid point, CameraClearance above the
+  // highest of the 3 x 3 samples around it that lie on the map; at least 3.
+  void PrecalculateCameraHeights();
 
   tQuadTree* QuadTree = nullptr;            // owned
   tHeightMapResource* HeightMap = nullptr;  // owned
