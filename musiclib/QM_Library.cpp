@@ -4,6 +4,7 @@
 // the caller's thread and the worker never see a sound half changed.
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -49,6 +50,12 @@ struct tLibrary {
 };
 
 tLibrary Library;
+
+// A process that forks while the worker holds the lock would leave its child a
+// lock nobody can release (the worker does not exist there): the lock is taken
+// across the fork, so both sides start with it free.
+void LockForFork() { Library.Lock.lock(); }
+void UnlockAfterFork() { Library.Lock.unlock(); }
 
 bool Fail(int Error) {
   Library.Error = Error;
@@ -164,6 +171,8 @@ extern "C" {
 float QMusic_GetVersion(void) { return QMUSIC_VERSION; }
 
 int QMusic_Init(int MixRate, int MaxChannels, unsigned Flags) {
+  static const bool ForkSafe = pthread_atfork(LockForFork, UnlockAfterFork, UnlockAfterFork) == 0;
+  (void)ForkSafe;
   std::lock_guard<std::mutex> Hold(Library.Lock);
   if (Library.Running || !alcGetCurrentContext() || MixRate <= 0 || MaxChannels <= 0) return Fail(QMUSIC_ERR_INIT);
   Library.MixRate = MixRate;
