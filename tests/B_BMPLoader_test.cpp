@@ -254,6 +254,7 @@ TEST(BMPLoader, RefusesWithTheTextsOfItsLimits) {
 // end in the power-of-two refusal; damaged files never get further than a refusal.
 TEST(BMPLoader, TheBmpsuiteFilesAreRefusedAsTheLimitsSay) {
   const std::string Suite = std::string(QUENDARVIK_TESTDATA_DIR) + "/bmp/bmpsuite-2.8/";
+  if (!std::filesystem::is_directory(Suite)) GTEST_SKIP() << "no " << Suite;
   const std::string Pow2 = "Unable to decode non-power-of-two texture";
   const std::string Bits = "Only 24-bit and 32-bit bitmaps are supported";
   const std::string Compressed = "Compressed bitmaps are not supported";
