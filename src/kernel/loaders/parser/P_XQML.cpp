@@ -1,5 +1,7 @@
 #include "P_XQML.h"
 
+#include <malloc.h>
+
 #include <cstring>
 
 #include "Globals.h"
@@ -101,6 +103,12 @@ void tResourceFileNode::Done() {
   DisposeObject(HeaderNode);
   DisposeObject(ResourceContainer);
   tXQMLTreeNode::Done();
+  // A large tree is a great many small blocks, which the allocator keeps in
+  // its free lists for later; the memory goes back to the system at once.
+  // Small trees (a shader, a layout) are left to the allocator: trimming
+  // walks the whole heap.
+  constexpr int32_t LargeTreeTextBytes = 4 * 1024 * 1024;
+  if (TextBytes >= LargeTreeTextBytes) malloc_trim(0);
 }
 
 void tResourceFileNode::AcceptVisitor(tParametrizable* Visitor) {
@@ -205,7 +213,9 @@ tResourceFileNode* tFileXQMLTreeBuilder::GetTree() {
     return nullptr;
   }
   ErrorCode = XQML_OK;
-  return NewObject<tResourceFileNode>(Header, Section);
+  tResourceFileNode* Tree = NewObject<tResourceFileNode>(Header, Section);
+  Tree->TextBytes = P->GetPosition();
+  return Tree;
 }
 
 tSectionNode* tFileXQMLTreeBuilder::ReadSection() {

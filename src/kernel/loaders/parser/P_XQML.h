@@ -62,6 +62,7 @@ public:
 
   tHeaderNode* HeaderNode = nullptr;
   tSectionNode* ResourceContainer = nullptr;
+  int32_t TextBytes = 0;  // the length of the text the tree was read from
 };
 
 class tXQMLTreeBuilder : public tPlainObject {
