@@ -302,6 +302,10 @@ void tASELoader::ReadGeomObject() {
   if (MaterialRef < 0 || MaterialRef >= MaxMaterialCount)
     Logger->Fatal("Material index is invalid in ReadMesh() : " + Int2Str(MaterialRef));
   if (!MaterialDefined[MaterialRef]) Refuse("Material " + Int2Str(MaterialRef) + " is not defined by the material list");
+  // A material's name is the surface shader file the sub-mesh is drawn with.
+  const std::string Shader = UpCaseStr(Material[MaterialRef]);
+  if (Shader.size() < 7 || Shader.compare(Shader.size() - 7, 7, ".SHADER") != 0)
+    Refuse("Material " + Int2Str(MaterialRef) + " names no shader file (*MATERIAL_NAME \"" + Material[MaterialRef] + "\")");
   tSubMesh* SubMesh = OpenObjects[This];
   SubMesh->LocalShader = static_cast<tShaderResource*>(Resources->LoadShader(Material[MaterialRef]));
   OpenObjects.pop_back();
