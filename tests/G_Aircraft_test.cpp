@@ -352,6 +352,19 @@ INSTANTIATE_TEST_SUITE_P(Contacts, AircraftCrashTest,
                              tCrashCase{"GroundUnderWater", "64 64 6", 6.2f, 67}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
+// The crash hands the respawn over only when PlaneChassis names an aircraft.
+TEST_F(AircraftTest, ACrashWithAChassisOfNoAircraftEndsWithTheVariable) {
+  for (const char* Chassis : {"tPulseGun", "tLevel", "tBoxActor"}) {
+    ExpectFatal(
+        [&] {
+          Vars.Run("Set", std::string("PlaneChassis \"") + Chassis + "\"");
+          Spawn("64 64 6");
+          Fly(200);
+        },
+        std::string("The variable PlaneChassis holds \"") + Chassis + "\", which is not an aircraft class", Chassis);
+  }
+}
+
 TEST_F(AircraftTest, ThePursuitPlaneFliesItsOwnMesh) {
   tAirplaneActor* A = Spawn("64 64 200", "tPursuitPlane");
   EXPECT_EQ(A->MeshFileName, "plane4\\craft.ase");

@@ -214,6 +214,15 @@ void tAirplaneActor::Update(float DeltaSeconds) {
   PrimaryWeapon->Update(DeltaSeconds);
 }
 
+void tAirplaneActor::RefuseChassisOfNoAircraft() {
+  std::string Chassis;
+  EngineVars->GetVar("PlaneChassis", Chassis);
+  tQClass Class;
+  // A class that is not registered is left to the linker, which names it when the line runs.
+  if (Linker->FindClass(Chassis, Class) && !Class.StaticClass->IsA(&tAirplaneActor::ClassInfo()))
+    Logger->Fatal("The variable PlaneChassis holds \"" + Chassis + "\", which is not an aircraft class");
+}
+
 tFeedbackSignal tAirplaneActor::FeedbackSignal() {
   tWorld* World = Engine->World;
   if (World->HasTerrain() &&
@@ -222,6 +231,7 @@ tFeedbackSignal tAirplaneActor::FeedbackSignal() {
   if (_vecPosition.Z < WaterLine) --CrashedTrigger;
   if (Crashed()) --CrashedTrigger;
   if (CrashedTrigger <= 0) {
+    RefuseChassisOfNoAircraft();
     Linker->InstantiateClassByName("tAnnouncer", "sounds\\announcer\\lost.wav");
     Linker->InstantiateClassByName("tLostTheMatchAnnouncer", "");
     Kill();

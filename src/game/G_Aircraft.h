@@ -83,4 +83,8 @@ private:
   void Turn(float DeltaSeconds);
   // Moves the world's camera a weighted step towards its place behind the aircraft.
   void SteerCamera();
+  // Before the countdown is handed the respawn: the class PlaneChassis names
+  // must be an aircraft, or the player would get none (another world object,
+  // or a level that wipes the world), so anything else is fatal.
+  void RefuseChassisOfNoAircraft();
 };
