@@ -14,6 +14,7 @@
 #include "Globals.h"
 #include "O_FileSystem.h"
 #include "O_Object.h"
+#include "TestData.h"
 #include "TestFileSystem.h"
 
 namespace {
@@ -156,8 +157,9 @@ TEST(BMPLoader, RefusesWithTheTextsOfItsLimits) {
 // Each file of the collection is read or refused as the loader's limits say:
 // its pictures are 127 pixels wide, so the uncompressed 24- and 32-bit ones
 // end in the power-of-two refusal; damaged files never get further than a refusal.
-TEST(BMPLoader, TheBmpsuiteFilesAreRefusedAsTheLimitsSay) {
-  const std::string Suite = std::string(QUENDARVIK_TESTDATA_DIR) + "/bmp/bmpsuite-2.8/";
+TEST(BMPLoader, TheBmpsuiteFilesAreReadOrRefusedAsTheLimitsSay) {
+  SKIP_WITHOUT_TEST_DATA();
+  const std::string Suite = TestDataDir() + "/bmp/bmpsuite-2.8/";
   const std::string Pow2 = "Unable to decode non-power-of-two texture";
   const std::string Bits = "Only 24-bit and 32-bit bitmaps are supported";
   const std::string Compressed = "Compressed bitmaps are not supported";
@@ -174,15 +176,36 @@ TEST(BMPLoader, TheBmpsuiteFilesAreRefusedAsTheLimitsSay) {
       {"b/reallybig.bmp", Pow2},     {"b/badplanes.bmp", Bits},    {"b/shortfile.bmp", Bits},
   };
   for (const auto& C : Cases) EXPECT_EQ(Examine(ReadBytes(Suite + C.File)), C.Text) << C.File;
-  // No file of the collection, good or bad, is decoded past its end.
+  // The pictures refused only for their width decode, once their headers say
+  // 64 pixels, to the bytes their rows hold: top row first, in RGB(A) order.
+  int Decoded = 0;
   for (const auto& Entry : std::filesystem::recursive_directory_iterator(Suite)) {
     if (Entry.path().extension() != ".bmp") continue;
-    const tBytes File = ReadBytes(Entry.path());
-    if (!Examine(File).empty()) continue;
+    tBytes File = ReadBytes(Entry.path());
+    if (Examine(File) != Pow2) continue;
+    Put32(File, 18, 64);
+    tBMPLayout L;
+    const std::string Refused = tBMPLoader::Examine("TEST.BMP", File.data(), static_cast<int64_t>(File.size()), L);
+    if (Refused == Pow2) continue;  // its height is not a power of two either
+    ASSERT_EQ(Refused, "") << Entry.path();
     tBMPRec Image = Decode(File);
-    EXPECT_GT(Image.Width, 0) << Entry.path();
+    const int32_t Bytes = L.BitsPerPixel / 8;
+    int Wrong = 0;
+    for (int32_t Y = 0; Y < L.Image.Height; ++Y)
+      for (int32_t X = 0; X < 64; ++X) {
+        const uint8_t* Stored = File.data() + L.PixelOffset + (L.Image.Height - 1 - Y) * L.RowBytes + X * Bytes;
+        const size_t I = size_t(Y) * 64 + X;
+        const bool Same = Bytes == 3 ? Image.PixelData[I].R == Stored[2] && Image.PixelData[I].G == Stored[1] &&
+                                           Image.PixelData[I].B == Stored[0]
+                                     : Image.PixelDataA[I].R == Stored[2] && Image.PixelDataA[I].G == Stored[1] &&
+                                           Image.PixelDataA[I].B == Stored[0] && Image.PixelDataA[I].A == Stored[3];
+        Wrong += !Same;
+      }
+    EXPECT_EQ(Wrong, 0) << Entry.path();
     FreePixels(Image);
+    ++Decoded;
   }
+  EXPECT_EQ(Decoded, 8);
 }
 
 TEST(BMPLoader, SavesPaddedBottomUpRowsInBGROrderAndReadsThemBack) {

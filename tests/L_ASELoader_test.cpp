@@ -17,6 +17,7 @@
 #include "MeshTestEnvironment.h"
 #include "O_VertexArray.h"
 #include "R_GLEntryPoints.h"
+#include "TestData.h"
 
 namespace {
 
@@ -186,6 +187,7 @@ TEST_F(ASELoader, RefusesWhatItCannotReadWithAMessage) {
 // Exports by others use what this loader does not read: materials named
 // after no shader file, meshes without texture coordinates, other encodings.
 TEST_F(ASELoader, RealExportsAreRefusedWithAClearMessage) {
+  SKIP_WITHOUT_TEST_DATA();
   const struct {
     const char* File;
     const char* Message;
@@ -200,7 +202,7 @@ TEST_F(ASELoader, RealExportsAreRefusedWithAClearMessage) {
       {"invalid_InvalidUVIndex.ase", "Texture face corner 9 outside the texture vertex list of 3 in MESHES\\M.ASE"},
   };
   for (const auto& C : Cases) {
-    const std::string Text = ReadFile(std::string(QUENDARVIK_TESTDATA_DIR) + "/ase/assimp/" + C.File);
+    const std::string Text = ReadFile(TestDataDir() + "/ase/assimp/" + C.File);
     ASSERT_FALSE(Text.empty()) << C.File;
     ExpectFatal([&] { Load(Text); }, C.Message, C.File);
   }
@@ -208,7 +210,8 @@ TEST_F(ASELoader, RealExportsAreRefusedWithAClearMessage) {
 
 // The same export once its material names a shader file of the game.
 TEST_F(ASELoader, ARealExportLoadsWhenItsMaterialNamesAShader) {
-  std::string Text = ReadFile(std::string(QUENDARVIK_TESTDATA_DIR) + "/ase/assimp/UVTransform_ScaleUV2x_Rotate45.ASE");
+  SKIP_WITHOUT_TEST_DATA();
+  std::string Text = ReadFile(TestDataDir() + "/ase/assimp/UVTransform_ScaleUV2x_Rotate45.ASE");
   const std::string Name = "\"QuakQuak\"";
   ASSERT_NE(Text.find(Name), std::string::npos);
   Text.replace(Text.find(Name), Name.size(), "\"shaders\\box.shader\"");
