@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   auto* Loader = NewObject<tGUILoader>();
   tAtomsList* Atoms = nullptr;
   try {
-    Atoms = Loader->LoadGUI(Stream);
+    Atoms = Loader->LoadGUI(Stream, "UI\\Input.gui");
   } catch (const tRefused&) {
   }
   if (Atoms) {
