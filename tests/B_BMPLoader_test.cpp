@@ -283,11 +283,11 @@ TEST(BMPLoader, TheBmpsuiteFilesAreReadOrRefusedAsTheLimitsSay) {
   for (const auto& Entry : std::filesystem::recursive_directory_iterator(Suite)) {
     if (Entry.path().extension() != ".bmp") continue;
     tBytes File = ReadBytes(Entry.path());
-    if (Examine(File) != Pow2) continue;
+    if (Examine(File).rfind(Pow2, 0) != 0) continue;
     Put32(File, 18, 64);
     tBMPLayout L;
     const std::string Refused = tBMPLoader::Examine("TEST.BMP", File.data(), static_cast<int64_t>(File.size()), L);
-    if (Refused == Pow2) continue;  // its height is not a power of two either
+    if (Refused.rfind(Pow2, 0) == 0) continue;  // its height is not a power of two either
     ASSERT_EQ(Refused, "") << Entry.path();
     tBMPRec Image = Decode(File);
     const int32_t Bytes = L.BitsPerPixel / 8;
@@ -296,17 +296,20 @@ TEST(BMPLoader, TheBmpsuiteFilesAreReadOrRefusedAsTheLimitsSay) {
       for (int32_t X = 0; X < 64; ++X) {
         const uint8_t* Stored = File.data() + L.PixelOffset + (L.Image.Height - 1 - Y) * L.RowBytes + X * Bytes;
         const size_t I = size_t(Y) * 64 + X;
+        // 32-bit pixels keep their channels where the file's masks put them.
+        const tChannelOrder& O = L.Order;
+        const uint8_t Alpha = O.A == tChannelOrder::NoAlpha ? 255 : Stored[O.A];
         const bool Same = Bytes == 3 ? Image.PixelData[I].R == Stored[2] && Image.PixelData[I].G == Stored[1] &&
                                            Image.PixelData[I].B == Stored[0]
-                                     : Image.PixelDataA[I].R == Stored[2] && Image.PixelDataA[I].G == Stored[1] &&
-                                           Image.PixelDataA[I].B == Stored[0] && Image.PixelDataA[I].A == Stored[3];
+                                     : Image.PixelDataA[I].R == Stored[O.R] && Image.PixelDataA[I].G == Stored[O.G] &&
+                                           Image.PixelDataA[I].B == Stored[O.B] && Image.PixelDataA[I].A == Alpha;
         Wrong += !Same;
       }
     EXPECT_EQ(Wrong, 0) << Entry.path();
     FreePixels(Image);
     ++Decoded;
   }
-  EXPECT_EQ(Decoded, 8);
+  EXPECT_EQ(Decoded, 15);
 }
 
 // A texture the GL device cannot hold is refused while it loads, naming the
