@@ -63,6 +63,8 @@ protected:
     Files.Make("StdConfig/engine.ini", INIText);
     Files.Make("shaders/empty.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n");
     Files.Make("tree/tree.shader", ReadWhole(QUENDARVIK_SOURCE_DIR "/data/tree/tree.shader"));
+    Files.Make("tree/tree.vert", ReadWhole(QUENDARVIK_SOURCE_DIR "/data/tree/tree.vert"));
+    Files.Make("tree/tree.frag", ReadWhole(QUENDARVIK_SOURCE_DIR "/data/tree/tree.frag"));
     Files.Make("tree/tree.bmp", ReadWhole(QUENDARVIK_CONTENT_DIR "/tree/tree.bmp"));
     Files.Mirror();
     WorldTest::SetUp();
@@ -81,14 +83,14 @@ protected:
     Make("tTestWorld");
   }
   void TearDown() override {
-    // The forest's vertex array goes before the device that made it.
+    // The forest's vertex array and the tree shader's program go before the device that made them.
     if (E->World) tQObject::DisposeObject(E->World);
+    Resources = nullptr;
+    tQObject::DisposeObject(TheResources);
     E->Viewport = nullptr;
     tQObject::DisposeObject(Viewport);  // detaches the device
     E->Renderer = nullptr;
     tQObject::DisposeObject(Device);
-    Resources = nullptr;
-    tQObject::DisposeObject(TheResources);
     DonePlain(EngineINI);
     WorldTest::TearDown();
   }

@@ -1,11 +1,18 @@
 // The mean colour of the near water, faded into the fog like it.
-// The sea fades into the fog before the grid's edge (1,900 units out), so
-// it meets the fog colour the frame is cleared to without a band.
+// The sea fades into the fog between 400 and 1,800 units out, distances
+// that grow with the map (local0.x, its size over 257), and darkens with the
+// weather's daylight (local1.w).
 uniform vec4 CameraPos;
 uniform vec4 SceneFogColor;
+uniform vec4 local0;
+uniform vec4 local1;
 varying vec3 World;
 
-float FogAmount() { return smoothstep(400.0, 1800.0, length(World.xy - CameraPos.xy)); }
+float FogAmount() {
+  float Scale = local0.x > 0.0 ? local0.x : 1.0;
+  return smoothstep(400.0 * Scale, 1800.0 * Scale, length(World.xy - CameraPos.xy));
+}
+float Daylight() { return local1.w > 0.0 ? local1.w : 1.0; }
 void main() {
-  gl_FragColor = vec4(mix(vec3(0.05, 0.30, 0.50), SceneFogColor.rgb, FogAmount()), 1.0);
+  gl_FragColor = vec4(mix(vec3(0.05, 0.30, 0.50) * Daylight(), SceneFogColor.rgb, FogAmount()), 1.0);
 }
