@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -59,56 +60,52 @@ void ExpectColour(const tMeanColour& C, tRange R, tRange G, tRange B, const std:
 }
 
 // Each kind from its script line, under a sun at a given height, looked at
-// from the origin: the mean colour of the screen's centre, and the fog that
-// fills the frame below the dome.
+// from the origin: the mean colour of the screen's centre. Under the sun of
+// its hour, the fog that fills the frame below the dome is the sky's own
+// colour just above the horizon, so the two meet without a seam.
 TEST_F(Weather, EachKindSpawnedByAScriptLineDraws) {
   struct tCase {
     const char* Line;
     float SunElevation;
     tVector3 Target;  // what the camera looks at
     std::function<void(const tMeanColour& Centre)> CheckSky;
-    tRange FogR, FogG, FogB;  // the fog colour, 0 .. 255
   };
-  const tRange DayFogR = {176, 181}, DayFogG = {202, 207}, DayFogB = {227, 232};
-  const tRange NightFogRG = {49, 54}, NightFogB = {74, 79},
-               StormFog = {49, 54};
   // The views look away from the sun (towards +Y), so its lens flare is culled.
   const tVector3 Up45 = {0, -1000, 1010}, Aside = {1000, 0, 60};
   const tCase Cases[] = {
       // A high sun: the air scatters blue most.
       {"SpawnClass tClearDay 14", 60, Up45,
-       [](const tMeanColour& C) { EXPECT_GT(C.B, C.R + 40) << "high sun " << C.R << " " << C.B; }, DayFogR, DayFogG,
-       DayFogB},
+       [](const tMeanColour& C) { EXPECT_GT(C.B, C.R + 40) << "high sun " << C.R << " " << C.B; }},
       // A setting sun: its light crossed much air and reddens the sky near the horizon.
       {"SpawnClass tClearDay 19", 3, Aside,
-       [](const tMeanColour& C) { EXPECT_GT(C.R, C.B * 1.3f) << "low sun " << C.R << " " << C.B; }, DayFogR, DayFogG,
-       DayFogB},
+       [](const tMeanColour& C) { EXPECT_GT(C.R, C.B * 1.3f) << "low sun " << C.R << " " << C.B; }},
       // The sun below the horizon: a dark sky over the stars.
       {"SpawnClass tCloudyDay 23", -20, Up45,
-       [](const tMeanColour& C) { ExpectColour(C, {0, 40}, {0, 40}, {0, 40}, "night sky"); }, NightFogRG, NightFogRG,
-       NightFogB},
+       [](const tMeanColour& C) { ExpectColour(C, {0, 40}, {0, 40}, {0, 40}, "night sky"); }},
       {"SpawnClass tCloudyDay 12", 60, Up45,
-       [](const tMeanColour& C) { EXPECT_GT(C.B, C.R + 20) << "cloudy day " << C.R << " " << C.B; }, DayFogR,
-       DayFogG, DayFogB},
+       [](const tMeanColour& C) { EXPECT_GT(C.B, C.R + 20) << "cloudy day " << C.R << " " << C.B; }},
       // The hellfire's clouds are red whatever the sun.
       {"SpawnClass tHellfire 12", 60, Up45,
-       [](const tMeanColour& C) { EXPECT_GT(C.R, C.B + 60) << "hellfire " << C.R << " " << C.B; }, DayFogR, DayFogG,
-       DayFogB},
+       [](const tMeanColour& C) { EXPECT_GT(C.R, C.B + 60) << "hellfire " << C.R << " " << C.B; }},
       // The storm hides the sun behind dark grey clouds.
       {"SpawnClass tStormyDay 12", 60, Up45,
-       [](const tMeanColour& C) { ExpectColour(C, {25, 90}, {25, 90}, {25, 95}, "storm"); }, StormFog, StormFog,
-       StormFog},
+       [](const tMeanColour& C) { ExpectColour(C, {25, 90}, {25, 90}, {25, 95}, "storm"); }},
   };
   for (const tCase& C : Cases) {
     SCOPED_TRACE(C.Line);
     Run(C.Line);
     ASSERT_NE(Sky->Conditions, nullptr);
-    SetSun(C.SunElevation);
     Step(0);  // the storm sets its fog each step
-    DrawFrame(LookAt(C.Target));  // the fog colour is taken at the frame's start
-    const tSceneImage Frame = DrawFrame(LookAt(C.Target));
-    C.CheckSky(Centre(Frame));
-    ExpectColour(Bottom(DrawFrame(Level)), C.FogR, C.FogG, C.FogB, "fog");
+    // Across the sun's way, the horizon as bright as its mean round the sky.
+    const tMatrix4 Across = LookAt({0, 1000, 10});
+    DrawFrame(Across);  // the fog colour is taken at the frame's start
+    const tSceneImage Horizon = DrawFrame(Across);
+    const tMeanColour Fog = Bottom(Horizon), AboveHorizon = Mean(Horizon, 0, Height / 2 - 8, Width, Height / 2 - 2);
+    ExpectColour(Fog, {AboveHorizon.R - 12, AboveHorizon.R + 12}, {AboveHorizon.G - 12, AboveHorizon.G + 12},
+                 {AboveHorizon.B - 12, AboveHorizon.B + 12}, "the fog as the sky above the horizon");
+    SetSun(C.SunElevation);
+    DrawFrame(LookAt(C.Target));
+    C.CheckSky(Centre(DrawFrame(LookAt(C.Target))));
   }
 }
 
@@ -119,16 +116,20 @@ TEST_F(Weather, NightIsFromTenInTheEveningToSixInTheMorning) {
   };
   for (const tCase& C : {tCase{"SpawnClass tCloudyDay 22", true}, tCase{"SpawnClass tCloudyDay 5", true},
                          tCase{"SpawnClass tCloudyDay", true}, tCase{"SpawnClass tCloudyDay 6", false},
-                         tCase{"SpawnClass tClearDay 21", false}}) {
+                         tCase{"SpawnClass tClearDay 21", false}, tCase{"SpawnClass tClearDay 14", false}}) {
     SCOPED_TRACE(C.Line);
     Run(C.Line);
     auto* Day = Conditions<tCloudyDay>();
     EXPECT_EQ(Day->Night, C.Night);
     EXPECT_EQ(Day->GetStarsShader() != nullptr, C.Night);
-    const tVector4 Fog = C.Night ? tVector4{0.2f, 0.2f, 0.3f, 1} : tVector4{0.7f, 0.8f, 0.9f, 1};
+    // The fog is the sky's horizon under the sun of the hour: dark by night,
+    // bright under the afternoon sun (at 6 and 21 the sun is at or below the horizon).
+    const tVector4 Fog = Sky->GetHorizonColor(Day->CloudLayer());
     DrawFrame(Identity_Matrix4);
     const tVector4 Got = Device->GetFogColor();
     EXPECT_TRUE(Got.X == Fog.X && Got.Y == Fog.Y && Got.Z == Fog.Z) << Got.X << " " << Got.Y << " " << Got.Z;
+    if (C.Night) EXPECT_LT(std::max({Got.X, Got.Y, Got.Z}), 0.1f);
+    if (Day->DayTime_Hour == 14) EXPECT_GT(std::min({Got.X, Got.Y, Got.Z}), 0.5f);
   }
 }
 
@@ -167,7 +168,7 @@ TEST_F(Weather, ThunderWithASeedFlashesAndPlaysItsSound) {
   EXPECT_NE(FirstSound.find("THNDR_"), std::string::npos) << "no announcer plays the thunder: " << FirstSound;
   SetSun(60);
   DrawFrame(Level);  // the fog colour is taken at the frame's start
-  ExpectColour(Bottom(DrawFrame(Level)), {100, 105}, {100, 105}, {100, 105}, "flash fog");
+  ExpectColour(Bottom(DrawFrame(Level)), {217, 222}, {217, 222}, {227, 232}, "flash fog");
   const tSceneImage Flash = DrawFrame(LookAt({0, -1000, 1010}));
   // The flash ends with the step that brings the time since the strike to 0.1 s.
   for (int32_t N = 1; N <= 3; ++N) {

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "A_Announcer.h"
 #include "ChildProcess.h"
 #include "I_CheckBox.h"
@@ -183,41 +186,70 @@ TEST_F(WidgetButtons, CheckBoxesAndRadioButtonsLookLikeTheirStates) {
 
 namespace {
 
-// A push button's caption is placed for a 600-pixel-high window and scaled by
-// the window's height: its text stands 20 pixels below the button's top on
-// 600 pixels and 27 on 768 (32 × 600 / 768 = 25 rounds to 25, so the caption
-// moves up by 25 - 12 instead of 32 - 12).
-class WidgetCaptions : public ::testing::TestWithParam<int32_t> {
+// A widget's text stands in the middle of the widget's own height, whatever
+// the window's size: its glyph rows lie inside the field, their middle within
+// a few pixels of the field's.
+class WidgetCaptions : public ::testing::TestWithParam<std::pair<int32_t, int32_t>> {
 protected:
   static void SetUpTestSuite() { SDL_InitSubSystem(SDL_INIT_VIDEO); }
   static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 };
 
-// The lowest row of dark caption pixels inside the rectangle (the desktop around it is black too).
-int32_t LowestDarkRow(const std::vector<tRGB8>& Frame, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
-  int32_t Lowest = -1;
+// The first and last rows inside the rectangle with a pixel of the text.
+std::pair<int32_t, int32_t> TextRows(const std::vector<tRGB8>& Frame, int32_t Left, int32_t Top, int32_t Right,
+                                     int32_t Bottom, const std::function<bool(tRGB8)>& IsText) {
+  int32_t First = -1, Last = -1;
   for (int32_t Y = Top; Y < Bottom; ++Y)
-    for (int32_t X = Left; X < Right; ++X) {
-      const tRGB8 P = Frame[Y * tTestGUI::Width + X];
-      if (P.R + P.G + P.B < 120) Lowest = Y;
-    }
-  return Lowest;
+    for (int32_t X = Left; X < Right; ++X)
+      if (IsText(Frame[Y * tTestGUI::Width + X])) {
+        if (First < 0) First = Y;
+        Last = Y;
+      }
+  return {First, Last};
 }
 
-TEST_P(WidgetCaptions, APushButtonsCaptionFollowsTheWindowHeight) {
-  const int32_t WindowHeight = GetParam();
-  tTestGUI GUI(true, 1024, WindowHeight);
-  // Frames are the window's lowest 600 rows; the button's top is at window row 400.
-  GUI.AddGUI("UI/Test.gui", "GUIObject \"tGUIPushButton\" { Param \"0.1 " + std::to_string(400.0 / WindowHeight) +
-                                " 0.2 " + std::to_string(60.0 / WindowHeight) + " HHHH\" }\r\n");
-  GUI.WM->SetCursorForm(CFORM_NOCURSOR);
-  GUI.MoveMouse(900, 100);
-  const int32_t Top = 400 - (WindowHeight - tTestGUI::Height);
-  const int32_t Baseline = LowestDarkRow(GUI.Frame(), 104, Top + 1, 300, Top + 59) - Top;
-  // Capital letters stand on the baseline, which the device draws 40 pixels below the caption's Y.
-  EXPECT_NEAR(Baseline, WindowHeight == 600 ? 20 : 27, 1);
+TEST_P(WidgetCaptions, TextsStandInTheMiddleOfTheirFields) {
+  const auto [WindowWidth, WindowHeight] = GetParam();
+  struct tCase {
+    const char* Class;
+    const char* Text;
+    int32_t FieldHeight;  // window pixels
+    std::function<bool(tRGB8)> IsText;
+    int32_t Margin;  // rows searched above and below the field: none for dark text, as the desktop is black
+  };
+  const auto Dark = [](tRGB8 P) { return P.R + P.G + P.B < 120; };
+  const auto Light = [](tRGB8 P) { return P.R + P.G + P.B > 450; };
+  // A button's black caption on its light face; the light text of an input
+  // line and of a spin box on their dark fields, as the menu lays them out.
+  const tCase Cases[] = {{"tGUIPushButton", "HHHH", 60, Dark, -1},
+                         {"tGUIPushButton", "HHHH", WindowHeight / 20, Dark, -1},
+                         {"tGUIInputLine", "HHHH", WindowHeight / 30, Light, 20},
+                         {"tGUISpinBox", "7", WindowHeight / 30, Light, 20}};
+  for (const tCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Class) + " " + std::to_string(C.FieldHeight) + " at " + std::to_string(WindowWidth) +
+                 " x " + std::to_string(WindowHeight));
+    tTestGUI GUI(true, WindowWidth, WindowHeight);
+    // Frames are the window's lowest 600 rows; the field's top is at window row 400.
+    GUI.AddGUI("UI/Test.gui", std::string("GUIObject \"") + C.Class + "\" { Param \"0.1 " +
+                                  std::to_string(400.0 / WindowHeight) + " 0.2 " +
+                                  std::to_string(static_cast<double>(C.FieldHeight) / WindowHeight) + " " + C.Text +
+                                  "\" }\r\n");
+    GUI.WM->SetCursorForm(CFORM_NOCURSOR);
+    GUI.MoveMouse(WindowWidth - 20, 20);
+    const int32_t Top = 400 - (WindowHeight - tTestGUI::Height), Bottom = Top + C.FieldHeight;
+    const int32_t Left = WindowWidth / 10;
+    // Two frames: the text is drawn after the field's first layout.
+    GUI.Frame();
+    const auto [First, Last] = TextRows(GUI.Frame(), Left + 4, Top - C.Margin, Left + WindowWidth / 5 - 24,
+                                             Bottom + C.Margin, C.IsText);
+    ASSERT_GE(First, 0) << "no text drawn";
+    EXPECT_GT(First, Top);
+    EXPECT_LT(Last, Bottom);
+    EXPECT_NEAR((First + Last) / 2.0, (Top + Bottom) / 2.0, 4);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, WidgetCaptions, ::testing::Values(600, 768));
+INSTANTIATE_TEST_SUITE_P(Windows, WidgetCaptions,
+                         ::testing::Values(std::pair{800, 600}, std::pair{1024, 768}));
 
 }  // namespace

@@ -250,12 +250,18 @@ TEST_F(OGLRenderDevice, QueuedTextsAndTheOverlayLandWhereBareGLPutsThem) {
   Device->EndFrame();
   const tImage Drawn = ReadFrame();
 
-  // The overlay follows every text of the frame, in white, at x 0 and y 10, 26, 42.
+  // The overlay follows every text of the frame at the window's bottom left,
+  // its last line's Y 32 above the bottom, each line in white over a black
+  // shadow one pixel down and right.
   const uint32_t Font = Device->GetDefaultFontID();
+  const float Last = Height - 32 - 16;
   DrawReference({{100, 120, 1, Yellow, "Queued text", Font},
-                 {0, 10, 1, QC_WHITE, "Triangles  : 0", Font},
-                 {0, 26, 1, QC_WHITE, "Lights     : 0", Font},
-                 {0, 42, 1, QC_WHITE, "MTriang/sec: 0.0", Font}});
+                 {1, Last - 31, 1, QC_BLACK, "Triangles  : 0", Font},
+                 {0, Last - 32, 1, QC_WHITE, "Triangles  : 0", Font},
+                 {1, Last - 15, 1, QC_BLACK, "Lights     : 0", Font},
+                 {0, Last - 16, 1, QC_WHITE, "Lights     : 0", Font},
+                 {1, Last + 1, 1, QC_BLACK, "MTriang/sec: 0.0", Font},
+                 {0, Last, 1, QC_WHITE, "MTriang/sec: 0.0", Font}});
   const tImage Reference = ReadFrame();
   EXPECT_GT(CountLit(Reference), 200);
   EXPECT_LE(CountDifferent(Drawn, Reference), 10);

@@ -48,6 +48,8 @@ protected:
     std::filesystem::copy(QUENDARVIK_SOURCE_DIR "/data/shaders/terrain", Files.Data + "/shaders/terrain");
     Engine->Viewport = Window->Viewport;  // the free camera reads the mouse through it
     Files.Make("tree/tree.shader", ReadWhole(QUENDARVIK_SOURCE_DIR "/data/tree/tree.shader"));
+    Files.Make("tree/tree.vert", ReadWhole(QUENDARVIK_SOURCE_DIR "/data/tree/tree.vert"));
+    Files.Make("tree/tree.frag", ReadWhole(QUENDARVIK_SOURCE_DIR "/data/tree/tree.frag"));
     Files.Make("tree/tree.bmp", ReadWhole(QUENDARVIK_CONTENT_DIR "/tree/tree.bmp"));
   }
   void TearDown() override {
@@ -222,7 +224,8 @@ TEST_F(MipTerrain, BeginPlayLaysTheWaterAtSevenAroundTheIsland) {
   auto* Camera = static_cast<tCamera*>(Make("tTestCamera"));
   Camera->SetCameraPosition({128, 128, 300});
   Vars.TheConsole().SendCommand("BeginPlay", true);
-  EXPECT_EQ(Level()->Water->WaterVA->GetVertices()[0].X, -1792);
+  // Under the middle of the map, its border out at the horizon.
+  EXPECT_EQ(Level()->Water->WaterVA->GetVertices()[0].X, 128 - tWater::HorizonDistance);
   const std::vector<uint8_t> Frame = DrawFrame(Level());
   // The colours the sea shows at this height (its waves vary a few steps), and the grass of the island.
   auto IsSea = [](const uint8_t* P) {
@@ -284,8 +287,9 @@ TEST_F(MipTerrain, TheShippedIslandStartsFromItsSceneScript) {
   EXPECT_EQ(Terrain->HeightMap->FileName, "TERRAIN\\ISLAND.QHM");
   EXPECT_EQ(Terrain->HeightMap->Size, 1025);
   ASSERT_TRUE(Engine->World->GetCamera()->DynamicCast("tFreeCamera"));
-  // "BeginPlay" has moved the water under the island.
-  EXPECT_EQ(Level()->Water->WaterVA->GetVertices()[0].X, -1792);
+  // "BeginPlay" has moved the water under the island's middle, four times the default's extent.
+  EXPECT_EQ(Level()->Water->WaterVA->GetVertices()[0].X, 512 - tWater::HorizonDistance);
+  EXPECT_EQ(Level()->Water->WaterVA->GetVertices()[260].X, 512 - 4 * 1890);
   // The free camera keeps above the ground wherever it flies.
   auto* Camera = static_cast<tFreeCamera*>(Engine->World->GetCamera());
   Camera->SetCameraPosition({128, 128, 0});

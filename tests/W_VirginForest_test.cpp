@@ -63,6 +63,8 @@ protected:
     Files.Make("StdConfig/engine.ini", INIText);
     Files.Make("shaders/empty.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n");
     Files.Make("tree/tree.shader", ReadWhole(QUENDARVIK_SOURCE_DIR "/data/tree/tree.shader"));
+    Files.Make("tree/tree.vert", ReadWhole(QUENDARVIK_SOURCE_DIR "/data/tree/tree.vert"));
+    Files.Make("tree/tree.frag", ReadWhole(QUENDARVIK_SOURCE_DIR "/data/tree/tree.frag"));
     Files.Make("tree/tree.bmp", ReadWhole(QUENDARVIK_CONTENT_DIR "/tree/tree.bmp"));
     Files.Mirror();
     WorldTest::SetUp();
@@ -81,14 +83,14 @@ protected:
     Make("tTestWorld");
   }
   void TearDown() override {
-    // The forest's vertex array goes before the device that made it.
+    // The forest's vertex array and the tree shader's program go before the device that made them.
     if (E->World) tQObject::DisposeObject(E->World);
+    Resources = nullptr;
+    tQObject::DisposeObject(TheResources);
     E->Viewport = nullptr;
     tQObject::DisposeObject(Viewport);  // detaches the device
     E->Renderer = nullptr;
     tQObject::DisposeObject(Device);
-    Resources = nullptr;
-    tQObject::DisposeObject(TheResources);
     DonePlain(EngineINI);
     WorldTest::TearDown();
   }
@@ -200,6 +202,28 @@ TEST_F(Forest, APlantedForestIsDrawnWithItsTreeTexture) {
   EXPECT_EQ(Row(Height - 1), 0);
   EXPECT_GT(Row(Height / 2 + 4), 0);
   EXPECT_EQ(DrawFrame(), Drawn) << "the same forest draws the same pixels";
+}
+
+// The texture wraps: its top rows (the crown's tip) are sampled with its
+// bottom rows (the trunk's foot). Both borders are transparent, so no trunk
+// colour bleeds over a tree top, down to the second mipmap.
+TEST(TreeTexture, LeavesATransparentBorderOverTheTipAndUnderTheTrunk) {
+  const std::string Bytes = ReadWhole(QUENDARVIK_CONTENT_DIR "/tree/tree.bmp");
+  ASSERT_GT(Bytes.size(), 54u);
+  const auto U32 = [&](size_t At) {
+    const auto* B = reinterpret_cast<const uint8_t*>(Bytes.data()) + At;
+    return static_cast<uint32_t>(B[0] | B[1] << 8 | B[2] << 16 | uint32_t(B[3]) << 24);
+  };
+  const uint32_t Offset = U32(10), Size = U32(18);
+  ASSERT_EQ(Bytes.size(), Offset + Size * Size * 4);
+  // Rows are stored bottom first; the alpha is each pixel's fourth byte.
+  const auto RowAlpha = [&](uint32_t RowFromTop) {
+    uint32_t Sum = 0;
+    for (uint32_t X = 0; X < Size; ++X) Sum += static_cast<uint8_t>(Bytes[Offset + ((Size - 1 - RowFromTop) * Size + X) * 4 + 3]);
+    return Sum;
+  };
+  for (uint32_t Row : {0u, 1u, Size - 4, Size - 3, Size - 2, Size - 1}) EXPECT_EQ(RowAlpha(Row), 0u) << Row;
+  EXPECT_GT(RowAlpha(Size - 5), 0u) << "the trunk reaches down to the border";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "LevelScene.h"
 #include "O_VertexArray.h"
+#include "WorldTestClasses.h"
 
 namespace {
 
@@ -42,10 +43,29 @@ TEST_F(WaterTest, TheWaterIsAStripAtSevenThatBeginPlayMovesOnceUnderTheTerrain) 
   Vars.TheConsole().SendCommand("BeginPlay", true);  // no terrain yet: nothing moves
   EXPECT_EQ(V[0].X, -1920);
   Make("tTestTerrain", "ground");
+  // Under a map of 257 samples the grid moves by (128, 128); its border goes
+  // out to the horizon.
+  const tCase Moved[] = {{0, {128 - tWater::HorizonDistance, 128 - tWater::HorizonDistance, 7}},
+                         {260, {-1762, -1762, 7}},
+                         {33021, {128 + tWater::HorizonDistance, 128 + tWater::HorizonDistance, 7}}};
   for (int Round = 0; Round < 2; ++Round) {
     Vars.TheConsole().SendCommand("BeginPlay", true);
-    EXPECT_EQ((std::vector<float>{V[0].X, V[0].Y, V[0].Z}), (std::vector<float>{-1792, -1792, 7}));
+    for (const tCase& C : Moved)
+      EXPECT_EQ((std::vector<float>{V[C.Index].X, V[C.Index].Y, V[C.Index].Z}),
+                (std::vector<float>{C.At.X, C.At.Y, C.At.Z}))
+          << C.Index;
   }
+}
+
+TEST_F(WaterTest, TheSeaGrowsWithTheTerrainsMapAndCentresUnderIt) {
+  tLevel* Level = MakeLevel();
+  auto* Terrain = static_cast<tTestTerrain*>(Make("tTestTerrain", "ground"));
+  Terrain->MapSize = 1025;  // four times the default's extent
+  Vars.TheConsole().SendCommand("BeginPlay", true);
+  const tVector3* V = Level->Water->WaterVA->GetVertices();
+  // Grid point (-1890, -1890) of the strip, scaled by 4 about the origin and moved under the middle (512, 512).
+  EXPECT_EQ((std::vector<float>{V[260].X, V[260].Y}), (std::vector<float>{512 - 4 * 1890, 512 - 4 * 1890}));
+  EXPECT_EQ(V[0].X, 512 - tWater::HorizonDistance);
 }
 
 // Per-channel bounds of the colours a region may show.

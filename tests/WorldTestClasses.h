@@ -76,7 +76,9 @@ public:
   // A flat ground at GroundHeight: a sphere meets it when its lowest point is at or below it.
   bool EstimateSphereCollision(const tVector3& Pos, float Radius) override { return Pos.Z - Radius <= GroundHeight; }
   void Impact(const tVector3& Position, float Amount) override { Impacts.push_back({Position, Amount}); }
+  int32_t GetMapSize() override { return MapSize; }
 
+  int32_t MapSize = DefaultMapSize;
   float LowestCameraHeight = 0;
   std::vector<tVector3> HeightsAskedAt;
   float GroundHeight = -1e30f;  // far below everything: nothing meets the ground

@@ -3,11 +3,14 @@
 // generated content and the music library. One run is checked for its end
 // (exit code, the objects report, the log), for the flight's story in the
 // log (spawn, crash, countdown, respawn, console) and for the two pictures
-// it saves, compared with references by the colour of regions.
+// it saves, compared with references by the colour of regions. A second run
+// flies the free camera over the shipped level from a table of places and
+// weathers and checks each picture for what must hold there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -199,6 +202,113 @@ TEST(DemoProgram, PlaysTheShippedDemoFromTheMenuToTheRespawnAndQuits) {
   EXPECT_EQ(Run.Log.find("Fatal error"), std::string::npos);
   ExpectTheFlight(Run.Log, Run.Result.Out);
   ExpectThePictures(Run.Game);
+}
+
+// ---- The shipped level seen from a table of places ------------------------------
+
+// The largest change from one row to the next of the rows' mean colours (the
+// middle half of each row), over the rows between an eighth and seven eighths
+// of the height: a seam between the sky and a band of fog under it shows as
+// one large step, a sky that turns into the fogged sea as small ones.
+int32_t LargestRowStep(const tPicture& P) {
+  std::vector<std::array<int32_t, 3>> Rows;
+  for (int32_t Y = P.Height / 8; Y < P.Height * 7 / 8; ++Y) {
+    std::array<int32_t, 3> Sum{};
+    for (int32_t X = P.Width / 4; X < P.Width * 3 / 4; ++X)
+      for (int C = 0; C < 3; ++C) Sum[C] += P.At(X, Y)[C];
+    for (int32_t& C : Sum) C /= P.Width / 2;
+    Rows.push_back(Sum);
+  }
+  int32_t Largest = 0;
+  for (size_t Y = 1; Y < Rows.size(); ++Y)
+    for (int C = 0; C < 3; ++C) Largest = std::max(Largest, std::abs(Rows[Y][C] - Rows[Y - 1][C]));
+  return Largest;
+}
+
+// Pixels of the island's grass and forest below the horizon (the middle row).
+int32_t GreenBelowTheHorizon(const tPicture& P) {
+  int32_t Green = 0;
+  for (int32_t Y = P.Height / 2; Y < P.Height; ++Y)
+    for (int32_t X = 0; X < P.Width; ++X) {
+      const auto C = P.At(X, Y);
+      Green += C[1] > C[0] + 15 && C[1] > C[2] + 5 && C[1] > 50;
+    }
+  return Green;
+}
+
+// The mean brightness of the picture's lower half: the ground, the trees and the sea.
+int32_t LowerHalfBrightness(const tPicture& P) {
+  const auto M = MeanColour(P, {"lower half", 0, 0.5f, 1, 1, {}, {}});
+  return (M[0] + M[1] + M[2]) / 3;
+}
+
+// One run over the island: the free camera placed by its variables, one
+// screenshot a view, the weather changed by a script line. Each view is
+// checked for what must hold in it.
+TEST(DemoProgram, TheShippedLevelHoldsTogetherFromEveryPlace) {
+  enum tCheck { Seamless, Island, Day, Night, Storm };
+  struct tView {
+    const char* Name;
+    const char* Lines;  // the camera's place, heading and pitch, or a weather
+    tCheck Check;
+  };
+  // Headings: 0 looks along +Y (north), 16,384 along +X; pitch 16,384 is level.
+  const tView Views[] = {
+      // Low over the sea off the north and the east shore, looking out to
+      // sea, away from the afternoon sun and its flare.
+      {"sea_north", "Set CameraX 512.0\r\nSet CameraY 1400.0\r\nSet CameraZ 20.0\r\nSet HorizAngle 0\r\n"
+                    "Set VertAngle 16384\r\n", Seamless},
+      {"sea_east", "Set CameraX 1400.0\r\nSet CameraY 512.0\r\nSet HorizAngle 16384\r\n", Seamless},
+      {"altitude_north_east", "Set CameraX 512.0\r\nSet CameraY 512.0\r\nSet CameraZ 600.0\r\nSet HorizAngle 8192\r\n"
+                              "Set VertAngle 15000\r\n", Seamless},
+      {"altitude_south_west", "Set HorizAngle 40960\r\n", Seamless},
+      {"far_out_at_sea", "Set CameraX -1000.0\r\nSet CameraY -1000.0\r\nSet CameraZ 500.0\r\nSet HorizAngle 8192\r\n"
+                         "Set VertAngle 15500\r\n", Island},
+      {"far_out_away", "Set HorizAngle 40960\r\n", Seamless},
+      {"dawn", "SpawnClass tCloudyDay 7\r\nSet CameraX 512.0\r\nSet CameraY 512.0\r\nSet CameraZ 600.0\r\n"
+               "Set VertAngle 15000\r\n", Seamless},
+      {"dusk", "SpawnClass tCloudyDay 19\r\n", Seamless},
+      {"clear", "SpawnClass tClearDay 14\r\n", Seamless},
+      {"hellfire", "SpawnClass tHellfire 14\r\n", Seamless},
+      {"night_at_altitude", "SpawnClass tCloudyDay 23\r\n", Seamless},
+      {"hills", "SpawnClass tCloudyDay 14\r\nSet CameraX 200.0\r\nSet CameraY 100.0\r\nSet CameraZ 60.0\r\n"
+                "Set HorizAngle 8192\r\nSet VertAngle 15384\r\n", Day},
+      {"hills_at_night", "SpawnClass tCloudyDay 23\r\n", Night},
+      {"hills_in_a_storm", "SpawnClass tStormyDay 14\r\n", Storm},
+  };
+  std::string Script =
+      "ResetGUI\r\nSpawnClass tLevel\r\nSpawnClass tMipTerrain terrain\\island.qhm\r\n"
+      "SpawnClass tAtmosphereRenderer\r\nSpawnClass tCloudyDay 14\r\nSpawnClass tFreeCamera\r\nBeginPlay\r\n";
+  for (const tView& V : Views) Script += std::string(V.Lines) + "WAIT 0.3\r\nScreenShot " + V.Name + ".bmp\r\n";
+  const tDemoRun Run(Script + "Quit\r\n");
+  ASSERT_EQ(Run.Result.ExitCode, 0) << Run.Result.Out << Run.Result.Err;
+  int32_t DayBrightness = 0;
+  for (const tView& V : Views) {
+    SCOPED_TRACE(V.Name);
+    const tPicture P(ReadFile(Run.Game / ("data/ScreenShots/" + std::string(V.Name) + ".bmp")));
+    ASSERT_GT(P.Width, 0) << "no picture";
+    switch (V.Check) {
+      // The sky, its haze over the horizon and the sea under it change by small steps only.
+      case Seamless: EXPECT_LT(LargestRowStep(P), 20); break;
+      // The island stands on the sea from far out, not only its forest.
+      case Island: EXPECT_GT(GreenBelowTheHorizon(P), 1500); break;
+      case Day: DayBrightness = LowerHalfBrightness(P); break;
+      // The ground, the trees and the sea darken by night and under the storm.
+      case Night: EXPECT_LT(LowerHalfBrightness(P), DayBrightness / 2); break;
+      case Storm: EXPECT_LT(LowerHalfBrightness(P), DayBrightness * 3 / 4); break;
+    }
+  }
+  // The statistics at the bottom left read on the sky as on the sea: white text over a black shadow.
+  const tPicture Overlay(ReadFile(Run.Game / "data/ScreenShots/altitude_north_east.bmp"));
+  int32_t White = 0, Black = 0;
+  for (int32_t Y = Overlay.Height - 52; Y < Overlay.Height; ++Y)
+    for (int32_t X = 0; X < 130; ++X) {
+      const auto C = Overlay.At(X, Y);
+      White += C[0] > 230 && C[1] > 230 && C[2] > 230;
+      Black += C[0] < 40 && C[1] < 40 && C[2] < 40;
+    }
+  EXPECT_GT(White, 100);
+  EXPECT_GT(Black, 100);
 }
 
 // Keys typed at the console reach no aircraft: with the console down, a

@@ -9,4 +9,8 @@ SurfaceShader {
   Disable {
     DepthWrites
   }
+  ShaderProgram {
+    VertexProgram tree\tree.vert
+    FragmentProgram tree\tree.frag
+  }
 }

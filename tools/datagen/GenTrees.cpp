@@ -1,7 +1,9 @@
 // The tree texture of the forest: a 64 x 64 picture of a conifer, a dark
 // trunk under a green crown with fixed-seed speckles, opaque on the tree and
 // fully transparent around it, as a 32-bit bitmap (rows bottom first, blue
-// first, alpha last) at data/tree/tree.bmp.
+// first, alpha last) at data/tree/tree.bmp. The top two rows and the bottom
+// four are transparent, so a texture that wraps (and its first mipmaps)
+// never bleeds the trunk over the crown's tip.
 #include <cstdint>
 #include <vector>
 
@@ -24,7 +26,7 @@ tPixel TreePixel(int32_t X, int32_t Y, uint32_t& Seed) {
   // The crown narrows from 28 pixels each side at row 52 to nothing at row 2.
   if (Y >= 2 && Y < 52 && FromCentre < (Y - 2) * 28 / 50)
     return {static_cast<uint8_t>(20 + Speckle), static_cast<uint8_t>(110 + 2 * Speckle), 30, 255};
-  if (Y >= 52 && FromCentre < 3) return {90, 60, static_cast<uint8_t>(30 + Speckle / 2), 255};
+  if (Y >= 52 && Y < Size - 4 && FromCentre < 3) return {90, 60, static_cast<uint8_t>(30 + Speckle / 2), 255};
   return {0, 0, 0, 0};
 }
 

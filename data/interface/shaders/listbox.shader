@@ -1,15 +1,12 @@
 !!QSS1.1
-; The body of a list box.
+; The body of a list box, opaque: a combo box's drop-down covers what lies
+; under it, and the items stay readable over any background.
 SurfaceShader
 {
   Projection QPR_ORTHOGRAPHIC
   Disable
   {
     DepthTest
-  }
-  Blend
-  {
-    BlendFunc GL_SRC_ALPHA GL_ONE_MINUS_SRC_ALPHA
   }
   Texture0
   {

@@ -1,11 +1,14 @@
 // The sky's colour: sunlight scattered by the air (Rayleigh, local2) and by
 // haze (Mie, local3) towards the eye, dimmed by the air the sunlight crossed,
 // under a cloud layer (Texture0). local1 is the direction towards the sun.
-// By night the sky turns transparent over the stars drawn before it.
+// By night the sky turns transparent over the stars drawn before it. Near
+// the horizon it turns into the fog colour, which the weather sets to this
+// sky's own colour there, so the fogged sea and ground meet it without a seam.
 #version 120
 uniform vec4 local1;
 uniform vec4 local2;
 uniform vec4 local3;
+uniform vec4 SceneFogColor;
 uniform sampler2D Texture0;
 varying vec3 Dir;
 
@@ -35,5 +38,6 @@ void main() {
   vec3 CloudLight = Cloud.rgb * mix(0.08, 1.0, Day);
   vec3 Colour = mix(Sky, CloudLight, Cloud.a);
   float Alpha = max(Day, Cloud.a);
-  gl_FragColor = vec4(Colour * Alpha, Alpha);
+  float Haze = 1.0 - smoothstep(0.0, 0.12, V.z);
+  gl_FragColor = mix(vec4(Colour * Alpha, Alpha), vec4(SceneFogColor.rgb, 1.0), Haze);
 }

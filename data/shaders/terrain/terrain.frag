@@ -1,19 +1,22 @@
 // The ground of an island in a sea at height 7: sand at the shore, grass on
 // the lowlands and slopes, rock where the ground is steep or high. The slope
-// comes from the screen derivatives of the world position (one normal a
-// triangle); it is lit by the sun (local1) and fades into the fog with the
-// distance from the eye, with a faint detail pattern near the eye.
+// comes from the vertex normals of the full-resolution map, so it does not
+// change with a tile's level of detail; the ground is lit by the sun (local1),
+// dimmed by the weather's daylight (local1.w) and fades into the fog with the
+// distance from the eye (distances that grow with the map: local0.x is its
+// size over 257), with a faint detail pattern near the eye.
 #version 120
+uniform vec4 local0;
 uniform vec4 local1;
 uniform vec4 CameraPos;
 uniform vec4 SceneFogColor;
 varying vec3 World;
+varying vec3 Normal;
 
 const float Sea = 7.0;
 
 void main() {
-  vec3 N = normalize(cross(dFdx(World), dFdy(World)));
-  if (N.z < 0.0) N = -N;
+  vec3 N = normalize(Normal);
   float Above = World.z - Sea;
   float Distance = length(World - CameraPos.xyz);
   vec3 Sand = vec3(0.78, 0.72, 0.52), Grass = vec3(0.30, 0.50, 0.19), Meadow = vec3(0.22, 0.38, 0.14);
@@ -28,8 +31,10 @@ void main() {
   C *= 1.0 + 0.07 * Detail * (1.0 - smoothstep(80.0, 250.0, Distance));
   // Without an atmosphere (no sun given) the light falls straight down.
   vec3 Sun = dot(local1.xyz, local1.xyz) > 0.0 ? normalize(local1.xyz) : vec3(0.0, 0.0, 1.0);
-  float Light = 0.45 + 0.7 * max(dot(N, Sun), 0.0);
+  float Daylight = local1.w > 0.0 ? local1.w : 1.0;
+  float Light = (0.45 + 0.7 * max(dot(N, Sun), 0.0)) * Daylight;
   C *= Light;
-  float Fog = smoothstep(400.0, 2000.0, Distance);
+  float Scale = local0.x > 0.0 ? local0.x : 1.0;
+  float Fog = smoothstep(400.0 * Scale, 2000.0 * Scale, Distance);
   gl_FragColor = vec4(mix(C, SceneFogColor.rgb, Fog), 1.0);
 }

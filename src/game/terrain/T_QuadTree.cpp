@@ -14,6 +14,7 @@
 #include "O_OutputDevice.h"
 #include "O_RenderDevice.h"
 #include "O_ResourcesManager.h"
+#include "O_Spawnable.h"
 #include "O_VertexArray.h"
 #include "O_World.h"
 #include "Q_HeightMap.h"
@@ -29,12 +30,23 @@ namespace {
 // Neighbour i of a tile lies one granularity step away in direction i.
 constexpr int32_t LeafGranularity[4][2] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
 constexpr int32_t CacheBytes = 48;
-constexpr float ViewWindow = 1200.0f;
 
 void PutFloatLE(uint8_t* Out, float V) {
   uint32_t Bits;
   std::memcpy(&Bits, &V, 4);
   for (int I = 0; I < 4; ++I) Out[I] = static_cast<uint8_t>(Bits >> (8 * I));
+}
+
+// The unit normal of the full-resolution surface at grid point (I, J), from
+// the central differences of its neighbours. Every level of detail and both
+// tiles along a junction light and colour a point alike, so neither the
+// coarser cells nor the tile borders show.
+tVector3 SurfaceNormal(tHeightMapResource& Map, int32_t I, int32_t J) {
+  const float DX = Map.LandscapeHeight(I + 1, J) - Map.LandscapeHeight(I - 1, J);
+  const float DY = Map.LandscapeHeight(I, J + 1) - Map.LandscapeHeight(I, J - 1);
+  tVector3 N = {-DX, -DY, 2.0f};
+  Normalize(N);
+  return N;
 }
 
 float GetFloatLE(const uint8_t* In) {
@@ -79,8 +91,9 @@ bool tQuadTreeSector::IsInsideSector(int32_t _X, int32_t _Y) { return X <= _X &&
 
 bool tQuadTreeSector::IsVisible() {
   const tVector3& Camera = QuadTree->LastFrameCameraPos;
-  if (std::fabs(Camera.X - BoundingBox.Center.X) > ViewWindow) return false;
-  if (std::fabs(Camera.Y - BoundingBox.Center.Y) > ViewWindow) return false;
+  const float Window = tTerrain::ViewWindow(HeightMap->Size);
+  if (std::fabs(Camera.X - BoundingBox.Center.X) > Window) return false;
+  if (std::fabs(Camera.Y - BoundingBox.Center.Y) > Window) return false;
   return IsInsideFrustum();
 }
 
@@ -213,11 +226,14 @@ void tQuadTreeLeaf::GenerateVertices(tSubMesh* SceneNode) {
   const int32_t DimX = X1 - X + 1, DimY = Y1 - Y + 1;
   // The grid's vertices; the strips of the index lists draw more indices
   // than that, which an array drawn through a list of its own allows.
-  tVertexArray* VA = Engine->Renderer->VertexArrayManager->AllocateVA(DimX * DimY, -1, GN_FALSE, GL_TRIANGLE_STRIP);
+  tVertexArray* VA = Engine->Renderer->VertexArrayManager->AllocateVA(DimX * DimY, -1, GN_TRUE, GL_TRIANGLE_STRIP);
   tVector3* V = VA->GetVertices();
+  tVector3* N = VA->GetNormals();
   for (int32_t J = Y; J <= Y1; ++J)
-    for (int32_t I = X; I <= X1; ++I)
+    for (int32_t I = X; I <= X1; ++I) {
       *V++ = {static_cast<float>(I), static_cast<float>(J), HeightMap->LandscapeHeight(I, J)};
+      *N++ = SurfaceNormal(*HeightMap, I, J);
+    }
   SceneNode->SetGeometryPool(VA);
   SceneNode->LocalShader = HeightMap->ShaderLOD_Hi;
 }

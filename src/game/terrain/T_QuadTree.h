@@ -47,7 +47,8 @@ public:
   virtual tQuadTreeSector* FindSector(int32_t _X, int32_t _Y) = 0;
   // X <= _X < X1 and Y <= _Y < Y1: a border line belongs to the sector after it.
   virtual bool IsInsideSector(int32_t _X, int32_t _Y);
-  // Within 1,200 units of the camera along x and y, and inside the frustum.
+  // Within the map's view window of the camera along x and y (1,200 units
+  // for 257 samples), and inside the frustum.
   virtual bool IsVisible();
   virtual bool IsInsideFrustum();
   virtual tBoundingBox GetBoundingBox() { return BoundingBox; }

@@ -43,6 +43,9 @@ namespace {
 // raster position its baseline.
 constexpr float TextBaseline = 40.0f;
 constexpr uint32_t FirstGlyph = 32;
+// The statistics' last line is drawn at this Y above the window's bottom: its
+// glyphs reach about 44 pixels below the Y of their line.
+constexpr float StatsBottomMargin = 32.0f;
 
 // What the resources manager's creators get: new, empty objects of the
 // classes named here, made by the linker (a class not registered ends the
@@ -260,9 +263,17 @@ void tOGLRenderDevice::EndFrame() {
     const int64_t Triangles = TrianglesRendered();
     // A device drawing without the engine (a tool, a test) has no tick rate.
     const double TickRate = Engine ? Engine->CurrentTickRate : 0.0;
-    AddTextString(0, 10, "Triangles  : " + Int642Str(Triangles), &QC_WHITE);
-    AddTextString(0, 26, "Lights     : " + Int2Str(ActiveLights), &QC_WHITE);
-    AddTextString(0, 42, "MTriang/sec: " + GLD2Str(Triangles * 0.000001 * TickRate, 1), &QC_WHITE);
+    const std::string Lines[3] = {"Triangles  : " + Int642Str(Triangles), "Lights     : " + Int2Str(ActiveLights),
+                                  "MTriang/sec: " + GLD2Str(Triangles * 0.000001 * TickRate, 1)};
+    // At the window's bottom left, clear of the console's messages and its
+    // drop-down view at the top; each line over a dark shadow, so it reads
+    // on a bright sky as on the night.
+    const float Bottom = static_cast<float>(Viewport ? Viewport->GetViewportHeight() : 0) - StatsBottomMargin;
+    for (int32_t I = 0; I < 3; ++I) {
+      const float Y = Bottom - 16.0f * static_cast<float>(3 - I);
+      AddTextString(1, Y + 1, Lines[I], &QC_BLACK);
+      AddTextString(0, Y, Lines[I], &QC_WHITE);
+    }
   }
   BeginTextDrawing();
   GL.glLoadIdentity();

@@ -1,14 +1,18 @@
 #include "W_VirginForest.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Globals.h"
+#include "M_Vector.h"
+#include "O_Camera.h"
 #include "O_Engine.h"
 #include "O_OutputDevice.h"
 #include "O_RenderDevice.h"
 #include "O_ResourcesManager.h"
 #include "O_Shader.h"
 #include "O_VertexArray.h"
+#include "O_World.h"
 #include "Utils.h"
 
 Q_DEFINE_CLASS(tVirginForest, tForest)
@@ -53,7 +57,23 @@ void tVirginForest::Update(float DeltaSeconds) {
 }
 
 void tVirginForest::Render() {
-  if (VA) Engine->Renderer->AddBuffer(VA, Shader);
+  if (!VA) return;
+  tWorld* World = Engine->GetWorld();
+  const int32_t MapSize = World->HasTerrain() ? World->GetTerrainForPoint({0, 0, 0})->GetMapSize()
+                                              : tTerrain::DefaultMapSize;
+  if (!IsVisible(World->GetCamera()->GetCameraPosition(), tTerrain::ViewWindow(MapSize))) return;
+  // The sun and the weather's daylight, and the fog's distances, as the ground has them.
+  World->GetAtmosphere()->UpdateAtmosphereParams(Shader);
+  if (Shader->ShaderProgram) Shader->ShaderProgram->SetLocalParam(0, {tTerrain::SceneScale(MapSize), 0, 0, 0});
+  Engine->Renderer->AddBuffer(VA, Shader);
+}
+
+bool tVirginForest::IsVisible(const tVector3& Camera, float Window) {
+  // The ground's rule: the trees' bounds, as high as the trees stand, within
+  // the view window of the camera along x and y and inside the frustum.
+  if (Camera.X < TreeBounds.Min.X - Window || Camera.X > TreeBounds.Max.X + Window) return false;
+  if (Camera.Y < TreeBounds.Min.Y - Window || Camera.Y > TreeBounds.Max.Y + Window) return false;
+  return Engine->Renderer->CullBoxAgainstFrustum(TreeBounds) != OUTSIDE_FRUSTUM;
 }
 
 void tVirginForest::RegenerateForest() {
@@ -66,14 +86,18 @@ void tVirginForest::RegenerateForest() {
   VA = Engine->Renderer->VertexArrayManager->AllocateVA(8 * Total, 0, GN_FALSE, GL_QUADS_PRIMITIVE);
   tVector3* Vertices = VA->GetVertices();
   tVector2* UV = VA->GetTexCoords(0);
+  tVector3 Min = Vegetations[0] + TreeCorners[0], Max = Min;
   for (int32_t Tree = 0; Tree < Total; ++Tree) {
     const tVector3& Foot = Vegetations[Tree];
     for (int32_t Corner = 0; Corner < 8; ++Corner) {
-      const tVector3& Offset = TreeCorners[Corner];
-      Vertices[8 * Tree + Corner] = {Foot.X + Offset.X, Foot.Y + Offset.Y, Foot.Z + Offset.Z};
+      const tVector3 V = Foot + TreeCorners[Corner];
+      Vertices[8 * Tree + Corner] = V;
       UV[8 * Tree + Corner] = TreeUV[Corner];
+      Min = {std::min(Min.X, V.X), std::min(Min.Y, V.Y), std::min(Min.Z, V.Z)};
+      Max = {std::max(Max.X, V.X), std::max(Max.Y, V.Y), std::max(Max.Z, V.Z)};
     }
   }
+  TreeBounds = {Min, Max, (Min + Max) * 0.5f, Max.X - Min.X, Max.Y - Min.Y, Max.Z - Min.Z};
   Logger->Log("Created " + Int2Str(Total) + " vegetations");
   Engine->Renderer->CheckError();
 }

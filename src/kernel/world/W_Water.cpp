@@ -65,8 +65,22 @@ void tWater::TesselateWater() {
   WaterVA->SetActiveVertexCount(Offset - 2);
 }
 
-void tWater::RepositionWater() {
-  Engine->Renderer->GeometryServer->Translate(WaterVA, {128, 128, 0});
+void tWater::RepositionWater(int32_t MapSize) {
+  SceneScale = tTerrain::SceneScale(MapSize);
+  // The grid's border lines as the strip was built: columns -64..63, rows -64..64.
+  const float Low = -GridCells / 2 * CellSize, HighX = (GridCells / 2 - 1) * CellSize, HighY = GridCells / 2 * CellSize;
+  const auto Place = [this](float Coordinate, float High, float Low) {
+    if (Coordinate <= Low) return -HorizonDistance;
+    if (Coordinate >= High) return HorizonDistance;
+    return Coordinate * SceneScale;
+  };
+  tVector3* V = WaterVA->GetVertices();
+  for (int32_t I = 0; I < WaterVA->GetAllocatedVertexCount(); ++I) {
+    V[I].X = Place(V[I].X, HighX, Low);
+    V[I].Y = Place(V[I].Y, HighY, Low);
+  }
+  const float Middle = static_cast<float>(MapSize - 1) / 2;
+  Engine->Renderer->GeometryServer->Translate(WaterVA, {Middle, Middle, 0});
   WaterRepositioned = true;
 }
 
@@ -74,7 +88,8 @@ void tWater::BeginPlay() {
   tProcScope Trail("tWater.BeginPlay()");
   if (WaterRepositioned) return;
   tWorld* World = Engine->GetWorld();
-  if (World->HasTerrain() && World->GetTerrainForPoint({0, 0, 0})) RepositionWater();
+  if (!World->HasTerrain()) return;
+  if (tTerrain* Terrain = World->GetTerrainForPoint({0, 0, 0})) RepositionWater(Terrain->GetMapSize());
 }
 
 void tWater::Render() {
@@ -83,6 +98,11 @@ void tWater::Render() {
   tCamera* Camera = Engine->GetWorld()->GetCamera();
   if (Camera->IsPositionChanged()) TexProjectMatrix = Renderer->ProjectTexture();
   tShaderResource* Shader = Camera->GetCameraPosition().Z > LowDetailAbove ? WaterLowDetailShader : WaterShader;
-  if (Shader->ShaderProgram) Shader->ShaderProgram->SetDeltaTex(DeltaTex);
+  if (Shader->ShaderProgram) {
+    Shader->ShaderProgram->SetDeltaTex(DeltaTex);
+    Shader->ShaderProgram->SetLocalParam(0, {SceneScale, 0, 0, 0});
+  }
+  // The sun and the weather's daylight: the sea darkens at night and in storms.
+  Engine->GetWorld()->GetAtmosphere()->UpdateAtmosphereParams(Shader);
   Renderer->AddBuffer(WaterVA, Shader);
 }

@@ -74,6 +74,13 @@ public:
   virtual void SetWeatherConditions(tWeatherConditions* Conditions) = 0;
   virtual void UpdateAtmosphereParams(tShaderResource* Shader) = 0;
   virtual tVector3 GetSunPosition() = 0;
+  // The sky's colour just above the horizon under a cloud layer of the mean
+  // colour Clouds (x, y, z) that covers the part Clouds.w of the sky: the fog
+  // colour that lets the far sea and ground meet the sky without a seam. An
+  // atmosphere that draws no sky answers the pale haze of a day.
+  virtual tVector4 GetHorizonColor(const tVector4& Clouds) { return DayHaze; }
+
+  static constexpr tVector4 DayHaze = {0.7f, 0.8f, 0.9f, 1.0f};
 };
 
 // Weather, made with the hour of day as its parameter string ("14"). Entering
@@ -88,6 +95,9 @@ public:
   void Spawned() override;  // hands itself to the world's atmosphere
   virtual tShaderResource* GetSkyShader() = 0;
   virtual tShaderResource* GetStarsShader() = 0;
+  // How bright the weather leaves the scene, 1 in full daylight: the ground,
+  // the sea and the trees are lit by it.
+  virtual float GetDaylight() { return 1.0f; }
 
   int32_t DayTime_Hour = 0;
 };
@@ -100,6 +110,17 @@ public:
   // The lowest height a camera may take over the grid point X, Y.
   virtual float GetLowestCameraHeight(int32_t X, int32_t Y) = 0;
   virtual void Impact(const tVector3& Position, float Ammount) = 0;
+  // The samples a side of the ground's map. The scene's sizes were chosen for
+  // a map of 257 samples and grow with the map: the sea's placement and extent,
+  // the view window and the fog's distances.
+  virtual int32_t GetMapSize() { return DefaultMapSize; }
+  // The map's size over the default's: 1 for 257 samples, 4 for 1,025.
+  static float SceneScale(int32_t MapSize) { return static_cast<float>(MapSize - 1) / (DefaultMapSize - 1); }
+  // How far from the camera, along x and along y, the ground and its forest
+  // are drawn: 1,200 units at the default size.
+  static float ViewWindow(int32_t MapSize) { return 1200.0f * SceneScale(MapSize); }
+
+  static constexpr int32_t DefaultMapSize = 257;
 };
 
 class tForest : public tActor {

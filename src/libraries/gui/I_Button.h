@@ -10,10 +10,8 @@
 class tGUIButton : public tGUIPanel {
   Q_CLASS(tGUIButton, tGUIPanel)
 public:
-  // Bevel radius 2; HeightFactor from the window's height.
+  // Bevel radius 2.
   void Init(const std::string& Param) override;
   bool ContainsRightCorner(tPoint Pnt) override { return false; }
   bool CaptionContains(tPoint Pnt) override { return false; }
-
-  float HeightFactor = 0;  // 600 / window height: captions are placed for a 600-pixel-high window
 };

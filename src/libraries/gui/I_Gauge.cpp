@@ -21,7 +21,6 @@ void tGUIGauge::Init(const std::string& Param) {
   Bar = Engine->Renderer->VertexArrayManager->AllocateVA(4, 3, GN_FALSE, PRIM_QUADS);
   MaximalValue = static_cast<float>(Str2Int(GetToken(Param, 6)));
   CurrentValue = NewValue = Percent = 0;
-  HeightFactor = 600.0f / static_cast<float>(Engine->Viewport->GetViewportHeight());
   if (MaximalValue <= 0) Logger->Fatal("MaximalValue should be greater then zero");
 }
 
@@ -47,8 +46,7 @@ void tGUIGauge::Render() {
   tGUIStaticPanel::Render();
   Engine->Renderer->AddBuffer(Bar, BarShader);
   const std::string Text = GetCaption();
-  OutTextXY(CenterTextHorizontal(Text) - 5, Y - static_cast<int32_t>(std::nearbyint(32 * HeightFactor)) + 12, Text,
-            &QC_GOLDENROD);
+  OutTextXY(CenterTextHorizontal(Text) - 5, CenterTextVertical(), Text, &QC_GOLDENROD);
 }
 
 tGUIMessage tGUIGauge::GUI_Timer(float DeltaTime) {

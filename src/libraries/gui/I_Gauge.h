@@ -34,5 +34,4 @@ private:
   float CurrentValue = 0;  // the value shown
   float NewValue = 0;      // the value last read from the variable
   float Percent = 0;       // 0 to 1: not limited below, so a negative value draws the bar backwards
-  float HeightFactor = 0;  // 600 / viewport height
 };

@@ -51,11 +51,12 @@ void tGUIInputLine::Update() { FillRect(X, Y, X1, Y1); }
 
 void tGUIInputLine::Render() {
   tGUIButton::Render();
-  const tVector4* Color = FMouseOver ? &QC_GRAY80 : &QC_GRAY40;
+  // Light grey on the dark field, white under the mouse.
+  const tVector4* Color = FMouseOver ? &QC_WHITE : &QC_GRAY80;
   const char Cursor = FMouseOver ? '_' : ' ';
   CursorBlink = (CursorBlink + 1) % 20;
   const std::string Shown = TextBuffer + (CursorBlink / 10 == 1 ? Cursor : ' ');
-  OutTextXY(X + 12, Y - static_cast<int32_t>(std::nearbyint(32 * HeightFactor)) + 12, Shown, Color);
+  OutTextXY(X + 12, CenterTextVertical(), Shown, Color);
 }
 
 void tGUIInputLine::BindConsoleVariable(const std::string& VarName) {

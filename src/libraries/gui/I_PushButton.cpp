@@ -23,8 +23,7 @@ void tGUIPushButton::Init(const std::string& Param) {
 void tGUIPushButton::Render() {
   SetShader(Pushed ? PushedShader : FMouseOver ? HighlightShader : NormalShader);
   tGUIButton::Render();
-  const int32_t CaptionY = Y - static_cast<int32_t>(std::nearbyint(32 * HeightFactor)) + 12;
-  OutTextXY(CenterTextHorizontal(FRegionTitle) - 5, CaptionY, FRegionTitle, &QC_BLACK);
+  OutTextXY(CenterTextHorizontal(FRegionTitle) - 5, CenterTextVertical(), FRegionTitle, &QC_BLACK);
 }
 
 void tGUIPushButton::GUI_MouseLeft(tPoint Pnt, bool KeyState) {

@@ -49,6 +49,11 @@ public:
   virtual void AddTextItem(const std::string& TextItem, const std::string& ItemValue);
   // The screen X at which a text of that many characters (8 pixels each) is centred.
   virtual int32_t CenterTextHorizontal(const std::string& TextToCenter);
+  // The screen Y at which a line of text stands in the middle of the view's
+  // height, whatever the window's size: OutTextXY draws a line's glyphs
+  // about TextMiddle pixels below its Y.
+  virtual int32_t CenterTextVertical() { return Y + H / 2 - TextMiddle; }
+  static constexpr int32_t TextMiddle = 35;
   virtual bool IsKeyFiltered(uint8_t Key) { return FKeyFilter.test(Key); }
   virtual tKeyFilter GetKeyFilter() { return FKeyFilter; }
   // True: the view comes to the front of its siblings when clicked.

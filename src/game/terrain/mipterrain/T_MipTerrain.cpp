@@ -11,6 +11,7 @@
 #include "O_Linker.h"
 #include "O_OutputDevice.h"
 #include "O_RenderDevice.h"
+#include "O_Shader.h"
 #include "O_World.h"
 #include "Q_HeightMap.h"
 #include "T_QuadTree.h"
@@ -95,9 +96,11 @@ void tMipTerrain::PopulateTerrain() {
 
 void tMipTerrain::Render() {
   tWorld* World = Engine->GetWorld();
-  // The sky's scattering values go into both terrain shaders.
-  World->GetAtmosphere()->UpdateAtmosphereParams(HeightMap->ShaderLOD_Hi);
-  World->GetAtmosphere()->UpdateAtmosphereParams(HeightMap->ShaderLOD_Lo);
+  // The sky's scattering values and the fog's scale go into both terrain shaders.
+  for (tShaderResource* Shader : {HeightMap->ShaderLOD_Hi, HeightMap->ShaderLOD_Lo}) {
+    World->GetAtmosphere()->UpdateAtmosphereParams(Shader);
+    if (Shader->ShaderProgram) Shader->ShaderProgram->SetLocalParam(0, {SceneScale(HeightMap->Size), 0, 0, 0});
+  }
   // Nothing below the water is drawn.
   tPlane Waterline = World->GetWaterlinePlane();
   Engine->Renderer->EnableClipPlane(0, Waterline.GetEquation());
@@ -110,6 +113,8 @@ void tMipTerrain::RenderReflection() {
   QuadTree->SetLODLimit(3);
   QuadTree->Render();
 }
+
+int32_t tMipTerrain::GetMapSize() { return HeightMap->Size; }
 
 bool tMipTerrain::EstimateSphereCollision(const tVector3& Pos, float Radius) {
   const float Ground = HeightMap->LandscapeHeight(NearestGridPoint(Pos.X), NearestGridPoint(Pos.Y));

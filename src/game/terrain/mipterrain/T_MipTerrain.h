@@ -48,6 +48,7 @@ public:
   float GetLowestCameraHeight(int32_t X, int32_t Y) override;
   // The ground is not deformed.
   void Impact(const tVector3& Position, float Ammount) override {}
+  int32_t GetMapSize() override;
 
   // Reads the description FileName through the height-map loader that serves
   // its extension; the caller owns the result and ends it with DisposeObject.

@@ -1,5 +1,6 @@
 #include "A_AtmosphereRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -94,7 +95,8 @@ void tAtmosphereRenderer::PreRender() {
 
 void tAtmosphereRenderer::UpdateAtmosphereParams(tShaderResource* Shader) {
   if (!Shader || !Shader->ShaderProgram) return;
-  Shader->ShaderProgram->SetLocalParam(1, Sun_Dir);
+  const float Daylight = Conditions ? Conditions->GetDaylight() : 1.0f;
+  Shader->ShaderProgram->SetLocalParam(1, {Sun_Dir.X, Sun_Dir.Y, Sun_Dir.Z, Daylight});
   Shader->ShaderProgram->SetLocalParam(2, BetaRay);
   Shader->ShaderProgram->SetLocalParam(3, BetaMie);
 }
@@ -108,6 +110,47 @@ void tAtmosphereRenderer::SetDayTime(int32_t Hour) {
 }
 
 tVector3 tAtmosphereRenderer::GetSunPosition() { return tVector3{Sun_Dir.X, Sun_Dir.Y, Sun_Dir.Z} * 100.0f; }
+
+namespace {
+
+double SmoothStep(double Edge0, double Edge1, double X) {
+  const double T = std::clamp((X - Edge0) / (Edge1 - Edge0), 0.0, 1.0);
+  return T * T * (3 - 2 * T);
+}
+
+}  // namespace
+
+tVector4 tAtmosphereRenderer::GetHorizonColor(const tVector4& Clouds) {
+  // The sky program's arithmetic (shaders/atmosphere/sky.frag), for a view
+  // this far above the horizon: where its haze band begins.
+  constexpr double ViewZ = 0.06, AirScale = 250.0, Brightness = 3.0, G = 0.76;
+  constexpr int Headings = 16;
+  const double SunLength = std::sqrt(Sun_Dir.X * Sun_Dir.X + Sun_Dir.Y * Sun_Dir.Y + Sun_Dir.Z * Sun_Dir.Z);
+  const double S[3] = {Sun_Dir.X / SunLength, Sun_Dir.Y / SunLength, Sun_Dir.Z / SunLength};
+  const double Day = SmoothStep(-0.1, 0.1, S[2]);
+  const double SunPath = 1.0 / std::max(S[2] + 0.12, 0.02), ViewPath = 1.0 / std::max(ViewZ + 0.05, 0.05);
+  const double Ray[3] = {BetaRay.X, BetaRay.Y, BetaRay.Z}, Mie[3] = {BetaMie.X, BetaMie.Y, BetaMie.Z};
+  const double Cloud[3] = {Clouds.X, Clouds.Y, Clouds.Z};
+  double Colour[3] = {0, 0, 0};
+  for (int H = 0; H < Headings; ++H) {
+    const double Angle = 2 * std::numbers::pi * H / Headings, Flat = std::sqrt(1 - ViewZ * ViewZ);
+    const double Mu = Flat * std::cos(Angle) * S[0] + Flat * std::sin(Angle) * S[1] + ViewZ * S[2];
+    const double PhaseR = 0.75 * (1 + Mu * Mu);
+    const double PhaseM = 0.08 * (1 - G * G) / std::pow(1 + G * G - 2 * G * Mu, 1.5);
+    for (int C = 0; C < 3; ++C) {
+      const double Beta = Ray[C] + Mie[C];
+      const double Sunlight = std::exp(-Beta * SunPath * AirScale);
+      const double InScatter = (Ray[C] * PhaseR + Mie[C] * PhaseM) / Beta * (1 - std::exp(-Beta * ViewPath * AirScale));
+      Colour[C] += InScatter * Sunlight * Brightness * Day / Headings;
+    }
+  }
+  // Under the cloud layer, lit as the program lights it.
+  const double CloudLight = 0.08 + (1 - 0.08) * Day;
+  tVector4 Result = {0, 0, 0, 1};
+  for (int C = 0; C < 3; ++C)
+    Result.Vec[C] = static_cast<float>(std::min(1.0, Colour[C] + (Cloud[C] * CloudLight - Colour[C]) * Clouds.W));
+  return Result;
+}
 
 void tAtmosphereRenderer::SetupScattering() {
   using std::numbers::pi_v;

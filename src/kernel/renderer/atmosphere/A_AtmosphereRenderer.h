@@ -28,10 +28,14 @@ public:
   void PreRender() override;
   // Disposes the weather held before, unless it is the one given.
   void SetWeatherConditions(tWeatherConditions* NewConditions) override;
-  // Locals 1 to 3 of Shader's program; a shader without a program is left alone.
+  // Locals 1 to 3 of Shader's program (local1's w the weather's daylight, 1
+  // without a weather); a shader without a program is left alone.
   void UpdateAtmosphereParams(tShaderResource* Shader) override;
   // The sun direction times 100.
   tVector3 GetSunPosition() override;
+  // The sky program's colour a few degrees above the horizon, the mean of
+  // sixteen headings, under the sun placed now.
+  tVector4 GetHorizonColor(const tVector4& Clouds) override;
   // The Rayleigh and Mie coefficients of red, green and blue light.
   void SetupScattering();
 

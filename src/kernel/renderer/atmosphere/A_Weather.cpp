@@ -1,5 +1,7 @@
 #include "A_Weather.h"
 
+#include <algorithm>
+
 #include "Globals.h"
 #include "M_Random.h"
 #include "M_Vector.h"
@@ -42,11 +44,24 @@ void tCloudyDay::Init(const std::string& Param) {
   Shader = LoadShader("shaders\\atmosphere\\clouds.shader");
   Stars = LoadShader("shaders\\atmosphere\\stars.shader");
   Night = DayTime_Hour >= 22 || DayTime_Hour < 6;
-  // By day the fog is the pale haze of the sky at the horizon, which the far sea fades into.
-  Engine->Renderer->SetFogColor(Night ? tVector4{0.2f, 0.2f, 0.3f, 1.0f} : tVector4{0.7f, 0.8f, 0.9f, 1.0f});
   const std::string Position = GLD2Str(60700, 2) + " " + GLD2Str(75700, 2) + " " + GLD2Str(70700, 2);
   tQObject* Flare = Linker->InstantiateClassByName("tLensFlare", Position);
   SunFlareProxy = Flare->AllocateProxy();
+}
+
+void tCloudyDay::Spawned() {
+  // The hand-over comes last: the atmosphere may dispose this weather there.
+  tAtmosphere* Atmosphere = Engine->GetWorld()->GetAtmosphere();
+  Atmosphere->SetDayTime(DayTime_Hour);
+  Engine->Renderer->SetFogColor(Atmosphere->GetHorizonColor(CloudLayer()));
+  tWeatherConditions::Spawned();
+}
+
+float tCloudyDay::GetDaylight() {
+  const tVector3 Sun = Engine->GetWorld()->GetAtmosphere()->GetSunPosition();
+  const float Height = Sun.Z / std::max(Len(Sun), 1e-6f);
+  const float T = std::clamp((Height + 0.05f) / 0.35f, 0.0f, 1.0f);
+  return 0.35f + 0.65f * T * T * (3 - 2 * T);
 }
 
 void tCloudyDay::Done() {
@@ -118,12 +133,12 @@ void tStormyDay::Done() {
 void tStormyDay::Update(float DeltaSeconds) {
   tRenderDevice* R = Engine->Renderer;
   if (Struck) {
-    R->SetFogColor({0.4f, 0.4f, 0.4f, 1.0f});
+    R->SetFogColor(FlashFog);
     StruckTime += DeltaSeconds;
     Struck = StruckTime < FlashSeconds;
   }
   if (!Struck) {
-    R->SetFogColor({0.2f, 0.2f, 0.2f, 1.0f});
+    R->SetFogColor(StormFog);
     // About 0.3 strikes a second, whatever the step.
     if (static_cast<float>(Random(1000)) < 300.0f * DeltaSeconds) {
       Struck = true;

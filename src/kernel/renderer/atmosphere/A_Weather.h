@@ -1,6 +1,7 @@
 // The weather kinds, made by class name with the hour of day as their
 // parameter ("SpawnClass tCloudyDay 14"). Each decides which surface shaders
-// draw the sky dome and the stars and sets the fog colour. The cloudy family
+// draw the sky dome and the stars, how bright the scene is, and sets the fog
+// colour to its sky's colour at the horizon. The cloudy family
 // (tCloudyDay, and tClearDay and tHellfire with another sky) has stars at
 // night and a lens flare at the sun, which lives among the world's effects
 // and is followed by identifier; tStormyDay is a dark sky with falling rain,
@@ -23,9 +24,17 @@ public:
   void Init(const std::string& Param) override;
   // Kills the flare when it still lives (the world removes it after the step).
   void Done() override;
+  // Places the sun by the hour and sets the fog to the sky's horizon under
+  // it, then joins the atmosphere.
+  void Spawned() override;
   // Each moves the living flare to the sun.
   tShaderResource* GetSkyShader() override;
   tShaderResource* GetStarsShader() override;  // nil by day
+  // From 0.35 with the sun below the horizon to 1 with it 17 degrees above.
+  float GetDaylight() override;
+  // The mean colour of the sky's cloud texture and the part of the sky it
+  // covers (the mean of its alpha).
+  virtual tVector4 CloudLayer() { return {1.0f, 1.0f, 1.0f, 0.12f}; }
 
   // The flare while it is alive, nil once the world removed it.
   tEffect* GetSunFlare();
@@ -46,6 +55,7 @@ class tClearDay : public tCloudyDay {
 public:
   void Init(const std::string& Param) override;
   tShaderResource* GetSkyShader() override { return OwnSky; }
+  tVector4 CloudLayer() override { return {0, 0, 0, 0}; }  // a sky without clouds
 
   tShaderResource* OwnSky = nullptr;
 
@@ -58,6 +68,9 @@ class tHellfire : public tClearDay {
   Q_CLASS(tHellfire, tClearDay)
 protected:
   std::string SkyShaderName() override { return "shaders\\atmosphere\\hellfire.shader"; }
+
+public:
+  tVector4 CloudLayer() override { return {1.0f, 0.40f, 0.05f, 0.75f}; }  // a fire-red cover
 };
 
 class tStormyDay : public tWeatherConditions {
@@ -77,6 +90,12 @@ public:
   void Update(float DeltaSeconds) override;
   tShaderResource* GetSkyShader() override { return Struck ? Thunder : Sky; }
   tShaderResource* GetStarsShader() override { return nullptr; }
+  // Dim under the storm clouds, bright for a flash.
+  float GetDaylight() override { return Struck ? 1.0f : 0.55f; }
+  // The mean colours of the stormy sky's texture and of the flash's: the fog
+  // is the sky at the horizon.
+  static constexpr tVector4 StormFog = {0.245f, 0.245f, 0.258f, 1.0f};
+  static constexpr tVector4 FlashFog = {0.86f, 0.86f, 0.90f, 1.0f};
 
   tShaderResource* Sky = nullptr;
   tShaderResource* Thunder = nullptr;

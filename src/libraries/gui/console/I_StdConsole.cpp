@@ -101,8 +101,12 @@ void tGUIStdConsole::Render() {
     const tConsoleMessage Message = Messages->GetMessage(I);  // 1 is the newest, drawn lowest
     OutTextXY(0, (ShownMessages - I) * 16 - C_Position, Message.Msg, &Message.MsgColor);
   }
-  OutTextXY(0, C_Position + 384, ">" + TextBuffer + "_", &QC_WHITE);
-  OutTextXY(Engine->Viewport->GetViewportWidth() - 90, C_Position + 384, EngineFullVersion, &QC_LIMEGREEN);
+  // The typed line shows its end when it would reach the version text.
+  const int32_t VersionX = Engine->Viewport->GetViewportWidth() - 90;
+  const size_t Fits = static_cast<size_t>(std::max(0, (VersionX - TitleCharWidth) / TitleCharWidth - 2));
+  const std::string Typed = TextBuffer.size() > Fits ? TextBuffer.substr(TextBuffer.size() - Fits) : TextBuffer;
+  OutTextXY(0, C_Position + 384, ">" + Typed + "_", &QC_WHITE);
+  OutTextXY(VersionX, C_Position + 384, EngineFullVersion, &QC_LIMEGREEN);
 }
 
 tGUIMessage tGUIStdConsole::GUI_Timer(float DeltaTime) {
