@@ -225,6 +225,7 @@ tDirectoryEntry* tVirtualFileSystem::LearnChild(tDirectoryEntry* Node, const std
 }
 
 tXQMLStream* tVirtualFileSystem::CreateFileReader(const std::string& Name, tFileReadingFlags) {
+  ++FilesRead;
   auto* Reader = new tIFileMapper;
   Reader->Init(Name, FSTREAM_HALTONERRORS);
   return Reader;
