@@ -74,7 +74,8 @@ TEST_F(GUIAtom, DisposingTheRootDisposesTheWholeSubtree) {
   MakeTree();
   static_cast<tLoggingAtom*>(Root->GetChild(2))->AddChildAtom(NewAtom("B1"));
   tQObject::DisposeObject(Root);
-  EXPECT_EQ(Calls, (std::vector<std::string>{"Root.Done", "A.Done", "B.Done", "B1.Done", "C.Done"}));
+  // Leaf first: B's child goes before B, each child before its next sibling.
+  EXPECT_EQ(Calls, (std::vector<std::string>{"Root.Done", "A.Done", "B1.Done", "B.Done", "C.Done"}));
 }
 
 TEST_F(GUIAtom, RemovingChildrenDisposesThemAndLeavesAUsableList) {
