@@ -84,10 +84,6 @@ void tVertexArraySerializer::CheckDrawnCount(int32_t Count) {
   }
 }
 
-int32_t tVertexArraySerializer::ReachedVertexCount() const {
-  return !FIndices || FIndices->CountsUp ? FInfo.FActiveVertexCount : FAllocatedVertexCount;
-}
-
 void tVertexArraySerializer::AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals,
                                            uint32_t Primitive) {
   Logger->Guard(Count >= 0 && Count <= tVertexArrayManager::CommonIndicesCount, "Unable to allocate ",
