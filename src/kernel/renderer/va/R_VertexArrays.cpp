@@ -33,10 +33,11 @@ bool HasNormals(tGenNormals G) { return G == GN_TRUE || G == GN_TANGENT_BASIS; }
 bool HasTangentBasis(tGenNormals G) { return G == GN_TANGENT_BASIS; }
 bool KnownGenNormals(tGenNormals G) { return G == GN_TRUE || G == GN_FALSE || G == GN_TANGENT_BASIS; }
 
-// What an allocation may ask for: the common indices bound the vertex count.
+// What a cached allocation may hold: the common indices bound the vertex
+// count, and the primitive is one of GL's drawing modes.
 bool Allocatable(const tVAAllocationInfo& Info) {
   return Info.FActiveVertexCount >= 0 && Info.FActiveVertexCount <= tVertexArrayManager::CommonIndicesCount &&
-         Info.FTex >= -1 && Info.FTex <= 3 && KnownGenNormals(Info.FGenNormals);
+         Info.FTex >= -1 && Info.FTex <= 3 && KnownGenNormals(Info.FGenNormals) && Info.FPrimitive <= GL_POLYGON;
 }
 
 // The 3-vector streams of an array, in stream order: positions, normals, tangents, binormals.
