@@ -175,7 +175,9 @@ TEST_F(OGLMeshResource, TheCacheIsWrittenOnceAndReadBackByteForByte) {
 constexpr size_t SizeAt = 512, CountAt = 516, ShaderAt = 520 + 512, TranslationAt = ShaderAt + 256,
                  MatrixAt = TranslationAt + 12, ArrayAt = MatrixAt + 64, PrimitiveAt = ArrayAt + 512 + 12;
 
-std::string Damaged(std::string Cache, size_t At, const std::string& Bytes) { return Cache.replace(At, Bytes.size(), Bytes); }
+std::string Damaged(std::string Cache, size_t At, const std::string& Bytes) {
+  return Cache.replace(At, Bytes.size(), Bytes);
+}
 
 TEST_F(OGLMeshResource, ADamagedCacheIsLoggedOnceAndRebuiltFromTheSource) {
   LoadTriangle();

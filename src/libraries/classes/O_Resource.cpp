@@ -59,7 +59,7 @@ bool tCacheable::CacheWritable(const std::string& Name) {
       return false;
     }
   }
-  const tDirectoryEntry* Entry = Name.back() == '\\' ? nullptr : FileSystem->GetDirectoryEntry(Name);
+  const tDirectoryEntry* Entry = Name.empty() || Name.back() == '\\' ? nullptr : FileSystem->GetDirectoryEntry(Name);
   if (Entry && Entry->IsDirectory()) {
     Logger->Log("Cache file " + Name + " is a folder: remove it so that it can be written");
     return false;

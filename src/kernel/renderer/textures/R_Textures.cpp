@@ -115,7 +115,8 @@ std::string tTextureFields::ReadCacheRecord(const uint8_t* Record, int64_t Pixel
   // A cube map's six faces are read whatever the record says.
   if (Image.Width < 1 || Image.Height < 1 || Image.Depth < 1 || (Kind == Q_TEXTURE_CUBE_MAP && Image.Depth != 6))
     return "its record is damaged";
-  const bool PowersOf2 = IsPowerOf2(static_cast<uint32_t>(Image.Width)) && IsPowerOf2(static_cast<uint32_t>(Image.Height));
+  const bool PowersOf2 =
+      IsPowerOf2(static_cast<uint32_t>(Image.Width)) && IsPowerOf2(static_cast<uint32_t>(Image.Height));
   if ((Kind != Q_TEXTURE_CUBE_MAP && !PowersOf2) || (Kind == Q_TEXTURE_2D && Image.Depth != 1))
     return "its sizes are no decoded image's";
   const __int128 Needed = static_cast<__int128>(Image.Width) * Image.Height * Image.Depth * (RGBA ? 4 : 3);
