@@ -1,0 +1,62 @@
+// Fuzzes the reader of mesh cache files: any file is refused (the mesh is
+// then rebuilt from its source) or read whole, never through the fatal path,
+// which here throws and ends the run as a fault. A read mesh holds what the
+// writer makes: sub-meshes in its first level, each with geometry of a GL
+// primitive and a shader; whatever was read stays within the arrays
+// (AddressSanitizer watches).
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "F_FileStreams.h"
+#include "FuzzFileSystem.h"
+#include "M_OGLMeshResource.h"
+#include "MeshLoadingEnvironment.h"
+#include "O_VertexArray.h"
+#include "R_GLEntryPoints.h"
+
+Q_DEFINE_MESH_LOADING_ENVIRONMENT
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  if (Size > 65536) return 0;
+  // The shader the corpus's caches name exists, as the check of a cached name wants.
+  static const bool Shader = [] {
+    mkdir((FuzzDataFolder() + "/shaders").c_str(), 0755);
+    WriteFuzzFile("shaders/box.shader", reinterpret_cast<const uint8_t*>("!!QSS1.1\r\n"), 10);
+    FileSystem->LearnEntry("shaders\\box.shader");
+    return true;
+  }();
+  (void)Shader;
+  WriteFuzzFile("input.cached", Data, Size);
+  UseThrowingLogger();
+  static auto* Setting = new tMeshLoadingEnvironment<tOneShaderManager>;  // kept for the whole run
+  (void)Setting;
+  tIFileMapper Stream;
+  Stream.Init("input.cached", FSTREAM_HALTONERRORS);
+  auto* Mesh = NewObject<tOGLMeshResource>();
+  Mesh->CacheStream = &Stream;
+  bool Read = true;
+  try {
+    Mesh->CacheFrom();
+  } catch (const tRefused&) {
+    abort();  // a damaged cache must be refused, not end the program
+  } catch (const std::runtime_error&) {
+    Read = false;  // refused: the mesh would be rebuilt from its source
+  }
+  Mesh->CacheStream = nullptr;
+  if (Read) {
+    tSubMeshesList& Level = Mesh->GetLOD(1);
+    if (Level.GetTotalItems() < 1) abort();
+    for (int32_t I = 1; I <= Level.GetTotalItems(); ++I) {
+      tSubMesh* S = Level.GetSubMesh(I);
+      if (!S->LocalShader || S->LocalGeometryPool->GetActiveVertexCount() <= 0 ||
+          S->LocalGeometryPool->Primitive() > GL_POLYGON)
+        abort();
+    }
+  }
+  tQObject::DisposeObject(Mesh);
+  Stream.Done();
+  return 0;
+}
