@@ -4,8 +4,6 @@
 // writer makes: sub-meshes in its first level, each with geometry of a GL
 // primitive and a shader; whatever was read stays within the arrays
 // (AddressSanitizer watches).
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
@@ -21,14 +19,7 @@ Q_DEFINE_MESH_LOADING_ENVIRONMENT
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size > 65536) return 0;
-  // The shader the corpus's caches name exists, as the check of a cached name wants.
-  static const bool Shader = [] {
-    mkdir((FuzzDataFolder() + "/shaders").c_str(), 0755);
-    WriteFuzzFile("shaders/box.shader", reinterpret_cast<const uint8_t*>("!!QSS1.1\r\n"), 10);
-    FileSystem->LearnEntry("shaders\\box.shader");
-    return true;
-  }();
-  (void)Shader;
+  MakeFuzzShaderFile();  // the shader the seeds name exists, as the check of a cached name wants
   WriteFuzzFile("input.cached", Data, Size);
   UseThrowingLogger();
   static auto* Setting = new tMeshLoadingEnvironment<tOneShaderManager>;  // kept for the whole run
