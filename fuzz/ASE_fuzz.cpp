@@ -20,13 +20,12 @@ Q_DEFINE_MESH_LOADING_ENVIRONMENT
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size > 65536) return 0;
-  WriteFuzzFile("input.ase", Data, Size);
   MakeFuzzShaderFile();  // the shader file the seeds' materials name, which the loader looks for
   UseThrowingLogger();
   static auto* Setting = new tMeshLoadingEnvironment<tOneShaderManager>;  // kept for the whole run
   (void)Setting;
   tIFileMapper Stream;
-  Stream.Init("input.ase", FSTREAM_HALTONERRORS);
+  Stream.InitInMemory("input.ase", Data, static_cast<int32_t>(Size));
   auto* Mesh = NewObject<tOGLMeshResource>();
   auto* Loader = NewObject<tASELoader>();
   try {

@@ -20,12 +20,11 @@ Q_DEFINE_MESH_LOADING_ENVIRONMENT
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size > 65536) return 0;
   MakeFuzzShaderFile();  // the shader the seeds name exists, as the check of a cached name wants
-  WriteFuzzFile("input.cached", Data, Size);
   UseThrowingLogger();
   static auto* Setting = new tMeshLoadingEnvironment<tOneShaderManager>;  // kept for the whole run
   (void)Setting;
   tIFileMapper Stream;
-  Stream.Init("input.cached", FSTREAM_HALTONERRORS);
+  Stream.InitInMemory("input.cached", Data, static_cast<int32_t>(Size));
   auto* Mesh = NewObject<tOGLMeshResource>();
   Mesh->CacheStream = &Stream;
   bool Read = true;

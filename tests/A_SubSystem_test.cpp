@@ -6,6 +6,7 @@
 #include "A_SubSystem.h"
 
 #include <AL/al.h>
+#include <AL/alc.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -24,13 +25,12 @@
 #include "ChildProcess.h"
 #include "F_INIFile.h"
 #include "RS_ResourcesManager.h"
+#include "TestData.h"
 #include "TestFileSystem.h"
 #include "TestMusicLibrary.h"
 #include "WorldTestClasses.h"
 
 namespace {
-
-const std::string TestData = QUENDARVIK_TESTDATA_DIR;
 
 // A standard MIDI file of one track: a few notes of the piano, a quarter of a
 // second long at the default tempo (120 beats a minute, 96 ticks a beat).
@@ -53,15 +53,18 @@ protected:
   void SetUp() override {
     WorldTest::SetUp();
     Music.emplace(Files);
-    for (const char* Name : {"ogg_mp3/magnum/mono16.ogg", "ogg_mp3/magnum/stereo16.mp3", "tracker/libxmp/format_it_schism.it",
-                             "tracker/libxmp/format_s3m_schism.s3m", "tracker/libxmp/xm_portamento_target.xm",
-                             "tracker/libxmp/load_it_truncated_header.it"})
-      Files.Make(std::string("music/") + std::strrchr(Name, '/'), ReadFile(TestData + "/" + Name));
+    // The real sounds and pieces, for the tests that play them.
+    if (HaveTestData()) {
+      for (const char* Name : {"ogg_mp3/magnum/mono16.ogg", "ogg_mp3/magnum/stereo16.mp3", "tracker/libxmp/format_it_schism.it",
+                               "tracker/libxmp/format_s3m_schism.s3m", "tracker/libxmp/xm_portamento_target.xm",
+                               "tracker/libxmp/load_it_truncated_header.it"})
+        Files.Make(std::string("music/") + std::strrchr(Name, '/'), ReadFile(TestDataDir() + "/" + Name));
+      for (const char* Name : {"pop.wav", "pcmwaveformat-16bit-44100Hz-mono-extra.wav"})
+        Files.Make(Name, ReadFile(TestDataDir() + "/wav/hound/" + Name));
+      Files.Make("long.wav", ReadFile(TestDataDir() + "/wav/audiofile/wav_mono_16bit_44100.wav"));
+    }
     Files.Make("music/tune.mid", SmallMIDIFile());
     Files.Make("StdConfig/engine.ini", "[ResourcesCache]\r\nWaveformsCachingDir=Cache\\Waveforms\r\n");
-    for (const char* Name : {"pop.wav", "pcmwaveformat-16bit-44100Hz-mono-extra.wav"})
-      Files.Make(Name, ReadFile(std::string(QUENDARVIK_TESTDATA_DIR) + "/wav/hound/" + Name));
-    Files.Make("long.wav", ReadFile(std::string(QUENDARVIK_TESTDATA_DIR) + "/wav/audiofile/wav_mono_16bit_44100.wav"));
     Files.Mirror();
     auto* INI = new tQINIFile;
     INI->Init("StdConfig\\engine.ini");
@@ -128,6 +131,7 @@ TEST_F(AudioSystem, OpensOpenALAndNamesIt) {
 }
 
 TEST_F(AudioSystem, TwoSourcesOfOneFileShareABufferAndPlayIndependently) {
+  SKIP_WITHOUT_TEST_DATA();
   tSource* A = Source("long.wav");
   tSource* B = Source("LONG.WAV");
   ASSERT_NE(A->SourceID, 0u);
@@ -146,6 +150,7 @@ TEST_F(AudioSystem, TwoSourcesOfOneFileShareABufferAndPlayIndependently) {
 }
 
 TEST_F(AudioSystem, AOneShotSoundEndsAndALoopedOneGoesOn) {
+  SKIP_WITHOUT_TEST_DATA();
   tSource* Pop = Source("pop.wav");
   Pop->Play(nullptr);
   EXPECT_TRUE(Ends(Pop));
@@ -156,6 +161,7 @@ TEST_F(AudioSystem, AOneShotSoundEndsAndALoopedOneGoesOn) {
 }
 
 TEST_F(AudioSystem, ABufferDisposedFirstStopsAndDetachesItsSources) {
+  SKIP_WITHOUT_TEST_DATA();
   tSource* A = Source("long.wav");
   tSource* B = Source("pcmwaveformat-16bit-44100Hz-mono-extra.wav");
   A->LoopSound(true);
@@ -173,6 +179,7 @@ TEST_F(AudioSystem, ABufferDisposedFirstStopsAndDetachesItsSources) {
 }
 
 TEST_F(AudioSystem, SourcesBeyondOpenALsLimitAreRefusedAndReleasedOnesAreMadeAgain) {
+  SKIP_WITHOUT_TEST_DATA();
   std::vector<tSource*> Made;
   while (Made.size() < 2000) {
     Made.push_back(NewObject<tSource>());
@@ -193,6 +200,7 @@ TEST_F(AudioSystem, SourcesBeyondOpenALsLimitAreRefusedAndReleasedOnesAreMadeAga
 }
 
 TEST_F(AudioSystem, AnnouncersEndWithTheirSoundAndReleaseTheirSources) {
+  SKIP_WITHOUT_TEST_DATA();
   tWorld* W = E->GetWorld();
   // More one-shot sounds than OpenAL has sources, one after the other; the
   // first plays to its end, the others are cut short to keep the test quick.
@@ -221,6 +229,7 @@ TEST_F(AudioSystemStart, NoOpenALDeviceEndsWithItsText) {
 }
 
 TEST_F(AudioSystemStart, ASoundPlayedIsMixedIntoTheWaveOutput) {
+  SKIP_WITHOUT_TEST_DATA();
   const std::string Output = Files.Game.Path() + "/mixed.wav";
   Files.Make("alsoft.conf", "[general]\ndrivers=wave\n[wave]\nfile=" + Output + "\n");
   const tChildResult R = RunInChild([&] {
@@ -249,6 +258,19 @@ TEST_F(AudioSystemStart, AMissingMusicLibraryEndsWithItsText) {
 TEST_F(AudioSystemStart, AnOlderMusicLibraryEndsWithBothVersions) {
   InstallMusicLibrary(OLD_MUSIC_LIBRARY);
   ExpectFatal([&] { StartAudio(); }, "You are using FMOD version 3.720.  You should be using version 3.730");
+}
+
+// The music library plays for one user at a time: while it runs already (for
+// an OpenAL context of the test's own), the audio subsystem cannot start it.
+TEST_F(AudioSystemStart, AMusicLibraryThatDoesNotStartEndsWithItsText) {
+  ExpectFatal(
+      [&] {
+        ALCdevice* Device = alcOpenDevice(nullptr);
+        alcMakeContextCurrent(alcCreateContext(Device, nullptr));
+        if (!MusicLibrary.Load(MusicLibraryPath) || !MusicLibrary.Init(44100, MusicChannels, 0)) _exit(3);
+        StartAudio();
+      },
+      "Failed to init FMOD");
 }
 
 // The samples of a wave file that OpenAL Soft's wave output wrote, as bytes,
@@ -311,6 +333,7 @@ protected:
 // and the MIDI file (whose synthesizer rings on past its notes) show only
 // that they play.
 TEST_F(MusicPlayback, EachKindOfMusicPlaysAndLoops) {
+  SKIP_WITHOUT_TEST_DATA();
   for (const char* Name : {"music\\mono16.ogg", "music\\stereo16.mp3", "music\\format_it_schism.it",
                            "music\\format_s3m_schism.s3m", "music\\xm_portamento_target.xm", "music\\tune.mid"}) {
     const tMixedSound Mixed = Play(Name, 3000);
@@ -321,7 +344,13 @@ TEST_F(MusicPlayback, EachKindOfMusicPlaysAndLoops) {
 }
 
 // The players on OpenAL Soft's null output.
-class MusicPlayers : public AudioSystem {};
+class MusicPlayers : public AudioSystem {
+protected:
+  void SetUp() override {
+    AudioSystem::SetUp();
+    SKIP_WITHOUT_TEST_DATA();
+  }
+};
 
 TEST_F(MusicPlayers, TheExtensionInAnyCaseChoosesThePlayer) {
   const struct {
