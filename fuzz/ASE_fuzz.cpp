@@ -20,14 +20,7 @@ Q_DEFINE_MESH_LOADING_ENVIRONMENT
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size > 65536) return 0;
-  // The shader file the seeds' materials name, which the loader looks for.
-  static const bool ShaderMade = [] {
-    mkdir((FuzzDataFolder() + "/shaders").c_str(), 0755);
-    WriteFuzzFile("shaders/box.shader", nullptr, 0);
-    FileSystem->LearnEntry("shaders\\box.shader");
-    return true;
-  }();
-  (void)ShaderMade;
+  MakeFuzzShaderFile();  // the shader file the seeds' materials name, which the loader looks for
   UseThrowingLogger();
   static auto* Setting = new tMeshLoadingEnvironment<tOneShaderManager>;  // kept for the whole run
   (void)Setting;

@@ -54,6 +54,18 @@ inline void WriteFuzzFile(const std::string& Name, const uint8_t* Data, size_t S
   fclose(F);
 }
 
+// Makes shaders\box.shader, the shader file the mesh seeds name, on the first
+// call and tells the file system of it.
+inline void MakeFuzzShaderFile() {
+  static const bool Made = [] {
+    mkdir((FuzzDataFolder() + "/shaders").c_str(), 0755);
+    WriteFuzzFile("shaders/box.shader", nullptr, 0);
+    FileSystem->LearnEntry("shaders\\box.shader");
+    return true;
+  }();
+  (void)Made;
+}
+
 // What a loader's fatal path throws in the fuzz targets that install the
 // throwing logger, so that one refused input does not end the fuzzer.
 struct tRefused {};

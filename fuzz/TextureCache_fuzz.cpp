@@ -1,20 +1,29 @@
-// Fuzzes the reader of texture cache files: the 25-byte record of any file
-// is refused or accepted for each kind of texture, and an accepted one never
-// announces more pixels than follow it (the upload reads exactly those).
+// Fuzzes the reader of texture cache files: any file is refused or accepted
+// for each kind of texture, and an accepted one holds exactly its record, the
+// pixels it announces (the upload reads exactly those) and the stamp of the
+// source it names.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "R_Textures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size < tTextureFields::CacheRecordSize) return 0;  // refused by the resource's block reader
-  const int64_t Pixels = static_cast<int64_t>(Size) - tTextureFields::CacheRecordSize;
+  const std::string Source = "TEXTURES\\A.BMP";
   for (const tTextureType Kind : {Q_TEXTURE_2D, Q_TEXTURE_3D, Q_TEXTURE_CUBE_MAP}) {
-    tBMPRec Image;
-    if (!tTextureFields::ReadCacheRecord(Data, Pixels, Kind, Image).empty()) continue;
-    const int64_t Read = Kind == Q_TEXTURE_CUBE_MAP ? int64_t(Image.Width) * Image.Height * 6 * (Image.UseAlpha ? 4 : 3)
-                                                     : PixelBytes(Image);
-    if (Image.TextureType != Kind || Read > Pixels || Image.Width < 1 || Image.Height < 1) abort();
+    for (const std::optional<int32_t> Time : {std::optional<int32_t>(), std::optional<int32_t>(0x5A8C6000)}) {
+      tBMPRec Image;
+      if (!tTextureFields::ReadCacheFile(Data, static_cast<int64_t>(Size), Kind, Source, Time, Image).empty())
+        continue;
+      const int64_t Read = Kind == Q_TEXTURE_CUBE_MAP
+                               ? int64_t(Image.Width) * Image.Height * 6 * (Image.UseAlpha ? 4 : 3)
+                               : PixelBytes(Image);
+      const int64_t Whole = tTextureFields::CacheRecordSize + Read + 5 + static_cast<int64_t>(Source.size());
+      if (Image.TextureType != Kind || Whole != static_cast<int64_t>(Size) || Image.Width < 1 || Image.Height < 1 ||
+          Image.PixelData == nullptr)
+        abort();
+    }
   }
   return 0;
 }

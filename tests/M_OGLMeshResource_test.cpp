@@ -168,29 +168,69 @@ TEST_F(OGLMeshResource, TheCacheIsWrittenOnceAndReadBackByteForByte) {
   }
 }
 
-TEST_F(OGLMeshResource, AShortOrForeignCacheIsRebuiltFromTheSource) {
+// Offsets in the cache of the triangle: the mesh's header, its size, the
+// first level's count, then the sub-mesh (header, shader name block,
+// translation, matrix) and its vertex array (header, count, texture set,
+// normals, primitive).
+constexpr size_t SizeAt = 512, CountAt = 516, ShaderAt = 520 + 512, TranslationAt = ShaderAt + 256,
+                 MatrixAt = TranslationAt + 12, ArrayAt = MatrixAt + 64, PrimitiveAt = ArrayAt + 512 + 12;
+
+std::string Damaged(std::string Cache, size_t At, const std::string& Bytes) {
+  return Cache.replace(At, Bytes.size(), Bytes);
+}
+
+TEST_F(OGLMeshResource, ADamagedCacheIsLoggedOnceAndRebuiltFromTheSource) {
   LoadTriangle();
   const std::string Good = Env.Files.Read(CacheName);
-  auto Rebuilt = [&](const std::string& Cache, const std::string& Reason) {
-    Env.Files.Make(CacheName, Cache);
-    Env.Manager->Loaded->DeallocateAllItems();
-    tOGLMeshResource* M = LoadTriangle();
-    EXPECT_EQ(M->GetLOD(1).GetTotalItems(), 1) << Reason;
-    bool Logged = false;
-    for (const std::string& Line : TestLogLines()) Logged |= Line.find(Reason) != std::string::npos;
-    EXPECT_TRUE(Logged) << Reason;
+  ASSERT_EQ(Good.substr(ShaderAt, 19), std::string("\x12SHADERS\\BOX.SHADER"));
+  ASSERT_EQ(Good.substr(PrimitiveAt, 4), std::string("\x04\0\0\0", 4));  // GL_TRIANGLES
+  const std::string NaN("\xff\xff\xff\xff", 4);
+  const struct {
+    const char* Damage;
+    std::string Cache;
+    std::string Reason;
+  } Cases[] = {
+      {"cut in a sub-mesh", Good.substr(0, 1500), "it ends before its content"},
+      {"cut after the count", Good.substr(0, 518), "it ends before its content"},
+      {"a count larger than the file", Damaged(Good, CountAt, "\x7f"), "its count of sub-meshes is damaged"},
+      {"no sub-mesh", Damaged(Good, CountAt, std::string(4, '\0')), "it holds no sub-mesh"},
+      {"a size of NaN", Damaged(Good, SizeAt, NaN), "its size is damaged"},
+      {"a shader that is no file", Damaged(Good, ShaderAt + 9, "NOT"),
+       "a sub-mesh names the missing shader SHADERS\\NOT.SHADER"},
+      {"a NUL byte in the shader's name", Damaged(Good, ShaderAt + 9, std::string(1, '\0')),
+       "a sub-mesh's shader name is damaged"},
+      {"a lower-case shader name", Damaged(Good, ShaderAt + 9, "b"), "a sub-mesh's shader name is damaged"},
+      {"bytes after the shader's name", Damaged(Good, ShaderAt + 40, "X"), "a sub-mesh's shader name is damaged"},
+      {"an empty shader name", Damaged(Good, ShaderAt, std::string(1, '\0')), "a sub-mesh names no shader"},
+      {"a translation of NaN", Damaged(Good, TranslationAt, NaN), "a sub-mesh's translation is damaged"},
+      {"a matrix that is not the translation's", Damaged(Good, MatrixAt + 4, NaN),
+       "a sub-mesh's translation is damaged"},
+      {"a primitive past GL_POLYGON", Damaged(Good, PrimitiveAt, "\x0a"), "its vertex array is damaged"},
+      {"a primitive of 2^31", Damaged(Good, PrimitiveAt + 3, "\x80"), "its vertex array is damaged"},
+      // The same mesh cached under the buffer-object manager is refused by the heap arrays' one.
+      {"another array class", Damaged(Good, ArrayAt + 257, "TVBOVERTEXARRAY"),
+       "it holds a TVBOVERTEXARRAY, not a TSTDVERTEXARRAY"},
   };
-  Rebuilt(Good.substr(0, 1500), "it ends before its content");
-  Rebuilt(Good.substr(0, 518), "it ends before its content");
-  std::string Huge = Good;
-  Huge[516] = '\x7f';
-  Rebuilt(Huge, "its count of sub-meshes is damaged");
-  EXPECT_EQ(Env.Files.Read(CacheName), Good);
-  // The same mesh cached under the buffer-object manager is refused by the heap arrays' one.
-  std::string Foreign = Good;
-  Foreign.replace(520 + 844 + 257, 15, "TVBOVERTEXARRAY");
-  Rebuilt(Foreign, "it holds a TVBOVERTEXARRAY, not a TSTDVERTEXARRAY");
-  EXPECT_EQ(Env.Files.Read(CacheName), Good);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Damage);
+    Env.Files.Make(CacheName, C.Cache);
+    Env.Manager->Loaded->DeallocateAllItems();
+    const size_t LinesBefore = TestLogLines().size();
+    tOGLMeshResource* M = LoadTriangle();
+    EXPECT_EQ(M->GetLOD(1).GetTotalItems(), 1);
+    EXPECT_EQ(M->GetLOD(1).GetSubMesh(1)->LocalGeometryPool->Primitive(), static_cast<uint32_t>(GL_TRIANGLES));
+    const std::vector<std::string> Lines = TestLogLines();
+    const std::string Expected = "Cache file Cache\\Meshes\\MESHES_TRI.ASE.cached is refused (" + C.Reason +
+                                 "): rebuilding it from MESHES\\TRI.ASE";
+    EXPECT_EQ(std::count_if(Lines.begin() + LinesBefore, Lines.end(),
+                            [](const std::string& L) { return L.find("is refused") != std::string::npos; }),
+              1);
+    EXPECT_NE(std::find_if(Lines.begin() + LinesBefore, Lines.end(),
+                           [&](const std::string& L) { return L.find(Expected) != std::string::npos; }),
+              Lines.end())
+        << Expected;
+    EXPECT_EQ(Env.Files.Read(CacheName), Good);
+  }
 }
 
 // What a mesh draws: for each draw the translation, the shader and the vertex data.

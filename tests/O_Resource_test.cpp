@@ -7,6 +7,8 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "C_Linker.h"
@@ -276,11 +278,30 @@ TEST(Resources, TimeStandsAtZeroWithoutAnEngine) {
   EXPECT_EQ(tResource::EngineTime(), 0.0f);
 }
 
-TEST(Resources, ConvertName) {
+// The flat name is one to one: paths that differ give different names, and
+// a name without "_", "~" or "+" keeps its plain flat form.
+TEST(Resources, ConvertNameIsOneToOne) {
   tQResourcesManager* M = NewObject<tQResourcesManager>();
-  std::string S = "C:\\data/x.bmp";
-  M->ConvertName(S);
-  EXPECT_EQ(S, "C~_data_x.bmp");
+  const struct {
+    std::string Path, Flat;
+  } Cases[] = {
+      {"C:\\data/x.bmp", "C~_data_x.bmp"},
+      {"INTERFACE\\TEXTURES\\BUTTON.BMP", "INTERFACE_TEXTURES_BUTTON.BMP"},
+      {"INTERFACE_TEXTURES\\BUTTON.BMP", "INTERFACE+_TEXTURES_BUTTON.BMP"},
+      {"A\\_B", "A_+_B"},
+      {"A_\\B", "A+__B"},
+      {"A:B", "A~B"},
+      {"A~B", "A+~B"},
+      {"A+_B", "A+++_B"},
+      {"A+\\B", "A++_B"},
+  };
+  std::set<std::string> Seen;
+  for (const auto& C : Cases) {
+    std::string S = C.Path;
+    M->ConvertName(S);
+    EXPECT_EQ(S, C.Flat) << C.Path;
+    EXPECT_TRUE(Seen.insert(S).second) << C.Path;
+  }
   tQObject::DisposeObject(M);
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -219,6 +220,35 @@ TEST_F(GeometryServer, Utilities) {
   VA->SetActiveVertexCount(0);
   ExpectFatal([&] { Server->TranslateToCenter(VA); }, "Unable to center an empty vertex array");
   tQObject::DisposeObject(VA);
+}
+
+// Through an index list of its own the active count counts indices: a list
+// longer than the vertices held must not walk past them, a shorter one must
+// still move every vertex.
+TEST_F(GeometryServer, UtilitiesWalkTheVerticesHeldThroughAnOwnIndexList) {
+  for (const std::vector<uint32_t>& Listed : {std::vector<uint32_t>{0, 1, 2, 0, 2, 3, 3, 3, 0, 1, 2, 3},
+                                              std::vector<uint32_t>{0, 1}}) {
+    SCOPED_TRACE(Listed.size());
+    tVertexArray* VA = Allocate(4);
+    const tVector3 Square[4] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
+    std::copy(std::begin(Square), std::end(Square), VA->GetVertices());
+    tElementsArray* List = Device->VertexArrayManager->AllocateEmptyEA();
+    List->AllocIndices(static_cast<int32_t>(Listed.size()));
+    std::copy(Listed.begin(), Listed.end(), List->GetIndices());
+    VA->SetIndices(List);
+    VA->SetActiveVertexCount(static_cast<int32_t>(Listed.size()));
+    float MinX = 1e21f, MaxX = -1e21f;
+    Server->MinMaxX(VA, MinX, MaxX);
+    EXPECT_EQ(MinX, 0.0f);
+    EXPECT_EQ(MaxX, 2.0f);
+    EXPECT_EQ(Server->TranslateToCenter(VA), (tVector3{1, 1, 0}));
+    Server->Scale(VA, 3);
+    Server->Translate(VA, {0, 0, 1});
+    EXPECT_EQ(VA->GetVertices()[0], (tVector3{-3, -3, 1}));
+    EXPECT_EQ(VA->GetVertices()[3], (tVector3{-3, 3, 1}));
+    tQObject::DisposeObject(VA);
+    tQObject::DisposeObject(List);
+  }
 }
 
 TEST_F(GeometryServerOnGL, CameraFacedShapesUseTheModelViewAxes) {

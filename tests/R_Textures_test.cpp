@@ -9,7 +9,14 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <utime.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +27,7 @@
 #include "Globals.h"
 #include "R_GLULibrary.h"
 #include "RS_ResourcesManager.h"
+#include "StandInRenderDevice.h"
 #include "TestEnvironment.h"
 #include "TestFileSystem.h"
 #include "TestGLWindow.h"
@@ -154,13 +162,39 @@ TEST_F(Textures, ASecondImageIsFatal) {
       "Image had been already attached");
 }
 
+// Makes the texture of the kind a file needs, as the OpenGL device does.
+class tTextureDevice : public tStandInRenderDevice {
+  Q_CLASS(tTextureDevice, tStandInRenderDevice)
+public:
+  tTextureResource* CreateTexture(tTextureType Kind) override {
+    Made.push_back(Kind);
+    if (Kind == Q_TEXTURE_2D) return NewObject<t2DTexture>();
+    if (Kind == Q_TEXTURE_3D) return NewObject<t3DTexture>();
+    return NewObject<tCubeTexture>();
+  }
+  std::vector<tTextureType> Made;
+};
+Q_DEFINE_CLASS(tTextureDevice, tStandInRenderDevice)
+
+// A 4 × 4 24-bit bitmap whose bytes count up from Seed in steps of 5.
+std::string Bitmap(int Seed) {
+  std::string BMP(54 + 48, '\0');
+  const uint8_t Header[] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0, 1, 0, 24};
+  std::copy(std::begin(Header), std::end(Header), BMP.begin());
+  for (int I = 0; I < 48; ++I) BMP[54 + I] = static_cast<char>(Seed + I * 5);
+  return BMP;
+}
+
+constexpr const char* WallCache = "Cache/Textures/TEXTURES_WALL.BMP.cached";
+
 // The texture cache through the real resource path: a BMP, its loader, the
-// file system and engine.ini's caching folder.
+// file system, engine.ini's caching folder and the resources manager.
 class TextureCache : public Textures {
 protected:
   void SetUp() override {
     Textures::SetUp();
     Files.Make("StdConfig/engine.ini", "[ResourcesCache]\r\nTexturesCachingDir=Cache\\Textures\r\n");
+    Files.Make("textures/wall.bmp", Bitmap(0));
     Files.Mirror();
     auto* INI = new tQINIFile;
     INI->Init("StdConfig\\engine.ini");
@@ -171,63 +205,194 @@ protected:
     L->AddClass(tBMPLoader::StaticClass());
     M = NewObject<tQResourcesManager>();
     Resources = M;
+    Device = NewObject<tTextureDevice>();
+    W.TestEngine->Renderer = Device;
   }
   void TearDown() override {
     tQObject::DisposeObject(M);
     Resources = nullptr;
+    W.TestEngine->Renderer = nullptr;
+    tQObject::DisposeObject(Device);
     DonePlain(EngineINI);
     tQObject::DisposeObject(Files.VFS);
     FileSystem = nullptr;
     Linker = nullptr;
     tQObject::DisposeObject(L);
   }
-  // A fresh texture named Name, read back from GL after it loaded.
+  // A fresh texture named Name through the resources manager, read back from
+  // GL after it loaded; FromCache tells whether it came from its cache.
   std::vector<uint8_t> Load(const std::string& Name, bool& FromCache) {
-    auto* T = NewObject<t2DTexture>();
-    T->SetFileName(Name);
+    M->Loaded->DeallocateAllItems();
+    auto* T = static_cast<tTextureFields*>(M->LoadTexture(Name));
     FromCache = T->Image.PixelData == nullptr && T->Attached;
     glBindTexture(GL_TEXTURE_2D, T->TexID);
-    std::vector<uint8_t> Read = ReadBack(GL_TEXTURE_2D, 0, tBMPRec{4, 4, 1, false, Q_TEXTURE_2D, nullptr, nullptr});
-    tQObject::DisposeObject(T);
-    return Read;
+    return ReadBack(GL_TEXTURE_2D, 0, tBMPRec{4, 4, 1, false, Q_TEXTURE_2D, nullptr, nullptr});
+  }
+  std::vector<uint8_t> Load(const std::string& Name) {
+    bool FromCache;
+    return Load(Name, FromCache);
+  }
+  void SetTime(const std::string& Path, time_t Time) {
+    const utimbuf Times{Time, Time};
+    utime((Files.Data + "/" + Path).c_str(), &Times);
   }
   tTestFileSystem Files;
   tObjectsLinker* L = nullptr;
   tQResourcesManager* M = nullptr;
+  tTextureDevice* Device = nullptr;
 };
 
-TEST_F(TextureCache, IsWrittenOnTheFirstLoadUsedOnTheSecondAndRebuiltWhenShort) {
-  // A 4 × 4 24-bit bitmap, bytes counting up.
-  std::string BMP(54 + 48, '\0');
-  const uint8_t Header[] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0, 1, 0, 24};
-  std::copy(std::begin(Header), std::end(Header), BMP.begin());
-  for (int I = 0; I < 48; ++I) BMP[54 + I] = static_cast<char>(I * 5);
-  Files.Make("textures/wall.bmp", BMP);
-
+TEST_F(TextureCache, IsWrittenOnTheFirstLoadUsedOnTheSecondAndStampedWithItsSource) {
   bool FromCache = true;
   const std::vector<uint8_t> First = Load("textures\\wall.bmp", FromCache);
   EXPECT_FALSE(FromCache);
-  const std::string Cache = Files.Read("Cache/Textures/TEXTURES_WALL.BMP.cached");
-  ASSERT_EQ(Cache.size(), 25u + 48);
+  const std::string Cache = Files.Read(WallCache);
+  const std::string Source = "TEXTURES\\WALL.BMP";
+  ASSERT_EQ(Cache.size(), 25u + 48 + 4 + 1 + Source.size());
   const std::string Record(Cache, 0, 25);
   const char Expected[25] = {4, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(Record, std::string(Expected, 25));
   // The cache holds the decoded pixels: top row first, RGB.
   EXPECT_EQ(static_cast<uint8_t>(Cache[25]), uint8_t(36 * 5 + 2 * 5));
-  EXPECT_EQ(std::vector<uint8_t>(Cache.begin() + 25, Cache.end()), First);
+  EXPECT_EQ(std::vector<uint8_t>(Cache.begin() + 25, Cache.begin() + 73), First);
+  // Then the source's file time and its name.
+  int32_t Time;
+  std::memcpy(&Time, Cache.data() + 73, 4);
+  EXPECT_EQ(Time, FileSystem->GetFileTime("textures\\wall.bmp"));
+  EXPECT_EQ(Cache.substr(77), std::string(1, static_cast<char>(Source.size())) + Source);
 
   const std::vector<uint8_t> Second = Load("textures\\wall.bmp", FromCache);
   EXPECT_TRUE(FromCache);
   EXPECT_EQ(Second, First);
+}
 
-  Files.Make("Cache/Textures/TEXTURES_WALL.BMP.cached", Cache.substr(0, Cache.size() - 1));
-  const std::vector<uint8_t> Third = Load("textures\\wall.bmp", FromCache);
-  EXPECT_FALSE(FromCache);
-  EXPECT_EQ(Third, First);
-  bool Logged = false;
-  for (const std::string& Line : TestLogLines()) Logged |= Line.find("(it ends before its pixels)") != std::string::npos;
-  EXPECT_TRUE(Logged);
-  EXPECT_EQ(Files.Read("Cache/Textures/TEXTURES_WALL.BMP.cached"), Cache);
+// Each damage is logged once, the texture shows its own source's pixels and
+// the cache written anew is taken next time.
+TEST_F(TextureCache, ADamagedForeignOrStaleCacheIsLoggedOnceAndRebuilt) {
+  // The source keeps one time older than every cache written here.
+  const time_t Base = time(nullptr) - 100;
+  SetTime("textures/wall.bmp", Base);
+  Files.Make("textures/door.bmp", Bitmap(100));
+  Files.Mirror();
+  const std::vector<uint8_t> Wall = Load("textures\\wall.bmp");
+  const std::vector<uint8_t> Door = Load("textures\\door.bmp");
+  ASSERT_NE(Wall, Door);
+  const std::string Good = Files.Read(WallCache);
+  const std::string DoorCache = Files.Read("Cache/Textures/TEXTURES_DOOR.BMP.cached");
+  const auto Sized = [&](uint8_t Width, uint8_t Height, uint8_t Depth) {
+    std::string C = Good;
+    C[0] = static_cast<char>(Width);
+    C[4] = static_cast<char>(Height);
+    C[8] = static_cast<char>(Depth);
+    return C;
+  };
+  const struct {
+    const char* Damage;
+    std::function<void()> Make;
+    std::string Reason;
+  } Cases[] = {
+      {"one byte short", [&] { Files.Make(WallCache, Good.substr(0, Good.size() - 1)); },
+       "its length is not its content's"},
+      {"one byte more", [&] { Files.Make(WallCache, Good + "x"); }, "its length is not its content's"},
+      {"without its stamp", [&] { Files.Make(WallCache, Good.substr(0, 73)); }, "it ends before its source's stamp"},
+      {"sizes smaller than its block", [&] { Files.Make(WallCache, Sized(2, 2, 1)); },
+       "its length is not its content's"},
+      {"a width of no power of two", [&] { Files.Make(WallCache, Sized(3, 4, 1)); },
+       "its sizes are no decoded image's"},
+      {"two slices of a 2D texture", [&] { Files.Make(WallCache, Sized(4, 2, 2)); },
+       "its sizes are no decoded image's"},
+      {"another texture's cache", [&] { Files.Make(WallCache, DoorCache); }, "it was made from another file"},
+      {"a source replaced by an older picture",
+       [&] {
+         Files.Make("textures/wall.bmp", Bitmap(100));
+         SetTime("textures/wall.bmp", Base - 1000);
+       },
+       "its source has changed since"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Damage);
+    Files.Make("textures/wall.bmp", Bitmap(0));
+    SetTime("textures/wall.bmp", Base);
+    Files.Make(WallCache, Good);
+    C.Make();
+    Files.Mirror();
+    const std::string Source = Files.Read("textures/wall.bmp");
+    const size_t Before = TestLogLines().size();
+    bool FromCache = true;
+    const std::vector<uint8_t> Shown = Load("textures\\wall.bmp", FromCache);
+    EXPECT_FALSE(FromCache);
+    EXPECT_EQ(Shown, Source == Bitmap(0) ? Wall : Door);
+    const std::vector<std::string> Lines = TestLogLines();
+    const auto Refused = [](const std::string& L) { return L.find("Cache file") != std::string::npos; };
+    EXPECT_EQ(std::count_if(Lines.begin() + Before, Lines.end(), Refused), 1);
+    const std::string Expected = "Cache file Cache\\Textures\\TEXTURES_WALL.BMP.cached is refused (" + C.Reason +
+                                 "): rebuilding it from TEXTURES\\WALL.BMP";
+    EXPECT_TRUE(std::any_of(Lines.begin() + Before, Lines.end(),
+                            [&](const std::string& L) { return L.find(Expected) != std::string::npos; }))
+        << Expected;
+    // The rebuilt cache is taken on the next load.
+    Load("textures\\wall.bmp", FromCache);
+    EXPECT_TRUE(FromCache);
+  }
+}
+
+TEST_F(TextureCache, AFolderInTheCachesPlaceIsLoggedAndTheTextureLoadsFromItsSource) {
+  Files.MakeDir("Cache");
+  Files.MakeDir("Cache/Textures");
+  Files.MakeDir("Cache/Textures/TEXTURES_WALL.BMP.cached");
+  Files.Mirror();
+  const std::vector<uint8_t> Shown = Load("textures\\wall.bmp");
+  EXPECT_EQ(static_cast<uint8_t>(Shown[0]), uint8_t(36 * 5 + 2 * 5));
+  const std::vector<std::string> Lines = TestLogLines();
+  EXPECT_EQ(std::count_if(Lines.begin(), Lines.end(),
+                          [](const std::string& L) {
+                            return L.find("Cache file Cache\\Textures\\TEXTURES_WALL.BMP.cached is a folder: remove "
+                                          "it so that it can be written") != std::string::npos;
+                          }),
+            1);
+}
+
+// The kind of a texture whose source is gone comes from its cache, which
+// the texture is then read from; without a cache the source's absence is
+// the open's fatal error.
+TEST_F(TextureCache, ADeletedSourceWithAValidCacheLoadsFromTheCache) {
+  const std::vector<uint8_t> Wall = Load("textures\\wall.bmp");
+  std::filesystem::remove(Files.Data + "/textures/wall.bmp");
+  Files.Mirror();
+  Device->Made.clear();
+  bool FromCache = false;
+  EXPECT_EQ(Load("textures\\wall.bmp", FromCache), Wall);
+  EXPECT_TRUE(FromCache);
+  EXPECT_EQ(Device->Made, (std::vector<tTextureType>{Q_TEXTURE_2D}));
+  ExpectFatal([&] { Load("textures\\gone.bmp"); }, "File not found");
+}
+
+// Two paths whose plain flat names would be one keep two caches.
+TEST_F(TextureCache, TwoSourcesNeverShareOneCache) {
+  Files.Make("interface/textures/button.bmp", Bitmap(0));
+  Files.Make("interface_textures/button.bmp", Bitmap(100));
+  Files.Mirror();
+  const std::vector<uint8_t> First = Load("interface\\textures\\button.bmp");
+  const std::vector<uint8_t> Second = Load("interface_textures\\button.bmp");
+  EXPECT_NE(First, Second);
+  EXPECT_EQ(Files.Read("Cache/Textures/INTERFACE_TEXTURES_BUTTON.BMP.cached").size(), 25u + 48 + 5 + 29);
+  EXPECT_EQ(Files.Read("Cache/Textures/INTERFACE+_TEXTURES_BUTTON.BMP.cached").size(), 25u + 48 + 5 + 29);
+  EXPECT_EQ(Load("interface\\textures\\button.bmp"), First);
+  EXPECT_EQ(Load("interface_textures\\button.bmp"), Second);
+}
+
+// A cache of 2 GiB or more cannot be held by a stream's 32-bit sizes: it is
+// refused before a byte is written.
+TEST_F(TextureCache, ACacheOfTwoGibibytesIsRefused) {
+  ExpectFatal(
+      [&] {
+        auto* T = NewTexture<t3DTexture>();
+        tRGBA Pixel{};
+        T->Image = tBMPRec{1024, 1024, 512, true, Q_TEXTURE_3D, nullptr, &Pixel};
+        tStream* Out = FileSystem->CreateFileWriter("big.cached", {WF_HALTONERRORS, WF_OVERWRITE});
+        T->SaveTextureInInternalFormat(*Out);
+      },
+      "Unable to cache texture TEST: its pixels take 2147483648 bytes, a cache file holds less than 2 GiB");
 }
 
 TEST(TextureCacheRecord, IsRefusedWhenDamagedForeignOrShort) {
@@ -251,6 +416,11 @@ TEST(TextureCacheRecord, IsRefusedWhenDamagedForeignOrShort) {
       {Record(4, 4, 1, 0, 0, 1, 0), 48, Q_TEXTURE_2D, ""},
       {Record(4, 4, 1, 1, 0, 0, 1), 64, Q_TEXTURE_2D, ""},
       {Record(4, 4, 6, 0, 2, 1, 0), 288, Q_TEXTURE_CUBE_MAP, ""},
+      {Record(3, 5, 6, 0, 2, 1, 0), 270, Q_TEXTURE_CUBE_MAP, ""},  // faces of any size
+      {Record(8, 4, 3, 0, 1, 1, 0), 288, Q_TEXTURE_3D, ""},        // slices of any count
+      {Record(3, 4, 1, 0, 0, 1, 0), 36, Q_TEXTURE_2D, "its sizes are no decoded image's"},
+      {Record(4, 6, 2, 0, 1, 1, 0), 144, Q_TEXTURE_3D, "its sizes are no decoded image's"},
+      {Record(4, 4, 2, 0, 0, 1, 0), 96, Q_TEXTURE_2D, "its sizes are no decoded image's"},
       {Record(4, 4, 1, 0, 0, 1, 0), 47, Q_TEXTURE_2D, "it ends before its pixels"},
       {Record(0x40000000, 0x40000000, 0x7FFFFFFF, 1, 1, 0, 1), 1 << 20, Q_TEXTURE_3D, "it ends before its pixels"},
       {Record(4, 4, 1, 0, 1, 1, 0), 48, Q_TEXTURE_2D, "it holds another kind of texture"},

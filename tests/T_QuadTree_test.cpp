@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -14,6 +18,7 @@
 #include "O_Mesh.h"
 #include "O_VertexArray.h"
 #include "R_GLEntryPoints.h"
+#include "TestEnvironment.h"
 #include "TestHeightMaps.h"
 
 namespace {
@@ -253,6 +258,84 @@ TEST_F(DeviationCache, MapsOfOneNameButAnotherSizeKeepTheirOwn) {
   EXPECT_EQ(T.Files.Read(Name(513)).size(), 48u);
   EXPECT_EQ(T.Files.Read(Name(257)).size(), 48u);
   tQObject::DisposeObject(Small);
+}
+
+// Each damage of the deviation cache is logged once and the deviations are
+// measured again: bad contents are written anew, a folder in the place of a
+// file or of the cache folder is left to the player, whom the log line names.
+TEST(DeviationCacheDamage, IsLoggedOnceAndMeasuredAgain) {
+  const std::string Pdc = "Cache/Heightmaps/Strips/TERRAIN_C.QHM_257_11291129.pdc";
+  std::string Measured;
+  {
+    tTestHeightMaps T;
+    tQuadTree* Tree = NewTree(T.Make("c", 257, Rough(11)));
+    tQObject::DisposeObject(Tree);
+    Measured = T.Files.Read(Pdc);
+    ASSERT_EQ(Measured.size(), 48u);
+  }
+  const std::string NegativeOne("\x00\x00\x80\xbf", 4);
+  const struct {
+    const char* Damage;
+    std::function<void(tTestHeightMaps&)> Make;
+    std::string Logged;
+    bool Rewritten;
+  } Cases[] = {
+      {"NaN bytes", [&](tTestHeightMaps& T) { T.Files.Make(Pdc, std::string(48, '\xff')); },
+       "Deviation cache Cache\\Heightmaps\\Strips\\TERRAIN_C.QHM_257_11291129.pdc holds no measured deviations: "
+       "rebuilding",
+       true},
+      {"a negative deviation", [&](tTestHeightMaps& T) { T.Files.Make(Pdc, Measured.substr(0, 44) + NegativeOne); },
+       "holds no measured deviations: rebuilding", true},
+      {"a folder for the file",
+       [&](tTestHeightMaps& T) { std::filesystem::create_directories(T.Files.Data + "/" + Pdc); },
+       "Cache file Cache\\Heightmaps\\Strips\\TERRAIN_C.QHM_257_11291129.pdc is a folder: remove it so that it can "
+       "be written",
+       false},
+      {"a file for the folder",
+       [&](tTestHeightMaps& T) {
+         std::filesystem::remove_all(T.Files.Data + "/Cache");
+         T.Files.Make("Cache/HeightMaps/Strips", "x");
+       },
+       "Cache folder Cache\\Heightmaps\\Strips is a file: remove it so that Cache\\Heightmaps\\Strips\\ can be "
+       "written",
+       false},
+      {"a file for its parent",
+       [&](tTestHeightMaps& T) {
+         std::filesystem::remove_all(T.Files.Data + "/Cache");
+         T.Files.Make("Cache/HeightMaps", "x");
+       },
+       "Cache folder Cache\\Heightmaps is a file: remove it so that Cache\\Heightmaps\\Strips\\ can be written",
+       false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Damage);
+    tTestHeightMaps T;
+    tHeightMapResource* Map = T.Make("c", 257, Rough(11));
+    C.Make(T);
+    // The damaged cache is newer than the map, so only its contents refuse it.
+    const time_t Now = time(nullptr);
+    for (const char* Source : {"terrain/c.raw", "terrain/c.qhm"}) {
+      const utimbuf Times{Now - 100, Now - 100};
+      utime((T.Files.Data + "/" + Source).c_str(), &Times);
+    }
+    T.Files.Mirror();
+    const size_t Before = TestLogLines().size();
+    tQuadTree* Tree = NewTree(Map);
+    const std::vector<std::string> Lines = TestLogLines();
+    const auto Damage = [&](const std::string& L) {
+      return L.find("Deviation cache") != std::string::npos || L.find("Cache f") != std::string::npos;
+    };
+    EXPECT_EQ(std::count_if(Lines.begin() + Before, Lines.end(), Damage), 1);
+    EXPECT_TRUE(std::any_of(Lines.begin() + Before, Lines.end(),
+                            [&](const std::string& L) { return L.find(C.Logged) != std::string::npos; }));
+    float First;
+    std::memcpy(&First, Measured.data() + 40, 4);
+    EXPECT_FLOAT_EQ(Leaves(Tree->GetRoot())[0]->Deviations[5].PlanarDeviation, First);
+    if (C.Rewritten) {
+      EXPECT_EQ(T.Files.Read(Pdc), Measured);
+    }
+    tQObject::DisposeObject(Tree);
+  }
 }
 
 // The drawn edge of a tile: the heights along one border line, piecewise

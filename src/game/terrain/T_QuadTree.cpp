@@ -2,8 +2,10 @@
 
 #include <GL/gl.h>  // the primitive's enumerant
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Globals.h"
 #include "M_Vector.h"
@@ -13,6 +15,7 @@
 #include "O_Mesh.h"
 #include "O_OutputDevice.h"
 #include "O_RenderDevice.h"
+#include "O_Resource.h"
 #include "O_ResourcesManager.h"
 #include "O_Spawnable.h"
 #include "O_VertexArray.h"
@@ -154,7 +157,7 @@ void tQuadTreeLeaf::Init(int32_t _X, int32_t _Y, int32_t _X1, int32_t _Y1, tHeig
   const std::string CacheName = GetCacheFileName();
   if (!ReadCache(CacheName)) {
     BuildDeviations();
-    WriteCache(CacheName);
+    if (QuadTree->CachesDeviations && tCacheable::CacheWritable(CacheName)) WriteCache(CacheName);
   }
   MinLOD = 1;
   while (MinLOD < 6 && Deviations[MinLOD].PlanarDeviation < 3.0f) ++MinLOD;
@@ -187,7 +190,9 @@ std::string tQuadTreeLeaf::GetCacheFileName() {
 }
 
 bool tQuadTreeLeaf::ReadCache(const std::string& Name) {
-  if (!FileSystem->FileExists(Name)) return false;
+  // A folder in its place is logged when the deviations are to be written.
+  const tDirectoryEntry* Entry = FileSystem->GetDirectoryEntry(Name);
+  if (!Entry || Entry->IsDirectory()) return false;
   if (FileSystem->GetFileTime(Name) < HeightMap->GetSourceTime()) {
     Logger->Log("Deviation cache " + Name + " is older than its height map: rebuilding");
     return false;
@@ -202,10 +207,18 @@ bool tQuadTreeLeaf::ReadCache(const std::string& Name) {
     Logger->Log("Deviation cache " + Name + " is not 48 bytes: rebuilding");
     return false;
   }
+  tPlanarDeviation Read[tJunctionLists::MipLevels];
   for (int32_t K = 0; K < tJunctionLists::MipLevels; ++K) {
-    Deviations[K].PlanarDeviation = GetFloatLE(Bytes + 8 * K);
-    Deviations[K].MeanPlanarDeviation = GetFloatLE(Bytes + 8 * K + 4);
+    Read[K] = {GetFloatLE(Bytes + 8 * K), GetFloatLE(Bytes + 8 * K + 4)};
+    // Measured deviations are absolute values: finite and not negative.
+    for (const float D : {Read[K].PlanarDeviation, Read[K].MeanPlanarDeviation}) {
+      if (!(D >= 0.0f && D <= std::numeric_limits<float>::max())) {
+        Logger->Log("Deviation cache " + Name + " holds no measured deviations: rebuilding");
+        return false;
+      }
+    }
   }
+  std::copy(std::begin(Read), std::end(Read), std::begin(Deviations));
   return true;
 }
 
@@ -333,6 +346,7 @@ void tQuadTree::Init() {
   Root = nullptr;
   LODLimit = 1;
   ActualDimension = 257;
+  CachesDeviations = true;
 }
 
 void tQuadTree::Done() {
@@ -356,7 +370,8 @@ void tQuadTree::CreateTree(tHeightMapResource* _HeightMap) {
   Logger->Guard(Root == nullptr, "tQuadTree.CreateTree() shouldn't be called twice");
   CheckTerrainSize(_HeightMap->Size);
   HeightMap = _HeightMap;
-  FileSystem->CreateDirs(CacheFolder);
+  CachesDeviations = tCacheable::CacheWritable(CacheFolder);
+  if (CachesDeviations) FileSystem->CreateDirs(CacheFolder);
   // A node splits into nodes while it spans 257 samples or more, so every
   // leaf has the extent of the first split of a node narrower than that.
   int32_t NodeExtent = HeightMap->Size - 1;

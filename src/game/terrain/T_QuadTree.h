@@ -121,7 +121,10 @@ public:
 
 private:
   // The cached deviations when the cache matches the height map (its size by
-  // name, a file time not older than the height map's sources, 48 bytes).
+  // name, a file time not older than the height map's sources, 48 bytes of
+  // deviations that are finite and not negative, as measured ones are). A
+  // cache that does not is logged and written anew; a folder in its place is
+  // logged by the write that cannot be made.
   bool ReadCache(const std::string& Name);
   void WriteCache(const std::string& Name);
   void GenerateVertices(tSubMesh* SceneNode);
@@ -156,4 +159,7 @@ public:
   int32_t ActualDimension = 257;            // the smallest tile extent
   tVector3 LastFrameCameraPos = {0, 0, 0};
   tJunctionLists JunctionLists;             // for this tree's tile extent
+  // False when a part of CacheFolder is a file (logged once, naming it): the
+  // deviations are then measured at every start and not written.
+  bool CachesDeviations = true;
 };

@@ -90,11 +90,17 @@ tResource* tQResourcesManager::FeedResource(tResource* PreLoaded, const std::str
 }
 
 tResource* tQResourcesManager::CreateTexture(const std::string& FN) {
-  // The file is read twice: here for the kind of texture, then by the loader.
   tQClass LoaderClass{};
   Linker->FindFileLoader("tBitmapLoader", FN, LoaderClass);
   // Every bitmap loader names its texture kind; one that does not leaves the operation abstract.
   if (!LoaderClass.StaticClass->EstimateTextureType) AbstractError();
+  // A source that is gone leaves its cache, which the texture is then read
+  // from, to tell the kind; without a cache the source is opened, and its
+  // absence is the open's fatal error.
+  if (!FileSystem->FileExists(FN))
+    if (const std::optional<tTextureType> Cached = tTextureResource::CachedKind(FN))
+      return Engine->Renderer->CreateTexture(*Cached);
+  // The file is read twice: here for the kind of texture, then by the loader.
   tXQMLStream* Stream = FileSystem->CreateFileReader(FN, {RF_HALTONERRORS});
   const tTextureType Kind = LoaderClass.StaticClass->EstimateTextureType(*Stream);
   DonePlain(Stream);
@@ -106,12 +112,19 @@ tResource* tQResourcesManager::CreateShader(const std::string&) { return Engine-
 tResource* tQResourcesManager::CreateMesh(const std::string&) { return Engine->Renderer->CreateMesh(); }
 
 void tQResourcesManager::ConvertName(std::string& S) {
-  for (char& C : S) {
-    if (C == '/' || C == '\\')
-      C = '_';
-    else if (C == ':')
-      C = '~';
+  std::string Flat;
+  Flat.reserve(S.size());
+  for (const char C : S) {
+    if (C == '/' || C == '\\') {
+      Flat += '_';
+    } else if (C == ':') {
+      Flat += '~';
+    } else {
+      if (C == '_' || C == '~' || C == '+') Flat += '+';
+      Flat += C;
+    }
   }
+  S = Flat;
 }
 
 void tQResourcesManager::PurgeResource(tResource* Res) {

@@ -50,6 +50,9 @@ public:
   virtual tTangentBasis CalculateTangent(const tVector3& V1, const tVector3& V2, const tVector3& V3,
                                          const tVector2& T1, const tVector2& T2, const tVector2& T3,
                                          float BumpFactor) = 0;
+  // These four walk the vertices drawing reaches (ReachedVertexCount): an
+  // array drawn through an index list of its own is walked whole, however
+  // many indices the list holds.
   // Widens [MinX, MaxX], the caller's starting values, to the vertices' x.
   virtual void MinMaxX(tVertexArray* VA, float& MinX, float& MaxX) = 0;
   virtual void Translate(tVertexArray* VA, const tVector3& Vec) = 0;

@@ -1,9 +1,11 @@
 #include "O_Mesh.h"
 
-#include "Globals.h"
-#include "O_Engine.h"
+#include <cmath>
 #include <cstring>
 
+#include "Globals.h"
+#include "O_Engine.h"
+#include "O_FileSystem.h"
 #include "O_INIFile.h"
 #include "O_OutputDevice.h"
 #include "O_RenderDevice.h"
@@ -11,6 +13,7 @@
 #include "O_Shader.h"
 #include "O_Stream.h"
 #include "O_VertexArray.h"
+#include "Utils.h"
 
 Q_DEFINE_CLASS(tSubMesh, tRenderable)
 Q_DEFINE_CLASS(tMeshResource, tResource)
@@ -76,32 +79,60 @@ void tSubMesh::LoadFromStream(tIStream& Stream) {
   tQObject::LoadFromStream(Stream);
   LoadBody([&](void* Buffer, int32_t Count) { Stream.BlockRead(Buffer, Count); },
            [&](tVertexArray* VA) { VA->LoadFromStream(Stream); },
-           [](const std::string& Name) { Logger->Guard(!Name.empty(), "Sub-mesh stream without a shader name"); });
+           [](const uint8_t* NameBlock) { Logger->Guard(NameBlock[0] != 0, "Sub-mesh stream without a shader name"); });
 }
+
+namespace {
+
+// Why a cached sub-mesh's fields are not what SaveToStream writes, or an
+// empty text: the name of an existing shader file, upper-cased like every
+// resource's name, zeros after it, and a translation matrix that is the
+// identity with the translation in row 4.
+std::string CachedSubMeshFault(const uint8_t* NameBlock, const tVector3& Translation, const tMatrix4& Mat) {
+  const int32_t Length = NameBlock[0];
+  if (Length == 0) return "a sub-mesh names no shader";
+  const std::string Name(reinterpret_cast<const char*>(NameBlock + 1), Length);
+  bool Printable = true;
+  for (const char C : Name) Printable = Printable && static_cast<unsigned char>(C) >= ' ';
+  for (int32_t I = Length + 1; I < tSubMesh::ShaderNameBlockSize; ++I) Printable = Printable && NameBlock[I] == 0;
+  if (!Printable || Name != UpCaseStr(Name)) return "a sub-mesh's shader name is damaged";
+  const tDirectoryEntry* Shader = FileSystem->GetDirectoryEntry(Name);
+  if (!Shader || Shader->IsDirectory()) return "a sub-mesh names the missing shader " + Name;
+  tMatrix4 Expected = Identity_Matrix4;
+  Expected(4, 1) = Translation.X;
+  Expected(4, 2) = Translation.Y;
+  Expected(4, 3) = Translation.Z;
+  const bool Finite = std::isfinite(Translation.X) && std::isfinite(Translation.Y) && std::isfinite(Translation.Z);
+  if (!Finite || std::memcmp(&Expected, &Mat, sizeof Mat) != 0) return "a sub-mesh's translation is damaged";
+  return "";
+}
+
+}  // namespace
 
 void tSubMesh::LoadFromCache(tCacheable& Cache) {
   tProcScope Trail("tSubMesh.LoadFromCache()");
   Cache.ReadCacheHeader(ClassName());
   LoadBody([&](void* Buffer, int32_t Count) { Cache.ReadCacheBlock(Buffer, Count); },
            [&](tVertexArray* VA) { VA->LoadFromCache(Cache); },
-           [&](const std::string& Name) {
-             if (Name.empty()) Cache.RefuseCache("a sub-mesh names no shader");
+           [&](const uint8_t* NameBlock) {
+             const std::string Fault = CachedSubMeshFault(NameBlock, Translation, TranslationMat);
+             if (!Fault.empty()) Cache.RefuseCache(Fault);
            });
 }
 
 void tSubMesh::LoadBody(const std::function<void(void*, int32_t)>& Read,
                         const std::function<void(tVertexArray*)>& LoadArray,
-                        const std::function<void(const std::string&)>& CheckShaderName) {
+                        const std::function<void(const uint8_t*)>& Check) {
   uint8_t Block[ShaderNameBlockSize];
   Read(Block, ShaderNameBlockSize);
-  const std::string Name(reinterpret_cast<const char*>(Block + 1), Block[0]);
-  CheckShaderName(Name);
   Read(Translation.Vec, 12);
   Read(TranslationMat.Data(), 64);
+  Check(Block);
   // The sub-mesh owns the array before it is read, so a refused read leaves nothing behind.
   SetGeometryPool(Engine->Renderer->VertexArrayManager->AllocateEmptyVA());
   LoadArray(LocalGeometryPool);
-  LocalShader = static_cast<tShaderResource*>(Resources->LoadShader(Name));
+  const std::string ShaderName(reinterpret_cast<const char*>(Block + 1), Block[0]);
+  LocalShader = static_cast<tShaderResource*>(Resources->LoadShader(ShaderName));
 }
 
 tSubMesh* tSubMeshesList::GetSubMesh(int32_t Index) const {

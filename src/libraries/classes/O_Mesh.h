@@ -41,7 +41,9 @@ public:
   // the resources manager.
   void LoadFromStream(tIStream& Stream) override;
   // LoadFromStream for a cache being read (Cache.CacheStream): a short or
-  // damaged stream, or one of another vertex-array class, refuses the cache.
+  // damaged stream, one of another vertex-array class, or fields the writer
+  // cannot produce (a shader name that is no shader file, a translation
+  // matrix that is not the translation's) refuse the cache.
   void LoadFromCache(tCacheable& Cache);
 
   tVertexArray* LocalGeometryPool = nullptr;  // owned
@@ -53,9 +55,11 @@ public:
   static constexpr int32_t ShaderNameBlockSize = 256;
 
 private:
-  // Reads the fields after the header with Read; LoadArray fills the new vertex array.
+  // Reads the fields after the header with Read; Check sees the shader's
+  // name block and the translation before anything else is made, then
+  // LoadArray fills the new vertex array.
   void LoadBody(const std::function<void(void*, int32_t)>& Read, const std::function<void(tVertexArray*)>& LoadArray,
-                const std::function<void(const std::string&)>& CheckShaderName);
+                const std::function<void(const uint8_t*)>& Check);
 };
 
 // The sub-meshes of a mesh, 1-based.

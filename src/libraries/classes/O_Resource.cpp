@@ -26,22 +26,46 @@ public:
 
 // ---- tCacheable ---------------------------------------------------------------
 
-std::string tCacheable::GetCachedFileName() {
-  std::string Dir = GetCachingDir();
+std::string tCacheable::GetCachedFileName() { return CachedFileName(GetCachingDir(), GetFileName()); }
+
+std::string tCacheable::CachedFileName(std::string Dir, std::string FileName) {
   if (Dir.empty() || Dir.back() != '\\') Dir += '\\';
-  std::string Name = GetFileName();
-  Resources->ConvertName(Name);
-  return Dir + Name + ".cached";
+  Resources->ConvertName(FileName);
+  return Dir + FileName + ".cached";
 }
 
 bool tCacheable::IsCached() {
   const std::string Cache = GetCachedFileName();
-  if (!FileSystem->FileExists(Cache)) return false;
+  const tDirectoryEntry* Entry = FileSystem->GetDirectoryEntry(Cache);
+  if (!Entry || Entry->IsDirectory()) return false;
   const std::string Source = GetFileName();
   return !FileSystem->FileExists(Source) || FileSystem->GetFileTime(Source) <= FileSystem->GetFileTime(Cache);
 }
 
-void tCacheable::CacheTo() { FileSystem->CreateDirs(GetCachingDir()); }
+void tCacheable::CacheTo() { MakeCachingDir(); }
+
+bool tCacheable::MakeCachingDir() {
+  if (!CacheWritable(GetCachedFileName())) return false;
+  FileSystem->CreateDirs(GetCachingDir());
+  return true;
+}
+
+bool tCacheable::CacheWritable(const std::string& Name) {
+  for (size_t Sep = Name.find('\\'); Sep != std::string::npos; Sep = Name.find('\\', Sep + 1)) {
+    const std::string Folder = Name.substr(0, Sep);
+    const tDirectoryEntry* Entry = Folder.empty() ? nullptr : FileSystem->GetDirectoryEntry(Folder);
+    if (Entry && !Entry->IsDirectory()) {
+      Logger->Log("Cache folder " + Folder + " is a file: remove it so that " + Name + " can be written");
+      return false;
+    }
+  }
+  const tDirectoryEntry* Entry = Name.empty() || Name.back() == '\\' ? nullptr : FileSystem->GetDirectoryEntry(Name);
+  if (Entry && Entry->IsDirectory()) {
+    Logger->Log("Cache file " + Name + " is a folder: remove it so that it can be written");
+    return false;
+  }
+  return true;
+}
 
 void tCacheable::ReadCacheBlock(void* Buffer, int32_t Count) {
   // Counted by what was read, not by positions: the mapped reader counts them from 1.

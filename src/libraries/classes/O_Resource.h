@@ -27,11 +27,21 @@ public:
   virtual std::string GetFileName() = 0;
   // The caching folder, the file name made flat, ".cached".
   virtual std::string GetCachedFileName();
+  // The cache file of FileName (upper-cased, as a resource holds it) in the caching folder Dir.
+  static std::string CachedFileName(std::string Dir, std::string FileName);
   virtual std::string GetCachingDir() = 0;
-  // The cache exists and the source does not, or is not newer.
+  // The cache exists (as a file) and the source does not, or is not newer.
   virtual bool IsCached();
-  // The base creates the caching folder and writes nothing.
+  // The base creates the caching folder (MakeCachingDir) and writes nothing.
   virtual void CacheTo();
+  // Creates the caching folder when the cache file can be written there
+  // (CacheWritable); false, and nothing made, when it cannot.
+  bool MakeCachingDir();
+  // Whether the cache file Name (or, for a Name ending in "\", the folder)
+  // can be made: no folder on its path is a file and Name is no folder.
+  // One that cannot is logged with the path the player must remove; the
+  // resource then goes without its cache.
+  static bool CacheWritable(const std::string& Name);
   virtual void CacheFrom() {}
   virtual void SetFileName(const std::string& NewFileName) = 0;
 

@@ -20,7 +20,11 @@ public:
   // A new copy of the mesh, resized to DimX, that belongs to the caller.
   virtual tResource* LoadMesh(const std::string& FN, float DimX) = 0;
   virtual tResource* LoadWaveform(const std::string& FN) = 0;
-  // Every "/" and "\" becomes "_", every ":" becomes "~".
+  // Makes a path one flat file name, one to one: every "/" and "\" becomes
+  // "_", every ":" becomes "~", and the characters that would then be
+  // ambiguous are marked with "+" ("_" becomes "+_", "~" "+~", "+" "++"), so
+  // a\b_c and a_b\c never share a cache file. A name without them keeps its
+  // plain flat form.
   virtual void ConvertName(std::string& S) = 0;
   virtual void PurgeResource(tResource* Res) = 0;
   virtual void PrecacheResource(tResource* Res) = 0;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "O_Parametrizable.h"
@@ -24,6 +25,14 @@ public:
   std::string GetLoaderName() override { return "tBitmapLoader"; }
   // engine.ini [ResourcesCache] TexturesCachingDir.
   std::string GetCachingDir() override;
+
+  // The kind of texture the cache of FileName records (a texture cache
+  // begins with its image's record, whose TextureType lies at KindOffset),
+  // so a texture whose source is gone is made from its cache alone; nothing
+  // when there is no such cache or its record names no kind. The cache's
+  // other fields are checked when the texture reads it.
+  static std::optional<tTextureType> CachedKind(const std::string& FileName);
+  static constexpr int32_t KindOffset = 13;
 };
 
 // The bytes of Image's block: Width × Height × Depth pixels of 3 (RGB) or 4 (RGBA) bytes.

@@ -9,6 +9,11 @@ Q_DEFINE_CLASS(tVertexArray, tGPUBuffer)
 Q_DEFINE_CLASS(tElementsArray, tGPUBuffer)
 Q_DEFINE_CLASS(tVertexArrayManager, tQObject)
 
+int32_t tVertexArray::ReachedVertexCount() {
+  const tElementsArray* Indices = GetIndices();
+  return !Indices || Indices->CountsUp ? GetActiveVertexCount() : GetAllocatedVertexCount();
+}
+
 void tVertexArrayManager::Init() {
   tQObject::Init();
   CommonIndices = AllocateEmptyEA();

@@ -43,6 +43,11 @@ public:
   virtual int32_t GetActiveVertexCount() = 0;
   // The number of vertices the streams hold.
   virtual int32_t GetAllocatedVertexCount() = 0;
+  // The vertices drawing reaches, where the active count's two meanings
+  // meet: the first active ones through counting indices (or none yet),
+  // every vertex held through an index list of its own. Whatever walks the
+  // vertices walks these.
+  int32_t ReachedVertexCount();
   virtual tElementsArray* GetIndices() = 0;
   virtual void SetActiveVertexCount(int32_t Count) = 0;
   virtual void SetIndices(tElementsArray* Indices) = 0;

@@ -1,5 +1,6 @@
 #include "M_OGLMeshResource.h"
 
+#include <limits>
 #include <vector>
 
 #include "Globals.h"
@@ -140,7 +141,7 @@ void tOGLMeshResource::LoadFromStream(tIStream& Stream) {
 
 void tOGLMeshResource::CacheTo() {
   tProcScope Trail("tOGLMeshResource.CacheTo()");
-  tMeshResource::CacheTo();
+  if (!MakeCachingDir()) return;
   tStream* Stream = FileSystem->CreateFileWriter(GetCachedFileName(), {WF_HALTONERRORS, WF_OVERWRITE});
   SaveToStream(*Stream);
   DonePlain(Stream);
@@ -156,11 +157,14 @@ void tOGLMeshResource::CacheFrom() {
   try {
     ReadCacheHeader(ClassName());
     ReadCacheBlock(&Dimension, 4);
+    if (!(Dimension >= 0.0f && Dimension <= std::numeric_limits<float>::max())) RefuseCache("its size is damaged");
     for (std::vector<tSubMesh*>& Level : Levels) {
       int32_t Count = 0;
       ReadCacheBlock(&Count, 4);
       // Each sub-mesh stream is longer than its header: a larger count cannot fit.
       if (Count < 0 || Count > CacheStream->GetSize() / ObjectHeaderSize) RefuseCache("its count of sub-meshes is damaged");
+      // The first level is the one drawn and sized: without a sub-mesh there the mesh is of no use.
+      if (Count == 0 && &Level == &Levels.front()) RefuseCache("it holds no sub-mesh");
       for (int32_t I = 0; I < Count; ++I) {
         Level.push_back(NewObject<tSubMesh>());
         Level.back()->LoadFromCache(*this);

@@ -1,10 +1,13 @@
 #include "R_Textures.h"
 
+#include <climits>
+
 #include "Globals.h"
 #include "O_FileSystem.h"
 #include "O_OutputDevice.h"
 #include "R_GLEntryPoints.h"
 #include "R_GLULibrary.h"
+#include "Utils.h"
 
 Q_DEFINE_CLASS(tTextureFields, tTextureResource)
 Q_DEFINE_CLASS(t2DTexture, tTextureFields)
@@ -76,7 +79,7 @@ void tTextureFields::BeginUpload() {
 
 void tTextureFields::CacheTo() {
   tProcScope Trail("tTextureFields.CacheTo()");
-  inherited::CacheTo();
+  if (!MakeCachingDir()) return;
   tStream* Stream = FileSystem->CreateFileWriter(GetCachedFileName(), {WF_HALTONERRORS, WF_OVERWRITE});
   SaveTextureInInternalFormat(*Stream);
   DonePlain(Stream);
@@ -97,7 +100,7 @@ void tTextureFields::WriteCacheRecord(const tBMPRec& Image, uint8_t* Record) {
   PutI32(Record + 4, Image.Height);
   PutI32(Record + 8, Image.Depth);
   Record[12] = Image.UseAlpha ? 1 : 0;
-  PutI32(Record + 13, Image.TextureType);
+  PutI32(Record + KindOffset, Image.TextureType);
   PutI32(Record + 17, Image.PixelData ? 1 : 0);
   PutI32(Record + 21, Image.PixelDataA ? 1 : 0);
 }
@@ -105,37 +108,76 @@ void tTextureFields::WriteCacheRecord(const tBMPRec& Image, uint8_t* Record) {
 std::string tTextureFields::ReadCacheRecord(const uint8_t* Record, int64_t PixelBytes, tTextureType Kind,
                                             tBMPRec& Image) {
   Image = {GetI32(Record), GetI32(Record + 4), GetI32(Record + 8), Record[12] == 1,
-           static_cast<tTextureType>(GetI32(Record + 13)), nullptr, nullptr};
+           static_cast<tTextureType>(GetI32(Record + KindOffset)), nullptr, nullptr};
   const bool RGB = GetI32(Record + 17) != 0, RGBA = GetI32(Record + 21) != 0;
   if (Record[12] > 1 || RGB == RGBA || RGBA != Image.UseAlpha) return "its record is damaged";
   if (Image.TextureType != Kind) return "it holds another kind of texture";
   // A cube map's six faces are read whatever the record says.
   if (Image.Width < 1 || Image.Height < 1 || Image.Depth < 1 || (Kind == Q_TEXTURE_CUBE_MAP && Image.Depth != 6))
     return "its record is damaged";
+  const bool PowersOf2 =
+      IsPowerOf2(static_cast<uint32_t>(Image.Width)) && IsPowerOf2(static_cast<uint32_t>(Image.Height));
+  if ((Kind != Q_TEXTURE_CUBE_MAP && !PowersOf2) || (Kind == Q_TEXTURE_2D && Image.Depth != 1))
+    return "its sizes are no decoded image's";
   const __int128 Needed = static_cast<__int128>(Image.Width) * Image.Height * Image.Depth * (RGBA ? 4 : 3);
   if (Needed > PixelBytes) return "it ends before its pixels";
   return "";
 }
 
+namespace {
+
+constexpr int32_t StampTimeBytes = 4;
+
+// The stamp's bytes for a source named Name: its time, its length and its characters.
+int64_t StampBytes(const std::string& Name) { return StampTimeBytes + 1 + static_cast<int64_t>(Name.size()); }
+
+}  // namespace
+
+std::string tTextureFields::ReadCacheFile(const uint8_t* File, int64_t Size, tTextureType Kind,
+                                          const std::string& Source, std::optional<int32_t> SourceTime,
+                                          tBMPRec& Image) {
+  if (Size < CacheRecordSize) return "it ends before its content";
+  const std::string Refused = ReadCacheRecord(File, Size - CacheRecordSize, Kind, Image);
+  if (!Refused.empty()) return Refused;
+  const int64_t StampAt = CacheRecordSize + PixelBytes(Image);
+  if (Size < StampAt + StampTimeBytes + 1) return "it ends before its source's stamp";
+  const uint8_t* Stamp = File + StampAt;
+  const int32_t NameLength = Stamp[StampTimeBytes];
+  if (Size != StampAt + StampTimeBytes + 1 + NameLength) return "its length is not its content's";
+  const std::string Name(reinterpret_cast<const char*>(Stamp + StampTimeBytes + 1), NameLength);
+  if (Name != Source) return "it was made from another file";
+  if (SourceTime && *SourceTime != GetI32(Stamp)) return "its source has changed since";
+  // Both point at the pixels; the upload reads the one its kind uses.
+  Image.PixelDataA = reinterpret_cast<tRGBA*>(const_cast<uint8_t*>(File + CacheRecordSize));
+  Image.PixelData = reinterpret_cast<tRGB*>(Image.PixelDataA);
+  return "";
+}
+
 void tTextureFields::SaveTextureInInternalFormat(tStream& Stream) {
+  // The stamp carries at most a counted string's 255 characters.
+  const std::string Source = FileName.substr(0, 255);
+  const int64_t Bytes = PixelBytes(Image);
+  Logger->Guard(CacheRecordSize + Bytes + StampBytes(Source) <= INT32_MAX, "Unable to cache texture ", FileName,
+                ": its pixels take ", Int642Str(Bytes), " bytes, a cache file holds less than 2 GiB");
   uint8_t Record[CacheRecordSize];
   WriteCacheRecord(Image, Record);
   Stream.BlockWrite(Record, CacheRecordSize);
-  const auto Bytes = static_cast<int32_t>(PixelBytes(Image));
-  if (Image.PixelData) Stream.BlockWrite(Image.PixelData, Bytes);
-  if (Image.PixelDataA) Stream.BlockWrite(Image.PixelDataA, Bytes);
+  if (Image.PixelData) Stream.BlockWrite(Image.PixelData, static_cast<int32_t>(Bytes));
+  if (Image.PixelDataA) Stream.BlockWrite(Image.PixelDataA, static_cast<int32_t>(Bytes));
+  uint8_t Stamp[StampTimeBytes + 1];
+  PutI32(Stamp, FileSystem->FileExists(Source) ? FileSystem->GetFileTime(Source) : 0);
+  Stamp[StampTimeBytes] = static_cast<uint8_t>(Source.size());
+  Stream.BlockWrite(Stamp, StampTimeBytes + 1);
+  Stream.BlockWrite(Source.data(), static_cast<int32_t>(Source.size()));
 }
 
 void tTextureFields::LoadTextureInInternalFormat(tIStream& Stream) {
-  uint8_t Record[CacheRecordSize];
-  ReadCacheBlock(Record, CacheRecordSize);
+  std::optional<int32_t> SourceTime;
+  if (FileSystem->FileExists(FileName)) SourceTime = FileSystem->GetFileTime(FileName);
   tBMPRec Cached;
   const std::string Refused =
-      ReadCacheRecord(Record, Stream.GetSize() - CacheRecordSize, KindOf(TextureTarget()), Cached);
+      ReadCacheFile(Stream.MapStream(), Stream.GetSize(), KindOf(TextureTarget()), FileName, SourceTime, Cached);
   if (!Refused.empty()) RefuseCache(Refused);
-  // Both point at the pixels; the upload reads the one its kind uses.
-  Cached.PixelDataA = reinterpret_cast<tRGBA*>(const_cast<uint8_t*>(Stream.MapStreamFromCurrentPos()));
-  Cached.PixelData = reinterpret_cast<tRGB*>(Cached.PixelDataA);
   if (TexID == 0) GL.glGenTextures(1, &TexID);
   AttachImage(Cached);
 }

@@ -8,11 +8,18 @@
 // record written field by field (little-endian: Width, Height, Depth as
 // 32-bit signed, UseAlpha as one byte 0 or 1, TextureType as 32 bits, then a
 // 32-bit marker that is 1 when an RGB block follows and one that is 1 when an
-// RGBA block follows), then the one pixel block. A cached texture uploads
-// straight from the mapped cache file.
+// RGBA block follows), then the one pixel block of exactly the image's
+// pixels, then the stamp of the source it was made from: the source's file
+// time (32 bits) and its upper-cased name (a length byte and the
+// characters). A cache is taken only when every field is one the writer
+// makes, it was made from this very file, and the source, while it exists,
+// still has the time it had then (a picture put in its place, even an older
+// one, rebuilds it). A cached texture uploads straight from the mapped cache
+// file.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "O_Texture.h"
@@ -36,6 +43,7 @@ public:
   // kind of texture is refused before anything is changed.
   void CacheFrom() override;
 
+  // A cache of 2 GiB or more, which a stream's 32-bit sizes cannot hold, is fatal.
   virtual void SaveTextureInInternalFormat(tStream& Stream);
   virtual void LoadTextureInInternalFormat(tIStream& Stream);
   virtual uint32_t TextureTarget() = 0;
@@ -43,9 +51,16 @@ public:
   // Writes the record of Image into Record.
   static void WriteCacheRecord(const tBMPRec& Image, uint8_t* Record);
   // Reads the record into Image (without pixels) and checks it against the
-  // kind of texture reading it and the PixelBytes that follow it; the reason
-  // to refuse the cache, or an empty text.
+  // kind of texture reading it, the sizes a decoder makes (powers of two but
+  // for a cube map's faces; one slice in 2D, six in a cube map) and the
+  // PixelBytes that follow it; the reason to refuse the cache, or an empty text.
   static std::string ReadCacheRecord(const uint8_t* Record, int64_t PixelBytes, tTextureType Kind, tBMPRec& Image);
+  // Reads a whole cache file of Size bytes at File for the source named
+  // Source, whose file time is SourceTime while it exists: Image gets the
+  // record with its blocks pointing into File. The reason to refuse the
+  // cache, or an empty text.
+  static std::string ReadCacheFile(const uint8_t* File, int64_t Size, tTextureType Kind, const std::string& Source,
+                                   std::optional<int32_t> SourceTime, tBMPRec& Image);
 
   uint32_t TexID = 0;
   bool Attached = false;

@@ -245,7 +245,7 @@ tTangentBasis tRGeometryServer::CalculateTangent(const tVector3& V1, const tVect
 
 void tRGeometryServer::MinMaxX(tVertexArray* VA, float& MinX, float& MaxX) {
   const tVector3* V = VA->GetVertices();
-  for (int32_t I = 0; I < VA->GetActiveVertexCount(); ++I) {
+  for (int32_t I = 0; I < VA->ReachedVertexCount(); ++I) {
     if (V[I].X > MaxX) MaxX = V[I].X;
     if (V[I].X < MinX) MinX = V[I].X;
   }
@@ -253,16 +253,16 @@ void tRGeometryServer::MinMaxX(tVertexArray* VA, float& MinX, float& MaxX) {
 
 void tRGeometryServer::Translate(tVertexArray* VA, const tVector3& Vec) {
   tVector3* V = VA->GetVertices();
-  for (int32_t I = 0; I < VA->GetActiveVertexCount(); ++I) V[I] = V[I] + Vec;
+  for (int32_t I = 0; I < VA->ReachedVertexCount(); ++I) V[I] = V[I] + Vec;
 }
 
 void tRGeometryServer::Scale(tVertexArray* VA, float ScaleFactor) {
   tVector3* V = VA->GetVertices();
-  for (int32_t I = 0; I < VA->GetActiveVertexCount(); ++I) V[I] = V[I] * ScaleFactor;
+  for (int32_t I = 0; I < VA->ReachedVertexCount(); ++I) V[I] = V[I] * ScaleFactor;
 }
 
 tVector3 tRGeometryServer::TranslateToCenter(tVertexArray* VA) {
-  const int32_t N = VA->GetActiveVertexCount();
+  const int32_t N = VA->ReachedVertexCount();
   Logger->Guard(N > 0, "Unable to center an empty vertex array");
   const tVector3* V = VA->GetVertices();
   tVector3 Sum = {0, 0, 0};

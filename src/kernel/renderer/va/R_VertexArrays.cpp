@@ -33,10 +33,11 @@ bool HasNormals(tGenNormals G) { return G == GN_TRUE || G == GN_TANGENT_BASIS; }
 bool HasTangentBasis(tGenNormals G) { return G == GN_TANGENT_BASIS; }
 bool KnownGenNormals(tGenNormals G) { return G == GN_TRUE || G == GN_FALSE || G == GN_TANGENT_BASIS; }
 
-// What an allocation may ask for: the common indices bound the vertex count.
+// What a cached allocation may hold: the common indices bound the vertex
+// count, and the primitive is one of GL's drawing modes.
 bool Allocatable(const tVAAllocationInfo& Info) {
   return Info.FActiveVertexCount >= 0 && Info.FActiveVertexCount <= tVertexArrayManager::CommonIndicesCount &&
-         Info.FTex >= -1 && Info.FTex <= 3 && KnownGenNormals(Info.FGenNormals);
+         Info.FTex >= -1 && Info.FTex <= 3 && KnownGenNormals(Info.FGenNormals) && Info.FPrimitive <= GL_POLYGON;
 }
 
 // The 3-vector streams of an array, in stream order: positions, normals, tangents, binormals.
@@ -82,10 +83,6 @@ void tVertexArraySerializer::CheckDrawnCount(int32_t Count) {
     if (Count < 0 || Count > Listed)
       Logger->Fatal("Unable to draw " + Int2Str(Count) + " indices of an index list of " + Int2Str(Listed));
   }
-}
-
-int32_t tVertexArraySerializer::ReachedVertexCount() const {
-  return !FIndices || FIndices->CountsUp ? FInfo.FActiveVertexCount : FAllocatedVertexCount;
 }
 
 void tVertexArraySerializer::AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals,

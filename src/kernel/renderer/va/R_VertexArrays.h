@@ -61,9 +61,6 @@ public:
 protected:
   // Count against what the indices allow: the vertices held, or the list's length.
   void CheckDrawnCount(int32_t Count);
-  // The vertices drawing reaches: the first active ones through counting
-  // indices, every vertex held through an index list of its own.
-  int32_t ReachedVertexCount() const;
 
 private:
   using tBlockReader = std::function<void(void* Buffer, int32_t Count)>;
