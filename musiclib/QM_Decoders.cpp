@@ -139,7 +139,7 @@ public:
     if (!Context) return {QMUSIC_ERR_FILE_BAD, "libxmp has no memory for a player"};
     errno = 0;
     const int Result = xmp_load_module(Context, const_cast<char*>(FileName.c_str()));
-    if (Result != 0) return {QMUSIC_ERR_FILE_FORMAT, XMPReason(-Result)};
+    if (Result != 0) return {-Result == XMP_ERROR_FORMAT ? QMUSIC_ERR_FILE_FORMAT : QMUSIC_ERR_FILE_BAD, XMPReason(-Result)};
     Loaded = true;
     if (!HasSound()) return {QMUSIC_ERR_FILE_BAD, "the module has no sample that holds sound"};
     if (xmp_start_player(Context, MixRate, 0) != 0) return {QMUSIC_ERR_FILE_BAD, "libxmp cannot play at this rate"};

@@ -24,13 +24,17 @@
 #define QMUSIC_VERSION 3.73f
 #endif
 
+// The buffers queued on a playing sound's source (see BufferFrames below).
+constexpr int QueueBuffers = 12;
+
 struct QMusicSound {
   std::unique_ptr<tDecoder> Decoder;
   bool Loop = false;
   int Channel = -1;       // while playing
   int SongVolume = 255;   // a song's own master volume
   ALuint Source = 0;      // the channel's, while playing
-  ALuint Buffers[4] = {};
+  ALuint Buffers[QueueBuffers] = {};
+  int Filled = 0;         // of Buffers, those queued once already
   bool Ended = false;     // the last sample is queued
   // A piece shorter than a buffer is kept whole after its first pass and
   // repeated from here, so a short loop costs what a long one does.
@@ -42,7 +46,12 @@ struct QMusicSound {
 
 namespace {
 
-constexpr long BufferFrames = 4096;  // about 93 ms at 44,100 Hz: the queue holds about a third of a second
+// About 93 ms at 44,100 Hz; twelve of them hold more than a second, so the
+// source keeps playing while the worker waits for a processor on a busy
+// machine. A sound starts with four (a third of a second, decoded by the
+// caller), and the worker queues two more on each round until all are.
+constexpr long BufferFrames = 4096;
+constexpr int StartBuffers = 4, NewBuffersPerRound = 2;
 constexpr auto WorkerPeriod = std::chrono::milliseconds(10);
 
 struct tLibrary {
@@ -138,6 +147,8 @@ void Service(QMusicSound* S) {
     alSourceUnqueueBuffers(S->Source, 1, &Buffer);
     S->Ended = !QueueNext(S, Buffer);
   }
+  for (int New = 0; New < NewBuffersPerRound && S->Filled < QueueBuffers && !S->Ended; ++New, ++S->Filled)
+    S->Ended = !QueueNext(S, S->Buffers[S->Filled]);
   ALint State = 0, Queued = 0;
   alGetSourcei(S->Source, AL_SOURCE_STATE, &State);
   alGetSourcei(S->Source, AL_BUFFERS_QUEUED, &Queued);
@@ -163,7 +174,7 @@ int Start(QMusicSound* S, int Channel) {
   if (Channel < 0 || Channel >= static_cast<int>(Channels.size())) return Fail(QMUSIC_ERR_CHANNEL_ALLOC), -1;
   if (S->Channel >= 0 || Channels[Channel]) return Fail(QMUSIC_ERR_CHANNEL_ALLOC), -1;
   alGetError();
-  alGenBuffers(4, S->Buffers);
+  alGenBuffers(QueueBuffers, S->Buffers);
   if (alGetError() != AL_NO_ERROR) return Fail(QMUSIC_ERR_OUTPUT), -1;
   S->Source = Library.Sources[Channel];
   S->Channel = Channel;
@@ -176,8 +187,8 @@ int Start(QMusicSound* S, int Channel) {
   S->Ended = false;
   Channels[Channel] = S;
   ApplyVolume(S);
-  for (ALuint Buffer : S->Buffers)
-    if (!S->Ended) S->Ended = !QueueNext(S, Buffer);
+  for (S->Filled = 0; S->Filled < StartBuffers && !S->Ended; ++S->Filled)
+    S->Ended = !QueueNext(S, S->Buffers[S->Filled]);
   alSourcePlay(S->Source);
   return Channel;
 }
@@ -186,7 +197,7 @@ void Stop(QMusicSound* S) {
   if (S->Channel < 0) return;
   alSourceStop(S->Source);
   alSourcei(S->Source, AL_BUFFER, 0);  // unqueues every buffer; the channel keeps its source
-  alDeleteBuffers(4, S->Buffers);
+  alDeleteBuffers(QueueBuffers, S->Buffers);
   S->Source = 0;
   Library.Channels[S->Channel] = nullptr;
   S->Channel = -1;

@@ -348,8 +348,9 @@ TEST_F(MusicPlayback, EachKindOfMusicPlaysAndLoops) {
     EXPECT_GT(Mixed.Peak(Start, Start + Case.Play), 0.1f);
     EXPECT_LT(Mixed.Peak(Start, Start + Case.Play), 0.9f);
     if (Case.Period == 0) {
-      // No pause anywhere: every 10 ms holds sound.
-      const double Gap = Mixed.SilenceFrom(Start, Tone / 10);
+      // No pause anywhere: every 10 ms holds sound (after the first, which
+      // the sound may only just reach).
+      const double Gap = Mixed.SilenceFrom(Start + 0.02, Tone / 10);
       EXPECT_TRUE(Gap < 0 || Gap > Start + Case.Play - 0.05) << "a gap at " << Gap - Start << " s";
       continue;
     }
@@ -372,7 +373,7 @@ TEST_F(MusicPlayback, AnOggFileTwoSamplesLongLoopsWithoutAPause) {
   const tMixedSound Mixed = PlayMusic("music\\two samples.ogg", 1.0);
   const double Start = Mixed.SoundFrom(0, Heard);
   ASSERT_GE(Start, 0);
-  const double Gap = Mixed.SilenceFrom(Start, Heard / 2);
+  const double Gap = Mixed.SilenceFrom(Start + 0.02, Heard / 2);
   EXPECT_TRUE(Gap < 0 || Gap > Start + 0.95) << "a gap at " << Gap - Start << " s";
 }
 
