@@ -272,8 +272,8 @@ void GiveBackSynthesizer(std::unique_ptr<tSynthesizer> S) {
   if (!Spare().Ready && !Spare().Loading) Spare().Ready = std::move(S);
 }
 
-// Whether a standard MIDI file plays a note: some track holds a note-on
-// event of a velocity above 0 (a note-on of velocity 0 is a note-off).
+}  // namespace
+
 bool PlaysNotes(const std::string& File) {
   size_t At = 0;
   const auto Byte = [&](size_t I) { return static_cast<unsigned char>(File[I]); };
@@ -284,30 +284,33 @@ bool PlaysNotes(const std::string& File) {
     At = End;
     if (Kind != "MTrk") continue;
     size_t I = Begin;
-    // A variable-length number: 7 bits a byte, the high bit set on all but the last.
+    // A variable-length number: 7 bits a byte, the high bit set on all but
+    // the last, four bytes at most.
     const auto Number = [&] {
       size_t V = 0;
-      while (I < End) {
+      for (int Bytes = 0; Bytes < 4 && I < End; ++Bytes) {
         const unsigned char B = Byte(I++);
         V = V << 7 | (B & 0x7F);
         if (!(B & 0x80)) break;
       }
       return V;
     };
+    // Past N bytes of data, or to the track's end when it holds fewer.
+    const auto Skip = [&](size_t N) { I = N < End - I ? I + N : End; };
     unsigned char Status = 0;
     while (I < End) {
       Number();  // the time since the event before
       if (I >= End) break;
       if (Byte(I) & 0x80) Status = Byte(I++);  // else the status of the event before goes on
-      if (Status == 0xFF) {                    // a meta event: kind, length, data
-        ++I;
-        I += Number();
+      if (Status == 0xFF) {  // a meta event: kind, length, data
+        Skip(1);
+        Skip(Number());
       } else if (Status == 0xF0 || Status == 0xF7) {  // system exclusive: length, data
-        I += Number();
+        Skip(Number());
       } else if (Status >= 0x80 && Status < 0xF0) {
         const size_t Data = (Status & 0xF0) == 0xC0 || (Status & 0xF0) == 0xD0 ? 1 : 2;
         if ((Status & 0xF0) == 0x90 && I + 1 < End && Byte(I + 1) > 0) return true;
-        I += Data;
+        Skip(Data);
       } else {
         break;  // not an event a file holds: the rest of the track is not read
       }
@@ -315,6 +318,8 @@ bool PlaysNotes(const std::string& File) {
   }
   return false;
 }
+
+namespace {
 
 class tMIDIDecoder : public tDecoder {
 public:

@@ -39,6 +39,10 @@ tSoundFont FindSoundFont();
 // loaded before is kept.
 void PrepareSynthesizer(int Rate);
 
+// Whether a standard MIDI file plays a note: some track holds a note-on
+// event of a velocity above 0 (a note-on of velocity 0 is a note-off).
+bool PlaysNotes(const std::string& File);
+
 // Streams: Ogg Vorbis by its "OggS" signature, MP3 otherwise.
 std::unique_ptr<tDecoder> OpenStreamDecoder(const std::string& FileName, tOpenError& Error);
 // Songs: a MIDI file by its "MThd" signature, a tracker module otherwise;
