@@ -20,7 +20,6 @@ Q_DEFINE_MESH_LOADING_ENVIRONMENT
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size > 65536) return 0;
-  WriteFuzzFile("input.ase", Data, Size);
   // The shader file the seeds' materials name, which the loader looks for.
   static const bool ShaderMade = [] {
     mkdir((FuzzDataFolder() + "/shaders").c_str(), 0755);
@@ -33,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static auto* Setting = new tMeshLoadingEnvironment<tOneShaderManager>;  // kept for the whole run
   (void)Setting;
   tIFileMapper Stream;
-  Stream.Init("input.ase", FSTREAM_HALTONERRORS);
+  Stream.InitInMemory("input.ase", Data, static_cast<int32_t>(Size));
   auto* Mesh = NewObject<tOGLMeshResource>();
   auto* Loader = NewObject<tASELoader>();
   try {

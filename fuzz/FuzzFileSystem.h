@@ -1,7 +1,9 @@
-// The set-up the file fuzz targets share: a silent logger, the OS services and
-// a virtual file system over a fresh data folder under /tmp, removed when the
-// fuzzer ends, a way to put the input into a file of that folder, and a
-// logger whose fatal path throws.
+// The set-up the fuzz targets share: a silent logger, the OS services and a
+// virtual file system over a fresh data folder in memory (/dev/shm where the
+// machine has it), removed when the fuzzer ends; inputs read from memory as a
+// mapped file reads; and a logger whose fatal path throws. The targets map
+// their inputs straight from memory; only what must go through a file (the
+// file stream, a file written and read back) uses the data folder.
 #pragma once
 
 #include <sys/stat.h>
@@ -27,7 +29,10 @@ inline const std::string& FuzzDataFolder() {
     Log->Init("", LOG_DISABLED);
     Logger = Log;
     OSSystem = new tWinOSSystem;
-    char Game[] = "/tmp/quendarvik-fuzz-XXXXXX";
+    struct stat Shm;
+    std::string Template = stat("/dev/shm", &Shm) == 0 && S_ISDIR(Shm.st_mode) ? "/dev/shm" : "/tmp";
+    Template += "/quendarvik-fuzz-XXXXXX";
+    char* Game = Template.data();
     if (!mkdtemp(Game)) abort();
     static const std::string GameFolder = Game;
     std::atexit([] { std::filesystem::remove_all(GameFolder); });
@@ -72,11 +77,11 @@ inline void UseThrowingLogger() {
   Logger = Log;
 }
 
-// Reads the data folder's file Name as an XQML tree, as the resource loaders
-// do; nil when the reader refused it (it reports and goes on).
-inline tResourceFileNode* ReadFuzzTree(const std::string& Name) {
+// Reads the input as an XQML tree, as the resource loaders read a mapped
+// file; nil when the reader refused it (it reports and goes on).
+inline tResourceFileNode* ReadFuzzTree(const uint8_t* Data, size_t Size) {
   tIFileMapper Stream;
-  Stream.Init(Name, FSTREAM_HALTONERRORS);
+  Stream.InitInMemory("input", Data, static_cast<int32_t>(Size));
   tParser* P = Stream.GetParser();
   tFileXQMLTreeBuilder B;
   B.Init(P, FSTREAM_REAPORTERRORS);

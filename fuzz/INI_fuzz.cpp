@@ -1,21 +1,20 @@
-// Fuzzes the INI reader on engine.ini. The reader's bad-line messages would end
-// the fuzzer through the fatal path in Init, so the target reads the file with
-// ReadLines, which returns the message that Init hands to the fatal path:
-// every line is still parsed by the engine's own code, and the error result is
-// checked instead of ending the process. A table read without error is saved
-// with SaveINI and read again: the second table must equal the first.
+// Fuzzes the INI reader on texts read from memory as engine.ini. The
+// reader's bad-line messages would end the fuzzer through the fatal path in
+// Init, so the target reads with ReadLines, which returns the message that
+// Init hands to the fatal path: every line is still parsed by the engine's own
+// code, and the error result is checked instead of ending the process. A
+// table read without error is saved with SaveINI (into the data folder, in
+// memory) and read again: the second table must equal the first.
+#include "F_FileStreams.h"
 #include "F_INIFile.h"
 #include "FuzzFileSystem.h"
 
 namespace {
 
-// Reads engine.ini into INI; the message of a bad line, or empty.
-std::string Read(tQINIFile& INI) {
+// Reads Stream into INI, whose file is engine.ini; the message of a bad line, or empty.
+std::string Read(tQINIFile& INI, tIStream& Stream) {
   INI.INIFileName = "StdConfig\\engine.ini";
-  tIStream* Stream = FileSystem->CreateFileReader(INI.INIFileName, {RF_HALTONERRORS});
-  const std::string Error = INI.ReadLines(*Stream);
-  DonePlain(Stream);
-  return Error;
+  return INI.ReadLines(Stream);
 }
 
 bool Same(const tQINIFile& A, const tQINIFile& B) {
@@ -43,9 +42,11 @@ bool Ambiguous(const tQINIFile& INI) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size > 1 << 16) return 0;
   FuzzDataFolder();
-  WriteFuzzFile("StdConfig/engine.ini", Data, Size);
+  tIFileMapper Input;
+  Input.InitInMemory("engine.ini", Data, static_cast<int32_t>(Size));
   tQINIFile First;
-  const std::string Error = Read(First);
+  const std::string Error = Read(First, Input);
+  Input.Done();
   if (!Error.empty()) {
     if (Error.rfind("Invalid key name in line ", 0) != 0 && Error.rfind("Key is outside section in line ", 0) != 0)
       abort();
@@ -53,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   }
   if (Ambiguous(First)) return 0;
   First.SaveINI();
+  tIStream* Saved = FileSystem->CreateFileReader(First.INIFileName, {RF_HALTONERRORS});
   tQINIFile Second;
-  if (!Read(Second).empty() || !Same(First, Second)) abort();
+  if (!Read(Second, *Saved).empty() || !Same(First, Second)) abort();
+  DonePlain(Saved);
   First.Done();
   Second.Done();
   return 0;

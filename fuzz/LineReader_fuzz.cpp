@@ -1,7 +1,8 @@
-// Fuzzes the line readers over a real file: the mapper's (lines end at CR),
-// the file stream's (lines end at LF) and LoadTextFile's whole text. Lines
-// never hold more than 255 characters or a line end, every read moves on, and
-// the text stays inside its buffer. None of these reads has a fatal path.
+// Fuzzes the line readers: the mapper's over the input in memory (lines end
+// at CR), the file stream's (lines end at LF) and LoadTextFile's whole text
+// over the input written to the data folder. Lines never hold more than 255
+// characters or a line end, every read moves on, and the text stays inside
+// its buffer. None of these reads has a fatal path.
 #include <cstring>
 
 #include "F_FileStreams.h"
@@ -24,12 +25,14 @@ void ReadAll(tIStream& S, int32_t Size, char Bad) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size > 1 << 16) return 0;
   FuzzDataFolder();
-  WriteFuzzFile("input.txt", Data, Size);
   const auto FileSize = static_cast<int32_t>(Size);
+  tIFileMapper Mapper;
+  Mapper.InitInMemory("input.txt", Data, FileSize);
+  ReadAll(Mapper, FileSize, '\r');
+  Mapper.Done();
 
-  tXQMLStream* Mapper = FileSystem->CreateFileReader("INPUT.TXT", {RF_HALTONERRORS});
-  ReadAll(*Mapper, FileSize, '\r');
-  DonePlain(Mapper);
+  // The file stream and LoadTextFile read a file: the data folder's, in memory.
+  WriteFuzzFile("input.txt", Data, Size);
 
   tStream* Stream = FileSystem->CreateFileWriter("input.txt", {WF_HALTONERRORS, WF_NOOVERWRITE});
   ReadAll(*Stream, FileSize, '\n');

@@ -29,7 +29,6 @@ Q_DEFINE_CLASS(tFuzzHeightMap, tHeightMapResource)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1 || Size > 65536) return 0;  // an empty text is fatal for the tokenizer by design
-  WriteFuzzFile("input.qhm", Data, Size);
   static const bool RawWritten = [] {
     const std::string Raw(129 * 129 * 2, '\x07');
     WriteFuzzFile("m.raw", reinterpret_cast<const uint8_t*>(Raw.data()), Raw.size());
@@ -37,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   }();
   (void)RawWritten;
   UseThrowingLogger();
-  tResourceFileNode* Tree = ReadFuzzTree("input.qhm");
+  tResourceFileNode* Tree = ReadFuzzTree(Data, Size);
   if (!Tree) return 0;
   auto* Map = NewObject<tFuzzHeightMap>();
   try {

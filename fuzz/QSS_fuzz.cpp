@@ -12,9 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1 || Size > 65536) return 0;  // an empty text is fatal for the tokenizer by design
-  WriteFuzzFile("input.shader", Data, Size);
   UseThrowingLogger();
-  tResourceFileNode* Tree = ReadFuzzTree("input.shader");
+  tResourceFileNode* Tree = ReadFuzzTree(Data, Size);
   if (!Tree) return 0;
   auto* Shader = NewObject<tOGLShaderResource>();
   try {

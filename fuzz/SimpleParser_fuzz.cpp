@@ -1,4 +1,4 @@
-// Fuzzes the tokenizer over a file mapped as the loaders map it: the first
+// Fuzzes the tokenizer over a text read from memory as a mapped file reads: the first
 // byte chooses the reads, the rest is the text. An empty text is refused up
 // front (it is fatal by design), and the position stack is kept within its
 // limit, so only the tokenizer's own reading of arbitrary bytes is under test.
@@ -13,9 +13,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 2 || Size > 65536) return 0;
-  WriteFuzzFile("input.txt", Data + 1, Size - 1);
+  FuzzDataFolder();  // the silent logger
   tIFileMapper Stream;
-  Stream.Init("input.txt", FSTREAM_HALTONERRORS);
+  Stream.InitInMemory("input.txt", Data + 1, static_cast<int32_t>(Size - 1));
   tSimpleParser P;
   P.Init(&Stream);
   uint8_t Choice = Data[0];

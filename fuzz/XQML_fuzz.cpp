@@ -1,5 +1,5 @@
-// Fuzzes the XQML reader with arbitrary texts, each written to a file and
-// mapped as the loaders map it. The reader runs with errors reported
+// Fuzzes the XQML reader with arbitrary texts, each read from memory as the
+// loaders read a mapped file. The reader runs with errors reported
 // (FSTREAM_REAPORTERRORS): every malformed text gives nil and an error code
 // instead of the fatal path, which would end the fuzzer. A tree that is read
 // is visited and disposed, so the visit and the disposal of every shape of
@@ -33,9 +33,9 @@ Q_DEFINE_CLASS(tAnyReceiver, tParametrizable)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1 || Size > 65536) return 0;  // an empty text is fatal for the tokenizer by design
-  WriteFuzzFile("input.qss", Data, Size);
+  FuzzDataFolder();  // the silent logger
   tIFileMapper Stream;
-  Stream.Init("input.qss", FSTREAM_HALTONERRORS);
+  Stream.InitInMemory("input.qss", Data, static_cast<int32_t>(Size));
   tParser* P = Stream.GetParser();
   tFileXQMLTreeBuilder B;
   B.Init(P, FSTREAM_REAPORTERRORS);

@@ -6,6 +6,7 @@
 #include "A_SubSystem.h"
 
 #include <AL/al.h>
+#include <AL/alc.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include "ChildProcess.h"
 #include "F_INIFile.h"
 #include "RS_ResourcesManager.h"
+#include "TestData.h"
 #include "TestFileSystem.h"
 #include "TestMusicLibrary.h"
 #include "TestMusicFiles.h"
@@ -34,8 +36,6 @@
 #include "WorldTestClasses.h"
 
 namespace {
-
-const std::string TestData = QUENDARVIK_TESTDATA_DIR;
 
 // The Ogg file that the music tests loop: a 0.3 s tone of 440 Hz, then 0.2 s of silence.
 std::string ToneOGG() {
@@ -60,13 +60,15 @@ protected:
   void SetUp() override {
     WorldTest::SetUp();
     Music.emplace(Files);
-    for (const char* Name : {"ogg_mp3/magnum/mono16.ogg", "ogg_mp3/magnum/stereo16.mp3", "tracker/libxmp/format_it_schism.it",
-                             "tracker/libxmp/format_s3m_schism.s3m", "tracker/libxmp/xm_portamento_target.xm",
-                             "tracker/libxmp/load_it_truncated_header.it"}) {
-      const std::string Bytes = ReadFile(TestData + "/" + Name);
-      if (Bytes.empty()) continue;
-      Files.Make(std::string("music/") + std::strrchr(Name, '/'), Bytes);
-      TestDataFiles.push_back(Name);
+    // The real sounds and pieces, for the tests that play them.
+    if (HaveTestData()) {
+      for (const char* Name : {"ogg_mp3/magnum/mono16.ogg", "ogg_mp3/magnum/stereo16.mp3", "tracker/libxmp/format_it_schism.it",
+                               "tracker/libxmp/format_s3m_schism.s3m", "tracker/libxmp/xm_portamento_target.xm",
+                               "tracker/libxmp/load_it_truncated_header.it"})
+        Files.Make(std::string("music/") + std::strrchr(Name, '/'), ReadFile(TestDataDir() + "/" + Name));
+      for (const char* Name : {"pop.wav", "pcmwaveformat-16bit-44100Hz-mono-extra.wav"})
+        Files.Make(Name, ReadFile(TestDataDir() + "/wav/hound/" + Name));
+      Files.Make("long.wav", ReadFile(TestDataDir() + "/wav/audiofile/wav_mono_16bit_44100.wav"));
     }
     Files.Make("music/tune.mid", MIDIFile(0, 60, 48, 48));
     Files.Make("music/flute.mid", MIDIFile(73, 69, 192, 288));  // a second's A4 on the flute, the end half a second later
@@ -81,9 +83,6 @@ protected:
     Files.Make("music/theme.mod", ReadFile(QUENDARVIK_GAME_DIR "/data/music/theme.mod"));
     Files.Make("tone.wav", SineWAV(16, 1, 22050, 440, 0.5));
     Files.Make("StdConfig/engine.ini", "[ResourcesCache]\r\nWaveformsCachingDir=Cache\\Waveforms\r\n");
-    for (const char* Name : {"pop.wav", "pcmwaveformat-16bit-44100Hz-mono-extra.wav"})
-      Files.Make(Name, ReadFile(std::string(QUENDARVIK_TESTDATA_DIR) + "/wav/hound/" + Name));
-    Files.Make("long.wav", ReadFile(std::string(QUENDARVIK_TESTDATA_DIR) + "/wav/audiofile/wav_mono_16bit_44100.wav"));
     Files.Mirror();
     auto* INI = new tQINIFile;
     INI->Init("StdConfig\\engine.ini");
@@ -131,7 +130,6 @@ protected:
   tAudioSystem* Audio = nullptr;
   std::vector<tAudioSource*> Sources;
   std::optional<tTestMusicLibrary> Music;
-  std::vector<std::string> TestDataFiles;  // the files of the test data that are there
 };
 
 class AudioSystem : public AudioScene {
@@ -151,6 +149,7 @@ TEST_F(AudioSystem, OpensOpenALAndNamesIt) {
 }
 
 TEST_F(AudioSystem, TwoSourcesOfOneFileShareABufferAndPlayIndependently) {
+  SKIP_WITHOUT_TEST_DATA();
   tSource* A = Source("long.wav");
   tSource* B = Source("LONG.WAV");
   ASSERT_NE(A->SourceID, 0u);
@@ -169,6 +168,7 @@ TEST_F(AudioSystem, TwoSourcesOfOneFileShareABufferAndPlayIndependently) {
 }
 
 TEST_F(AudioSystem, AOneShotSoundEndsAndALoopedOneGoesOn) {
+  SKIP_WITHOUT_TEST_DATA();
   tSource* Pop = Source("pop.wav");
   Pop->Play(nullptr);
   EXPECT_TRUE(Ends(Pop));
@@ -179,6 +179,7 @@ TEST_F(AudioSystem, AOneShotSoundEndsAndALoopedOneGoesOn) {
 }
 
 TEST_F(AudioSystem, ABufferDisposedFirstStopsAndDetachesItsSources) {
+  SKIP_WITHOUT_TEST_DATA();
   tSource* A = Source("long.wav");
   tSource* B = Source("pcmwaveformat-16bit-44100Hz-mono-extra.wav");
   A->LoopSound(true);
@@ -196,6 +197,7 @@ TEST_F(AudioSystem, ABufferDisposedFirstStopsAndDetachesItsSources) {
 }
 
 TEST_F(AudioSystem, SourcesBeyondOpenALsLimitAreRefusedAndReleasedOnesAreMadeAgain) {
+  SKIP_WITHOUT_TEST_DATA();
   std::vector<tSource*> Made;
   while (Made.size() < 2000) {
     Made.push_back(NewObject<tSource>());
@@ -216,6 +218,7 @@ TEST_F(AudioSystem, SourcesBeyondOpenALsLimitAreRefusedAndReleasedOnesAreMadeAga
 }
 
 TEST_F(AudioSystem, AnnouncersEndWithTheirSoundAndReleaseTheirSources) {
+  SKIP_WITHOUT_TEST_DATA();
   tWorld* W = E->GetWorld();
   // More one-shot sounds than OpenAL has sources, one after the other; the
   // first plays to its end, the others are cut short to keep the test quick.
@@ -244,6 +247,7 @@ TEST_F(AudioSystemStart, NoOpenALDeviceEndsWithItsText) {
 }
 
 TEST_F(AudioSystemStart, ASoundPlayedIsMixedIntoTheWaveOutput) {
+  SKIP_WITHOUT_TEST_DATA();
   const std::string Output = Files.Game.Path() + "/mixed.wav";
   Files.Make("alsoft.conf", "[general]\ndrivers=wave\n[wave]\nfile=" + Output + "\n");
   const tChildResult R = RunInChild([&] {
@@ -272,6 +276,19 @@ TEST_F(AudioSystemStart, AMissingMusicLibraryEndsWithItsText) {
 TEST_F(AudioSystemStart, AnOlderMusicLibraryEndsWithBothVersions) {
   InstallMusicLibrary(OLD_MUSIC_LIBRARY);
   ExpectFatal([&] { StartAudio(); }, "You are using FMOD version 3.720.  You should be using version 3.730");
+}
+
+// The music library plays for one user at a time: while it runs already (for
+// an OpenAL context of the test's own), the audio subsystem cannot start it.
+TEST_F(AudioSystemStart, AMusicLibraryThatDoesNotStartEndsWithItsText) {
+  ExpectFatal(
+      [&] {
+        ALCdevice* Device = alcOpenDevice(nullptr);
+        alcMakeContextCurrent(alcCreateContext(Device, nullptr));
+        if (!MusicLibrary.Load(MusicLibraryPath) || !MusicLibrary.Init(44100, MusicChannels, 0)) _exit(3);
+        StartAudio();
+      },
+      "Failed to init FMOD");
 }
 
 // Plays through OpenAL Soft's wave output, as 16-bit stereo at 44,100 Hz, in
@@ -380,7 +397,7 @@ TEST_F(MusicPlayback, AnOggFileTwoSamplesLongLoopsWithoutAPause) {
 // The music of the test data (an MP3 and three tracker modules, whose XM
 // starts with half a second of silence) plays and goes on past its length.
 TEST_F(MusicPlayback, TheTestDataKindsPlayAndGoOn) {
-  if (TestDataFiles.empty()) GTEST_SKIP() << "no music files in " << TestData;
+  SKIP_WITHOUT_TEST_DATA();
   for (const char* Name : {"music\\stereo16.mp3", "music\\format_it_schism.it", "music\\format_s3m_schism.s3m",
                            "music\\xm_portamento_target.xm"}) {
     SCOPED_TRACE(Name);
@@ -422,7 +439,13 @@ TEST_F(WaveOutput, WavesOfEachFormatPlayAtTheirPitchForTheirLength) {
 }
 
 // The players on OpenAL Soft's null output.
-class MusicPlayers : public AudioSystem {};
+class MusicPlayers : public AudioSystem {
+protected:
+  void SetUp() override {
+    AudioSystem::SetUp();
+    SKIP_WITHOUT_TEST_DATA();
+  }
+};
 
 TEST_F(MusicPlayers, TheExtensionInAnyCaseChoosesThePlayer) {
   const struct {
@@ -478,7 +501,7 @@ TEST_F(MusicPlayers, MusicThatCannotBePlayedEndsWithItsText) {
 }
 
 TEST_F(MusicPlayers, ABrokenModuleOfTheTestDataEndsWithLibxmpsReason) {
-  if (TestDataFiles.empty()) GTEST_SKIP() << "no music files in " << TestData;
+  SKIP_WITHOUT_TEST_DATA();
   ExpectFatal([&] { Audio->PlayModule("music\\load_it_truncated_header.it"); },
               "Failed to load: music\\load_it_truncated_header.it : Unknown file format (libxmp ");
 }

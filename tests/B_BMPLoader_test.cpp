@@ -19,6 +19,7 @@
 #include "O_FileSystem.h"
 #include "O_Object.h"
 #include "R_Textures.h"
+#include "TestData.h"
 #include "TestFileSystem.h"
 #include "TestGLWindow.h"
 
@@ -252,8 +253,9 @@ TEST(BMPLoader, RefusesWithTheTextsOfItsLimits) {
 // Each file of the collection is read or refused as the loader's limits say:
 // its pictures are 127 pixels wide, so the uncompressed 24- and 32-bit ones
 // end in the power-of-two refusal; damaged files never get further than a refusal.
-TEST(BMPLoader, TheBmpsuiteFilesAreRefusedAsTheLimitsSay) {
-  const std::string Suite = std::string(QUENDARVIK_TESTDATA_DIR) + "/bmp/bmpsuite-2.8/";
+TEST(BMPLoader, TheBmpsuiteFilesAreReadOrRefusedAsTheLimitsSay) {
+  SKIP_WITHOUT_TEST_DATA();
+  const std::string Suite = TestDataDir() + "/bmp/bmpsuite-2.8/";
   const std::string Pow2 = "Unable to decode non-power-of-two texture";
   const std::string Bits = "Only 24-bit and 32-bit bitmaps are supported";
   const std::string Compressed = "Compressed bitmaps are not supported";
@@ -275,15 +277,39 @@ TEST(BMPLoader, TheBmpsuiteFilesAreRefusedAsTheLimitsSay) {
       {"x/ba-bm.bmp", "File TEST.BMP is an OS/2 bitmap array, not a BMP file"},
   };
   for (const auto& C : Cases) EXPECT_EQ(Examine(ReadBytes(Suite + C.File)).substr(0, C.Text.size()), C.Text) << C.File;
-  // No file of the collection, good or bad, is decoded past its end.
+  // The pictures refused only for their width decode, once their headers say
+  // 64 pixels, to the bytes their rows hold: top row first, in RGB(A) order.
+  int Decoded = 0;
   for (const auto& Entry : std::filesystem::recursive_directory_iterator(Suite)) {
     if (Entry.path().extension() != ".bmp") continue;
-    const tBytes File = ReadBytes(Entry.path());
-    if (!Examine(File).empty()) continue;
+    tBytes File = ReadBytes(Entry.path());
+    if (Examine(File).rfind(Pow2, 0) != 0) continue;
+    Put32(File, 18, 64);
+    tBMPLayout L;
+    const std::string Refused = tBMPLoader::Examine("TEST.BMP", File.data(), static_cast<int64_t>(File.size()), L);
+    if (Refused.rfind(Pow2, 0) == 0) continue;  // its height is not a power of two either
+    ASSERT_EQ(Refused, "") << Entry.path();
     tBMPRec Image = Decode(File);
-    EXPECT_GT(Image.Width, 0) << Entry.path();
+    const int32_t Bytes = L.BitsPerPixel / 8;
+    int Wrong = 0;
+    for (int32_t Y = 0; Y < L.Image.Height; ++Y)
+      for (int32_t X = 0; X < 64; ++X) {
+        const uint8_t* Stored = File.data() + L.PixelOffset + (L.Image.Height - 1 - Y) * L.RowBytes + X * Bytes;
+        const size_t I = size_t(Y) * 64 + X;
+        // 32-bit pixels keep their channels where the file's masks put them.
+        const tChannelOrder& O = L.Order;
+        const uint8_t Alpha = O.A == tChannelOrder::NoAlpha ? 255 : Stored[O.A];
+        const bool Same = Bytes == 3 ? Image.PixelData[I].R == Stored[2] && Image.PixelData[I].G == Stored[1] &&
+                                           Image.PixelData[I].B == Stored[0]
+                                     : Image.PixelDataA[I].R == Stored[O.R] && Image.PixelDataA[I].G == Stored[O.G] &&
+                                           Image.PixelDataA[I].B == Stored[O.B] && Image.PixelDataA[I].A == Alpha;
+        Wrong += !Same;
+      }
+    EXPECT_EQ(Wrong, 0) << Entry.path();
     FreePixels(Image);
+    ++Decoded;
   }
+  EXPECT_EQ(Decoded, 15);
 }
 
 // A texture the GL device cannot hold is refused while it loads, naming the

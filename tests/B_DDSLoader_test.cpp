@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ChildProcess.h"
 #include "O_Object.h"
+#include "TestData.h"
 #include "TestFileSystem.h"
 
 namespace {
@@ -249,7 +251,8 @@ TEST(DDSLoader, RefusesWithTheTextsOfItsLimits) {
 
 // The pfim files are 2D surfaces (refused) but for one volume, which decodes.
 TEST(DDSLoader, ThePfimFilesAreReadOrRefusedAsTheLimitsSay) {
-  const std::string Dir = std::string(QUENDARVIK_TESTDATA_DIR) + "/dds/pfim/";
+  SKIP_WITHOUT_TEST_DATA();
+  const std::string Dir = TestDataDir() + "/dds/pfim/";
   const std::string Flat = "It is not a volume texture or cubemap) ! ";  // and the caps word
   for (const char* Name : {"dxt1-simple.dds", "dxt1-alpha.dds", "wose_BC1_UNORM.DDS", "dxt3-simple.dds",
                            "dxt5-simple.dds", "dxt5-simple-odd.dds", "dxt5-simple-1x1.dds", "32-bit-uncompressed.dds",

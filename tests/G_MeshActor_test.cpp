@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,25 +34,16 @@ TEST_F(MeshActorTest, TheGameClassesFollowTheEngineOnesInTheTableOrder) {
   int32_t First = 1;
   while (First <= TheLinker->GetActiveClasses() && TheLinker->GetClassEntry(First).ClassName.Get() != "TNULLAUDIOSUBSYSTEM")
     ++First;
+  // Every class of the game's table, right after the engine's and in the table's order.
   std::vector<std::string> Registered;
-  for (int32_t N = First + 1; N <= TheLinker->GetActiveClasses(); ++N) {
+  for (int32_t N = First + 1; N <= TheLinker->GetActiveClasses() && Registered.size() < GameTable.size(); ++N) {
     const tQClass& C = TheLinker->GetClassEntry(N);
-    if (std::find(GameTable.begin(), GameTable.end(), C.ClassName.Get()) == GameTable.end()) break;
     Registered.push_back(C.ClassName.Get());
     const int32_t Kind = C.ClassConstructor;
     EXPECT_EQ(Kind, C.ClassName.Get() == "THEIGHTMAPRESOURCE" ? CT_ClassConstructor : CT_SpawnableConstructor)
         << C.ClassName.Get();
   }
-  // In table order, whichever classes exist already; these do.
-  std::vector<std::string> InOrder = Registered;
-  std::sort(InOrder.begin(), InOrder.end(), [](const std::string& A, const std::string& B) {
-    return std::find(GameTable.begin(), GameTable.end(), A) < std::find(GameTable.begin(), GameTable.end(), B);
-  });
-  EXPECT_EQ(Registered, InOrder);
-  for (const char* Name : {"TPICKUP", "TCREDITSPICKUP", "TMESHACTOR", "TAIRPLANEACTOR", "TANNOUNCER",
-                           "TLOSTTHEMATCHANNOUNCER", "TPURSUITPLANE", "TBIPLANE",
-                           "THEIGHTMAPRESOURCE", "TFXORBITCAMERA", "TFXINFINITEORBIT", "TBOXACTOR"})
-    EXPECT_NE(std::find(Registered.begin(), Registered.end(), Name), Registered.end()) << Name;
+  EXPECT_EQ(Registered, GameTable);
 }
 
 TEST_F(MeshActorTest, TheAbstractGameClassesAreRefused) {

@@ -20,7 +20,6 @@ namespace {
 
 class WidgetLists : public WidgetTest {
 protected:
-  WidgetLists() { RegisterScrollerUnlessKnown(*GUI.TheLinker); }
   std::string Var(const std::string& Name) {
     std::string S;
     EngineVars->GetVar(Name, S);

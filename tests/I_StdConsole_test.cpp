@@ -24,7 +24,6 @@ protected:
   static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
   WidgetConsole() : GUI(false) {
-    RegisterScrollerUnlessKnown(*GUI.TheLinker);
     GUI.Make("UI/Console.gui", ReadFile(QUENDARVIK_SOURCE_DIR "/data/UI/Console.gui"));
     // The console is the device the window manager stands in front of, so bound keys run.
     GUI.Window->Viewport->SetInputDevice(Console);

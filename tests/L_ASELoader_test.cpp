@@ -9,7 +9,6 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "MeshTestEnvironment.h"
 #include "O_VertexArray.h"
 #include "R_GLEntryPoints.h"
+#include "TestData.h"
 
 namespace {
 
@@ -287,11 +287,13 @@ TEST_F(ASELoader, RefusesWhatItCannotReadWithAMessage) {
   for (const auto& C : Cases) ExpectFatal([&] { Load(C.Text); }, C.Message, C.Name);
 }
 
-const std::string Assimp = std::string(QUENDARVIK_TESTDATA_DIR) + "/ase/assimp/";
+// The real exports of the folder of test files.
+std::string Assimp(const std::string& File) { return TestDataDir() + "/ase/assimp/" + File; }
 
 // Exports by others use what this loader does not read: materials named
 // after no shader file, meshes without texture coordinates, other encodings.
 TEST_F(ASELoader, RealExportsAreRefusedWithAClearMessage) {
+  SKIP_WITHOUT_TEST_DATA();
   const struct {
     const char* File;
     const char* Message;
@@ -303,9 +305,8 @@ TEST_F(ASELoader, RealExportsAreRefusedWithAClearMessage) {
       {"MotionCaptureROM.ase", "Mesh faces without texture faces: face 0 has none in MESHES\\M.ASE"},
       {"invalid_InvalidUVIndex.ase", "Texture face corner 7 is missing from the texture vertex list of 3 in MESHES\\M.ASE"},
   };
-  if (!std::filesystem::is_directory(Assimp)) GTEST_SKIP() << "no " << Assimp;
   for (const auto& C : Cases) {
-    const std::string Text = ReadFile(Assimp + C.File);
+    const std::string Text = ReadFile(Assimp(C.File));
     ASSERT_FALSE(Text.empty()) << C.File;
     ExpectFatal([&] { Load(Text); }, C.Message, C.File);
   }
@@ -313,10 +314,10 @@ TEST_F(ASELoader, RealExportsAreRefusedWithAClearMessage) {
 
 // Exports of objects without materials load, drawn with the empty shader.
 TEST_F(ASELoader, RealExportsWithoutMaterialsLoadWithTheEmptyShader) {
-  if (!std::filesystem::is_directory(Assimp)) GTEST_SKIP() << "no " << Assimp;
+  SKIP_WITHOUT_TEST_DATA();
   int32_t Case = 0;
   for (const char* File : {"RotatingCube.ASE", "CameraRollAnimWithChildObject.ase"}) {
-    tOGLMeshResource* Mesh = Load(ReadFile(Assimp + File), "r" + std::to_string(++Case));
+    tOGLMeshResource* Mesh = Load(ReadFile(Assimp(File)), "r" + std::to_string(++Case));
     ASSERT_GT(Mesh->GetLOD(1).GetTotalItems(), 0) << File;
     for (int32_t I = 1; I <= Mesh->GetLOD(1).GetTotalItems(); ++I)
       EXPECT_EQ(Mesh->GetLOD(1).GetSubMesh(I)->LocalShader, Resources->LoadShader("shaders\\empty.shader")) << File;
@@ -325,8 +326,8 @@ TEST_F(ASELoader, RealExportsWithoutMaterialsLoadWithTheEmptyShader) {
 
 // The same export once its material names a shader file of the game.
 TEST_F(ASELoader, ARealExportLoadsWhenItsMaterialNamesAShader) {
-  if (!std::filesystem::is_directory(Assimp)) GTEST_SKIP() << "no " << Assimp;
-  std::string Text = ReadFile(Assimp + "UVTransform_ScaleUV2x_Rotate45.ASE");
+  SKIP_WITHOUT_TEST_DATA();
+  std::string Text = ReadFile(Assimp("UVTransform_ScaleUV2x_Rotate45.ASE"));
   const std::string Name = "\"QuakQuak\"";
   ASSERT_NE(Text.find(Name), std::string::npos);
   Text.replace(Text.find(Name), Name.size(), "\"shaders\\box.shader\"");

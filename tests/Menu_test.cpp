@@ -1,15 +1,11 @@
 // The shipped main menu ("UI\Menu.gui", opened by "Exec StdConfig\menu.cfg")
 // driven by the pointer: its check boxes, radio buttons and push buttons work
-// on the variables its script made. Widget classes the build does not
-// register stand in as probe views, so the menu's own widgets are tested
-// whatever else it holds.
+// on the variables its script made. The layout is loaded as shipped, so a
+// class it names that the engine does not register ends the test.
 #include <gtest/gtest.h>
-
-#include <regex>
 
 #include "ChildProcess.h"
 #include "I_RadioButton.h"
-#include "O_Linker.h"
 #include "WidgetTest.h"
 
 namespace {
@@ -20,30 +16,12 @@ bool BoolVar(const std::string& Name) {
   return Value;
 }
 
-// The menu layout with every class the linker does not know replaced by a probe.
-std::string MenuWithProbes() {
-  std::string Text = ReadFile(QUENDARVIK_SOURCE_DIR "/data/UI/Menu.gui");
-  const std::regex Object("GUIObject \"(\\w+)\"");
-  std::string Out;
-  std::sregex_iterator End;
-  size_t Last = 0;
-  for (std::sregex_iterator I(Text.begin(), Text.end(), Object); I != End; ++I) {
-    const std::string Class = (*I)[1];
-    tQClass Found;
-    const bool Known = Linker->FindClass(Class, Found);
-    Out += Text.substr(Last, static_cast<size_t>(I->position()) - Last);
-    Out += "GUIObject \"" + (Known ? Class : Class == "tGUIWindow" ? "tProbeWindow" : "tProbeView") + "\"";
-    Last = static_cast<size_t>(I->position() + I->length());
-  }
-  return Out + Text.substr(Last);
-}
-
 class WidgetMenu : public WidgetTest {
 protected:
   void SetUp() override {
     StartAudio();
     GUI.Make("StdConfig/menu.cfg", ReadFile(QUENDARVIK_SOURCE_DIR "/data/StdConfig/menu.cfg"));
-    GUI.Make("UI/Menu.gui", MenuWithProbes());
+    GUI.Make("UI/Menu.gui", ReadFile(QUENDARVIK_SOURCE_DIR "/data/UI/Menu.gui"));
     GUI.Vars.Run("Exec", "StdConfig\\menu.cfg");
     RunQueued(40);
     for (int32_t I = 0; I < 40; ++I) GUI.Step();  // a window unrolls

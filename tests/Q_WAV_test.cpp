@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "TestData.h"
 #include "TestFileSystem.h"
 
 namespace {
@@ -17,7 +18,7 @@ namespace {
 using tBytes = std::vector<uint8_t>;
 
 tBytes ReadWAV(const std::string& Name) {
-  const std::string Text = ReadFile(std::string(QUENDARVIK_TESTDATA_DIR) + "/wav/" + Name);
+  const std::string Text = ReadFile(TestDataDir() + "/wav/" + Name);
   return tBytes(Text.begin(), Text.end());
 }
 
@@ -33,6 +34,7 @@ struct tPlayable {
 };
 
 TEST(WAVLoader, ReadsTheFormatAndDataChunksWhereverTheyLie) {
+  SKIP_WITHOUT_TEST_DATA();
   const tPlayable Cases[] = {
       {"audiofile/wav_mono_16bit_44100.wav", 1, 44100, 16, 44, 705600},
       {"audiofile/wav_stereo_16bit_44100.wav", 2, 44100, 16, 80, 1411200},  // JUNK first, chunks after
@@ -55,6 +57,7 @@ TEST(WAVLoader, ReadsTheFormatAndDataChunksWhereverTheyLie) {
 }
 
 TEST(WAVLoader, DecodesExactlyTheDataBytes) {
+  SKIP_WITHOUT_TEST_DATA();
   const tBytes File = ReadWAV("hound/pcmwaveformat-16bit-44100Hz-mono-extra.wav");
   const tWaveform W = tWAVLoader::Decode("TEST.WAV", File.data(), static_cast<int64_t>(File.size()));
   EXPECT_EQ(tBytes(W.WaveData, W.WaveData + W.DataSize), tBytes(File.begin() + 78, File.begin() + 86));
@@ -62,6 +65,7 @@ TEST(WAVLoader, DecodesExactlyTheDataBytes) {
 }
 
 TEST(WAVLoader, RefusesWhatTheAudioCannotPlayAndWhatIsDamaged) {
+  SKIP_WITHOUT_TEST_DATA();
   const std::pair<const char*, const char*> Cases[] = {
       {"hound/pcmwaveformat-24bit-4byte-48kHz-stereo.wav", "Can only read 8-bit or 16-bit mono or stereo wave files"},
       {"hound/waveformatextensible-32bit-48kHz-stereo.wav", "Can only read 8-bit or 16-bit mono or stereo wave files"},
@@ -81,8 +85,15 @@ TEST(WAVLoader, RefusesWhatTheAudioCannotPlayAndWhatIsDamaged) {
   }
 }
 
+// The smallest canonical file: a 16-byte format chunk (PCM, mono, 44,100 Hz,
+// 16 bits) and a data chunk of four samples.
+const tBytes Canonical = {
+    'R', 'I', 'F', 'F', 44, 0, 0, 0, 'W', 'A', 'V', 'E',                       // RIFF, 44 bytes follow
+    'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,                               // PCM, one channel
+    0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0,                           // rate, bytes a second, frame, bits
+    'd', 'a', 't', 'a', 8, 0, 0, 0, 2, 0, 0xFD, 0xFF, 5, 0, 0xF9, 0xFF};  // the samples
+
 TEST(WAVLoader, RefusesCraftedHeaders) {
-  tBytes Canonical = ReadWAV("hound/pcmwaveformat-16bit-44100Hz-mono.wav");
   auto With = [&](size_t At, std::initializer_list<uint8_t> Bytes) {
     tBytes B = Canonical;
     std::copy(Bytes.begin(), Bytes.end(), B.begin() + At);
@@ -117,6 +128,7 @@ TEST(WAVLoader, RefusesCraftedHeaders) {
 }
 
 TEST(WAVLoader, DecodingARefusedFileEndsThroughTheFatalPath) {
+  SKIP_WITHOUT_TEST_DATA();
   const tBytes File = ReadWAV("hound/fuzz_oom-48ae4cd061ff8578ad3f23dc87624bd365cf5216.wav");
   ExpectFatal([&] { tWAVLoader::Decode("TEST.WAV", File.data(), static_cast<int64_t>(File.size())); },
               "File TEST.WAV has a chunk that runs past its end");

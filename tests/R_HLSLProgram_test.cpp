@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "C_Linker.h"
 #include "Globals.h"
 #include "NoLeakCheck.h"
+#include "O_Camera.h"
+#include "O_World.h"
 #include "R_GLEntryPoints.h"
 #include "ResolveGL.h"
 #include "StandInRenderDevice.h"
@@ -23,6 +26,7 @@ class tCheckingDevice : public tStandInRenderDevice {
   Q_CLASS(tCheckingDevice, tStandInRenderDevice)
 public:
   void CheckError() override { EXPECT_EQ(GL.glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
+  tVector4 GetFogColor() override { return {0.25f, 0.5f, 0.75f, 0.125f}; }
 };
 Q_DEFINE_CLASS(tCheckingDevice, tStandInRenderDevice)
 
@@ -84,10 +88,68 @@ TEST_F(HLSLProgram, FeedsItsLocalsAndDrawsWithThem) {
   GL.glFinish();
 }
 
+// The values of the engine a program reads by name: the world's time, the
+// camera's position, the inverse of the model's transformation without the
+// camera's, and the scene's fog colour (opaque).
+TEST_F(HLSLProgram, FeedsTheEnginesValuesByName) {
+  tNoLeakCheck NoLeaks;  // Mesa keeps blocks of compiled programs past the context
+  auto* L = NewObject<tObjectsLinker>();
+  Linker = L;
+  L->RegisterClasses();  // the null world and camera
+  Engine->GetWorld()->GetCamera()->SetCameraPosition({3, 4, 5});
+  tHLSLProgram* P = Make("uniform float WorldTime;\r\nuniform vec4 CameraPos;\r\nuniform vec4 SceneFogColor;\r\n"
+                         "uniform mat4 InvModelView;\r\n"
+                         "void main() { gl_FragColor = WorldTime * CameraPos + SceneFogColor + InvModelView[3]; }");
+  P->Compile();
+  GL.glMatrixMode(GL_MODELVIEW);
+  GL.glLoadIdentity();
+  GL.glTranslatef(1, 2, 3);
+  P->UseProgram();
+  PFNGLGETUNIFORMFVARBPROC GetUniformfv = nullptr;
+  Resolve(GetUniformfv, "glGetUniformfvARB");
+  auto Uniform = [&](GLint Location, size_t Count) {
+    std::vector<float> V(16);
+    GetUniformfv(P->ProgramID, Location, V.data());
+    V.resize(Count);
+    return V;
+  };
+  EXPECT_EQ(Uniform(P->uWorldTime, 1), std::vector<float>{Engine->GetWorld()->GetWorldTime()});
+  EXPECT_EQ(Uniform(P->uCameraPos, 4), (std::vector<float>{3, 4, 5, 1}));
+  EXPECT_EQ(Uniform(P->uSceneFogColor, 4), (std::vector<float>{0.25f, 0.5f, 0.75f, 1}));
+  EXPECT_EQ(Uniform(P->uInvModelView, 16), (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1, -2, -3, 1}));
+  GL.glUseProgramObjectARB(0);
+  DonePlain(P);
+  GL.glLoadIdentity();
+  tQObject::DisposeObject(Engine->World);
+  Linker = nullptr;
+  tQObject::DisposeObject(L);
+}
+
+// The compiler's or linker's own words come first in the log, then the end.
 TEST_F(HLSLProgram, BrokenProgramsLogTheirInfoAndEnd) {
-  ExpectFatal([&] { Make("void main() { gl_FragColor = undeclared; }"); }, "Shader wasn't compiled");
-  ExpectFatal([&] { Make("void helper();\r\nvoid main() { helper(); gl_FragColor = vec4(1.0); }")->Compile(); },
-                             "Shader wasn't linked");
+  const struct {
+    const char* Source;
+    bool Link;
+    const char* Fatal;
+  } Cases[] = {{"void main() { gl_FragColor = undeclared; }", false, "Shader wasn't compiled"},
+               {"void helper();\r\nvoid main() { helper(); gl_FragColor = vec4(1.0); }", true, "Shader wasn't linked"}};
+  for (const auto& C : Cases) {
+    const size_t Before = TestLogLines().size();
+    ExpectFatal(
+        [&] {
+          tHLSLProgram* P = Make(C.Source);
+          if (C.Link) P->Compile();
+        },
+        C.Fatal);
+    // The child's lines, which it wrote to this process's log file.
+    const std::vector<std::string> Lines = TestLogLines();
+    const auto Info = std::find_if(Lines.begin() + Before, Lines.end(), [&](const std::string& Line) {
+      return Line.find(C.Link ? "helper" : "undeclared") != std::string::npos && Line.find("error") != std::string::npos;
+    });
+    const auto End = std::find_if(Lines.begin() + Before, Lines.end(),
+                                  [&](const std::string& Line) { return Line.find(C.Fatal) != std::string::npos; });
+    EXPECT_TRUE(Info != Lines.end() && Info < End) << C.Source;
+  }
 }
 
 // An engine uniform of another type than the engine sends would fail at the

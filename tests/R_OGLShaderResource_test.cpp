@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "ChildProcess.h"
 #include "Globals.h"
 #include "R_GLEntryPoints.h"
+#include "R_Textures.h"
 #include "ResolveGL.h"
 #include "StandInRenderDevice.h"
 #include "TestGLWindow.h"
@@ -181,6 +183,77 @@ TEST_F(OGLShaderResource, AnimationsPushAndPopInTheirOwnMatrixMode) {
   Calls.clear();
   A->RestoreMatrices();
   EXPECT_TRUE(Calls.empty());
+}
+
+// The animations follow the engine's clock: the texture slides by its rates
+// times the time and turns about its centre by its angle a second, the
+// vertices turn about their axis by theirs; whole turns are dropped.
+TEST_F(OGLShaderResource, AnimationsMoveWithTheEngineClock) {
+  tOGLShaderResource* A = Shader();
+  A->Texture[0].Animation = TA_DISPLACEUV;
+  A->Texture[0].AnimationParams.DeltaU = 0.25f;
+  A->Texture[0].AnimationParams.DeltaV = -0.5f;
+  A->Texture[1].Animation = TA_ROTATEUV;
+  A->Texture[1].AnimationParams.Angle = 30;
+  A->Animation = VA_ROTATE;
+  A->AnimationParams = {20, 0, 0, 1};
+  auto Matrix = [&](GLenum Unit, GLenum Which) {
+    GL.glActiveTextureARB(Unit);
+    tMatrix4 M;
+    GL.glGetFloatv(Which, M.Data());
+    return M;
+  };
+  auto ExpectNear = [](const tMatrix4& M, const std::vector<float>& Expected, const char* What) {
+    for (size_t I = 0; I < Expected.size(); ++I) EXPECT_NEAR(M.Data()[I], Expected[I], 1e-5f) << What << " " << I;
+  };
+  const float C60 = 0.5f, S60 = std::sqrt(3.0f) / 2, C40 = std::cos(40 * M_PI / 180), S40 = std::sin(40 * M_PI / 180);
+  for (float Time : {2.0f, 38.0f}) {  // 60° and 1,140°, 40° and 760°: the same turns
+    SCOPED_TRACE(Time);
+    Window.TestEngine->Time = Time;
+    GL.glMatrixMode(GL_MODELVIEW);
+    GL.glLoadIdentity();
+    A->SetState();
+    const float U = 0.25f * Time, V = -0.5f * Time;
+    ExpectNear(Matrix(GL_TEXTURE0_ARB, GL_TEXTURE_MATRIX), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, U, V, 0, 1}, "slide");
+    ExpectNear(Matrix(GL_TEXTURE1_ARB, GL_TEXTURE_MATRIX),
+               {C60, S60, 0, 0, -S60, C60, 0, 0, 0, 0, 1, 0, 0.5f - 0.5f * C60 + 0.5f * S60, 0.5f - 0.5f * S60 - 0.5f * C60, 0, 1},
+               "texture turn");
+    ExpectNear(Matrix(GL_TEXTURE0_ARB, GL_MODELVIEW_MATRIX), {C40, S40, 0, 0, -S40, C40, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+               "vertex turn");
+    A->RestoreMatrices();
+  }
+}
+
+// Iterated textures show one frame after another at their rate, one frame
+// forward at most however long it has been, and start again after the last.
+TEST_F(OGLShaderResource, IteratedTexturesFlipWithTheEngineClock) {
+  tOGLShaderResource* A = Shader();
+  std::vector<t2DTexture*> Frames;
+  for (uint8_t I = 0; I < 3; ++I) {
+    Frames.push_back(NewObject<t2DTexture>());
+    Frames.back()->SetBindedFileName("FRAME" + std::to_string(I));
+    Frames.back()->AttachImage(tBMPRec{1, 1, 1, true, Q_TEXTURE_2D, nullptr, new tRGBA[1]{{I, I, I, 255}}});
+    A->Texture[0].TextureID[I] = Frames.back();
+  }
+  A->Texture[0].CurrentIDIndex = 1;
+  A->Texture[0].Animation = TA_ITERATETEXTURES;
+  A->Texture[0].AnimationParams.Iterations = 3;
+  A->Texture[0].AnimationParams.FPS = 4;  // a frame each quarter of a second
+  // Each application binds the frame it finds, then moves on when its time has come.
+  const struct {
+    float Time;
+    int32_t Next;
+  } Steps[] = {{0, 1}, {0.2f, 1}, {0.3f, 2}, {0.5f, 2}, {10, 3}, {10.3f, 1}, {10.6f, 2}};
+  for (const auto& Step : Steps) {
+    const int32_t Shown = A->Texture[0].CurrentIDIndex;
+    Window.TestEngine->Time = Step.Time;
+    A->SetState();
+    A->RestoreMatrices();
+    GL.glActiveTextureARB(GL_TEXTURE0_ARB);
+    EXPECT_EQ(GLuint(Integer(GL_TEXTURE_BINDING_2D)), Frames[Shown - 1]->TexID) << Step.Time;
+    EXPECT_EQ(A->Texture[0].CurrentIDIndex, Step.Next) << Step.Time;
+  }
+  for (t2DTexture* T : Frames) tQObject::DisposeObject(T);
 }
 
 TEST_F(OGLShaderResource, OcclusionTestWithoutAContextIsFatal) {

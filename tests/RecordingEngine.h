@@ -1,6 +1,6 @@
 // An engine for tests of the units that register with the engine or reach
 // it through the global Engine: it only keeps the list of subsystems
-// registered with it. Its Renderer and Viewport are the test's to set.
+// registered with it. Its Renderer, Viewport and clock are the test's to set.
 #pragma once
 
 #include <string>
@@ -13,7 +13,7 @@ class tRecordingEngine : public tEngine {
 public:
   void Init() override { tSubSystem::Init(SUBSYS_DONTAUTOREGISTER); }
   std::string GetEngineName() override { return "test engine"; }
-  float GetEngineTime() override { return 0; }
+  float GetEngineTime() override { return Time; }
   void InitGame() override {}
   void DoneGame() override {}
   void RegisterSubsystem(tSubSystem* S) override {
@@ -29,4 +29,5 @@ public:
   void RenderFrame() override {}
 
   std::vector<tSubSystem*> SubSystems;
+  float Time = 0;  // seconds of engine time
 };

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <functional>
 #include <locale>
 #include <string>
 
 #include "ChildProcess.h"
+#include "CommaLocale.h"
 #include "L_QSSLoader.h"
 #include "O_FeedbackContext.h"
 #include "R_OGLShaderResource.h"
@@ -87,18 +89,18 @@ TEST(ShaderSetup, ScriptsSetUnitsCombinersBlendingAndTests) {
   }
 }
 
-// Decimal commas for the C++ streams; the C library's locale gets one too
-// when the system has such a locale installed.
-struct tCommaDecimals : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-};
-
+// Numbers are read the same with every locale category, the C++ streams'
+// included, set to a comma-decimal locale.
 TEST(ShaderSetup, NumbersReadTheSameInACommaLocale) {
-  const std::locale Old = std::locale::global(std::locale(std::locale::classic(), new tCommaDecimals));
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-  tReadShader* S = Read("TEXTURE0 {\r\n ANIMATE {\r\n  DISPLACEUV 0.25 1.5\r\n }\r\n}");
+  tTempDir Dir;
+  ASSERT_EQ(BuildCommaLocale(Dir), "");
+  setenv("LOCPATH", Dir.Path().c_str(), 1);
+  const std::locale Old = std::locale::global(std::locale(CommaLocale));  // sets the C locale too
+  const std::string Point = localeconv()->decimal_point;
+  tReadShader* S = Point == "," ? Read("TEXTURE0 {\r\n ANIMATE {\r\n  DISPLACEUV 0.25 1.5\r\n }\r\n}") : nullptr;
   std::locale::global(Old);
-  std::setlocale(LC_NUMERIC, "C");
+  unsetenv("LOCPATH");
+  ASSERT_EQ(Point, ",");
   EXPECT_EQ(S->Texture[0].AnimationParams.DeltaU, 0.25f);
   EXPECT_EQ(S->Texture[0].AnimationParams.DeltaV, 1.5f);
   tQObject::DisposeObject(S);

@@ -2,14 +2,6 @@
 
 #include <stdexcept>
 
-Q_DEFINE_CLASS_NAMED(tStandInScroller, tGUIView, "tGUIVerticalScroller")
-
-void RegisterScrollerUnlessKnown(tObjectsLinker& Linker) {
-  tQClass Class;
-  if (!Linker.FindClass("tGUIVerticalScroller", Class))
-    Linker.AddClass(tStandInScroller::StaticClass(CT_SpawnableConstructor));
-}
-
 void TypeKey(tTestGUI& GUI, SDL_Scancode Code) {
   GUI.Key(Code, true);
   GUI.Key(Code, false);

@@ -7,6 +7,7 @@
 #include <locale>
 
 #include "ChildProcess.h"
+#include "CommaLocale.h"
 #include "TestConsole.h"
 
 namespace {
@@ -192,8 +193,7 @@ TEST(Utils, Vec2StrListsTheComponentsInOrder) {
 
 TEST(Utils, ConversionsIgnoreTheLocale) {
   tTempDir Dir;
-  const auto Built = RunProgram("/usr/bin/localedef", {"-i", "de_DE", "-f", "UTF-8", Dir / "de_DE.UTF-8"}, Dir.Path());
-  if (Built.ExitCode != 0 && Built.ExitCode != 1) GTEST_SKIP() << "no comma-decimal locale: " << Built.Err;
+  ASSERT_EQ(BuildCommaLocale(Dir), "");
   auto Sample = [] {
     std::string S = GLD2Str(1.5) + "|" + Flt2Str(2.25f, 2) + "|" + GLD2Str(Str2GLD("0.75"), 2) + "|" +
                     Flt2Str(Str2Flt("-3.5")) + "|" + (IsCorrectGLD("1.5") ? "1" : "0") +
@@ -203,13 +203,12 @@ TEST(Utils, ConversionsIgnoreTheLocale) {
   const std::string Expected = Sample();
   const auto R = RunInChild([&] {
     setenv("LOCPATH", Dir.Path().c_str(), 1);
-    if (!setlocale(LC_ALL, "de_DE.UTF-8")) _exit(3);
-    std::locale::global(std::locale("de_DE.UTF-8"));  // the C++ locale, which sets the C locale too
+    std::locale::global(std::locale(CommaLocale));  // the C++ locale, which sets the C locale too
     if (std::string(localeconv()->decimal_point) != ",") _exit(3);
     printf("%s", Sample().c_str());
   });
-  if (R.ExitCode == 3) GTEST_SKIP() << "the comma-decimal locale could not be set";
-  EXPECT_EQ(R.ExitCode, 0);
+  ASSERT_NE(R.ExitCode, 3) << "the comma locale could not be set";
+  EXPECT_EQ(R.ExitCode, 0) << R.Err;
   EXPECT_EQ(R.Out, Expected);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "NoLeakCheck.h"
 #include "R_GLEntryPoints.h"
 #include "WinSystemFonts.h"
@@ -204,6 +205,79 @@ TEST_F(GlyphDrawing, GlyphsOutliveTheSystemFontButNoFontBuildsNothing) {
   Layer->UseFontBitmaps(Window, 32, 96, Base);
   Layer->UseFontBitmaps(nullptr, 32, 96, Base);
   for (GLuint List = Base; List < Base + 96; ++List) EXPECT_FALSE(T.IsList(List)) << List;
+}
+
+// fontconfig's configuration of the test's own while it lives: the system's,
+// plus a copy of a wide proportional face under the family Family, which it
+// ranks first for every name asked, as another font package may rank its faces.
+class tExtraFace {
+public:
+  explicit tExtraFace(const std::string& Family) {
+    FcPattern* Request = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:bold"));
+    FcConfigSubstitute(nullptr, Request, FcMatchPattern);
+    FcDefaultSubstitute(Request);
+    FcResult Result;
+    FcPattern* Wide = FcFontMatch(nullptr, Request, &Result);
+    FcChar8* File = nullptr;
+    if (Wide) FcPatternGetString(Wide, FC_FILE, 0, &File);
+    if (File) WriteFile(Dir / "extra.ttf", ReadFile(reinterpret_cast<const char*>(File)));
+    FcPatternDestroy(Wide);
+    FcPatternDestroy(Request);
+    WriteFile(Dir / "fonts.conf",
+              "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+              "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+              "  <dir>" + Dir.Path() + "</dir>\n  <cachedir>" + (Dir / "cache") + "</cachedir>\n"
+              "  <match target=\"scan\"><test name=\"file\"><string>" + (Dir / "extra.ttf") + "</string></test>\n"
+              "    <edit name=\"family\" mode=\"assign_replace\"><string>" + Family + "</string></edit></match>\n"
+              "  <match target=\"pattern\">\n"
+              "    <edit name=\"family\" mode=\"prepend\" binding=\"strong\"><string>" + Family + "</string></edit></match>\n"
+              "</fontconfig>\n");
+    Saved = FcConfigReference(nullptr);
+    FcConfig* Config = FcConfigCreate();
+    Made = FcConfigParseAndLoad(Config, reinterpret_cast<const FcChar8*>((Dir / "fonts.conf").c_str()), FcTrue) &&
+           FcConfigBuildFonts(Config) && FcConfigSetCurrent(Config);
+    FcConfigDestroy(Config);  // the current configuration holds it
+  }
+  ~tExtraFace() {
+    FcConfigSetCurrent(Saved);
+    FcConfigDestroy(Saved);
+  }
+  tExtraFace(const tExtraFace&) = delete;
+  tExtraFace& operator=(const tExtraFace&) = delete;
+
+  bool Made = false;
+
+private:
+  tTempDir Dir;
+  FcConfig* Saved = nullptr;
+};
+
+// Another face installed and ranked first for every name changes no
+// description's face but its own, and that face too draws inside the cells
+// asked for.
+TEST_F(GlyphDrawing, AnotherFaceInstalledChangesOnlyItsOwnDescriptions) {
+  const std::string Sample = "Ag1{";
+  const char* const Descriptions[] = {"\"Lucida Console\" 8 16", "monospace 8 16", "\"No Such Face Anywhere\" 8 16",
+                                      "\"Arial\" 8 16 I", "\"Times New Roman\" 8 14 I U", "\"DejaVu Serif\" 8 16"};
+  std::vector<tPixels> Alone;
+  for (const char* D : Descriptions) Alone.push_back(Draw(MakeFont(D), Sample));
+  const tPixels Mono = Draw(MakeFont("monospace 8 16"), "H H");
+
+  tExtraFace Extra("Quendarvik Wide");
+  ASSERT_TRUE(Extra.Made);
+  for (size_t I = 0; I < std::size(Descriptions); ++I)
+    EXPECT_EQ(Draw(MakeFont(Descriptions[I]), Sample), Alone[I]) << Descriptions[I];
+
+  // The face asked for by its name: a bold face whose capitals are far wider
+  // than 8 pixels, cut to its cells.
+  const tPixels Text = Draw(MakeFont("\"Quendarvik Wide\" 8 16"), "H H");
+  EXPECT_NE(Text, Mono);
+  EXPECT_GT(Lit(Columns(Text, PenX, 8)), 20);
+  EXPECT_EQ(Lit(Columns(Text, PenX + 8, 8)), 0);
+  EXPECT_EQ(Columns(Text, PenX + 16, 8), Columns(Text, PenX, 8));
+  EXPECT_EQ(Lit(Text), 2 * Lit(Columns(Text, PenX, 8)));
+  for (int Y = 0; Y < Height; ++Y)
+    if (Y < Baseline - 4 || Y >= Baseline + 12) EXPECT_EQ(Text[Y].find('#'), std::string::npos) << "row " << Y;
 }
 
 }  // namespace

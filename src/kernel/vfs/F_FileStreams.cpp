@@ -97,6 +97,13 @@ void tIFileMapper::Init(const std::string& Name, tFStreamErrors Errors) {
   FileData = static_cast<const uint8_t*>(View);
 }
 
+void tIFileMapper::InitInMemory(const std::string& Name, const uint8_t* Data, int32_t _Size) {
+  FileName = CutStr(Name);
+  Position = 0;
+  Size = _Size;
+  FileData = Size > 0 ? Data : nullptr;  // an empty text has no view, as an empty file
+}
+
 void tIFileMapper::BlockRead_A(void* Buffer, int32_t Count) {
   tProcScope Scope("tIFileMapper.BlockRead_A()");
   // A negative position (after an unchecked Seek) or count is refused like a read past the end.
@@ -144,7 +151,7 @@ tParser* tIFileMapper::GetParser() {
 tXQMLTreeNode* tIFileMapper::BuildXQMLTree() { return BuildXQMLTreeOf(*this, FileName); }
 
 void tIFileMapper::Done() {
-  if (FileData) munmap(const_cast<uint8_t*>(FileData), static_cast<size_t>(Size));
+  if (FileData && MapFile >= 0) munmap(const_cast<uint8_t*>(FileData), static_cast<size_t>(Size));
   FileData = nullptr;
   if (MapFile >= 0) close(MapFile);
   MapFile = -1;

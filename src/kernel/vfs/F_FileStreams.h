@@ -31,6 +31,10 @@ class tIFileMapper : public tXQMLStream {
 public:
   using tXQMLStream::Init;
   void Init(const std::string& Name, tFStreamErrors Errors);
+  // Reads the Size bytes at Data, which the caller keeps unchanged while the
+  // stream lives, as the file Name reads: for text already in memory (the
+  // fuzz targets' inputs), with no file system between.
+  void InitInMemory(const std::string& Name, const uint8_t* Data, int32_t Size);
   void BlockRead_A(void* Buffer, int32_t Count) override;
   void BlockRead_B(void* Buffer, int32_t Count, int32_t& Actual) override;
   void Done() override;

@@ -22,7 +22,7 @@ class tWinGameEngine : public tEngine {
 public:
   static constexpr int32_t MaxSubSystems = 100;
   static constexpr float StepSeconds = 0.01f;
-  static constexpr float MaxCatchUpSeconds = 0.25f;  // the steps one frame runs at most
+  static constexpr float MaxCatchUpSeconds = 0.25f;  // the time one frame catches up at most: 25 steps
 
   void Init() override;
   void Done() override;

@@ -17,6 +17,11 @@ struct tSystemFont {
   bool Embolden = false;  // the face found is lighter than asked: its outlines are thickened
   bool Oblique = false;   // the face found is upright but italic was asked: its outlines are slanted
   bool Underline = false, StrikeOut = false;
+  // The cell every glyph is drawn inside, relative to the pen: the width asked
+  // is every glyph's advance (0: the face's own advances), the rows run from
+  // the face's ascender down by the height asked.
+  int32_t CellWidth = 0;
+  int32_t CellBottom = 0, CellTop = 0;
   // The lines' top rows, in pixels above the baseline (negative: below), and their heights.
   int32_t UnderlineTop = 0, UnderlineSize = 0;
   int32_t StrikeOutTop = 0, StrikeOutSize = 0;
@@ -46,19 +51,15 @@ FT_Library FreeType() {
   return Library;
 }
 
-// The installed face that fontconfig finds closest to Family with the weight
-// and slant asked; nil when there is none at all.
-FcPattern* MatchFace(const std::string& Family, int32_t Weight, bool Italic) {
+// The pattern that asks fontconfig for Family with the weight and slant asked.
+FcPattern* NewRequest(const std::string& Family, int32_t Weight, bool Italic) {
   FcPattern* Pattern = FcPatternCreate();
   FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
   FcPatternAddInteger(Pattern, FC_WEIGHT, FcWeightFromOpenType(Weight));
   FcPatternAddInteger(Pattern, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcConfigSubstitute(nullptr, Pattern, FcMatchPattern);
   FcDefaultSubstitute(Pattern);
-  FcResult Result;
-  FcPattern* Match = FcFontMatch(nullptr, Pattern, &Result);
-  FcPatternDestroy(Pattern);
-  return Match;
+  return Pattern;
 }
 
 bool HasFamily(FcPattern* Match, const std::string& Family) {
@@ -66,6 +67,59 @@ bool HasFamily(FcPattern* Match, const std::string& Family) {
   for (int I = 0; FcPatternGetString(Match, FC_FAMILY, I, &Name) == FcResultMatch; ++I)
     if (FcStrCmpIgnoreCase(Name, reinterpret_cast<const FcChar8*>(Family.c_str())) == 0) return true;
   return false;
+}
+
+// The installed face of Family itself closest to the weight and slant asked,
+// or nil. fontconfig ranks every face; those of other families do not count,
+// however a configuration ranks them.
+FcPattern* FindFamily(const std::string& Family, int32_t Weight, bool Italic) {
+  if (Family.empty()) return nullptr;
+  FcPattern* Request = NewRequest(Family, Weight, Italic);
+  FcResult Result;
+  FcFontSet* Ranked = FcFontSort(nullptr, Request, FcFalse, nullptr, &Result);
+  FcPatternDestroy(Request);
+  FcPattern* Found = nullptr;
+  for (int I = 0; Ranked && I < Ranked->nfont && !Found; ++I)
+    if (HasFamily(Ranked->fonts[I], Family)) Found = FcPatternDuplicate(Ranked->fonts[I]);
+  if (Ranked) FcFontSetDestroy(Ranked);
+  return Found;
+}
+
+// The face fontconfig finds first for Family, of whatever family; nil when
+// the machine has no face at all.
+FcPattern* MatchFace(const std::string& Family, int32_t Weight, bool Italic) {
+  FcPattern* Request = NewRequest(Family, Weight, Italic);
+  FcResult Result;
+  FcPattern* Match = FcFontMatch(nullptr, Request, &Result);
+  FcPatternDestroy(Request);
+  return Match;
+}
+
+// The Windows faces the engine and its layouts ask for (and the generic mono
+// name) are drawn with the DejaVu mono face of the project's font packages
+// (fonts-dejavu-core), whatever else the machine has installed: the same
+// description draws the same glyphs on every machine, in cells of the width
+// the interface counts with. Other names are the face named when it is
+// installed, else the same mono face.
+constexpr const char* MonoFace = "DejaVu Sans Mono";
+const char* const WindowsFaces[] = {"Lucida Console", "Courier New", "Courier", "Consolas", "Fixedsys",
+                                    "Terminal",       "Arial",       "Tahoma",  "Verdana",  "MS Sans Serif",
+                                    "Times New Roman", "monospace"};
+
+bool IsWindowsFace(const std::string& Name) {
+  for (const char* Face : WindowsFaces)
+    if (FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(Face), reinterpret_cast<const FcChar8*>(Name.c_str())) == 0)
+      return true;
+  return false;
+}
+
+// The face a request is drawn with; only a machine without DejaVu gets
+// fontconfig's monospace face.
+FcPattern* ResolveFace(const tFontRequest& Request) {
+  if (!IsWindowsFace(Request.FaceName))
+    if (FcPattern* Named = FindFamily(Request.FaceName, Request.Weight, Request.Italic)) return Named;
+  if (FcPattern* Mono = FindFamily(MonoFace, Request.Weight, Request.Italic)) return Mono;
+  return MatchFace("monospace", Request.Weight, Request.Italic);
 }
 
 // Scales the face the way Windows sizes a font: the height is the whole cell
@@ -99,6 +153,9 @@ void PlaceLines(tSystemFont& Font) {
 struct tBox {
   int32_t Left = 0, Right = 0, Bottom = 0, Top = 0;
   bool Empty() const { return Left >= Right || Bottom >= Top; }
+  tBox Within(const tBox& B) const {
+    return {std::max(Left, B.Left), std::min(Right, B.Right), std::max(Bottom, B.Bottom), std::min(Top, B.Top)};
+  }
   void Add(const tBox& B) {
     if (B.Empty()) return;
     if (Empty()) {
@@ -123,16 +180,7 @@ void SetPixel(tGlyphBitmap& Glyph, const tBox& Box, int32_t X, int32_t Y) {
 uint32_t CreateSystemFont(const tFontRequest& Request) {
   FT_Library Library = FreeType();
   if (!Library) return 0;
-  FcPattern* Match = nullptr;
-  if (!Request.FaceName.empty()) {
-    Match = MatchFace(Request.FaceName, Request.Weight, Request.Italic);
-    // fontconfig always finds something; a face of another family does not count.
-    if (Match && !HasFamily(Match, Request.FaceName)) {
-      FcPatternDestroy(Match);
-      Match = nullptr;
-    }
-  }
-  if (!Match) Match = MatchFace("monospace", Request.Weight, Request.Italic);
+  FcPattern* Match = ResolveFace(Request);
   if (!Match) return 0;
 
   FcChar8* File = nullptr;
@@ -149,6 +197,9 @@ uint32_t CreateSystemFont(const tFontRequest& Request) {
     FT_Done_Face(Font.Face);
     return 0;
   }
+  Font.CellWidth = std::max(Request.Width, 0);
+  Font.CellTop = ToPixels(Font.Face, Font.Face->ascender);
+  Font.CellBottom = Font.CellTop - (Request.Height > 0 ? Request.Height : Font.CellTop - ToPixels(Font.Face, Font.Face->descender));
   Font.Embolden = Request.Weight >= 600 && Weight < FC_WEIGHT_DEMIBOLD;
   Font.Oblique = Request.Italic && Slant == FC_SLANT_ROMAN;
   Font.Underline = Request.Underline;
@@ -192,17 +243,22 @@ bool RenderGlyph(uint32_t DC, uint32_t Code, tGlyphBitmap& Glyph) {
     if (Font.Oblique) FT_GlyphSlot_Oblique(Slot);
   }
   Rendered = Rendered && FT_Render_Glyph(Slot, FT_RENDER_MODE_MONO) == 0;
-  const int32_t Advance = Rendered ? static_cast<int32_t>((Slot->advance.x + 32) >> 6) : 0;
+  const int32_t FaceAdvance = static_cast<int32_t>((Slot->advance.x + 32) >> 6);
+  const int32_t Advance = !Rendered ? 0 : Font.CellWidth > 0 ? Font.CellWidth : FaceAdvance;
 
+  // The glyph's pixels, cut to its cell: a face wider or taller than the one
+  // the description had in mind does not draw into its neighbours.
+  const tBox Cell = {0, Advance, Font.CellBottom, Font.CellTop};
   tBox Shape;
   if (Rendered)
-    Shape = {Slot->bitmap_left, Slot->bitmap_left + static_cast<int32_t>(Slot->bitmap.width),
-             Slot->bitmap_top - static_cast<int32_t>(Slot->bitmap.rows), Slot->bitmap_top};
+    Shape = tBox{Slot->bitmap_left, Slot->bitmap_left + static_cast<int32_t>(Slot->bitmap.width),
+                 Slot->bitmap_top - static_cast<int32_t>(Slot->bitmap.rows), Slot->bitmap_top}
+                .Within(Cell);
   // The lines run over the whole advance, so that they join from glyph to glyph.
-  const tBox UnderlineBox = {0, Font.Underline ? Advance : 0, Font.UnderlineTop - Font.UnderlineSize + 1,
-                             Font.UnderlineTop + 1};
-  const tBox StrikeOutBox = {0, Font.StrikeOut ? Advance : 0, Font.StrikeOutTop - Font.StrikeOutSize + 1,
-                             Font.StrikeOutTop + 1};
+  const tBox UnderlineBox =
+      tBox{0, Font.Underline ? Advance : 0, Font.UnderlineTop - Font.UnderlineSize + 1, Font.UnderlineTop + 1}.Within(Cell);
+  const tBox StrikeOutBox =
+      tBox{0, Font.StrikeOut ? Advance : 0, Font.StrikeOutTop - Font.StrikeOutSize + 1, Font.StrikeOutTop + 1}.Within(Cell);
   tBox Box;
   Box.Add(Shape);
   Box.Add(UnderlineBox);
@@ -216,10 +272,11 @@ bool RenderGlyph(uint32_t DC, uint32_t Code, tGlyphBitmap& Glyph) {
   Glyph.Bits.assign(static_cast<size_t>((Glyph.Width + 7) / 8 * Glyph.Height), 0);
   if (!Shape.Empty()) {
     const FT_Bitmap& B = Slot->bitmap;
-    for (int32_t Row = 0; Row < static_cast<int32_t>(B.rows); ++Row)
-      for (int32_t Column = 0; Column < static_cast<int32_t>(B.width); ++Column)
-        if (B.buffer[Row * B.pitch + Column / 8] & (0x80 >> (Column % 8)))
-          SetPixel(Glyph, Box, Shape.Left + Column, Shape.Top - 1 - Row);
+    for (int32_t Y = Shape.Bottom; Y < Shape.Top; ++Y)
+      for (int32_t X = Shape.Left; X < Shape.Right; ++X) {
+        const int32_t Row = Slot->bitmap_top - 1 - Y, Column = X - Slot->bitmap_left;
+        if (B.buffer[Row * B.pitch + Column / 8] & (0x80 >> (Column % 8))) SetPixel(Glyph, Box, X, Y);
+      }
   }
   for (const tBox& Line : {UnderlineBox, StrikeOutBox})
     for (int32_t Y = Line.Bottom; Y < Line.Top && !Line.Empty(); ++Y)

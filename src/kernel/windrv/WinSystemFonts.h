@@ -12,9 +12,9 @@
 struct SDL_Window;
 
 struct tFontRequest {
-  std::string FaceName;  // an absent face falls back to the system's monospace face
-  int32_t Width = 0;     // average character width in pixels (0: as the height asks)
-  int32_t Height = 0;    // cell height in pixels (0: as the width asks)
+  std::string FaceName;  // a Windows face, or one the machine lacks, is drawn with DejaVu Sans Mono
+  int32_t Width = 0;     // cell width in pixels: the average character width and every advance (0: as the height asks)
+  int32_t Height = 0;    // cell height in pixels (0: as the width asks); no glyph draws outside its cell
   int32_t Weight = 400;  // 400 regular, 700 bold
   bool Italic = false;
   bool Underline = false;

@@ -94,17 +94,19 @@ private:
   int32_t IntToken(int32_t N) const;
   // An index of a list: refused when negative or beyond what the file can hold.
   int32_t IndexToken(std::string_view Text);
-  // IndexToken of an entry of List (its Entry, e.g. "Face"), refused when
-  // at or past the count of entries Announced for it.
+  // IndexToken of an Entry of a list (such as "Face"), refused when at or
+  // past the count of entries Announced for the list (-1: none).
   int32_t EntryIndex(std::string_view Text, const char* Entry, int32_t Announced);
-  // Coordinate N of the entry Index of a list, refused when not finite.
+  // Value, read from token N of the line of Entry Index, as a float;
+  // refused when it is not a finite number.
   float Coordinate(int32_t N, const char* Entry, int32_t Index, double Value);
   // Refuses a mesh whose faces use what its lists do not give.
   void CheckMeshLists();
   // Reads the count of a *MESH_NUM... line into Announced.
   void ReadAnnounced(int32_t& Announced);
-  // The shader of the object Object drawn with material MaterialRef
-  // (-1: it names none, and the engine's empty shader draws it).
+  // The shader that draws the object named Object: the engine's empty
+  // shader when it Referred to no material, else the shader file its
+  // material MaterialRef names (refused when there is no such file).
   tShaderResource* ObjectShader(int32_t MaterialRef, bool Referred, const std::string& Object);
   [[noreturn]] void Refuse(const std::string& Reason);
 

@@ -1,5 +1,7 @@
 #include "Q_GUI.h"
 
+#include <memory>
+
 #include "Globals.h"
 #include "I_Desktop.h"
 #include "O_Linker.h"
@@ -14,10 +16,16 @@ Q_DEFINE_CLASS_WITH(tGUILoader, tUserInterfaceLoader, [](tClassInfo& I) {
 
 tAtomsList* tGUILoader::LoadGUI(tIStream& Stream, const std::string& Name) {
   FileName = Name;
-  tAtomsList* List = NewAtomsList();
+  // The list (with the atoms read so far) and the tokenizer are held so that a
+  // fatal path that unwinds, as the fuzz target's does, frees them.
+  const auto FreeList = [](tAtomsList* L) {
+    L->DeallocateAllItems();
+    DonePlain(L);
+  };
+  std::unique_ptr<tAtomsList, decltype(FreeList)> List(NewAtomsList(), FreeList);
   // The tokenizer refuses an empty text; an empty layout describes nothing.
-  if (Stream.GetSize() == 0) return List;
-  tParser* P = Stream.GetParser();
+  if (Stream.GetSize() == 0) return List.release();
+  const std::unique_ptr<tParser, void (*)(tParser*)> P(Stream.GetParser(), [](tParser* Q) { DonePlain(Q); });
   Logger->Log("loading gui from stream ...");
   P->NextToken_SkipLines();
   Logger->Log("p.token = " + P->Token);
@@ -28,8 +36,7 @@ tAtomsList* tGUILoader::LoadGUI(tIStream& Stream, const std::string& Name) {
     List->Add(Atom);
     P->NextToken_SkipLines();
   }
-  DonePlain(P);
-  return List;
+  return List.release();
 }
 
 std::string tGUILoader::Place(const tParser& P) const {
