@@ -8,7 +8,6 @@
 // The counter "ratio" is the library's time per the reference's.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
-#include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 #include <xmp.h>
 
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "QM_Decoders.h"
+#include "TestMusicFiles.h"
 
 namespace {
 
@@ -39,61 +39,12 @@ std::string MakeOGG() {
   if (Fd < 0) abort();
   close(Fd);
   std::atexit([] { std::remove(Name); });
+  const std::string Bytes = EncodeOGG(2, Rate, long(Rate) * Seconds, [](int Channel, long I) {
+    const double T = double(I) / Rate;
+    return 0.3f * float(Channel == 0 ? std::sin(2 * M_PI * (220 + 2 * T) * T) : std::sin(2 * M_PI * (330 + 3 * T) * T));
+  });
   FILE* Out = std::fopen(Name, "wb");
-  vorbis_info Info;
-  vorbis_info_init(&Info);
-  if (vorbis_encode_init_vbr(&Info, 2, Rate, 0.4f) != 0) abort();
-  vorbis_comment Comment;
-  vorbis_comment_init(&Comment);
-  vorbis_dsp_state Dsp;
-  vorbis_analysis_init(&Dsp, &Info);
-  vorbis_block Block;
-  vorbis_block_init(&Dsp, &Block);
-  ogg_stream_state Stream;
-  ogg_stream_init(&Stream, 1);
-  ogg_packet Header, CommentHeader, CodeHeader;
-  vorbis_analysis_headerout(&Dsp, &Comment, &Header, &CommentHeader, &CodeHeader);
-  ogg_stream_packetin(&Stream, &Header);
-  ogg_stream_packetin(&Stream, &CommentHeader);
-  ogg_stream_packetin(&Stream, &CodeHeader);
-  ogg_page Page;
-  const auto WritePages = [&](int (*Next)(ogg_stream_state*, ogg_page*)) {
-    while (Next(&Stream, &Page)) {
-      std::fwrite(Page.header, 1, Page.header_len, Out);
-      std::fwrite(Page.body, 1, Page.body_len, Out);
-    }
-  };
-  WritePages(ogg_stream_flush);
-  long Done = 0;
-  for (bool End = false; !End;) {
-    const long Count = std::min<long>(Frames, long(Rate) * Seconds - Done);
-    if (Count > 0) {
-      float** Buffer = vorbis_analysis_buffer(&Dsp, static_cast<int>(Count));
-      for (long I = 0; I < Count; ++I) {
-        const double T = double(Done + I) / Rate;
-        Buffer[0][I] = 0.3f * float(std::sin(2 * M_PI * (220 + 2 * T) * T));
-        Buffer[1][I] = 0.3f * float(std::sin(2 * M_PI * (330 + 3 * T) * T));
-      }
-      Done += Count;
-    }
-    vorbis_analysis_wrote(&Dsp, static_cast<int>(Count));
-    while (vorbis_analysis_blockout(&Dsp, &Block) == 1) {
-      vorbis_analysis(&Block, nullptr);
-      vorbis_bitrate_addblock(&Block);
-      ogg_packet Packet;
-      while (vorbis_bitrate_flushpacket(&Dsp, &Packet)) {
-        ogg_stream_packetin(&Stream, &Packet);
-        WritePages(ogg_stream_pageout);
-        End = Packet.e_o_s != 0;
-      }
-    }
-  }
-  WritePages(ogg_stream_flush);
-  ogg_stream_clear(&Stream);
-  vorbis_block_clear(&Block);
-  vorbis_dsp_clear(&Dsp);
-  vorbis_comment_clear(&Comment);
-  vorbis_info_clear(&Info);
+  std::fwrite(Bytes.data(), 1, Bytes.size(), Out);
   std::fclose(Out);
   return Name;
 }
@@ -101,7 +52,7 @@ std::string MakeOGG() {
 // Reads the whole stream through the music library's decoder; the seconds taken.
 double LibraryOGG(const std::string& File) {
   const auto Start = tClock::now();
-  int Error = 0;
+  tOpenError Error;
   std::unique_ptr<tDecoder> D = OpenStreamDecoder(File, Error);
   if (!D) abort();
   std::vector<int16_t> Samples(Frames * D->Channels);
@@ -127,7 +78,7 @@ double ReferenceOGG(const std::string& File) {
 // 60 s of the module, started again at its end as the library plays songs.
 double LibraryModule() {
   const auto Start = tClock::now();
-  int Error = 0;
+  tOpenError Error;
   std::unique_ptr<tDecoder> D = OpenSongDecoder(Module, Rate, Error);
   if (!D) abort();
   std::vector<int16_t> Samples(Frames * 2);

@@ -2,21 +2,33 @@
 
 #include <fluidsynth.h>
 #include <mpg123.h>
+#include <pthread.h>
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 #include <xmp.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "QMusic.h"
 
 namespace {
 
-// The first four bytes of the file; empty when it cannot be read.
-std::string Signature(const std::string& FileName) {
+// The first four bytes of the file (fewer for a shorter file); none when the
+// file cannot be opened.
+std::optional<std::string> Signature(const std::string& FileName) {
   char Bytes[4] = {};
   FILE* F = std::fopen(FileName.c_str(), "rb");
-  if (!F) return "";
+  if (!F) return std::nullopt;
   const size_t Got = std::fread(Bytes, 1, 4, F);
   std::fclose(F);
   return std::string(Bytes, Got);
@@ -27,14 +39,20 @@ public:
   ~tVorbisDecoder() override {
     if (Open) ov_clear(&File);
   }
-  int Start(const std::string& FileName) {
-    if (ov_fopen(FileName.c_str(), &File) != 0) return QMUSIC_ERR_FILE_BAD;
+  tOpenError Start(const std::string& FileName) {
+    const int Result = ov_fopen(FileName.c_str(), &File);
+    if (Result != 0) return {QMUSIC_ERR_FILE_BAD, VorbisReason(Result)};
     Open = true;
     const vorbis_info* Info = ov_info(&File, -1);
-    if (!Info || Info->channels < 1 || Info->channels > 2) return QMUSIC_ERR_FILE_FORMAT;
+    if (!Info || Info->channels < 1 || Info->channels > 2)
+      return {QMUSIC_ERR_FILE_FORMAT, "the stream has " + std::to_string(Info ? Info->channels : 0) + " channels, not 1 or 2"};
     Channels = Info->channels;
     Rate = static_cast<int>(Info->rate);
-    return QMUSIC_ERR_NONE;
+    // A file cut short after its headers opens, but holds no sound.
+    int16_t First[2];
+    if (Read(First, 1) == 0) return {QMUSIC_ERR_FILE_BAD, "the stream holds no samples (is the file cut short?)"};
+    if (!Rewind()) return {QMUSIC_ERR_FILE_BAD, "the stream cannot be played from its start again"};
+    return {};
   }
   long Read(int16_t* Out, long Frames) override {
     char* To = reinterpret_cast<char*>(Out);
@@ -52,6 +70,15 @@ public:
   bool Rewind() override { return ov_pcm_seek(&File, 0) == 0; }
 
 private:
+  static std::string VorbisReason(int Result) {
+    switch (Result) {
+      case OV_EREAD: return "libvorbisfile could not read the file";
+      case OV_ENOTVORBIS: return "libvorbisfile finds no Vorbis stream in it";
+      case OV_EVERSION: return "libvorbisfile does not know its Vorbis version";
+      case OV_EBADHEADER: return "libvorbisfile finds its Vorbis headers broken";
+    }
+    return "libvorbisfile refuses it (error " + std::to_string(Result) + ")";
+  }
   OggVorbis_File File{};
   bool Open = false;
 };
@@ -61,20 +88,21 @@ public:
   ~tMP3Decoder() override {
     if (Handle) mpg123_delete(Handle);
   }
-  int Start(const std::string& FileName) {
-    Handle = mpg123_new(nullptr, nullptr);
-    if (!Handle) return QMUSIC_ERR_FILE_BAD;
+  tOpenError Start(const std::string& FileName) {
+    int Result = MPG123_OK;
+    Handle = mpg123_new(nullptr, &Result);
+    if (!Handle) return {QMUSIC_ERR_FILE_BAD, std::string("libmpg123: ") + mpg123_plain_strerror(Result)};
     mpg123_param(Handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    if (mpg123_open(Handle, FileName.c_str()) != MPG123_OK) return QMUSIC_ERR_FILE_BAD;
+    if (mpg123_open(Handle, FileName.c_str()) != MPG123_OK) return Refused();
     long FileRate = 0;
     int FileChannels = 0, Encoding = 0;
-    if (mpg123_getformat(Handle, &FileRate, &FileChannels, &Encoding) != MPG123_OK) return QMUSIC_ERR_FILE_FORMAT;
+    if (mpg123_getformat(Handle, &FileRate, &FileChannels, &Encoding) != MPG123_OK) return Refused();
     // Fix the output to 16-bit signed samples at the file's rate and channels.
     mpg123_format_none(Handle);
-    if (mpg123_format(Handle, FileRate, FileChannels, MPG123_ENC_SIGNED_16) != MPG123_OK) return QMUSIC_ERR_FILE_FORMAT;
+    if (mpg123_format(Handle, FileRate, FileChannels, MPG123_ENC_SIGNED_16) != MPG123_OK) return Refused();
     Channels = FileChannels;
     Rate = static_cast<int>(FileRate);
-    return QMUSIC_ERR_NONE;
+    return {};
   }
   long Read(int16_t* Out, long Frames) override {
     unsigned char* To = reinterpret_cast<unsigned char*>(Out);
@@ -92,6 +120,7 @@ public:
   bool Rewind() override { return mpg123_seek(Handle, 0, SEEK_SET) >= 0; }
 
 private:
+  tOpenError Refused() { return {QMUSIC_ERR_FILE_BAD, std::string("libmpg123: ") + mpg123_strerror(Handle)}; }
   mpg123_handle* Handle = nullptr;
 };
 
@@ -105,20 +134,23 @@ public:
     }
     xmp_free_context(Context);
   }
-  int Start(const std::string& FileName, int MixRate) {
+  tOpenError Start(const std::string& FileName, int MixRate) {
     Context = xmp_create_context();
-    if (!Context) return QMUSIC_ERR_FILE_BAD;
-    if (xmp_load_module(Context, const_cast<char*>(FileName.c_str())) != 0) return QMUSIC_ERR_FILE_FORMAT;
+    if (!Context) return {QMUSIC_ERR_FILE_BAD, "libxmp has no memory for a player"};
+    errno = 0;
+    const int Result = xmp_load_module(Context, const_cast<char*>(FileName.c_str()));
+    if (Result != 0) return {-Result == XMP_ERROR_FORMAT ? QMUSIC_ERR_FILE_FORMAT : QMUSIC_ERR_FILE_BAD, XMPReason(-Result)};
     Loaded = true;
-    if (xmp_start_player(Context, MixRate, 0) != 0) return QMUSIC_ERR_FILE_BAD;
+    if (!HasSound()) return {QMUSIC_ERR_FILE_BAD, "the module has no sample that holds sound"};
+    if (xmp_start_player(Context, MixRate, 0) != 0) return {QMUSIC_ERR_FILE_BAD, "libxmp cannot play at this rate"};
     Channels = 2;
     Rate = MixRate;
-    return QMUSIC_ERR_NONE;
+    return {};
   }
   long Read(int16_t* Out, long Frames) override {
-    // Played once through (loop count 1): the end comes back to the caller,
-    // which starts the song again.
-    if (xmp_play_buffer(Context, Out, static_cast<int>(Frames * 4), 1) != 0) return 0;
+    // Loop count 0: libxmp plays the song for ever as the module itself
+    // repeats, a jump back to a later order included.
+    if (xmp_play_buffer(Context, Out, static_cast<int>(Frames * 4), 0) != 0) return 0;
     return Frames;
   }
   bool Rewind() override {
@@ -127,89 +159,288 @@ public:
   }
 
 private:
+  bool HasSound() {
+    xmp_module_info Info{};
+    xmp_get_module_info(Context, &Info);
+    if (!Info.mod) return false;
+    for (int I = 0; I < Info.mod->smp; ++I)
+      if (Info.mod->xxs[I].len > 0) return true;
+    return false;
+  }
+  static std::string XMPReason(int Code) {
+    switch (Code) {
+      case XMP_ERROR_FORMAT: return "libxmp does not know the module's format";
+      case XMP_ERROR_LOAD: return "libxmp finds the module damaged or cut short";
+      case XMP_ERROR_DEPACK: return "libxmp cannot unpack the file";
+      case XMP_ERROR_SYSTEM: return std::string("libxmp: ") + std::strerror(errno);
+    }
+    return "libxmp refuses it (error " + std::to_string(Code) + ")";
+  }
   xmp_context Context = nullptr;
   bool Loaded = false;
 };
 
-class tMIDIDecoder : public tDecoder {
-public:
-  ~tMIDIDecoder() override {
-    if (Player) {
-      fluid_player_stop(Player);
-      delete_fluid_player(Player);
-    }
+// What FluidSynth last reported as an error on this thread: its own
+// messages would go to standard error, and the last one says why a file or
+// the sound font was refused.
+thread_local std::string FluidError;
+
+void KeepFluidError(int, const char* Message, void*) { FluidError = Message ? Message : ""; }
+
+void QuietFluidSynth() {
+  static std::once_flag Once;
+  std::call_once(Once, [] {
+    for (int Level : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(Level, nullptr, nullptr);
+    for (int Level : {FLUID_PANIC, FLUID_ERR}) fluid_set_log_function(Level, KeepFluidError, nullptr);
+  });
+}
+
+// A FluidSynth synthesizer with the sound font loaded, at Rate.
+struct tSynthesizer {
+  ~tSynthesizer() {
     if (Synth) delete_fluid_synth(Synth);
     if (Settings) delete_fluid_settings(Settings);
   }
-  int Start(const std::string& Name, int MixRate) {
-    // The synthesizer's own messages would go to standard error.
-    for (int Level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(Level, nullptr, nullptr);
-    FileName = Name;
-    if (!fluid_is_midifile(FileName.c_str())) return QMUSIC_ERR_FILE_FORMAT;
-    Settings = new_fluid_settings();
-    fluid_settings_setnum(Settings, "synth.sample-rate", MixRate);
-    // The player's clock runs on the samples rendered, not on the wall clock,
-    // so the song keeps its tempo however fast it is rendered.
-    fluid_settings_setstr(Settings, "player.timing-source", "sample");
-    Synth = new_fluid_synth(Settings);
-    if (!Synth) return QMUSIC_ERR_FILE_BAD;
-    if (fluid_synth_sfload(Synth, GeneralMIDISoundFont, 1) == FLUID_FAILED) return QMUSIC_ERR_SOUND_FONT;
-    Channels = 2;
-    Rate = MixRate;
-    return StartPlayer() ? QMUSIC_ERR_NONE : QMUSIC_ERR_FILE_BAD;
-  }
-  long Read(int16_t* Out, long Frames) override {
-    if (fluid_player_get_status(Player) != FLUID_PLAYER_PLAYING) return 0;
-    if (fluid_synth_write_s16(Synth, static_cast<int>(Frames), Out, 0, 2, Out, 1, 2) != FLUID_OK) return 0;
-    return Frames;
-  }
-  // A new player from the file's start; notes still sounding are cut.
-  bool Rewind() override {
-    fluid_player_stop(Player);
-    delete_fluid_player(Player);
-    Player = nullptr;
-    fluid_synth_system_reset(Synth);
-    return StartPlayer();
-  }
-
-private:
-  bool StartPlayer() {
-    Player = new_fluid_player(Synth);
-    return Player && fluid_player_add(Player, FileName.c_str()) == FLUID_OK && fluid_player_play(Player) == FLUID_OK;
-  }
-  std::string FileName;
   fluid_settings_t* Settings = nullptr;
   fluid_synth_t* Synth = nullptr;
-  fluid_player_t* Player = nullptr;
+  int Rate = 0;
+  std::string Error;  // why the sound font could not be loaded; empty when it was
 };
 
-// The decoder when Start succeeded; Error holds its code either way.
-template <class tKind, class... tArgs>
-std::unique_ptr<tDecoder> Started(int& Error, tArgs&&... Args) {
-  auto D = std::make_unique<tKind>();
-  Error = D->Start(Args...);
-  if (Error != QMUSIC_ERR_NONE) return nullptr;
-  return D;
+// FluidSynth's own gain (0.2) leaves General MIDI pieces about 20 dB below
+// modules and streams: this brings a piece to their level.
+constexpr double SynthGain = 1.5;
+
+std::unique_ptr<tSynthesizer> MakeSynthesizer(int Rate) {
+  QuietFluidSynth();
+  auto S = std::make_unique<tSynthesizer>();
+  S->Rate = Rate;
+  const tSoundFont Font = FindSoundFont();
+  if (!Font.Found) {
+    S->Error = Font.Path;
+    return S;
+  }
+  S->Settings = new_fluid_settings();
+  fluid_settings_setnum(S->Settings, "synth.sample-rate", Rate);
+  fluid_settings_setnum(S->Settings, "synth.gain", SynthGain);
+  // The player's clock runs on the samples rendered, not on the wall clock,
+  // so the song keeps its tempo however fast it is rendered.
+  fluid_settings_setstr(S->Settings, "player.timing-source", "sample");
+  S->Synth = new_fluid_synth(S->Settings);
+  if (!S->Synth || fluid_synth_sfload(S->Synth, Font.Path.c_str(), 1) == FLUID_FAILED)
+    S->Error = Font.Path + ": " + (FluidError.empty() ? "FluidSynth cannot load it" : FluidError);
+  return S;
+}
+
+// The synthesizer loaded ahead (on a thread of its own, at the library's
+// start) and given back by each MIDI song that ends: the 6 MB sound font is
+// parsed once, not on the caller's thread when a song starts. It lives as
+// long as the process, like the library.
+struct tSpareSynthesizer {
+  std::mutex Lock;
+  std::condition_variable Loaded;
+  bool Loading = false;
+  unsigned Generation = 0;  // a fork forgets the load its parent had running
+  std::unique_ptr<tSynthesizer> Ready;
+};
+
+tSpareSynthesizer& Spare() {
+  static auto* S = new tSpareSynthesizer;
+  return *S;
+}
+
+void ForgetLoadInChild() {
+  Spare().Loading = false;
+  ++Spare().Generation;
+  Spare().Lock.unlock();
+}
+
+// Takes the spare synthesizer for Rate, waiting for it while it loads; a new
+// one when it is in use or made for another rate.
+std::unique_ptr<tSynthesizer> TakeSynthesizer(int Rate) {
+  {
+    std::unique_lock<std::mutex> Hold(Spare().Lock);
+    Spare().Loaded.wait(Hold, [] { return !Spare().Loading; });
+    if (Spare().Ready && Spare().Ready->Rate == Rate) return std::move(Spare().Ready);
+  }
+  return MakeSynthesizer(Rate);
+}
+
+void GiveBackSynthesizer(std::unique_ptr<tSynthesizer> S) {
+  fluid_synth_system_reset(S->Synth);
+  std::lock_guard<std::mutex> Hold(Spare().Lock);
+  if (!Spare().Ready && !Spare().Loading) Spare().Ready = std::move(S);
 }
 
 }  // namespace
 
-std::unique_ptr<tDecoder> OpenStreamDecoder(const std::string& FileName, int& Error) {
-  const std::string Sign = Signature(FileName);
-  if (Sign.empty()) {
-    Error = QMUSIC_ERR_FILE_NOTFOUND;
-    return nullptr;
+bool PlaysNotes(const std::string& File) {
+  size_t At = 0;
+  const auto Byte = [&](size_t I) { return static_cast<unsigned char>(File[I]); };
+  const auto U32 = [&](size_t I) { return uint32_t(Byte(I)) << 24 | Byte(I + 1) << 16 | Byte(I + 2) << 8 | Byte(I + 3); };
+  while (At + 8 <= File.size()) {
+    const std::string Kind = File.substr(At, 4);
+    const size_t Begin = At + 8, End = std::min<size_t>(File.size(), Begin + U32(At + 4));
+    At = End;
+    if (Kind != "MTrk") continue;
+    size_t I = Begin;
+    // A variable-length number: 7 bits a byte, the high bit set on all but
+    // the last, four bytes at most.
+    const auto Number = [&] {
+      size_t V = 0;
+      for (int Bytes = 0; Bytes < 4 && I < End; ++Bytes) {
+        const unsigned char B = Byte(I++);
+        V = V << 7 | (B & 0x7F);
+        if (!(B & 0x80)) break;
+      }
+      return V;
+    };
+    // Past N bytes of data, or to the track's end when it holds fewer.
+    const auto Skip = [&](size_t N) { I = N < End - I ? I + N : End; };
+    unsigned char Status = 0;
+    while (I < End) {
+      Number();  // the time since the event before
+      if (I >= End) break;
+      if (Byte(I) & 0x80) Status = Byte(I++);  // else the status of the event before goes on
+      if (Status == 0xFF) {  // a meta event: kind, length, data
+        Skip(1);
+        Skip(Number());
+      } else if (Status == 0xF0 || Status == 0xF7) {  // system exclusive: length, data
+        Skip(Number());
+      } else if (Status >= 0x80 && Status < 0xF0) {
+        const size_t Data = (Status & 0xF0) == 0xC0 || (Status & 0xF0) == 0xD0 ? 1 : 2;
+        if ((Status & 0xF0) == 0x90 && I + 1 < End && Byte(I + 1) > 0) return true;
+        Skip(Data);
+      } else {
+        break;  // not an event a file holds: the rest of the track is not read
+      }
+    }
   }
-  if (Sign == "OggS") return Started<tVorbisDecoder>(Error, FileName);
+  return false;
+}
+
+namespace {
+
+class tMIDIDecoder : public tDecoder {
+public:
+  ~tMIDIDecoder() override {
+    DeletePlayer();
+    if (Synth && Synth->Synth) GiveBackSynthesizer(std::move(Synth));
+  }
+  tOpenError Start(const std::string& Name, int MixRate) {
+    QuietFluidSynth();
+    FileName = Name;
+    if (!fluid_is_midifile(FileName.c_str())) return {QMUSIC_ERR_FILE_FORMAT, "not a standard MIDI file"};
+    std::ifstream In(FileName, std::ios::binary);
+    if (!PlaysNotes(std::string(std::istreambuf_iterator<char>(In), {})))
+      return {QMUSIC_ERR_FILE_BAD, "the MIDI file plays no note"};
+    Synth = TakeSynthesizer(MixRate);
+    if (!Synth->Error.empty()) return {QMUSIC_ERR_SOUND_FONT, Synth->Error};
+    Channels = 2;
+    Rate = MixRate;
+    if (!StartPlayer()) return {QMUSIC_ERR_FILE_BAD, FluidError.empty() ? "FluidSynth cannot play it" : FluidError};
+    return {};
+  }
+  // Rendered a synthesizer block at a time up to the song's last event, where
+  // a player of the format starts it again: FluidSynth's player itself goes
+  // on for seconds while the last notes die away.
+  long Read(int16_t* Out, long Frames) override {
+    long Done = 0;
+    while (Done < Frames && (EndTick < 0 || fluid_player_get_current_tick(Player) < EndTick)) {
+      const long Step = std::min(Frames - Done, BlockFrames);
+      int16_t* To = Out + Done * 2;
+      if (fluid_synth_write_s16(Synth->Synth, static_cast<int>(Step), To, 0, 2, To, 1, 2) != FLUID_OK) break;
+      Done += Step;
+      // The player reads the file in its first block.
+      if (EndTick < 0) EndTick = fluid_player_get_total_ticks(Player);
+    }
+    return Done;
+  }
+  // A new player from the file's start; notes still sounding are cut.
+  bool Rewind() override {
+    DeletePlayer();
+    fluid_synth_system_reset(Synth->Synth);
+    return StartPlayer();
+  }
+
+private:
+  static constexpr long BlockFrames = 64;  // FluidSynth's block: the player's clock moves once a block
+  bool StartPlayer() {
+    Player = new_fluid_player(Synth->Synth);
+    if (!Player || fluid_player_add(Player, FileName.c_str()) != FLUID_OK || fluid_player_play(Player) != FLUID_OK)
+      return false;
+    EndTick = -1;
+    return true;
+  }
+  void DeletePlayer() {
+    if (!Player) return;
+    fluid_player_stop(Player);
+    delete_fluid_player(Player);
+    Player = nullptr;
+  }
+  std::string FileName;
+  std::unique_ptr<tSynthesizer> Synth;
+  fluid_player_t* Player = nullptr;
+  int EndTick = -1;  // the tick of the song's last event; -1 until the player has read the file
+};
+
+// The decoder when Start succeeded; Error holds its code and reason either way.
+template <class tKind, class... tArgs>
+std::unique_ptr<tDecoder> Started(tOpenError& Error, tArgs&&... Args) {
+  auto D = std::make_unique<tKind>();
+  Error = D->Start(Args...);
+  if (Error.Code != QMUSIC_ERR_NONE) return nullptr;
+  return D;
+}
+
+// The file's signature, or why there is none (Error set).
+std::optional<std::string> SignatureOf(const std::string& FileName, tOpenError& Error) {
+  std::optional<std::string> Sign = Signature(FileName);
+  if (!Sign) Error = {QMUSIC_ERR_FILE_NOTFOUND, std::strerror(errno)};
+  else if (Sign->empty()) Error = {QMUSIC_ERR_FILE_BAD, "the file is empty"};
+  else return Sign;
+  return std::nullopt;
+}
+
+}  // namespace
+
+tSoundFont FindSoundFont() {
+  if (const char* Chosen = std::getenv("QMUSIC_SOUNDFONT")) return {Chosen, access(Chosen, R_OK) == 0};
+  static const char* const Places[] = {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2"};
+  for (const char* Place : Places)
+    if (access(Place, R_OK) == 0) return {Place, true};
+  return {Places[0], false};
+}
+
+void PrepareSynthesizer(int Rate) {
+  static const bool ForkSafe =
+      pthread_atfork([] { Spare().Lock.lock(); }, [] { Spare().Lock.unlock(); }, ForgetLoadInChild) == 0;
+  (void)ForkSafe;
+  std::lock_guard<std::mutex> Hold(Spare().Lock);
+  if (Spare().Loading || (Spare().Ready && Spare().Ready->Rate == Rate)) return;
+  Spare().Ready.reset();
+  Spare().Loading = true;
+  const unsigned Generation = Spare().Generation;
+  std::thread([Rate, Generation] {
+    std::unique_ptr<tSynthesizer> Made = MakeSynthesizer(Rate);
+    std::lock_guard<std::mutex> Done(Spare().Lock);
+    if (Generation != Spare().Generation) return;
+    Spare().Ready = std::move(Made);
+    Spare().Loading = false;
+    Spare().Loaded.notify_all();
+  }).detach();
+}
+
+std::unique_ptr<tDecoder> OpenStreamDecoder(const std::string& FileName, tOpenError& Error) {
+  const std::optional<std::string> Sign = SignatureOf(FileName, Error);
+  if (!Sign) return nullptr;
+  if (*Sign == "OggS") return Started<tVorbisDecoder>(Error, FileName);
   return Started<tMP3Decoder>(Error, FileName);
 }
 
-std::unique_ptr<tDecoder> OpenSongDecoder(const std::string& FileName, int Rate, int& Error) {
-  const std::string Sign = Signature(FileName);
-  if (Sign.empty()) {
-    Error = QMUSIC_ERR_FILE_NOTFOUND;
-    return nullptr;
-  }
-  if (Sign == "MThd") return Started<tMIDIDecoder>(Error, FileName, Rate);
+std::unique_ptr<tDecoder> OpenSongDecoder(const std::string& FileName, int Rate, tOpenError& Error) {
+  const std::optional<std::string> Sign = SignatureOf(FileName, Error);
+  if (!Sign) return nullptr;
+  if (*Sign == "MThd") return Started<tMIDIDecoder>(Error, FileName, Rate);
   return Started<tModuleDecoder>(Error, FileName, Rate);
 }

@@ -18,12 +18,34 @@ public:
   int Rate = 0;      // sample frames a second
 };
 
-// The sound font that MIDI files are played with (Debian package timgm6mb-soundfont).
-inline const char* const GeneralMIDISoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+// Why a decoder could not be made: the library's error code (QMusic.h) and
+// the decoding library's own reason, or what is wrong with the file.
+struct tOpenError {
+  int Code = 0;
+  std::string Reason;
+};
 
-// Where a decoder could not be made: the library's error code (QMusic.h).
+// The General MIDI sound font that MIDI files are played with: the file that
+// the environment variable QMUSIC_SOUNDFONT names, or else the first of
+// Debian's places that exists (package timgm6mb-soundfont, then the system's
+// default-GM.sf2); empty when there is none.
+struct tSoundFont {
+  std::string Path;     // the file used, or the first place looked at
+  bool Found = false;
+};
+tSoundFont FindSoundFont();
+// Starts loading the sound font into a synthesizer on a thread of its own, so
+// that the first MIDI song opened later does not parse it; a synthesizer
+// loaded before is kept.
+void PrepareSynthesizer(int Rate);
+
+// Whether a standard MIDI file plays a note: some track holds a note-on
+// event of a velocity above 0 (a note-on of velocity 0 is a note-off).
+bool PlaysNotes(const std::string& File);
+
 // Streams: Ogg Vorbis by its "OggS" signature, MP3 otherwise.
-std::unique_ptr<tDecoder> OpenStreamDecoder(const std::string& FileName, int& Error);
+std::unique_ptr<tDecoder> OpenStreamDecoder(const std::string& FileName, tOpenError& Error);
 // Songs: a MIDI file by its "MThd" signature, a tracker module otherwise;
-// both rendered in stereo at Rate.
-std::unique_ptr<tDecoder> OpenSongDecoder(const std::string& FileName, int Rate, int& Error);
+// both rendered in stereo at Rate, and both played as the file's own song
+// repeats (a module's jumps back, a MIDI file up to its last event).
+std::unique_ptr<tDecoder> OpenSongDecoder(const std::string& FileName, int Rate, tOpenError& Error);

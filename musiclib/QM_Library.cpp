@@ -1,7 +1,9 @@
-// The music library's state and its calls (QMusic.h). Each playing sound owns
-// an OpenAL source fed with a queue of buffers; a worker thread refills the
-// buffers the source has played. Every call and the worker take one lock, so
-// the caller's thread and the worker never see a sound half changed.
+// The music library's state and its calls (QMusic.h). Each channel keeps an
+// OpenAL source of its own from the library's start, so music can start
+// however many sources the caller's sound effects hold; a playing sound
+// feeds its channel's source with a queue of buffers, which a worker thread
+// refills as the source plays them. Every call and the worker take one
+// lock, so the caller's thread and the worker never see a sound half changed.
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <pthread.h>
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,19 +24,34 @@
 #define QMUSIC_VERSION 3.73f
 #endif
 
+// The buffers queued on a playing sound's source (see BufferFrames below).
+constexpr int QueueBuffers = 12;
+
 struct QMusicSound {
   std::unique_ptr<tDecoder> Decoder;
   bool Loop = false;
   int Channel = -1;       // while playing
   int SongVolume = 255;   // a song's own master volume
-  ALuint Source = 0;
-  ALuint Buffers[4] = {};
+  ALuint Source = 0;      // the channel's, while playing
+  ALuint Buffers[QueueBuffers] = {};
+  int Filled = 0;         // of Buffers, those queued once already
   bool Ended = false;     // the last sample is queued
+  // A piece shorter than a buffer is kept whole after its first pass and
+  // repeated from here, so a short loop costs what a long one does.
+  std::vector<int16_t> Piece;
+  long PieceFrames = 0;   // frames of the pass under way, while they fit a buffer
+  bool PieceWhole = false;
+  size_t PieceAt = 0;     // the next value of Piece to play
 };
 
 namespace {
 
-constexpr long BufferFrames = 4096;  // about 93 ms at 44,100 Hz: the queue holds about a third of a second
+// About 93 ms at 44,100 Hz; twelve of them hold more than a second, so the
+// source keeps playing while the worker waits for a processor on a busy
+// machine. A sound starts with four (a third of a second, decoded by the
+// caller), and the worker queues two more on each round until all are.
+constexpr long BufferFrames = 4096;
+constexpr int StartBuffers = 4, NewBuffersPerRound = 2;
 constexpr auto WorkerPeriod = std::chrono::milliseconds(10);
 
 struct tLibrary {
@@ -43,10 +61,12 @@ struct tLibrary {
   bool Running = false;
   int MixRate = 44100;
   std::vector<QMusicSound*> Channels;  // the sound playing on each channel, or nil
+  std::vector<ALuint> Sources;         // each channel's own OpenAL source
   std::vector<int> Volumes;            // of each channel
   std::vector<bool> Absolute;          // whether the channel's volume ignores the master volume
   int MasterVolume = 255;
   int Error = QMUSIC_ERR_NONE;
+  std::string Reason;  // the decoder's own reason for Error, or empty
 };
 
 tLibrary Library;
@@ -57,8 +77,9 @@ tLibrary Library;
 void LockForFork() { Library.Lock.lock(); }
 void UnlockAfterFork() { Library.Lock.unlock(); }
 
-bool Fail(int Error) {
+bool Fail(int Error, const std::string& Reason = "") {
   Library.Error = Error;
+  Library.Reason = Reason;
   return false;
 }
 
@@ -69,21 +90,47 @@ void ApplyVolume(QMusicSound* S) {
   alSourcef(S->Source, AL_GAIN, Gain);
 }
 
+// Up to Frames frames of S into Out from its decoder, noting them in S's
+// piece while the pass under way fits a buffer.
+long Decode(QMusicSound* S, int16_t* Out, long Frames) {
+  const long Got = S->Decoder->Read(Out, Frames);
+  const int Channels = S->Decoder->Channels;
+  S->PieceFrames += Got;
+  if (S->PieceFrames <= BufferFrames) S->Piece.insert(S->Piece.end(), Out, Out + Got * Channels);
+  return Got;
+}
+
+// The next Frames frames of a looping S into Out, repeating its piece from
+// memory once the piece is known to be short; fewer when it cannot start again.
+long DecodeLooped(QMusicSound* S, int16_t* Out, long Frames) {
+  const size_t Values = static_cast<size_t>(Frames) * S->Decoder->Channels;
+  if (S->PieceWhole) {
+    for (size_t I = 0; I < Values; ++I, S->PieceAt = (S->PieceAt + 1) % S->Piece.size()) Out[I] = S->Piece[S->PieceAt];
+    return Frames;
+  }
+  long Got = Decode(S, Out, Frames);
+  while (Got < Frames) {
+    // The end of a pass: a piece that gave nothing is over for good.
+    if (S->PieceFrames == 0) break;
+    if (S->PieceFrames <= BufferFrames) {
+      S->PieceWhole = true;
+      S->PieceAt = 0;
+      return Got + DecodeLooped(S, Out + Got * S->Decoder->Channels, Frames - Got);
+    }
+    S->Piece.clear();
+    S->PieceFrames = 0;
+    if (!S->Decoder->Rewind()) break;
+    Got += Decode(S, Out + Got * S->Decoder->Channels, Frames - Got);
+  }
+  return Got;
+}
+
 // Decodes the next buffer of S into Buffer and queues it; false at the end
 // of a sound that does not loop (or that cannot start again).
 bool QueueNext(QMusicSound* S, ALuint Buffer) {
   tDecoder& D = *S->Decoder;
   std::vector<int16_t> Samples(static_cast<size_t>(BufferFrames) * D.Channels);
-  long Got = D.Read(Samples.data(), BufferFrames);
-  // At the end a looping sound starts again; a piece that gives nothing
-  // right after its start is over for good.
-  if (Got < BufferFrames && S->Loop) {
-    while (Got < BufferFrames && D.Rewind()) {
-      const long More = D.Read(Samples.data() + Got * D.Channels, BufferFrames - Got);
-      if (More == 0) break;
-      Got += More;
-    }
-  }
+  const long Got = S->Loop ? DecodeLooped(S, Samples.data(), BufferFrames) : D.Read(Samples.data(), BufferFrames);
   if (Got == 0) return false;
   const ALenum Format = D.Channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
   alBufferData(Buffer, Format, Samples.data(), static_cast<ALsizei>(Got * D.Channels * 2), D.Rate);
@@ -100,6 +147,8 @@ void Service(QMusicSound* S) {
     alSourceUnqueueBuffers(S->Source, 1, &Buffer);
     S->Ended = !QueueNext(S, Buffer);
   }
+  for (int New = 0; New < NewBuffersPerRound && S->Filled < QueueBuffers && !S->Ended; ++New, ++S->Filled)
+    S->Ended = !QueueNext(S, S->Buffers[S->Filled]);
   ALint State = 0, Queued = 0;
   alGetSourcei(S->Source, AL_SOURCE_STATE, &State);
   alGetSourcei(S->Source, AL_BUFFERS_QUEUED, &Queued);
@@ -125,22 +174,21 @@ int Start(QMusicSound* S, int Channel) {
   if (Channel < 0 || Channel >= static_cast<int>(Channels.size())) return Fail(QMUSIC_ERR_CHANNEL_ALLOC), -1;
   if (S->Channel >= 0 || Channels[Channel]) return Fail(QMUSIC_ERR_CHANNEL_ALLOC), -1;
   alGetError();
-  alGenSources(1, &S->Source);
+  alGenBuffers(QueueBuffers, S->Buffers);
   if (alGetError() != AL_NO_ERROR) return Fail(QMUSIC_ERR_OUTPUT), -1;
-  alGenBuffers(4, S->Buffers);
-  if (alGetError() != AL_NO_ERROR) {
-    alDeleteSources(1, &S->Source);
-    S->Source = 0;
-    return Fail(QMUSIC_ERR_OUTPUT), -1;
-  }
-  // Music is not placed in space: it plays where the listener is.
-  alSourcei(S->Source, AL_SOURCE_RELATIVE, AL_TRUE);
+  S->Source = Library.Sources[Channel];
   S->Channel = Channel;
+  // Played again, a piece starts from its first sample.
+  S->PieceAt = 0;
+  if (!S->PieceWhole) {
+    S->Piece.clear();
+    S->PieceFrames = 0;
+  }
   S->Ended = false;
   Channels[Channel] = S;
   ApplyVolume(S);
-  for (ALuint Buffer : S->Buffers)
-    if (!S->Ended) S->Ended = !QueueNext(S, Buffer);
+  for (S->Filled = 0; S->Filled < StartBuffers && !S->Ended; ++S->Filled)
+    S->Ended = !QueueNext(S, S->Buffers[S->Filled]);
   alSourcePlay(S->Source);
   return Channel;
 }
@@ -148,9 +196,8 @@ int Start(QMusicSound* S, int Channel) {
 void Stop(QMusicSound* S) {
   if (S->Channel < 0) return;
   alSourceStop(S->Source);
-  alSourcei(S->Source, AL_BUFFER, 0);  // unqueues every buffer
-  alDeleteSources(1, &S->Source);
-  alDeleteBuffers(4, S->Buffers);
+  alSourcei(S->Source, AL_BUFFER, 0);  // unqueues every buffer; the channel keeps its source
+  alDeleteBuffers(QueueBuffers, S->Buffers);
   S->Source = 0;
   Library.Channels[S->Channel] = nullptr;
   S->Channel = -1;
@@ -175,6 +222,13 @@ int QMusic_Init(int MixRate, int MaxChannels, unsigned Flags) {
   (void)ForkSafe;
   std::lock_guard<std::mutex> Hold(Library.Lock);
   if (Library.Running || !alcGetCurrentContext() || MixRate <= 0 || MaxChannels <= 0) return Fail(QMUSIC_ERR_INIT);
+  alGetError();
+  Library.Sources.assign(MaxChannels, 0);
+  alGenSources(MaxChannels, Library.Sources.data());
+  if (alGetError() != AL_NO_ERROR) return Fail(QMUSIC_ERR_OUTPUT, "no source for each of the channels");
+  // Music is not placed in space: it plays where the listener is.
+  for (ALuint Source : Library.Sources) alSourcei(Source, AL_SOURCE_RELATIVE, AL_TRUE);
+  PrepareSynthesizer(MixRate);
   Library.MixRate = MixRate;
   Library.Channels.assign(MaxChannels, nullptr);
   Library.Volumes.assign(MaxChannels, 255);
@@ -192,6 +246,8 @@ void QMusic_Close(void) {
     Library.Running = false;
     for (QMusicSound* S : Library.Channels)
       if (S) Stop(S);
+    alDeleteSources(static_cast<ALsizei>(Library.Sources.size()), Library.Sources.data());
+    Library.Sources.clear();
   }
   Library.Wake.notify_all();
   Library.Worker.join();
@@ -200,6 +256,20 @@ void QMusic_Close(void) {
 int QMusic_GetError(void) {
   std::lock_guard<std::mutex> Hold(Library.Lock);
   return Library.Error;
+}
+
+const char* QMusic_GetErrorReason(void) {
+  std::lock_guard<std::mutex> Hold(Library.Lock);
+  return Library.Reason.c_str();
+}
+
+const char* QMusic_GetSoundFont(void) {
+  static std::string Path;
+  std::lock_guard<std::mutex> Hold(Library.Lock);
+  const tSoundFont Font = FindSoundFont();
+  if (!Font.Found) return Fail(QMUSIC_ERR_SOUND_FONT, Font.Path), nullptr;
+  Path = Font.Path;
+  return Path.c_str();
 }
 
 const char* QMusic_ErrorString(int Error) {
@@ -222,9 +292,9 @@ QMUSIC_STREAM* QMusic_Stream_Open(const char* FileName, unsigned Mode, int Offse
   std::lock_guard<std::mutex> Hold(Library.Lock);
   if (!Library.Running) return Fail(QMUSIC_ERR_UNINITIALIZED), nullptr;
   if (!FileName || Offset != 0 || Length != 0) return Fail(QMUSIC_ERR_INVALID_PARAM), nullptr;
-  int Error = QMUSIC_ERR_NONE;
+  tOpenError Error;
   std::unique_ptr<tDecoder> Decoder = OpenStreamDecoder(FileName, Error);
-  if (!Decoder) return Fail(Error), nullptr;
+  if (!Decoder) return Fail(Error.Code, Error.Reason), nullptr;
   auto* S = new QMusicSound;
   S->Decoder = std::move(Decoder);
   S->Loop = (Mode & QMUSIC_LOOP_NORMAL) != 0;
@@ -265,9 +335,9 @@ QMUSIC_MODULE* QMusic_LoadSong(const char* FileName) {
   std::lock_guard<std::mutex> Hold(Library.Lock);
   if (!Library.Running) return Fail(QMUSIC_ERR_UNINITIALIZED), nullptr;
   if (!FileName) return Fail(QMUSIC_ERR_INVALID_PARAM), nullptr;
-  int Error = QMUSIC_ERR_NONE;
+  tOpenError Error;
   std::unique_ptr<tDecoder> Decoder = OpenSongDecoder(FileName, Library.MixRate, Error);
-  if (!Decoder) return Fail(Error), nullptr;
+  if (!Decoder) return Fail(Error.Code, Error.Reason), nullptr;
   auto* S = new QMusicSound;
   S->Decoder = std::move(Decoder);
   S->Loop = true;

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -28,21 +30,26 @@
 #include "TestData.h"
 #include "TestFileSystem.h"
 #include "TestMusicLibrary.h"
+#include "TestMusicFiles.h"
+#include "Utils.h"
+#include "WaveAnalysis.h"
 #include "WorldTestClasses.h"
 
 namespace {
 
-// A standard MIDI file of one track: a few notes of the piano, a quarter of a
-// second long at the default tempo (120 beats a minute, 96 ticks a beat).
-std::string SmallMIDIFile() {
-  std::string Track;
-  for (unsigned char Note : {60, 64, 67}) {
-    Track += std::string("\x00\x90", 2) + char(Note) + '\x64';  // at once: note on, velocity 100
-    Track += std::string("\x10\x80", 2) + char(Note) + '\x40';  // 16 ticks later: note off
-  }
-  Track += std::string("\x00\xFF\x2F\x00", 4);  // end of track
-  const auto U32 = [](size_t V) { return std::string{char(V >> 24), char(V >> 16), char(V >> 8), char(V)}; };
-  return std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14) + "MTrk" + U32(Track.size()) + Track;
+// The Ogg file that the music tests loop: a 0.3 s tone of 440 Hz, then 0.2 s of silence.
+std::string ToneOGG() {
+  return EncodeOGG(1, 44100, 22050, [](int, long I) {
+    return I < 13230 ? 0.5f * static_cast<float>(std::sin(2 * M_PI * 440 * I / 44100.0)) : 0.0f;
+  });
+}
+
+// The same stream cut after its header pages: it opens but holds no sound.
+std::string CutOGG() {
+  const std::string Whole = ToneOGG();
+  size_t Page = 0;
+  for (int N = 0; N < 2; ++N) Page = Whole.find("OggS", Page + 1);  // the identification page, then the comments and set-up
+  return Whole.substr(0, Page);
 }
 
 // The scene, the WAV and music files and the resources manager, in a game
@@ -63,7 +70,18 @@ protected:
         Files.Make(Name, ReadFile(TestDataDir() + "/wav/hound/" + Name));
       Files.Make("long.wav", ReadFile(TestDataDir() + "/wav/audiofile/wav_mono_16bit_44100.wav"));
     }
-    Files.Make("music/tune.mid", SmallMIDIFile());
+    Files.Make("music/tune.mid", MIDIFile(0, 60, 48, 48));
+    Files.Make("music/flute.mid", MIDIFile(73, 69, 192, 288));  // a second's A4 on the flute, the end half a second later
+    Files.Make("music/no notes.mid", MIDIFile(73, 69, 192, 288, false));
+    Files.Make("music/tone.ogg", ToneOGG());
+    Files.Make("music/cut.ogg", CutOGG());
+    Files.Make("music/two samples.ogg", EncodeOGG(1, 44100, 2, [](int, long I) { return I ? -0.5f : 0.5f; }));
+    Files.Make("music/empty.ogg", "");
+    Files.Make("music/empty.mp3", "");
+    Files.Make("music/loop.mod", LoopingMOD());
+    Files.Make("music/no samples.mod", MODWithoutSamples());
+    Files.Make("music/theme.mod", ReadFile(QUENDARVIK_GAME_DIR "/data/music/theme.mod"));
+    Files.Make("tone.wav", SineWAV(16, 1, 22050, 440, 0.5));
     Files.Make("StdConfig/engine.ini", "[ResourcesCache]\r\nWaveformsCachingDir=Cache\\Waveforms\r\n");
     Files.Mirror();
     auto* INI = new tQINIFile;
@@ -273,73 +291,150 @@ TEST_F(AudioSystemStart, AMusicLibraryThatDoesNotStartEndsWithItsText) {
       "Failed to init FMOD");
 }
 
-// The samples of a wave file that OpenAL Soft's wave output wrote, as bytes,
-// and how many bytes a second of them takes.
-struct tMixedSound {
-  std::string Samples;
-  size_t BytesPerSecond = 0;
-  // Whether a sample between From and To seconds is not silence.
-  bool Sounds(double From, double To) const {
-    const size_t Begin = static_cast<size_t>(From * BytesPerSecond), End = static_cast<size_t>(To * BytesPerSecond);
-    if (End > Samples.size()) return false;
-    return Samples.substr(Begin, End - Begin).find_first_not_of('\0') != std::string::npos;
-  }  // Whether a sample after From seconds is not silence.
-  bool SoundsAfter(double From) const {
-    const size_t Begin = static_cast<size_t>(From * BytesPerSecond);
-    return Begin < Samples.size() && Samples.find_first_not_of('\0', Begin) != std::string::npos;
-  }
-};
-
-tMixedSound ReadMixedSound(const std::string& File) {
-  tMixedSound Mixed;
-  const size_t Fmt = File.find("fmt "), Data = File.find("data");
-  if (Fmt == std::string::npos || Data == std::string::npos || File.size() < Fmt + 24) return Mixed;
-  std::memcpy(&Mixed.BytesPerSecond, File.data() + Fmt + 16, 4);  // the format chunk's bytes per second
-  Mixed.Samples = File.substr(Data + 8);
-  return Mixed;
-}
-
-// Plays a music file for a while through the wave output (in a child, since
-// OpenAL Soft reads its drivers once per process) and returns what was mixed.
-class MusicPlayback : public AudioScene {
+// Plays through OpenAL Soft's wave output, as 16-bit stereo at 44,100 Hz, in
+// a child (OpenAL Soft reads its drivers once per process), and returns what
+// was mixed. The output mixes in real time: a loaded machine may mix less in
+// the same wall time, so the child waits until what was written is Enough.
+class WaveOutput : public AudioScene {
 protected:
-  tMixedSound Play(const std::string& Name, int Milliseconds) {
+  tMixedSound Record(const std::function<void()>& Start, const std::function<bool(const tMixedSound&)>& Enough) {
     const std::string Output = Files.Game.Path() + "/mixed.wav";
-    Files.Make("alsoft.conf", "[general]\ndrivers=wave\n[wave]\nfile=" + Output + "\n");
+    Files.Make("alsoft.conf", "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=44100\n"
+                              "[wave]\nfile=" + Output + "\n");
     const tChildResult R = RunInChild([&] {
       setenv("ALSOFT_CONF", (Files.Game.Path() + "/data/alsoft.conf").c_str(), 1);
       setenv("ALSOFT_DRIVERS", "wave", 1);
       StartAudio();
-      Audio->PlayModule(Name);
-      // The wave output mixes in real time: a loaded machine may mix less in
-      // the same wall time, so the child waits until the file holds the
-      // playing time asked for (or gives up after 15 s).
-      const auto Start = std::chrono::steady_clock::now();
-      for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const tMixedSound Mixed = ReadMixedSound(ReadFile(Output));
-        const bool Enough = Mixed.BytesPerSecond > 0 && Mixed.Samples.size() >= Mixed.BytesPerSecond * Milliseconds / 1000;
-        if (Enough || std::chrono::steady_clock::now() - Start > std::chrono::seconds(15)) break;
-      }
+      Start();
+      while (!Enough(ReadMixedSound(ReadFile(Output)))) std::this_thread::sleep_for(std::chrono::milliseconds(50));
       TearDown();
     });
     EXPECT_EQ(R.ExitCode, 0) << R.Out << R.Err;
     return ReadMixedSound(ReadFile(Output));
   }
+  // Seconds of the music after its first sound.
+  tMixedSound PlayMusic(const std::string& Name, double Seconds) {
+    return Record([&] { Audio->PlayModule(Name); },
+                  [&](const tMixedSound& Mixed) {
+                    const double First = Mixed.SoundFrom(0, Heard);
+                    return First >= 0 && Mixed.Seconds() >= First + Seconds;
+                  });
+  }
+  static constexpr float Heard = 0.01f;  // RMS of the quietest sound a test waits for (-40 dBFS)
 };
 
-// The OGG, the MP3 and the two modules last a quarter of a second or less:
-// sound after the first second of 3 s of playing is the piece again. The XM (4.2 s)
-// and the MIDI file (whose synthesizer rings on past its notes) show only
-// that they play.
+// What a piece must sound like: its tone's pitch in a stretch after its
+// start, the pitch it keeps after that (a module's second part), and where
+// it starts again.
+struct tMusicCase {
+  const char* File;
+  double Pitch;           // Hz, from 0.05 s to PitchUntil after the start
+  double PitchUntil;
+  double LaterPitch;      // Hz, in every half second from LaterFrom to Play - 0.1 s
+  double LaterFrom;
+  double Period;          // seconds from one start of the piece to the next; 0: it never pauses
+  double Play;            // seconds to hear
+};
+
+using MusicPlayback = WaveOutput;
+
+// Each kind plays at its pitch, at a level near the others', and starts
+// again at its own loop point without a gap: the Ogg stream's 0.3 s tone
+// every 0.5 s, the module's first part once and then its second part for
+// ever, the MIDI file's one-second flute note every 1.5 s (its last event).
 TEST_F(MusicPlayback, EachKindOfMusicPlaysAndLoops) {
+  const tMusicCase Cases[] = {
+      {"music\\tone.ogg", 440, 0.25, 0, 0, 0.5, 2.1},
+      {"music\\loop.mod", MODFirstPitch, MODPartSeconds - 0.05, MODSecondPitch, MODPartSeconds + 0.05, 0, 2.8},
+      {"music\\flute.mid", 440, 0.8, 0, 0, 1.5, 3.4},
+  };
+  for (const tMusicCase& Case : Cases) {
+    SCOPED_TRACE(Case.File);
+    const tMixedSound Mixed = PlayMusic(Case.File, Case.Play);
+    const double Start = Mixed.SoundFrom(0, Heard);
+    ASSERT_GE(Start, 0) << "nothing was heard";
+    ASSERT_GE(Mixed.Seconds(), Start + Case.Play);
+    EXPECT_NEAR(Mixed.Pitch(Start + 0.05, Start + Case.PitchUntil), Case.Pitch, Case.Pitch * 0.02);
+    for (double From = Case.LaterFrom; Case.LaterPitch && From + 0.5 < Case.Play - 0.1; From += 0.5)
+      EXPECT_NEAR(Mixed.Pitch(Start + From, Start + From + 0.5), Case.LaterPitch, Case.LaterPitch * 0.02)
+          << "at " << From << " s";
+    // The level of a piece played at full volume: a peak between -20 and
+    // -1 dBFS, and an RMS above -30 dBFS while it sounds.
+    const float Tone = Mixed.RMS(Start + 0.05, Start + 0.25);
+    EXPECT_GT(Tone, 0.03f);
+    EXPECT_GT(Mixed.Peak(Start, Start + Case.Play), 0.1f);
+    EXPECT_LT(Mixed.Peak(Start, Start + Case.Play), 0.9f);
+    if (Case.Period == 0) {
+      // No pause anywhere: every 10 ms holds sound (after the first, which
+      // the sound may only just reach).
+      const double Gap = Mixed.SilenceFrom(Start + 0.02, Tone / 10);
+      EXPECT_TRUE(Gap < 0 || Gap > Start + Case.Play - 0.05) << "a gap at " << Gap - Start << " s";
+      continue;
+    }
+    // Each start after a pause comes one period after the one before.
+    double Previous = Start;
+    for (int Repeat = 1; Previous + Case.Period < Start + Case.Play - 0.1; ++Repeat) {
+      const double Pause = Mixed.SilenceFrom(Previous + 0.1, Tone / 10);
+      ASSERT_GE(Pause, 0) << "no pause after start " << Repeat;
+      const double Next = Mixed.SoundFrom(Pause, Tone / 2);
+      ASSERT_GE(Next, 0) << "no start " << Repeat + 1;
+      EXPECT_NEAR(Next - Previous, Case.Period, 0.03) << "start " << Repeat + 1;
+      Previous = Next;
+    }
+  }
+}
+
+// A looping Ogg file two samples long still fills every buffer: it sounds
+// without a pause.
+TEST_F(MusicPlayback, AnOggFileTwoSamplesLongLoopsWithoutAPause) {
+  const tMixedSound Mixed = PlayMusic("music\\two samples.ogg", 1.0);
+  const double Start = Mixed.SoundFrom(0, Heard);
+  ASSERT_GE(Start, 0);
+  const double Gap = Mixed.SilenceFrom(Start + 0.02, Heard / 2);
+  EXPECT_TRUE(Gap < 0 || Gap > Start + 0.95) << "a gap at " << Gap - Start << " s";
+}
+
+// The music of the test data (an MP3 and three tracker modules, whose XM
+// starts with half a second of silence) plays and goes on past its length.
+TEST_F(MusicPlayback, TheTestDataKindsPlayAndGoOn) {
   SKIP_WITHOUT_TEST_DATA();
-  for (const char* Name : {"music\\mono16.ogg", "music\\stereo16.mp3", "music\\format_it_schism.it",
-                           "music\\format_s3m_schism.s3m", "music\\xm_portamento_target.xm", "music\\tune.mid"}) {
-    const tMixedSound Mixed = Play(Name, 3000);
-    ASSERT_GT(Mixed.BytesPerSecond, 0u) << Name;
-    EXPECT_TRUE(Mixed.Sounds(0.0, 0.8)) << Name << " was not heard";
-    EXPECT_TRUE(Mixed.SoundsAfter(1.0)) << Name << " did not play again";
+  for (const char* Name : {"music\\stereo16.mp3", "music\\format_it_schism.it", "music\\format_s3m_schism.s3m",
+                           "music\\xm_portamento_target.xm"}) {
+    SCOPED_TRACE(Name);
+    const tMixedSound Mixed = PlayMusic(Name, 1.0);
+    const double Start = Mixed.SoundFrom(0, Heard);
+    ASSERT_GE(Start, 0);
+    EXPECT_GT(Mixed.RMS(Start, Start + 1.0), Heard);
+  }
+}
+
+// Every WAV format the loader reads plays at its pitch for its length.
+TEST_F(WaveOutput, WavesOfEachFormatPlayAtTheirPitchForTheirLength) {
+  const struct {
+    int Bits, Channels, Rate;
+    double Hz;
+  } Cases[] = {{8, 1, 22050, 440}, {8, 2, 11025, 330}, {16, 1, 22050, 550}, {16, 2, 44100, 660}};
+  for (const auto& Case : Cases) {
+    const std::string Name = "wave " + std::to_string(Case.Bits) + "-" + std::to_string(Case.Channels) + ".wav";
+    SCOPED_TRACE(Name);
+    Files.Make(Name, SineWAV(Case.Bits, Case.Channels, Case.Rate, Case.Hz, 0.5));
+    // Until a tenth of a second of silence follows the sound.
+    const tMixedSound Mixed = Record([&] { Source(Name)->Play(nullptr); },
+                                     [&](const tMixedSound& Mixed) {
+                                       const double First = Mixed.SoundFrom(0, Heard);
+                                       const double End = First < 0 ? -1 : Mixed.SilenceFrom(First, Heard);
+                                       return End >= 0 && Mixed.Seconds() > End + 0.1;
+                                     });
+    const double Start = Mixed.SoundFrom(0, Heard);
+    ASSERT_GE(Start, 0);
+    EXPECT_NEAR(Mixed.Pitch(Start + 0.05, Start + 0.45), Case.Hz, Case.Hz * 0.01);
+    // A sine of half of full scale: its RMS, less the mono sound's panning to two speakers.
+    const float Level = Mixed.RMS(Start + 0.05, Start + 0.45);
+    EXPECT_GT(Level, 0.2f);
+    EXPECT_LT(Level, 0.4f);
+    const double End = Mixed.SilenceFrom(Start, Heard);
+    ASSERT_GE(End, 0) << "the sound did not end";
+    EXPECT_NEAR(End - Start, 0.5, 0.02);
   }
 }
 
@@ -393,11 +488,98 @@ TEST_F(MusicPlayers, MusicThatCannotBePlayedEndsWithItsText) {
   } Cases[] = {
       {"music\\pop.wav", "Unable to find apropriate loader for: .WAV (music\\pop.wav)"},
       {"music\\missing.ogg", "Failed to load: music\\missing.ogg : File not found"},
-      {"music\\load_it_truncated_header.it", "Failed to load: music\\load_it_truncated_header.it"},
+      {"music\\empty.ogg", "Failed to load: music\\empty.ogg : Error loading file (the file is empty)"},
+      {"music\\empty.mp3", "Failed to load: music\\empty.mp3 : Error loading file (the file is empty)"},
+      {"music\\cut.ogg", "Failed to load: music\\cut.ogg : Error loading file (the stream holds no samples"},
+      {"music\\no samples.mod",
+       "Failed to load: music\\no samples.mod : Error loading file (the module has no sample that holds sound)"},
+      {"music\\no notes.mid", "Failed to load: music\\no notes.mid : Error loading file (the MIDI file plays no note)"},
       {"..\\..\\etc\\passwd.mp3", "Virtual file name leaves the data folder: \"..\\..\\etc\\passwd.mp3\""},
       {"music\\..\\..\\x.mid", "Virtual file name leaves the data folder"},
   };
   for (const auto& Case : Cases) ExpectFatal([&] { Audio->PlayModule(Case.File); }, Case.Message, Case.File);
+}
+
+TEST_F(MusicPlayers, ABrokenModuleOfTheTestDataEndsWithLibxmpsReason) {
+  SKIP_WITHOUT_TEST_DATA();
+  ExpectFatal([&] { Audio->PlayModule("music\\load_it_truncated_header.it"); },
+              "Failed to load: music\\load_it_truncated_header.it : Unknown file format (libxmp ");
+}
+
+// Sound effects may hold every source OpenAL gives: music keeps its own.
+TEST_F(MusicPlayers, MusicStartsWhileEffectsHoldEverySource) {
+  std::vector<tSource*> Made;
+  while (Made.size() < 2000) {
+    Made.push_back(NewObject<tSource>());
+    if (Made.back()->SourceID == 0) break;
+  }
+  ASSERT_EQ(Made.back()->SourceID, 0u);
+  for (const char* Music : {"music\\loop.mod", "music\\tone.ogg", "music\\flute.mid"}) {
+    Audio->PlayAmbientSoundC(Music);
+    ASSERT_NE(Audio->Stream, nullptr) << Music;
+    EXPECT_EQ(MusicLibrary.GetError(), QMUSIC_ERR_NONE) << Music;
+  }
+  for (tSource* S : Made) tQObject::DisposeObject(S);
+}
+
+// An actor's sound (the aircraft's engine) is not played while the actor
+// sits in the null world, which never moves it; sounds of no actor (a
+// button's click at the menu) are, and so is an actor's in a level's world.
+TEST_F(MusicPlayers, AnActorsSoundPlaysOnlyOutsideTheNullWorld) {
+  ASSERT_TRUE(E->GetWorld()->DynamicCast("tNullWorld"));
+  auto* AtTheMenu = static_cast<tActor*>(Make("tTestActor"));
+  tSource* Drone = Source("tone.wav");
+  Drone->LoopSound(true);
+  Drone->Play(AtTheMenu);
+  EXPECT_FALSE(Drone->IsPlaying());
+  tSource* Click = Source("tone.wav");
+  Click->Play(nullptr);
+  EXPECT_TRUE(Click->IsPlaying());
+  Make("tTestWorld");
+  Drone->Play(static_cast<tActor*>(Make("tTestActor")));
+  EXPECT_TRUE(Drone->IsPlaying());
+}
+
+// The shipped console script's music switch plays the menu's theme while
+// MenuMusic is true, stops it when it is cleared, and with the menu's world.
+TEST_F(MusicPlayers, TheMenuPlaysItsThemeWhileMenuMusicIsTrue) {
+  // The script's two lines, as the console runs them.
+  const std::string Script = ReadFile(QUENDARVIK_SOURCE_DIR "/data/StdConfig/console.cfg");
+  const auto Line = [&](const std::string& Start) {
+    const size_t At = Script.find("\n" + Start);
+    return At == std::string::npos ? "" : Script.substr(At + 1, Script.find('\r', At) - At - 1);
+  };
+  ASSERT_EQ(Line("Set MenuMusic"), "Set MenuMusic True");
+  Services->SetVar("MenuMusic", true);
+  const std::string Spawn = Line("SpawnClass tMusicSwitch");
+  ASSERT_EQ(GetToken(Spawn, 2), "tMusicSwitch");
+  Make("tMusicSwitch", GetToken(Spawn, 3));
+  tWorld* Menu = E->GetWorld();
+  const auto Step = [&] { Menu->Tick(0.01f); };
+  Step();
+  ASSERT_NE(Audio->Stream, nullptr);
+  EXPECT_EQ(&Audio->Stream->GetClass(), &tMODPlayer::ClassInfo());
+  Services->SetVar("MenuMusic", false);
+  Step();
+  EXPECT_EQ(Audio->Stream, nullptr);
+  Services->SetVar("MenuMusic", true);
+  Step();
+  ASSERT_NE(Audio->Stream, nullptr);
+  Make("tTestWorld");  // a level's world replaces the menu's
+  EXPECT_EQ(Audio->Stream, nullptr);
+}
+
+// The music library finds no sound font: the start-up log says so, and a
+// MIDI file then ends with the place looked at.
+TEST_F(AudioSystemStart, AMissingSoundFontIsNamed) {
+  ExpectFatal(
+      [&] {
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        setenv("QMUSIC_SOUNDFONT", "/nonexistent/gm.sf2", 1);
+        StartAudio();
+        Audio->PlayModule("music\\flute.mid");
+      },
+      "Failed to load: music\\flute.mid : The General MIDI sound font is missing (/nonexistent/gm.sf2)");
 }
 
 }  // namespace

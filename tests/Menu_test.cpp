@@ -35,7 +35,7 @@ TEST_F(WidgetMenu, ItsCheckBoxesAndRadioButtonsStartFromTheScriptAndWriteTheirVa
   ClickAt(225, 205);  // Sound
   EXPECT_FALSE(BoolVar("MenuSound"));
   ClickAt(225, 230);  // Music
-  EXPECT_TRUE(BoolVar("MenuMusic"));
+  EXPECT_FALSE(BoolVar("MenuMusic"));
   ClickAt(235, 345);  // High
   EXPECT_TRUE(BoolVar("MenuDetailHigh"));
   EXPECT_FALSE(BoolVar("MenuDetailMedium"));

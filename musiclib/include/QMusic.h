@@ -32,13 +32,22 @@ enum {
 
 /* The library's version; the engine needs at least 3.73. */
 float QMusic_GetVersion(void);
-/* Starts the worker thread that feeds the playing sounds; MixRate is the rate
-   songs are rendered at, MaxChannels the number of channels (0 .. MaxChannels-1). */
+/* Starts the worker thread that feeds the playing sounds, takes an OpenAL
+   source for each channel and starts loading the sound font; MixRate is the
+   rate songs are rendered at, MaxChannels the number of channels
+   (0 .. MaxChannels-1). */
 int QMusic_Init(int MixRate, int MaxChannels, unsigned Flags);
 /* Stops every sound and the worker thread. */
 void QMusic_Close(void);
 int QMusic_GetError(void);
+/* What the decoding library said, or what is wrong with the file, for the
+   last error; an empty text when there is nothing to add to its code. */
+const char* QMusic_GetErrorReason(void);
 const char* QMusic_ErrorString(int Error);
+/* The General MIDI sound font that MIDI songs are played with; nil, with the
+   error QMUSIC_ERR_SOUND_FONT whose reason names the place looked at, when it
+   is missing. */
+const char* QMusic_GetSoundFont(void);
 
 /* Offset and Length must be 0: the whole file is played. */
 QMUSIC_STREAM* QMusic_Stream_Open(const char* FileName, unsigned Mode, int Offset, int Length);

@@ -68,7 +68,7 @@ void tAirplaneActor::Init(const std::string& Params) {
   Console->UnBind(KeyFire);
   EngineSound = Engine->Audio->CreateSource("sounds\\BigEngine3.wav");
   EngineSound->LoopSound(true);
-  EngineSound->Play(nullptr);
+  EngineSound->Play(this);
   std::string WeaponClass;
   EngineVars->GetVar("PrimaryWeapon", WeaponClass);
   PrimaryWeapon = Linker->InstantiateAs<tWeapon>(WeaponClass, "");

@@ -1,6 +1,7 @@
 #include "G_Classes.h"
 
 #include "A_Announcer.h"
+#include "A_MusicSwitch.h"
 #include "BoxActor.h"
 #include "FX_InfiniteOrbit.h"
 #include "FX_OrbitCamera.h"
@@ -51,4 +52,5 @@ void RegisterGameClasses(tLinker& Linker) {
   Linker.AddClass(tFXOrbitCamera::StaticClass(CT_SpawnableConstructor));          // 21
   Linker.AddClass(tFXInfiniteOrbit::StaticClass(CT_SpawnableConstructor));        // 22
   Linker.AddClass(tBoxActor::StaticClass(CT_SpawnableConstructor));               // 23
+  Linker.AddClass(tMusicSwitch::StaticClass(CT_SpawnableConstructor));            // 24
 }

@@ -1,10 +1,11 @@
 // The game's own content: the boulder's and the credits' textures, the
-// announcer's voice (one recording per word of the lost
-// match countdown and of the aircraft) and the sound of credits taken. The
-// voice is a buzz shaped by vowel resonances, a syllable at a time, with a
-// short breath of noise before each: recognisably different words from
-// formulas alone.
+// announcer's voice (one recording per word of the lost match countdown and
+// of the aircraft, spoken by espeak-ng) and the sound of credits taken.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <cstdint>
 #include <numbers>
 #include <string>
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr double TwoPi = 2 * std::numbers::pi;
-
-float Clamp01(float V) { return V < 0 ? 0 : V > 1 ? 1 : V; }
 
 void WriteTextures(tContentWriter& Writer) {
   // Grey-brown stone with darker veins and speckles.
@@ -36,51 +35,35 @@ void WriteTextures(tContentWriter& Writer) {
   }));
 }
 
-// A vowel by its two lowest resonances, in Hz.
-struct tVowel {
-  float F1, F2;
-};
-
-float Resonance(float Frequency, float Centre, float Width) {
-  const float D = (Frequency - Centre) / Width;
-  return std::exp(-D * D);
-}
-
-// One syllable: a breath of noise, then a voiced buzz at a falling pitch.
-void AddSyllable(std::vector<float>& Out, const tVowel& Vowel, float Seconds, uint32_t Seed) {
-  const size_t Count = static_cast<size_t>(Seconds * SampleRate);
-  const size_t Breath = SampleRate / 30;
-  tNoise Noise(Seed);
-  float Low = 0;
-  for (size_t I = 0; I < Breath; ++I) {
-    Low += (Noise.Next() - Low) * 0.5f;
-    Out.push_back(Low * 0.3f * std::sin(static_cast<float>(std::numbers::pi) * I / Breath));
+// A word or phrase as the speech synthesizer espeak-ng (Debian package
+// espeak-ng) speaks it in English: 16-bit mono at 22,050 Hz, the generated
+// sounds' rate, scaled to a peak of 0.8. The synthesizer gives the same
+// samples on every run of one version; a machine without it cannot build.
+std::vector<float> Spoken(const std::string& Text) {
+  const std::string Command = "espeak-ng -v en -s 150 --stdout \"" + Text + "\"";
+  FILE* Pipe = popen(Command.c_str(), "r");
+  std::string Wave;
+  if (Pipe) {
+    char Chunk[4096];
+    for (size_t Got; (Got = std::fread(Chunk, 1, sizeof Chunk, Pipe)) > 0;) Wave.append(Chunk, Got);
+    if (pclose(Pipe) != 0) Wave.clear();
   }
-  double Phase = 0;
-  for (size_t I = 0; I < Count; ++I) {
-    const float T = static_cast<float>(I) / Count;
-    const float Pitch = 125.0f * (1.0f - 0.15f * T);
-    Phase += Pitch / SampleRate;
-    float Sum = 0;
-    for (int H = 1; H <= 30; ++H) {
-      const float F = Pitch * H;
-      const float Weight = (Resonance(F, Vowel.F1, 110) + 0.7f * Resonance(F, Vowel.F2, 160) + 0.03f) / H;
-      Sum += Weight * static_cast<float>(std::sin(TwoPi * H * Phase));
-    }
-    const float Envelope = Clamp01(T * 15) * Clamp01((1 - T) * 5);
-    Out.push_back(Sum * Envelope);
+  // The wave espeak-ng writes to a pipe: a 44-byte header at 22,050 Hz
+  // (its sizes unknown when written), then the samples to the end.
+  uint32_t Rate = 0;
+  if (Wave.size() > 44) std::memcpy(&Rate, Wave.data() + 24, 4);
+  if (Wave.size() <= 44 || Wave.compare(0, 4, "RIFF") != 0 || Rate != SampleRate) {
+    std::fprintf(stderr, "espeak-ng (package espeak-ng) did not speak \"%s\" at %u Hz\n", Text.c_str(), SampleRate);
+    std::exit(1);
   }
-}
-
-// A word of syllables with short pauses, scaled to a peak of 0.8.
-std::vector<float> Word(const std::vector<tVowel>& Syllables, uint32_t Seed) {
-  std::vector<float> Out;
-  for (const tVowel& V : Syllables) {
-    AddSyllable(Out, V, Syllables.size() == 1 ? 0.45f : 0.28f, Seed++);
-    Out.insert(Out.end(), SampleRate / 25, 0.0f);
-  }
+  std::vector<float> Out((Wave.size() - 44) / 2);
   float Peak = 0;
-  for (const float S : Out) Peak = std::max(Peak, std::fabs(S));
+  for (size_t I = 0; I < Out.size(); ++I) {
+    int16_t Sample = 0;
+    std::memcpy(&Sample, Wave.data() + 44 + 2 * I, 2);
+    Out[I] = Sample / 32768.0f;
+    Peak = std::max(Peak, std::fabs(Out[I]));
+  }
   for (float& S : Out) S *= 0.8f / Peak;
   return Out;
 }
@@ -100,19 +83,9 @@ std::vector<float> Chime() {
 }
 
 void WriteSounds(tContentWriter& Writer) {
-  const tVowel Ay{400, 2000}, Uh{600, 1200}, Oo{300, 870}, Ee{270, 2290}, Or{500, 900}, Ai{700, 1100},
-      Ih{400, 1900}, Eh{550, 1770}, Ow{650, 1100}, O{570, 840};
-  const std::string Folder = "sounds/announcer/";
-  Writer.Write(Folder + "play.wav", MakeWAV(Word({Ay}, 301)));
-  Writer.Write(Folder + "one.wav", MakeWAV(Word({Uh}, 302)));
-  Writer.Write(Folder + "two.wav", MakeWAV(Word({Oo}, 303)));
-  Writer.Write(Folder + "three.wav", MakeWAV(Word({Ee}, 304)));
-  Writer.Write(Folder + "four.wav", MakeWAV(Word({Or}, 305)));
-  Writer.Write(Folder + "five.wav", MakeWAV(Word({Ai}, 306)));
-  Writer.Write(Folder + "six.wav", MakeWAV(Word({Ih}, 307)));
-  Writer.Write(Folder + "seven.wav", MakeWAV(Word({Eh, Uh}, 308)));
-  Writer.Write(Folder + "new round in.wav", MakeWAV(Word({Oo, Ow, Ih}, 309)));
-  Writer.Write(Folder + "lost.wav", MakeWAV(Word({O}, 310)));
+  // Each file speaks its name.
+  for (const char* Word : {"play", "one", "two", "three", "four", "five", "six", "seven", "new round in", "lost"})
+    Writer.Write(std::string("sounds/announcer/") + Word + ".wav", MakeWAV(Spoken(Word)));
   Writer.Write("sounds/pickups/credits.wav", MakeWAV(Chime()));
 }
 

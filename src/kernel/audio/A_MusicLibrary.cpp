@@ -23,6 +23,8 @@ bool tMusicLibrary::Load(const std::string& Path) {
   const bool All = Resolve(Library, GetVersion, "QMusic_GetVersion") && Resolve(Library, Init, "QMusic_Init") &&
                    Resolve(Library, Close, "QMusic_Close") && Resolve(Library, GetError, "QMusic_GetError") &&
                    Resolve(Library, ErrorString, "QMusic_ErrorString") &&
+                   Resolve(Library, GetErrorReason, "QMusic_GetErrorReason") &&
+                   Resolve(Library, GetSoundFont, "QMusic_GetSoundFont") &&
                    Resolve(Library, StreamOpen, "QMusic_Stream_Open") &&
                    Resolve(Library, StreamPlay, "QMusic_Stream_Play") &&
                    Resolve(Library, StreamClose, "QMusic_Stream_Close") &&
@@ -34,6 +36,11 @@ bool tMusicLibrary::Load(const std::string& Path) {
                    Resolve(Library, SetMasterVolume, "QMusic_SetMasterVolume");
   if (!All) Unload();
   return All;
+}
+
+std::string tMusicLibrary::ErrorText() const {
+  const std::string Reason = GetErrorReason();
+  return std::string(ErrorString(GetError())) + (Reason.empty() ? "" : " (" + Reason + ")");
 }
 
 void tMusicLibrary::Unload() {

@@ -23,14 +23,17 @@ public:
   bool Load(const std::string& Path);
   void Unload();
   bool IsLoaded() const { return Library != nullptr; }
-  // The library's text for its last error.
-  std::string ErrorText() const { return ErrorString(GetError()); }
+  // The library's text for its last error, followed by the decoder's reason
+  // when it gave one: "Unknown file format (libxmp does not know ...)".
+  std::string ErrorText() const;
 
   decltype(&QMusic_GetVersion) GetVersion = nullptr;
   decltype(&QMusic_Init) Init = nullptr;
   decltype(&QMusic_Close) Close = nullptr;
   decltype(&QMusic_GetError) GetError = nullptr;
   decltype(&QMusic_ErrorString) ErrorString = nullptr;
+  decltype(&QMusic_GetErrorReason) GetErrorReason = nullptr;
+  decltype(&QMusic_GetSoundFont) GetSoundFont = nullptr;
   decltype(&QMusic_Stream_Open) StreamOpen = nullptr;
   decltype(&QMusic_Stream_Play) StreamPlay = nullptr;
   decltype(&QMusic_Stream_Close) StreamClose = nullptr;

@@ -4,6 +4,8 @@
 
 #include "A_WaveformBuffer.h"
 #include "Globals.h"
+#include "O_Engine.h"
+#include "O_World.h"
 #include "O_OutputDevice.h"
 
 Q_DEFINE_CLASS(tSource, tAudioSource)
@@ -53,6 +55,9 @@ void tSource::DetachBuffer() {
 
 void tSource::Play(tActor* Actor) {
   if (SourceID == 0) return;
+  // An actor made before any level (SpawnClass at the main menu) sits in the
+  // null world, which neither moves nor draws it: it makes no sound either.
+  if (Actor && Engine->GetWorld()->DynamicCast("tNullWorld")) return;
   if (IsPlaying()) alSourceStop(SourceID);
   alSourcePlay(SourceID);
 }

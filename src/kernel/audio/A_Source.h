@@ -15,7 +15,8 @@ class tSource : public tAudioSource {
 public:
   void Init() override;
   void Done() override;
-  // Playing again restarts the sound from its beginning.
+  // Playing again restarts the sound from its beginning. The sound of an
+  // actor (Actor not nil) is not played while the world is the null world.
   void Play(tActor* Actor) override;
   void Stop() override;
   void Pause() override;

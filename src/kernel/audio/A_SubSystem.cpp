@@ -47,6 +47,11 @@ void tAudioSystem::Init() {
   Logger->Guard(Version >= MusicLibraryVersion, "You are using FMOD version ", GLD2Str(Version, 3),
                 ".  You should be using version ", GLD2Str(MusicLibraryVersion, 3));
   Logger->Guard(MusicLibrary.Init(MusicMixRate, MusicChannels, 0), "Failed to init FMOD");
+  // MIDI music needs the sound font: without it every other kind still plays.
+  if (const char* SoundFont = MusicLibrary.GetSoundFont())
+    Logger->Log(std::string("General MIDI sound font: ") + SoundFont);
+  else
+    Logger->Log(MusicLibrary.ErrorText());
 }
 
 void tAudioSystem::Done() {

@@ -16,7 +16,7 @@ Q_DEFINE_MODULE_PLAYER(tMIDPlayer, ".MID")
 void tModulePlayer::Play(const std::string& FileName) {
   const std::string Physical = SystemPath(FileName);
   Mdl = MusicLibrary.LoadSong(Physical.c_str());
-  Logger->Guard(Mdl, "Failed to load: ", FileName);
+  Logger->Guard(Mdl, "Failed to load: ", FileName, " : ", MusicLibrary.ErrorText());
   Logger->Guard(MusicLibrary.PlaySong(Mdl), "Cann't play module: ", MusicLibrary.ErrorText());
   MusicLibrary.SetMasterVolume(Mdl, 255);
 }

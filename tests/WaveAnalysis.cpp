@@ -1,0 +1,109 @@
+#include "WaveAnalysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr double Window = 0.01;  // the ear's "moment" for loudness, in seconds
+
+template <class T>
+T At(const std::string& Bytes, size_t Offset) {
+  T V{};
+  if (Offset + sizeof V <= Bytes.size()) std::memcpy(&V, Bytes.data() + Offset, sizeof V);
+  return V;
+}
+
+}  // namespace
+
+tMixedSound ReadMixedSound(const std::string& File) {
+  tMixedSound Mixed;
+  const size_t Fmt = File.find("fmt "), Data = File.find("data");
+  if (Fmt == std::string::npos || Data == std::string::npos) return Mixed;
+  uint16_t Tag = At<uint16_t>(File, Fmt + 8);
+  const int Channels = At<uint16_t>(File, Fmt + 10), Bits = At<uint16_t>(File, Fmt + 22);
+  if (Tag == 0xFFFE) Tag = At<uint16_t>(File, Fmt + 32);  // extensible: the sub-format's first two bytes
+  const bool Float = Tag == 3 && Bits == 32, Int16 = Tag == 1 && Bits == 16;
+  if (Channels < 1 || (!Float && !Int16)) return Mixed;
+  const size_t Frame = static_cast<size_t>(Channels) * Bits / 8;
+  for (size_t At0 = Data + 8; At0 + Frame <= File.size(); At0 += Frame) {
+    float Sum = 0;
+    for (int C = 0; C < Channels; ++C)
+      Sum += Float ? At<float>(File, At0 + C * 4) : At<int16_t>(File, At0 + C * 2) / 32768.0f;
+    Mixed.Samples.push_back(Sum / Channels);
+  }
+  Mixed.Rate = static_cast<int>(At<uint32_t>(File, Fmt + 12));
+  return Mixed;
+}
+
+namespace {
+
+// The sample range of From .. To seconds, cut to the samples there are.
+std::pair<size_t, size_t> Range(const tMixedSound& S, double From, double To) {
+  const auto Index = [&](double T) { return std::min(S.Samples.size(), static_cast<size_t>(std::max(0.0, T) * S.Rate)); };
+  return {Index(From), std::max(Index(From), Index(To))};
+}
+
+}  // namespace
+
+float tMixedSound::Peak(double From, double To) const {
+  const auto [Begin, End] = Range(*this, From, To);
+  float P = 0;
+  for (size_t I = Begin; I < End; ++I) P = std::max(P, std::fabs(Samples[I]));
+  return P;
+}
+
+float tMixedSound::RMS(double From, double To) const {
+  const auto [Begin, End] = Range(*this, From, To);
+  if (End == Begin) return 0;
+  double Sum = 0;
+  for (size_t I = Begin; I < End; ++I) Sum += double(Samples[I]) * Samples[I];
+  return static_cast<float>(std::sqrt(Sum / double(End - Begin)));
+}
+
+double tMixedSound::Pitch(double From, double To) const {
+  // A quarter of a second from the middle of the stretch tells frequencies
+  // 4 Hz apart; Hann-windowed, so a tone leaks little into its neighbours.
+  const double Middle = (From + To) / 2, Half = std::min((To - From) / 2, 0.125);
+  const auto [Begin, End] = Range(*this, Middle - Half, Middle + Half);
+  if (End - Begin < 16) return 0;
+  std::vector<double> Windowed(End - Begin);
+  for (size_t I = 0; I < Windowed.size(); ++I)
+    Windowed[I] = Samples[Begin + I] * (0.5 - 0.5 * std::cos(2 * M_PI * double(I) / double(Windowed.size())));
+  const auto Power = [&](double Hz) {
+    const std::complex<double> Turn = std::polar(1.0, -2 * M_PI * Hz / Rate);
+    std::complex<double> Phase = 1, Sum = 0;
+    for (const double V : Windowed) {
+      Sum += V * Phase;
+      Phase *= Turn;
+    }
+    return std::norm(Sum);
+  };
+  // Every 2 Hz, then every tenth of a hertz around the strongest.
+  const auto Strongest = [&](double Low, double High, double Step) {
+    double Best = Low, BestPower = -1;
+    for (double Hz = Low; Hz <= High; Hz += Step)
+      if (const double P = Power(Hz); P > BestPower) {
+        BestPower = P;
+        Best = Hz;
+      }
+    return Best;
+  };
+  const double Coarse = Strongest(40, 4000, 2);
+  return Strongest(Coarse - 2, Coarse + 2, 0.1);
+}
+
+double tMixedSound::SoundFrom(double From, float Threshold) const {
+  for (double T = From; T + Window <= Seconds(); T += Window / 4)
+    if (RMS(T, T + Window) > Threshold) return T;
+  return -1;
+}
+
+double tMixedSound::SilenceFrom(double From, float Threshold) const {
+  for (double T = From; T + Window <= Seconds(); T += Window / 4)
+    if (RMS(T, T + Window) < Threshold) return T;
+  return -1;
+}

@@ -1,0 +1,28 @@
+// What OpenAL Soft's wave output wrote, measured as a listener would judge
+// it: level (peak and RMS), pitch (the spectrum's peak), and the times at
+// which sound starts after a pause (a loop's period is the time between two).
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct tMixedSound {
+  std::vector<float> Samples;  // the channels' mean, -1 .. 1
+  int Rate = 0;                // frames a second; 0 when the file was not a wave file
+
+  double Seconds() const { return Rate ? static_cast<double>(Samples.size()) / Rate : 0; }
+  // Over From .. To seconds (cut to what was written).
+  float Peak(double From, double To) const;
+  float RMS(double From, double To) const;
+  // The frequency of the strongest partial between 40 Hz and 4 kHz (a
+  // tone's pitch), to half a hertz: the peak of the spectrum.
+  double Pitch(double From, double To) const;
+  // The first time after From at which 10 ms are louder than Threshold RMS;
+  // -1 when none.
+  double SoundFrom(double From, float Threshold) const;
+  // The first time after From at which 10 ms are quieter than Threshold RMS; -1 when none.
+  double SilenceFrom(double From, float Threshold) const;
+};
+
+// The samples of a wave file of 16-bit integers or 32-bit floats.
+tMixedSound ReadMixedSound(const std::string& FileBytes);
