@@ -1,8 +1,10 @@
 // The SDL window of the engine under Xvfb: real windows opened, events pushed
 // through SDL's queue and handed to the window procedure the way the main loop
-// does, key codes checked at a recording input device.
+// does, key codes checked at a recording input device, and the pointer moved
+// through the X server as another program moves it.
 #include "WinViewport.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,6 +86,20 @@ protected:
       WindowProcedure(E);
     }
     return Types;
+  }
+
+  // Pumps the window's events, as the main loop does before every tick,
+  // until SDL has seen the pointer at (X, Y) in the window; a bounded number
+  // of rounds, each giving the X server a moment.
+  void PumpUntilPointerAt(int X, int Y) {
+    for (int Round = 0; Round < 5000; ++Round) {
+      Pump();
+      int AtX = -1, AtY = -1;
+      SDL_GetMouseState(&AtX, &AtY);
+      if (AtX == X && AtY == Y) return;
+      SDL_Delay(1);
+    }
+    ADD_FAILURE() << "the pointer never reached " << X << "," << Y;
   }
 
   std::vector<tKeyEvent> TakeSent() {
@@ -504,9 +520,11 @@ TEST_F(WinViewport, TracksTheCursorRelativeToTheCentre) {
     SCOPED_TRACE(InvertMouse ? "InvertMouse true" : "InvertMouse false");
     M.InvertMouse = InvertMouse;
     SDL_WarpMouseInWindow(Window, 10, 10);
+    PumpUntilPointerAt(10, 10);
     Viewport->CenterMouse();
     Viewport->Tick(0.01f);  // reads the cursor, then moves it to the centre
     EXPECT_EQ(M.MouseX, 10 - 320);
+    PumpUntilPointerAt(320, 240);
     Viewport->Tick(0.01f);
     EXPECT_EQ(M.MouseX, 0);
     EXPECT_EQ(M.MouseY, 0);
@@ -516,6 +534,7 @@ TEST_F(WinViewport, TracksTheCursorRelativeToTheCentre) {
     EXPECT_FALSE(M.MouseMoved);
 
     SDL_WarpMouseInWindow(Window, 320 + 30, 240 - 40);  // right of and above the centre
+    PumpUntilPointerAt(320 + 30, 240 - 40);
     Viewport->Tick(0.01f);
     EXPECT_FALSE(M.MouseMoved) << "the two ticks before saw the same position";
     EXPECT_EQ(M.MouseX, 30);
@@ -528,6 +547,39 @@ TEST_F(WinViewport, TracksTheCursorRelativeToTheCentre) {
     EXPECT_EQ(M.OldMouseX, 30);
     EXPECT_EQ(M.OldMouseY, -40);
   }
+}
+
+// Another program moving the pointer (xdotool, a remote desktop) sends the
+// window motion events and no button: every move is seen at the next tick.
+TEST_F(WinViewport, FollowsThePointerMovedByAnotherProgramWithoutAClick) {
+  Open(MakeViewportParams(640, 480, false, Device));
+  // XTest through a connection of its own, as another program has; its
+  // library brings Xlib's. Declared here: Xlib's headers define macros
+  // (Bool, None, Status) that clash with the test framework's names.
+  void* XTest = dlopen("libXtst.so.6", RTLD_NOW);
+  ASSERT_NE(XTest, nullptr) << dlerror();
+  const auto OpenDisplay = reinterpret_cast<void* (*)(const char*)>(dlsym(XTest, "XOpenDisplay"));
+  const auto FakeMotion =
+      reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(XTest, "XTestFakeMotionEvent"));
+  const auto Flush = reinterpret_cast<int (*)(void*)>(dlsym(XTest, "XFlush"));
+  const auto CloseDisplay = reinterpret_cast<int (*)(void*)>(dlsym(XTest, "XCloseDisplay"));
+  ASSERT_TRUE(OpenDisplay && FakeMotion && Flush && CloseDisplay);
+  void* Other = OpenDisplay(nullptr);
+  ASSERT_NE(Other, nullptr);
+  int WindowX = 0, WindowY = 0;
+  SDL_GetWindowPosition(Window, &WindowX, &WindowY);
+  tMouseCursorInformation& M = *Viewport->GetMouseCursorInfo();
+  for (const auto& [X, Y] : {std::pair{100, 50}, std::pair{400, 300}, std::pair{101, 51}}) {
+    FakeMotion(Other, -1, WindowX + X, WindowY + Y, 0);
+    Flush(Other);
+    PumpUntilPointerAt(X, Y);
+    Viewport->Tick(0.01f);
+    EXPECT_EQ(M.MouseX, X - 320) << X << "," << Y;
+    EXPECT_EQ(M.MouseY, Y - 240) << X << "," << Y;
+  }
+  EXPECT_TRUE(Device->Sent.empty());  // no button went with the moves
+  CloseDisplay(Other);
+  dlclose(XTest);
 }
 
 // Without the suite's share of SDL's video, so that the viewport starts it

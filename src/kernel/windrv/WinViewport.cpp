@@ -6,6 +6,7 @@
 #include "O_Console.h"
 #include "O_Engine.h"
 #include "O_OutputDevice.h"
+#include "O_RenderDevice.h"
 #include "R_RenderingTargets.h"
 #include "Utils.h"
 
@@ -227,13 +228,20 @@ void tWinViewport::OpenViewport(const std::string& NewTitle, tViewportLocation N
 
   SetDisplayMode();
 
-  // The window's pixel format is fixed when it is made: ask for the one the
-  // render device's compatibility context draws with.
-  RequestPixelFormat(BitsPerPixel, zBufferBits);
   // Full screen: a borderless window over the display; windowed: a title bar, no sizing border.
   const Uint32 Flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (FullScreen ? SDL_WINDOW_FULLSCREEN : 0);
   Logger->Log("Trying to create window...");
-  WndHandle = SDL_CreateWindow(Title.c_str(), OriginX, OriginY, Width, Height, Flags);
+  // The window's pixel format is fixed when it is made: the one the render
+  // device's context draws with, of the nearest depth the driver has.
+  for (const int32_t Depth : DepthBitsToTry(zBufferBits)) {
+    RequestPixelFormat(BitsPerPixel, Depth);
+    WndHandle = SDL_CreateWindow(Title.c_str(), OriginX, OriginY, Width, Height, Flags);
+    if (WndHandle) {
+      Logger->Log("Pixel format chosen: at least " + Int2Str(Depth) + " depth bits (zBufferBits " +
+                  Int2Str(zBufferBits) + ")");
+      break;
+    }
+  }
   Logger->Guard(WndHandle, "Window Creation Error.");
   if (FullScreen) SDL_SetWindowDisplayMode(WndHandle, &FullScreenMode);
 
@@ -250,6 +258,27 @@ void tWinViewport::OpenViewport(const std::string& NewTitle, tViewportLocation N
     WindowCommands.AddCommand("MoveMouse", ConsoleProc(this, &tWinViewport::MoveMouse));
     WindowCommands.AddCommand("SendKey", ConsoleProc(this, &tWinViewport::SendKeyC));
   }
+}
+
+void tWinViewport::ResizeViewport(tViewportParams* Params) {
+  if (!WndHandle) return tViewport::ResizeViewport(Params);
+  tProcScope Trail("tWinViewport.ResizeViewport()");
+  // The window and its GL context stay: only its size and display mode
+  // change, so every GL object made in the context (meshes, buffers, fonts)
+  // still draws. The pixel format stays the one the window was made with.
+  ResetDisplayMode();
+  SetViewportParams(Params);
+  SetDisplayMode();
+  SDL_SetWindowSize(WndHandle, Width, Height);
+  if (FullScreen) {
+    SDL_SetWindowDisplayMode(WndHandle, &FullScreenMode);
+    SDL_SetWindowFullscreen(WndHandle, SDL_WINDOW_FULLSCREEN);
+  }
+  if (RenderDevice) {
+    RenderDevice->SetViewport(0, 0, Width, Height);
+    RenderDevice->SetFOV(RenderDevice->GetFOV());  // the aspect ratio and the 2D projection of the new size
+  }
+  Logger->Log("Viewport successfuly resized");
 }
 
 void tWinViewport::SendKeyC(const std::string& Params) {
@@ -312,16 +341,18 @@ void tWinViewport::MoveMouseToCenter() {
 void tWinViewport::Tick(float DeltaSeconds) {
   if (!WndHandle) return;
   tMouseCursorInformation& M = MouseCursorInfo;
-  int ScreenX = 0, ScreenY = 0, WindowX = 0, WindowY = 0;
-  SDL_GetGlobalMouseState(&ScreenX, &ScreenY);
+  // The position within the window as the pointer's motion events left it:
+  // they come with every move, a warp by another program included, where
+  // the window system's global position may change only with a button.
+  int X = 0, Y = 0;
+  SDL_GetMouseState(&X, &Y);
 
   M.MouseMoved = M.OldMouseX != M.MouseX || M.OldMouseY != M.MouseY;
   M.OldMouseX = M.MouseX;
   M.OldMouseY = M.MouseY;
 
-  SDL_GetWindowPosition(WndHandle, &WindowX, &WindowY);
-  M.MouseX = ScreenX - WindowX - M.HalfWidth;
-  M.MouseY = ScreenY - WindowY - M.HalfHeight;
+  M.MouseX = X - M.HalfWidth;
+  M.MouseY = Y - M.HalfHeight;
   M.CenterOffsX = M.MouseX;
   M.CenterOffsY = M.InvertMouse ? M.MouseY : -M.MouseY;
 
