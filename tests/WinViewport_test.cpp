@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -550,32 +551,47 @@ TEST_F(WinViewport, TracksTheCursorRelativeToTheCentre) {
 }
 
 // Another program moving the pointer (xdotool, a remote desktop) sends the
-// window motion events and no button: every move is seen at the next tick.
+// window motion events and no button: every move is seen at the next tick,
+// whether it came as XTest input or as a warp (which the window system's
+// input extension does not report as motion).
 TEST_F(WinViewport, FollowsThePointerMovedByAnotherProgramWithoutAClick) {
   Open(MakeViewportParams(640, 480, false, Device));
-  // XTest through a connection of its own, as another program has; its
-  // library brings Xlib's. Declared here: Xlib's headers define macros
-  // (Bool, None, Status) that clash with the test framework's names.
+  // Xlib and XTest through a connection of their own, as another program
+  // has. Declared here: Xlib's headers define macros (Bool, None, Status)
+  // that clash with the test framework's names.
   void* XTest = dlopen("libXtst.so.6", RTLD_NOW);
   ASSERT_NE(XTest, nullptr) << dlerror();
+  using tWindow = unsigned long;
   const auto OpenDisplay = reinterpret_cast<void* (*)(const char*)>(dlsym(XTest, "XOpenDisplay"));
+  const auto RootWindow = reinterpret_cast<tWindow (*)(void*)>(dlsym(XTest, "XDefaultRootWindow"));
   const auto FakeMotion =
       reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(XTest, "XTestFakeMotionEvent"));
+  const auto Warp = reinterpret_cast<int (*)(void*, tWindow, tWindow, int, int, unsigned, unsigned, int, int)>(
+      dlsym(XTest, "XWarpPointer"));
   const auto Flush = reinterpret_cast<int (*)(void*)>(dlsym(XTest, "XFlush"));
   const auto CloseDisplay = reinterpret_cast<int (*)(void*)>(dlsym(XTest, "XCloseDisplay"));
-  ASSERT_TRUE(OpenDisplay && FakeMotion && Flush && CloseDisplay);
+  ASSERT_TRUE(OpenDisplay && RootWindow && FakeMotion && Warp && Flush && CloseDisplay);
   void* Other = OpenDisplay(nullptr);
   ASSERT_NE(Other, nullptr);
   int WindowX = 0, WindowY = 0;
   SDL_GetWindowPosition(Window, &WindowX, &WindowY);
   tMouseCursorInformation& M = *Viewport->GetMouseCursorInfo();
-  for (const auto& [X, Y] : {std::pair{100, 50}, std::pair{400, 300}, std::pair{101, 51}}) {
-    FakeMotion(Other, -1, WindowX + X, WindowY + Y, 0);
+  const struct {
+    bool Warped;
+    int X, Y;
+  } Moves[] = {{false, 100, 50}, {false, 400, 300}, {true, 120, 60}, {true, 500, 90}, {false, 101, 51}};
+  for (const auto& Move : Moves) {
+    SCOPED_TRACE(std::string(Move.Warped ? "warped" : "XTest") + " to " + std::to_string(Move.X) + "," +
+                 std::to_string(Move.Y));
+    if (Move.Warped)
+      Warp(Other, 0, RootWindow(Other), 0, 0, 0, 0, WindowX + Move.X, WindowY + Move.Y);
+    else
+      FakeMotion(Other, -1, WindowX + Move.X, WindowY + Move.Y, 0);
     Flush(Other);
-    PumpUntilPointerAt(X, Y);
+    PumpUntilPointerAt(Move.X, Move.Y);
     Viewport->Tick(0.01f);
-    EXPECT_EQ(M.MouseX, X - 320) << X << "," << Y;
-    EXPECT_EQ(M.MouseY, Y - 240) << X << "," << Y;
+    EXPECT_EQ(M.MouseX, Move.X - 320);
+    EXPECT_EQ(M.MouseY, Move.Y - 240);
   }
   EXPECT_TRUE(Device->Sent.empty());  // no button went with the moves
   CloseDisplay(Other);
