@@ -89,20 +89,6 @@ protected:
     return Types;
   }
 
-  // Pumps the window's events, as the main loop does before every tick,
-  // until SDL has seen the pointer at (X, Y) in the window; a bounded number
-  // of rounds, each giving the X server a moment.
-  void PumpUntilPointerAt(int X, int Y) {
-    for (int Round = 0; Round < 5000; ++Round) {
-      Pump();
-      int AtX = -1, AtY = -1;
-      SDL_GetMouseState(&AtX, &AtY);
-      if (AtX == X && AtY == Y) return;
-      SDL_Delay(1);
-    }
-    ADD_FAILURE() << "the pointer never reached " << X << "," << Y;
-  }
-
   std::vector<tKeyEvent> TakeSent() {
     Pump();
     return std::exchange(Device->Sent, {});
@@ -520,12 +506,11 @@ TEST_F(WinViewport, TracksTheCursorRelativeToTheCentre) {
   for (const bool InvertMouse : {true, false}) {
     SCOPED_TRACE(InvertMouse ? "InvertMouse true" : "InvertMouse false");
     M.InvertMouse = InvertMouse;
-    SDL_WarpMouseInWindow(Window, 10, 10);
-    PumpUntilPointerAt(10, 10);
+    ASSERT_TRUE(WarpPointer(Window, 10, 10));
     Viewport->CenterMouse();
     Viewport->Tick(0.01f);  // reads the cursor, then moves it to the centre
     EXPECT_EQ(M.MouseX, 10 - 320);
-    PumpUntilPointerAt(320, 240);
+    ASSERT_TRUE(PumpUntilPointerAt(320, 240));
     Viewport->Tick(0.01f);
     EXPECT_EQ(M.MouseX, 0);
     EXPECT_EQ(M.MouseY, 0);
@@ -534,8 +519,7 @@ TEST_F(WinViewport, TracksTheCursorRelativeToTheCentre) {
     Viewport->Tick(0.01f);
     EXPECT_FALSE(M.MouseMoved);
 
-    SDL_WarpMouseInWindow(Window, 320 + 30, 240 - 40);  // right of and above the centre
-    PumpUntilPointerAt(320 + 30, 240 - 40);
+    ASSERT_TRUE(WarpPointer(Window, 320 + 30, 240 - 40));  // right of and above the centre
     Viewport->Tick(0.01f);
     EXPECT_FALSE(M.MouseMoved) << "the two ticks before saw the same position";
     EXPECT_EQ(M.MouseX, 30);
@@ -588,7 +572,7 @@ TEST_F(WinViewport, FollowsThePointerMovedByAnotherProgramWithoutAClick) {
     else
       FakeMotion(Other, -1, WindowX + Move.X, WindowY + Move.Y, 0);
     Flush(Other);
-    PumpUntilPointerAt(Move.X, Move.Y);
+    ASSERT_TRUE(PumpUntilPointerAt(Move.X, Move.Y));
     Viewport->Tick(0.01f);
     EXPECT_EQ(M.MouseX, Move.X - 320);
     EXPECT_EQ(M.MouseY, Move.Y - 240);
