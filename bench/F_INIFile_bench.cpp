@@ -32,21 +32,37 @@ std::string MakeINIFile() {
   return MakeBenchDataFolder({{"StdConfig/engine.ini", Text}}) + "/StdConfig/engine.ini";
 }
 
-double EngineRead() {
-  const auto Start = std::chrono::steady_clock::now();
+// Each side's time to read the file, and then to look every key up.
+struct tTimes {
+  double Read = 0;
+  double Lookup = 0;
+};
+
+using tClock = std::chrono::steady_clock;
+double Seconds(tClock::time_point Start) { return std::chrono::duration<double>(tClock::now() - Start).count(); }
+
+tTimes EngineRead() {
+  tTimes Times;
+  auto Start = tClock::now();
   auto* INI = new tQINIFile;
   INI->Init("StdConfig\\engine.ini");
+  Times.Read = Seconds(Start);
+  Start = tClock::now();
   size_t Found = 0;
   for (int N = 0; N < Keys; ++N) Found += INI->GetValue("Big", KeyName(N)).size();
   benchmark::DoNotOptimize(Found);
+  Times.Lookup = Seconds(Start);
   DonePlain(INI);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  return Times;
 }
 
-double GLibRead(const std::string& Path) {
-  const auto Start = std::chrono::steady_clock::now();
+tTimes GLibRead(const std::string& Path) {
+  tTimes Times;
+  auto Start = tClock::now();
   GKeyFile* File = g_key_file_new();
   if (!g_key_file_load_from_file(File, Path.c_str(), G_KEY_FILE_NONE, nullptr)) abort();
+  Times.Read = Seconds(Start);
+  Start = tClock::now();
   size_t Found = 0;
   for (int N = 0; N < Keys; ++N) {
     gchar* Value = g_key_file_get_value(File, "Big", KeyName(N).c_str(), nullptr);
@@ -54,21 +70,29 @@ double GLibRead(const std::string& Path) {
     g_free(Value);
   }
   benchmark::DoNotOptimize(Found);
+  Times.Lookup = Seconds(Start);
   g_key_file_free(File);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  return Times;
 }
 
+// The counters "read_ratio" and "lookup_ratio" are the engine's time over GLib's.
 void INIRead10000Keys(benchmark::State& State) {
   static const std::string Path = MakeINIFile();
-  double Engine = 0, GLib = 0;
+  tTimes Engine, GLib;
   for (auto _ : State) {
-    Engine += EngineRead();
-    GLib += GLibRead(Path);
+    const tTimes E = EngineRead(), G = GLibRead(Path);
+    Engine.Read += E.Read;
+    Engine.Lookup += E.Lookup;
+    GLib.Read += G.Read;
+    GLib.Lookup += G.Lookup;
   }
   const double Runs = static_cast<double>(State.iterations());
-  State.counters["engine_ms"] = Engine / Runs * 1000;
-  State.counters["glib_ms"] = GLib / Runs * 1000;
-  State.counters["ratio"] = Engine / GLib;
+  State.counters["engine_read_ms"] = Engine.Read / Runs * 1000;
+  State.counters["engine_lookup_ms"] = Engine.Lookup / Runs * 1000;
+  State.counters["glib_read_ms"] = GLib.Read / Runs * 1000;
+  State.counters["glib_lookup_ms"] = GLib.Lookup / Runs * 1000;
+  State.counters["read_ratio"] = Engine.Read / GLib.Read;
+  State.counters["lookup_ratio"] = Engine.Lookup / GLib.Lookup;
 }
 BENCHMARK(INIRead10000Keys)->Unit(benchmark::kMillisecond);
 

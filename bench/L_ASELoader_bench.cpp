@@ -93,7 +93,7 @@ template <class tReference>
 void LoadBeside(benchmark::State& State, tReference Reference) {
   const std::string& File = TestFile();
   StartSilentLogger();
-  MakeBenchDataFolder({{"meshes/bench.ase", File}});
+  MakeBenchDataFolder({{"meshes/bench.ase", File}, {"shaders/bench.shader", ""}});
   tMeshLoadingEnvironment<tOneShaderManager> Setting;
   double Ours = 0, Theirs = 0;
   for (auto _ : State) {

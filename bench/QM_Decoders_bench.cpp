@@ -3,8 +3,8 @@
 // work in the same run:
 //   - 60 s of an Ogg Vorbis stream (made here with libvorbisenc) beside
 //     libvorbisfile's own reading;
-//   - 60 s of a tracker module (played over and over) beside libxmp rendering
-//     it in its own loop.
+//   - 60 s of a tracker module (the game's generated theme, played over and
+//     over) beside libxmp rendering it in its own loop.
 // The counter "ratio" is the library's time per the reference's.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -26,7 +26,7 @@ namespace {
 constexpr int Rate = 44100;
 constexpr int Seconds = 60;
 constexpr long Frames = 4096;  // what the library decodes at a time
-const std::string Module = std::string(QUENDARVIK_TESTDATA_DIR) + "/tracker/libxmp/stereo.it";
+const std::string Module = std::string(QUENDARVIK_GAME_DIR) + "/data/music/theme.mod";
 
 using tClock = std::chrono::steady_clock;
 double Since(tClock::time_point Start) { return std::chrono::duration<double>(tClock::now() - Start).count(); }

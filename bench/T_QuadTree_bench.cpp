@@ -153,8 +153,7 @@ struct tEngineSide {
     Linker->FindFileLoader("tHeightMapLoader", Name, LoaderClass);
     auto* Loader = static_cast<tHeightMapLoader*>(tQObject::Instantiate(LoaderClass, ""));
     tXQMLStream* Stream = FileSystem->CreateFileReader(Name, {RF_HALTONERRORS});
-    Map = static_cast<tHeightMapResource*>(Loader->LoadQHM(*Stream));
-    Map->FileName = UpCaseStr(Name);
+    Map = static_cast<tHeightMapResource*>(Loader->LoadQHM(*Stream, Name));
     tQObject::DisposeObject(Loader);
     DonePlain(Stream);
     Tree = NewObject<tQuadTree>();

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,7 +75,19 @@ struct tRun {
   double PeakMiB = 0;
 };
 
-// One shipped game folder at 800 x 600 whose console.cfg runs Start, then the measuring demo.
+// The "Set" lines of a console script: the game's variables the shipped
+// console.cfg gives (the aircraft the level spawns, its gun), without its key
+// bindings and its main menu.
+std::string SettingsOf(const fs::path& Script) {
+  std::istringstream Lines(ReadText(Script));
+  std::string Settings;
+  for (std::string Line; std::getline(Lines, Line);)
+    if (Line.rfind("Set ", 0) == 0) Settings += Line + "\n";
+  return Settings;
+}
+
+// One shipped game folder at 800 x 600 whose console.cfg keeps the shipped
+// variables, runs Start, then the measuring demo.
 class tGameFolder {
 public:
   explicit tGameFolder(const std::string& Start) {
@@ -84,7 +97,8 @@ public:
     CopyShippedData(Game / "data");
     const fs::path Config = Game / "data/StdConfig";
     WriteText(Config / "engine.cfg", ReadText(Config / "engine.cfg") + "Set ScreenWidth 800\r\nSet ScreenHeight 600\r\n");
-    WriteText(Config / "console.cfg", Start + "PlayDemo StdConfig\\measure.cfg\r\n");
+    WriteText(Config / "console.cfg",
+              SettingsOf(Config / "console.cfg") + Start + "PlayDemo StdConfig\\measure.cfg\r\n");
     WriteText(Config / "measure.cfg", "ScreenShot first.bmp\r\nWAIT 5\r\nScreenShot last.bmp\r\nQuit\r\n");
   }
   ~tGameFolder() { fs::remove_all(Game); }
@@ -131,8 +145,12 @@ public:
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0 || SeenFirst == tClock::time_point{} ||
-        SeenLast == tClock::time_point{})
-      std::abort();  // the program failed: its engine.log in the game folder says why
+        SeenLast == tClock::time_point{}) {
+      // The folder is kept (abort runs no destructor), so its log can be read.
+      std::fprintf(stderr, "quendrvk_bench: the program failed (wait status %d); see %s/engine.log\n", Status,
+                   Game.c_str());
+      std::abort();
+    }
     tRun R;
     R.FirstFrame = std::chrono::duration<double>(SeenFirst - Start).count();
     R.FPS = (EndFrames() - 2) / std::chrono::duration<double>(SeenLast - SeenFirst).count();

@@ -21,6 +21,14 @@ Q_DEFINE_MESH_LOADING_ENVIRONMENT
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size > 65536) return 0;
   WriteFuzzFile("input.ase", Data, Size);
+  // The shader file the seeds' materials name, which the loader looks for.
+  static const bool ShaderMade = [] {
+    mkdir((FuzzDataFolder() + "/shaders").c_str(), 0755);
+    WriteFuzzFile("shaders/box.shader", nullptr, 0);
+    FileSystem->LearnEntry("shaders\\box.shader");
+    return true;
+  }();
+  (void)ShaderMade;
   UseThrowingLogger();
   static auto* Setting = new tMeshLoadingEnvironment<tOneShaderManager>;  // kept for the whole run
   (void)Setting;

@@ -74,6 +74,28 @@ stage_done "configure+build"
 run_tests "$ROOT/build" strace -f -qq -z --seccomp-bpf -e trace=openat,execve -o "$ROOT/build/tests.trace"
 stage_done "tests"
 
+# Each benchmark runs once, briefly, so one that stops fails the run; the
+# figures are printed, not judged. They run one after another: the programs
+# they start pause when another window takes the focus.
+run_benchmarks() {  # run_benchmarks BINARY...: each one's output is kept in BINARY.log
+  local B
+  for B in "$@"; do
+    if "$B" --benchmark_min_time=0.01 > "$B.log" 2>&1; then
+      grep -E '^[A-Za-z_]+.*[0-9]+ +(ns|us|ms|s) ' "$B.log" || true
+    else
+      tail -n 30 "$B.log"
+      echo "Benchmark $(basename "$B") failed." >&2
+      return 1
+    fi
+  done
+}
+BENCHMARKS=("$ROOT"/build/*_bench)
+if [ -e "${BENCHMARKS[0]}" ]; then
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c "$(declare -f run_benchmarks); run_benchmarks \"\$@\"" bash \
+    "${BENCHMARKS[@]}"
+fi
+stage_done "benchmarks (${#BENCHMARKS[@]}, one short run each)"
+
 # One clang tree with AddressSanitizer and UBSan serves the tests and the fuzz
 # targets: the whole tree carries the fuzzer's coverage (fuzzer-no-link).
 SANITIZE_DIR="$ROOT/build-sanitize"

@@ -1,9 +1,13 @@
 // The bitmap decoder and the BMP loader: pixels decoded from files of every
 // header layout the loader reads (rows flipped, blue and red exchanged, the
-// data offset and the row padding honoured), the refusals with their texts,
-// the files of the bmpsuite collection, and 24-bit files written.
+// data offset and the row padding honoured, bit-field masks of whole bytes
+// followed), the refusals with their texts, textures larger than the GL
+// device holds refused while they load, the files of the bmpsuite
+// collection, and 24-bit files written.
 #include "B_BMPLoader.h"
 
+#include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +18,9 @@
 #include "Globals.h"
 #include "O_FileSystem.h"
 #include "O_Object.h"
+#include "R_Textures.h"
 #include "TestFileSystem.h"
+#include "TestGLWindow.h"
 
 namespace {
 
@@ -120,6 +126,67 @@ TEST(BMPLoader, DecodesEveryLayoutTopRowFirstInRGBOrder) {
   }
 }
 
+// A file of MakeBMP (Gap at least 16) with bit-field masks: the red, green,
+// blue and alpha masks at offset 54, inside a larger information header or
+// after a 40-byte one.
+tBytes WithMasks(tBytes B, uint32_t R, uint32_t G, uint32_t Bl, uint32_t A, uint32_t Compression = 3) {
+  Put32(B, 30, Compression);
+  Put32(B, 54, R);
+  Put32(B, 58, G);
+  Put32(B, 62, Bl);
+  Put32(B, 66, A);
+  return B;
+}
+// The same with the three masks that follow a 40-byte header (Gap 12).
+tBytes WithMasks(tBytes B, uint32_t R, uint32_t G, uint32_t Bl) {
+  Put32(B, 30, 3);
+  Put32(B, 54, R);
+  Put32(B, 58, G);
+  Put32(B, 62, Bl);
+  return B;
+}
+
+// 32-bit files with bit-field masks, as image tools write them when the
+// picture has alpha, are read when each mask is one whole byte.
+TEST(BMPLoader, ReadsBitFieldFilesWhoseMasksAreWholeBytes) {
+  constexpr uint32_t Byte0 = 0xFF, Byte1 = 0xFF00, Byte2 = 0xFF0000, Byte3 = 0xFF000000;
+  // MakeBMP stores (X, Y, X + Y, 200 + X) as the bytes X + Y, Y, X, 200 + X.
+  const struct {
+    const char* Name;
+    tBytes File;
+    int R, G, B, A;  // the stored byte each channel comes from; -1: opaque
+  } Cases[] = {
+      // ImageMagick's 32-bit files with alpha: a 124-byte (v5) header.
+      {"v5, the loader's own layout", WithMasks(MakeBMP(4, 2, 32, 84), Byte2, Byte1, Byte0, Byte3), 2, 1, 0, 3},
+      // SDL's: a 108-byte (v4) header.
+      {"v4, the loader's own layout", WithMasks(MakeBMP(4, 2, 32, 68), Byte2, Byte1, Byte0, Byte3), 2, 1, 0, 3},
+      {"v4, red first", WithMasks(MakeBMP(4, 2, 32, 68), Byte0, Byte1, Byte2, Byte3), 0, 1, 2, 3},
+      {"v4, no alpha", WithMasks(MakeBMP(4, 2, 32, 68), Byte2, Byte1, Byte0, 0), 2, 1, 0, -1},
+      // A 40-byte header followed by three masks: no alpha mask.
+      {"v3 and three masks", WithMasks(MakeBMP(4, 2, 32, 12), Byte1, Byte2, Byte3), 1, 2, 3, -1},
+      {"v3 and four masks", WithMasks(MakeBMP(4, 2, 32, 16), Byte3, Byte2, Byte1, Byte0, 6), 3, 2, 1, 0},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    tBMPRec Image = Decode(C.File);
+    ASSERT_TRUE(Image.UseAlpha);
+    for (int32_t Y = 0; Y < 2; ++Y)
+      for (int32_t X = 0; X < 4; ++X) {
+        const uint8_t Stored[] = {uint8_t(X + Y), uint8_t(Y), uint8_t(X), uint8_t(200 + X)};
+        const auto Channel = [&](int Byte) { return Byte < 0 ? uint8_t(255) : Stored[Byte]; };
+        const tRGBA P = Image.PixelDataA[Y * 4 + X];
+        ASSERT_TRUE(P.R == Channel(C.R) && P.G == Channel(C.G) && P.B == Channel(C.B) && P.A == Channel(C.A))
+            << X << "," << Y;
+      }
+    FreePixels(Image);
+  }
+}
+
+tBytes Cut(tBytes B, size_t Size) {
+  B.resize(Size);
+  return B;
+}
+
 TEST(BMPLoader, RefusesWithTheTextsOfItsLimits) {
   tBytes Short = MakeBMP(4, 4, 24);
   Short.pop_back();
@@ -129,27 +196,56 @@ TEST(BMPLoader, RefusesWithTheTextsOfItsLimits) {
   Put32(TopDown, 22, static_cast<uint32_t>(-64));
   tBytes HugeOffset = MakeBMP(4, 4, 24);
   Put32(HugeOffset, 10, 0xFFFFFFF0u);
+  // An OS/2 1.x file: a 12-byte information header of 16-bit sizes, whose
+  // palette lies where a Windows header keeps its compression.
+  tBytes OS2(14 + 12 + 4 * 4 * 3, 0);
+  OS2[0] = 'B', OS2[1] = 'M', OS2[10] = 26, OS2[14] = 12, OS2[18] = 4, OS2[20] = 4, OS2[22] = 1, OS2[24] = 24;
+  tBytes Array = MakeBMP(4, 4, 24);
+  Array[1] = 'A';
+  tBytes NotBMP = MakeBMP(4, 4, 24);
+  NotBMP[0] = 'P';
+  const std::string SaveAs = ": save it as a 24-bit or 32-bit Windows BMP without compression or bit-field masks";
+  // Masks given after a 40-byte header, for bits that are not whole bytes or that the loader does not read.
+  const tBytes Masks16 = WithMasks(MakeBMP(4, 4, 16, 16), 0xF800, 0x07E0, 0x001F, 0);
+  const tBytes Masks10 = WithMasks(MakeBMP(4, 4, 32, 16), 0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000, 6);
+  const tBytes Twice = WithMasks(MakeBMP(4, 4, 32, 16), 0xFF, 0xFF, 0xFF00, 0, 6);
   const struct {
     tBytes File;
     std::string Text;
   } Cases[] = {
-      {MakeBMP(100, 64, 24), "Unable to decode non-power-of-two texture"},
-      {MakeBMP(64, 100, 24), "Unable to decode non-power-of-two texture"},
-      {TopDown, "Unable to decode non-power-of-two texture"},
-      {MakeBMP(0, 4, 24), "Unable to decode empty texture"},
-      {MakeBMP(4, 0, 32), "Unable to decode empty texture"},
-      {MakeBMP(4, 4, 8), "Only 24-bit and 32-bit bitmaps are supported"},
-      {MakeBMP(4, 4, 16), "Only 24-bit and 32-bit bitmaps are supported"},
-      {MakeBMP(4, 4, 24, 0, 1), "Compressed bitmaps are not supported"},
-      {MakeBMP(4, 4, 8, 0, 1), "Compressed bitmaps are not supported"},
-      {tBytes(53, 0), "File TEST.BMP is shorter than its header"},
+      {MakeBMP(100, 64, 24), "Unable to decode non-power-of-two texture: TEST.BMP is 100 x 64 pixels of 24 bits"},
+      {MakeBMP(64, 100, 24), "Unable to decode non-power-of-two texture: TEST.BMP is 64 x 100 pixels of 24 bits"},
+      {TopDown, "File TEST.BMP is a top-down BMP (height -64): save it with its rows bottom-up, as BMP files usually are"},
+      {MakeBMP(0, 4, 24), "Unable to decode empty texture: TEST.BMP is 0 x 4 pixels of 24 bits"},
+      {MakeBMP(4, 0, 32), "Unable to decode empty texture: TEST.BMP is 4 x 0 pixels of 32 bits"},
+      {MakeBMP(4, 4, 8), "Only 24-bit and 32-bit bitmaps are supported: TEST.BMP has 8 bits per pixel"},
+      {MakeBMP(4, 4, 16), "Only 24-bit and 32-bit bitmaps are supported: TEST.BMP has 16 bits per pixel"},
+      {MakeBMP(4, 4, 24, 0, 1), "Compressed bitmaps are not supported: TEST.BMP has compression 1"},
+      {MakeBMP(4, 4, 8, 0, 2), "Compressed bitmaps are not supported: TEST.BMP has compression 2"},
+      {Masks16, "File TEST.BMP is a BMP with bit-field masks the loader cannot read (16 bits per pixel, red 0x0000F800, "
+                "green 0x000007E0, blue 0x0000001F, alpha 0x00000000)" + SaveAs},
+      {Masks10, "File TEST.BMP is a BMP with bit-field masks the loader cannot read (32 bits per pixel, red 0x3FF00000, "
+                "green 0x000FFC00, blue 0x000003FF, alpha 0xC0000000)" + SaveAs},
+      {Twice, "File TEST.BMP is a BMP with bit-field masks the loader cannot read (32 bits per pixel, red 0x000000FF, "
+              "green 0x000000FF, blue 0x0000FF00, alpha 0x00000000)" + SaveAs},
+      {OS2, "File TEST.BMP is an OS/2 bitmap (an information header of 12 bytes)" + SaveAs},
+      {Array, "File TEST.BMP is an OS/2 bitmap array, not a BMP file" + SaveAs},
+      {NotBMP, "File TEST.BMP is not a BMP file: it does not begin with \"BM\""},
+      {tBytes(1, 'B'), "File TEST.BMP is shorter than its header"},
+      {tBytes(53, 'B'), "File TEST.BMP is not a BMP file: it does not begin with \"BM\""},
+      {Cut(MakeBMP(4, 4, 24), 53), "File TEST.BMP is shorter than its header"},
+      {Cut(WithMasks(MakeBMP(4, 4, 32, 16), 0xFF, 0xFF00, 0xFF0000, 0, 6), 69), "File TEST.BMP is shorter than its header"},
       {Short, "File TEST.BMP is shorter than its header and the pixels it announces"},
       {HugeOffset, "File TEST.BMP is shorter than its header and the pixels it announces"},
       {InsideHeader, "File TEST.BMP has its pixels inside its header"},
   };
   for (const auto& C : Cases) EXPECT_EQ(Examine(C.File), C.Text);
+  // Masks the pixels would overlap.
+  tBytes MasksInPixels = WithMasks(MakeBMP(4, 4, 32, 16), 0xFF, 0xFF00, 0xFF0000, 0, 6);
+  Put32(MasksInPixels, 10, 62);
+  EXPECT_EQ(Examine(MasksInPixels), "File TEST.BMP has its pixels inside its header");
   // Through the fatal path, as a load ends on them.
-  ExpectFatal([&] { Decode(Cases[0].File); }, "Unable to decode non-power-of-two texture");
+  ExpectFatal([&] { Decode(Cases[0].File); }, "Unable to decode non-power-of-two texture: TEST.BMP is 100 x 64");
   ExpectFatal([&] { Decode(Short); }, "File TEST.BMP is shorter than its header and the pixels it announces");
 }
 
@@ -161,19 +257,24 @@ TEST(BMPLoader, TheBmpsuiteFilesAreRefusedAsTheLimitsSay) {
   const std::string Pow2 = "Unable to decode non-power-of-two texture";
   const std::string Bits = "Only 24-bit and 32-bit bitmaps are supported";
   const std::string Compressed = "Compressed bitmaps are not supported";
+  const std::string Masks = "File TEST.BMP is a BMP with bit-field masks the loader cannot read";
+  const std::string OS2 = "File TEST.BMP is an OS/2 bitmap (";
   const struct {
     const char* File;
     std::string Text;
   } Cases[] = {
       {"g/rgb24.bmp", Pow2},         {"g/rgb24pal.bmp", Pow2},     {"g/rgb32.bmp", Pow2},
-      {"g/rgb32bf.bmp", Compressed}, {"g/rgb32bfdef.bmp", Compressed}, {"g/rgb16.bmp", Bits},
-      {"g/pal8.bmp", Bits},          {"g/pal8v5.bmp", Bits},       {"g/pal8rle.bmp", Compressed},
-      {"g/pal1.bmp", Bits},          {"g/pal4rle.bmp", Compressed}, {"q/rgb24largepal.bmp", Pow2},
-      {"q/rgb24prof.bmp", Pow2},     {"q/rgb32fakealpha.bmp", Pow2}, {"q/rgb24jpeg.bmp", Compressed},
+      {"g/rgb32bf.bmp", Masks},      {"g/rgb32bfdef.bmp", Pow2},   {"g/rgb16.bmp", Bits},
+      {"g/rgb16bfdef.bmp", Masks},   {"g/pal8.bmp", Bits},         {"g/pal8v5.bmp", Bits},
+      {"g/pal8rle.bmp", Compressed}, {"g/pal8os2.bmp", OS2},       {"g/pal1.bmp", Bits},
+      {"g/pal4rle.bmp", Compressed}, {"q/rgb24largepal.bmp", Pow2}, {"q/rgb24prof.bmp", Pow2},
+      {"q/rgb32fakealpha.bmp", Pow2}, {"q/rgb24jpeg.bmp", Compressed}, {"q/rgb32-xbgr.bmp", Pow2},
+      {"q/rgba32abf.bmp", Pow2},     {"q/rgb32-111110.bmp", Masks}, {"q/pal8os2v2-16.bmp", OS2},
       {"b/badbitcount.bmp", Bits},   {"b/badrle.bmp", Compressed}, {"b/badwidth.bmp", Bits},
       {"b/reallybig.bmp", Pow2},     {"b/badplanes.bmp", Bits},    {"b/shortfile.bmp", Bits},
+      {"x/ba-bm.bmp", "File TEST.BMP is an OS/2 bitmap array, not a BMP file"},
   };
-  for (const auto& C : Cases) EXPECT_EQ(Examine(ReadBytes(Suite + C.File)), C.Text) << C.File;
+  for (const auto& C : Cases) EXPECT_EQ(Examine(ReadBytes(Suite + C.File)).substr(0, C.Text.size()), C.Text) << C.File;
   // No file of the collection, good or bad, is decoded past its end.
   for (const auto& Entry : std::filesystem::recursive_directory_iterator(Suite)) {
     if (Entry.path().extension() != ".bmp") continue;
@@ -183,6 +284,63 @@ TEST(BMPLoader, TheBmpsuiteFilesAreRefusedAsTheLimitsSay) {
     EXPECT_GT(Image.Width, 0) << Entry.path();
     FreePixels(Image);
   }
+}
+
+// A texture the GL device cannot hold is refused while it loads, naming the
+// file, its size and the device's limit for its kind, before anything
+// reaches GL.
+TEST(BitmapLoaders, RefuseTexturesLargerThanTheDeviceHolds) {
+  tTestGLWindow W{64, 64};
+  const struct {
+    tTextureType Kind;
+    GLenum Limit;
+    const char* Name;
+  } Kinds[] = {{Q_TEXTURE_2D, GL_MAX_TEXTURE_SIZE, "GL_MAX_TEXTURE_SIZE"},
+               {Q_TEXTURE_3D, GL_MAX_3D_TEXTURE_SIZE, "GL_MAX_3D_TEXTURE_SIZE"},
+               {Q_TEXTURE_CUBE_MAP, GL_MAX_CUBE_MAP_TEXTURE_SIZE, "GL_MAX_CUBE_MAP_TEXTURE_SIZE"}};
+  for (const auto& K : Kinds) {
+    GLint Max = 0;
+    glGetIntegerv(K.Limit, &Max);
+    ASSERT_GT(Max, 0) << K.Name;
+    const int32_t Depth = K.Kind == Q_TEXTURE_3D ? 1 : K.Kind == Q_TEXTURE_CUBE_MAP ? 6 : 1;
+    EXPECT_EQ(tBitmapDecoder::DeviceRefusal("T.DDS", {Max, Max, Depth, false, K.Kind, nullptr, nullptr}), "");
+    const std::string Limit = ", larger than this display's limit of " + std::to_string(Max) + " (" + K.Name + ")";
+    const std::string Big = std::to_string(Max + 1);
+    EXPECT_EQ(tBitmapDecoder::DeviceRefusal("T.DDS", {Max + 1, 1, Depth, false, K.Kind, nullptr, nullptr}),
+              "Texture T.DDS is " + Big + " x 1" + (K.Kind == Q_TEXTURE_3D ? " x 1" : "") + " pixels" + Limit);
+    EXPECT_EQ(tBitmapDecoder::DeviceRefusal("T.DDS", {1, Max + 1, Depth, false, K.Kind, nullptr, nullptr}),
+              "Texture T.DDS is 1 x " + Big + (K.Kind == Q_TEXTURE_3D ? " x 1" : "") + " pixels" + Limit);
+    if (K.Kind == Q_TEXTURE_3D) {
+      EXPECT_EQ(tBitmapDecoder::DeviceRefusal("T.DDS", {1, 1, Max + 1, false, K.Kind, nullptr, nullptr}),
+                "Texture T.DDS is 1 x 1 x " + Big + " pixels" + Limit);
+    }
+  }
+
+  // A bitmap one row high and twice as wide as the device holds, through the loader.
+  GLint Max = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &Max);
+  tTestFileSystem T;
+  const auto Texture = [](const std::string& Name) {
+    auto* Texture = NewObject<t2DTexture>();
+    Texture->SetBindedFileName(Name);
+    return Texture;
+  };
+  const auto Load = [&](const tBytes& File, tResource* Texture) {
+    tIFileMapper* Stream = T.Map("wide.bmp", std::string(File.begin(), File.end()));
+    auto* Loader = NewObject<tBMPLoader>();
+    Loader->Load(*Stream, Texture);
+    tQObject::DisposeObject(Loader);
+    DonePlain(Stream);
+  };
+  ExpectFatal([&] { Load(MakeBMP(2 * Max, 1, 32), Texture("TEXTURES\\WIDE.BMP")); },
+              "Texture TEXTURES\\WIDE.BMP is " + std::to_string(2 * Max) + " x 1 pixels, larger than this display's "
+              "limit of " + std::to_string(Max) + " (GL_MAX_TEXTURE_SIZE)");
+  // One the device holds loads.
+  t2DTexture* Fits = Texture("TEXTURES\\FITS.BMP");
+  Load(MakeBMP(4, 1, 32), Fits);
+  EXPECT_TRUE(Fits->Attached);
+  EXPECT_EQ(Fits->Image.Width, 4);
+  tQObject::DisposeObject(Fits);
 }
 
 TEST(BMPLoader, SavesPaddedBottomUpRowsInBGROrderAndReadsThemBack) {

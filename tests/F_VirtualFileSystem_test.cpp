@@ -202,6 +202,9 @@ TEST(VirtualFileSystem, LoadTextFileEndsEveryLineWithCR) {
       {"a\nb", "a\rb\r"},  // the last line without its LF
       {"\n\n", "\r\r"},
       {"a\r", "a\r"},
+      {"a\rb\r", "a\rb\r"},  // CR alone ends a line, as in the other text files
+      {"a\rb", "a\rb\r"},
+      {"a\r\r\nb\n\r", "a\r\rb\r\r"},
       {Long + "\n" + Long, Long + "\r" + Long + "\r"},  // long lines stay whole
   };
   tTestFileSystem T;

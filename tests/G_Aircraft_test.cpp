@@ -146,6 +146,7 @@ TEST_F(AircraftTest, SpeedStaysWithinItsLimitsUnderTheThrottle) {
 
 TEST_F(AircraftTest, APausedStepChangesNothingAndShowsTheArrow) {
   tAirplaneActor* A = Spawn("64 64 200");
+  Camera->PositionsSet = Camera->DirectionsSet = 0;  // the spawn placed it
   Hold({20, -10, {tAirplaneActor::KeyThrottleUp, tAirplaneActor::KeyYawLeft}});
   Fly(50, 0);
   EXPECT_EQ(A->_rSpeed, 20.0f);
@@ -204,7 +205,6 @@ TEST_F(AircraftTest, TheCameraModeDecidesWhatTheCameraFollows) {
     Fly(397);
     EXPECT_EQ(Camera->PositionsSet, C.Moves ? 397 : 0) << C.Mode;
     EXPECT_EQ(Camera->DirectionsSet, C.Turns ? 397 : 0) << C.Mode;
-    EXPECT_EQ(A->Distance, C.Turns ? 3 : 400) << C.Mode;
     EXPECT_EQ(Cursor->Cursor, C.Turns ? CFORM_NOCURSOR : CFORM_ARROW) << C.Mode;
     if (C.Moves) {
       // At weight 3 each step closes a quarter of the way to 10 behind and 5 above.
@@ -257,11 +257,44 @@ TEST_F(AircraftTest, HoldingTheLeftButtonFiresAtTheWeaponsRateUnlessPaused) {
   EXPECT_LT(Len(Shells.back()->Position - A->_vecPosition), 10.0f);
 }
 
-TEST_F(AircraftTest, HoldingPStartsAnOrbitAroundTheAircraft) {
+// P held starts one orbit, which pauses the engine; P pressed again during
+// it starts none; once the engine is unpaused the orbit ends and the next
+// press starts a new one.
+TEST_F(AircraftTest, PStartsOneOrbitAroundTheAircraftPerPressAndNoneDuringAnOrbit) {
   Spawn("64 64 200");
+  const auto Orbits = [this] { return All<tFXInfiniteOrbit>(Level->Effects).size(); };
   Hold({0, 0, {tAirplaneActor::KeyOrbit}});
-  Step(Dt);
-  EXPECT_EQ(All<tFXInfiniteOrbit>(Level->Effects).size(), 1u);
+  Fly(30);
+  EXPECT_EQ(Orbits(), 1u);
+  EXPECT_TRUE(Engine->EnginePaused);
+  Hold({});
+  Fly(2);
+  Hold({0, 0, {tAirplaneActor::KeyOrbit}});
+  Fly(2);
+  EXPECT_EQ(Orbits(), 1u);
+  Hold({});
+  Engine->EnginePaused = false;
+  Fly(1);
+  EXPECT_EQ(Orbits(), 0u);
+  Hold({0, 0, {tAirplaneActor::KeyOrbit}});
+  Fly(1);
+  EXPECT_EQ(Orbits(), 1u);
+}
+
+// The chase camera is behind the aircraft, 10 back and 5 up, looking at it,
+// from the spawn on, and stays near that place as the aircraft flies.
+TEST_F(AircraftTest, TheChaseCameraStartsBehindEachAircraftAtItsSpawn) {
+  for (const tVector3& Start : {tVector3{64, 64, 200}, tVector3{300, 20, 90}}) {
+    Camera->SetCameraPosition({0, 0, 0});
+    tAirplaneActor* A = Spawn(GLD2Str(Start.X) + " " + GLD2Str(Start.Y) + " " + GLD2Str(Start.Z));
+    EXPECT_EQ(Camera->GetCameraPosition(), (Start + tVector3{0, -10, 5}));
+    const tVector3 Direction = Camera->GetViewingDirection();
+    EXPECT_EQ(Direction, (tVector3{0, 10, -5}));
+    Fly(60);
+    EXPECT_LT(Len(Camera->GetCameraPosition() - (A->_vecPosition + tVector3{0, -10, 5})), 1.0f);
+    A->Kill();
+    Step(0);
+  }
 }
 
 // Where the aircraft meets water or ground, and the steps from the first contact to its end.
@@ -318,6 +351,19 @@ INSTANTIATE_TEST_SUITE_P(Contacts, AircraftCrashTest,
                              // Both: 3 a step, the 67th step ends it.
                              tCrashCase{"GroundUnderWater", "64 64 6", 6.2f, 67}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The crash hands the respawn over only when PlaneChassis names an aircraft.
+TEST_F(AircraftTest, ACrashWithAChassisOfNoAircraftEndsWithTheVariable) {
+  for (const char* Chassis : {"tPulseGun", "tLevel", "tBoxActor"}) {
+    ExpectFatal(
+        [&] {
+          Vars.Run("Set", std::string("PlaneChassis \"") + Chassis + "\"");
+          Spawn("64 64 6");
+          Fly(200);
+        },
+        std::string("The variable PlaneChassis holds \"") + Chassis + "\", which is not an aircraft class", Chassis);
+  }
+}
 
 TEST_F(AircraftTest, ThePursuitPlaneFliesItsOwnMesh) {
   tAirplaneActor* A = Spawn("64 64 200", "tPursuitPlane");

@@ -68,6 +68,13 @@ TEST_F(WidgetIcon, RefusesAVariableThatIsNotAString) {
         "Found type missmatch for: MODE");
 }
 
+TEST_F(WidgetIcon, RefusesAnIconWithoutAShaderFile) {
+  ExpectFatal([&] { Layout("GUIObject \"tGUIIcon\" { Param \"0.125 0.1666667 0.08 0.1\" }\r\n"); },
+              "Icon without a shader file: the fifth Param value names it (Param \"0.125 0.1666667 0.08 0.1\")");
+  ExpectFatal([&] { Layout(Icon(Bound + "  Icon \"on\"\r\n")); },
+              "Icon interface\\shaders\\panel.shader: ICON without a shader file after its value (ICON \"on\")");
+}
+
 TEST_F(WidgetIcon, ShowsItsPicture) {
   EngineVars->SetVar("Mode", std::string("on"));
   Layout(Icon(Bound + IconButton));

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "ChildProcess.h"
 #include "I_ComboBox.h"
 #include "I_ComboListBox.h"
 #include "O_GUIManager.h"
@@ -66,6 +69,25 @@ TEST_F(WidgetLists, TheMouseChoosesOnlyRowsThatAreShown) {
   GUI.MoveMouse(150, 40);  // leaving writes nothing
   EXPECT_EQ(List->CurrentItem, 0);
   EXPECT_EQ(Var("Chosen"), "Item5");
+}
+
+// The row under the mouse is written as text: a variable of another type is
+// refused when the layout binds it, not at the first hover.
+TEST_F(WidgetLists, AListBoxBoundToAVariableOfAnotherTypeIsRefusedWhenItLoads) {
+  const struct {
+    std::function<void()> Set;
+    const char* Type;
+  } Cases[] = {{[] { EngineVars->SetVar("Chosen", int32_t{1}); }, "VT_LONGINT"},
+               {[] { EngineVars->SetVar("Chosen", 1.5f); }, "VT_QFLOAT"},
+               {[] { EngineVars->SetVar("Chosen", true); }, "VT_BOOLEAN"}};
+  for (const auto& C : Cases)
+    ExpectFatal(
+        [&] {
+          C.Set();
+          Layout(EightItems());
+        },
+        std::string("List box Maps is bound to the variable Chosen of type ") + C.Type + ": it sets a VT_STRING variable",
+        C.Type);
 }
 
 // A combo box of 200 × 30 pixels at (80, 300).

@@ -8,6 +8,7 @@
 #include "ChildProcess.h"
 #include "I_StaticPanel.h"
 #include "O_Linker.h"
+#include "Q_GUI.h"
 #include "WidgetTest.h"
 
 namespace {
@@ -65,6 +66,33 @@ TEST_F(WidgetPanels, StripsMoveWithThePanelButKeepTheirSizeWhenItIsResized) {
   Panel->SetSize(300, 200);
   EXPECT_EQ(RectOf(Panel->GetChild(2)), (tRect{256, 25, 2, 93}));
   EXPECT_EQ(RectOf(Panel->GetChild(4)), (tRect{64, 116, 192, 2}));
+}
+
+// A layout as deep as the loader allows works all its life: drawn, moved,
+// searched, closed, loaded again, and disposed with the window manager when
+// the fixture ends, as at the program's end. Each level of panels holds four
+// border strips. It runs in the test's own process: GL draws there only.
+TEST_F(WidgetPanels, TheDeepestLayoutDrawsMovesClosesAndEnds) {
+  const int32_t Depth = tGUILoader::MaxNesting;
+  for (const std::string Class : {"tGUIStaticPanel", "tGUIStaticWidget"}) {
+    SCOPED_TRACE(Class);
+    std::string Text;
+    for (int32_t D = 1; D <= Depth; ++D)
+      Text += "GUIObject \"" + Class + "\" { Param \"0.01 0.01 0.25 0.1666667 P\" ID \"" + Class + std::to_string(D) + "\"\r\n";
+    Text += std::string(static_cast<size_t>(Depth), '}') + "\r\n";
+    Layout(Text);
+    tGUIView* Deepest = GUI.View(Class + std::to_string(Depth));
+    ASSERT_NE(Deepest, nullptr);
+    EXPECT_EQ(Deepest->X, 8 * Depth);
+    GUI.Frame();
+    GUI.View(Class + "1")->MoveRel(5, 0);
+    EXPECT_EQ(Deepest->X, 8 * Depth + 5);
+    GUI.MoveMouse(Deepest->X + 1, Deepest->Y + 1);
+    GUI.Vars.Run("CloseView", Class + "1");
+    EXPECT_EQ(GUI.View(Class + "2"), nullptr);
+    Layout(Text);
+    GUI.Frame();
+  }
 }
 
 TEST_F(WidgetPanels, TheAbstractClassesAreRefusedByName) {

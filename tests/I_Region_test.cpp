@@ -69,6 +69,24 @@ TEST_F(GUIRegion, BadParameterListsAreFatal) {
     ExpectFatal([&] { NewView(Params); }, "Invalid parameters list", Params);
 }
 
+// Pixels past 32 bits, or a position and size whose sum would be, are refused
+// before any arithmetic is done with them; the largest accepted value works.
+TEST_F(GUIRegion, ValuesOutOfRangeAreFatal) {
+  struct tCase {
+    const char* Params;
+    const char* Message;
+  };
+  for (const tCase& C : {tCase{"1e30 0 0.5 0.5 T", "Region value 1e30 is out of range: at most 4194304 pixels either way"},
+                         tCase{"0 0 -1e30 0.5 T", "Region value -1e30 is out of range"},
+                         tCase{"2684354.56 0 2684354.56 0.5 T", "Region value 2684354.56 is out of range"},
+                         tCase{"0 1e300 0.5 0.5 T", "Region value 1e300 is out of range"}})
+    ExpectFatal([&] { NewView(C.Params); }, C.Message, C.Params);
+  tProbeView* V = NewView("5242.88 -6990.50666 5242.88 0.5 T");  // 4194304 pixels across and up
+  EXPECT_EQ(V->X1, 8388608);
+  EXPECT_EQ(V->Y, -4194304);
+  tQObject::DisposeObject(V);
+}
+
 TEST_F(GUIRegion, HitTestsIncludeTheEdges) {
   tProbeView* V = NewView("0.125 0.1 0.25 0.5 T");  // 100, 60, 200 × 300
   Desktop().AddChildAtom(V);

@@ -9,6 +9,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,13 @@ std::string Object(int Ref, int X = 0, const std::string& Extra = "") {
          "\t\t*MESH_NORMALS {\r\n\t\t\t*MESH_FACENORMAL 0\t0.0\t0.0\t1.0\r\n\t\t\t*MESH_VERTEXNORMAL 0\t0.0\t0.0\t1.0\r\n"
          "\t\t\t*MESH_VERTEXNORMAL 1\t0.0\t0.0\t1.0\r\n\t\t\t*MESH_VERTEXNORMAL 2\t0.0\t0.0\t1.0\r\n\t\t}\r\n\t}\r\n" +
          Extra + "\t*MATERIAL_REF " + std::to_string(Ref) + "\r\n}\r\n";
+}
+
+// Text as UTF-16, big- or little-endian, with or without a byte-order mark.
+std::string UTF16(const std::string& Text, bool BigEndian, bool Mark) {
+  std::string S = Mark ? (BigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+  for (const char C : Text) S += BigEndian ? std::string{'\0', C} : std::string{C, '\0'};
+  return S;
 }
 
 class ASELoader : public ::testing::Test {
@@ -74,6 +82,50 @@ TEST_F(ASELoader, ReadsATexturedTriangleWithNormals) {
   ASSERT_NE(VA->GetNormals(), nullptr);
   EXPECT_EQ(VA->GetNormals()[2], (tVector3{0, 0, 1}));
   EXPECT_EQ(S->Translation, (tVector3{0, 0, 0}));
+}
+
+// Q3Map2 and other exporters write "*MESH_FACE 12 A: ..." without a colon
+// after the face number; every face is read as its own, whichever form.
+TEST_F(ASELoader, ReadsFaceNumbersWithAndWithoutTheirColon) {
+  const std::string Quad =
+      "*GEOMOBJECT {\r\n\t*MESH {\r\n\t\t*MESH_NUMVERTEX 4\r\n\t\t*MESH_NUMFACES 2\r\n\t\t*MESH_VERTEX_LIST {\r\n"
+      "\t\t\t*MESH_VERTEX 0 0 0 0\r\n\t\t\t*MESH_VERTEX 1 1 0 0\r\n\t\t\t*MESH_VERTEX 2 0 1 0\r\n"
+      "\t\t\t*MESH_VERTEX 3 1 1 0\r\n\t\t}\r\n\t\t*MESH_FACE_LIST {\r\n"
+      "\t\t\t*MESH_FACE 0 A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 0\r\n"
+      "\t\t\t*MESH_FACE 1 A: 2 B: 1 C: 3 AB: 1 BC: 1 CA: 0\r\n\t\t}\r\n"
+      "\t\t*MESH_TVERTLIST {\r\n\t\t\t*MESH_TVERT 0 0.5 0 0\r\n\t\t\t*MESH_TVERT 1 0.25 0 0\r\n"
+      "\t\t\t*MESH_TVERT 2 0.125 0 0\r\n\t\t\t*MESH_TVERT 3 0.0625 0 0\r\n\t\t}\r\n"
+      "\t\t*MESH_TFACELIST {\r\n\t\t\t*MESH_TFACE 0 0 1 2\r\n\t\t\t*MESH_TFACE 1 3 2 1\r\n\t\t}\r\n"
+      "\t\t*MESH_NORMALS {\r\n\t\t\t*MESH_VERTEXNORMAL 0 0 0 1\r\n\t\t\t*MESH_VERTEXNORMAL 1 0 0 1\r\n"
+      "\t\t\t*MESH_VERTEXNORMAL 2 0 0 1\r\n\t\t\t*MESH_VERTEXNORMAL 3 0 0 1\r\n\t\t}\r\n\t}\r\n\t*MATERIAL_REF 0\r\n}\r\n";
+  std::string WithColons = Quad;
+  for (const std::string Face : {"*MESH_FACE 0", "*MESH_FACE 1"})
+    WithColons.insert(WithColons.find(Face) + Face.size(), ":");
+  int32_t Case = 0;
+  for (const std::string& Text : {Quad, WithColons}) {
+    tOGLMeshResource* Mesh = Load(Header + Materials + Text, "q" + std::to_string(++Case));
+    tVertexArray* VA = Mesh->GetLOD(1).GetSubMesh(1)->LocalGeometryPool;
+    ASSERT_EQ(VA->GetActiveVertexCount(), 6) << Case;
+    const tVector3 Corners[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
+    const float U[] = {0.5f, 0.25f, 0.125f, 0.0625f, 0.125f, 0.25f};
+    for (int32_t I = 0; I < 6; ++I) {
+      EXPECT_EQ(VA->GetVertices()[I], Corners[I]) << Case << " " << I;
+      EXPECT_EQ(VA->GetTexCoords(0)[I].X, U[I]) << Case << " " << I;
+    }
+  }
+}
+
+// An object that names no material, as exports of plain geometry do, is
+// drawn with the engine's empty shader.
+TEST_F(ASELoader, AnObjectWithoutMaterialIsDrawnWithTheEmptyShader) {
+  std::string NoMaterial = Object(0);
+  const std::string Reference = "\t*MATERIAL_REF 0\r\n";
+  NoMaterial.erase(NoMaterial.find(Reference), Reference.size());
+  tOGLMeshResource* Mesh = Load(Header + "*MATERIAL_LIST {\r\n\t*MATERIAL_COUNT 0\r\n}\r\n" + NoMaterial + Materials +
+                                Object(1, 5));
+  ASSERT_EQ(Mesh->GetLOD(1).GetTotalItems(), 2);
+  EXPECT_EQ(Mesh->GetLOD(1).GetSubMesh(1)->LocalShader, Resources->LoadShader("shaders\\empty.shader"));
+  EXPECT_EQ(Mesh->GetLOD(1).GetSubMesh(2)->LocalShader, Resources->LoadShader("shaders\\other.shader"));
 }
 
 TEST_F(ASELoader, ObjectsGiveSubMeshesInFileOrderNestedFirst) {
@@ -143,6 +195,13 @@ TEST_F(ASELoader, RefusesWhatItCannotReadWithAMessage) {
     S.replace(S.find(From), From.size(), To);
     return S;
   };
+  // The counts a mesh announces before its lists.
+  auto Announced = [](std::string S) {
+    const std::string At = "\t\t*TIMEVALUE 0\r\n";
+    S.replace(S.find(At), At.size(),
+              At + "\t\t*MESH_NUMVERTEX 3\r\n\t\t*MESH_NUMFACES 1\r\n\t\t*MESH_NUMTVERTEX 3\r\n\t\t*MESH_NUMTVFACES 1\r\n");
+    return S;
+  };
   std::string ManyMaterials = Header + "*MATERIAL_LIST {\r\n*MATERIAL_COUNT 101\r\n";
   for (int I = 0; I <= 100; ++I) ManyMaterials += "*MATERIAL " + std::to_string(I) + " {\r\n*MATERIAL_NAME \"m\"\r\n}\r\n";
   const struct {
@@ -152,9 +211,19 @@ TEST_F(ASELoader, RefusesWhatItCannotReadWithAMessage) {
       {"no header", "*GEOMOBJECT {\r\n}\r\n", "Not an *.ASE file !"},
       {"an empty file", "", "Not an *.ASE file !"},
       {"101 materials", ManyMaterials, "MaterialIndex > MAX_MATERIAL_COUNT"},
-      {"no material reference", Replace("\t*MATERIAL_REF 0\r\n", ""), "Material index is invalid in ReadMesh() : -1"},
       {"a material slot never defined", Replace("*MATERIAL_REF 0", "*MATERIAL_REF 5"),
-       "Material 5 is not defined by the material list in MESHES\\M.ASE"},
+       "Material 5 (object \"Tri\") is not defined by the material list in MESHES\\M.ASE"},
+      {"a negative material reference", Replace("*MATERIAL_REF 0", "*MATERIAL_REF -1"),
+       "Material index is invalid in ReadMesh() : -1 (object \"Tri\") in MESHES\\M.ASE"},
+      // Material names in the conventions of other tools, which name no shader file.
+      {"a material named after a path", Replace("shaders\\box.shader", "models/mapobjects/tree"),
+       "Material 0 \"models/mapobjects/tree\" of object \"Tri\" in MESHES\\M.ASE names no shader file: there is no "
+       "surface shader file MODELS/MAPOBJECTS/TREE (a material's name is its shader's file name, such as "
+       "shaders\\box.shader)"},
+      {"an empty material name", Replace("\"shaders\\box.shader\"", "\"\""),
+       "Material 0 \"\" of object \"Tri\" in MESHES\\M.ASE names no shader file"},
+      {"a shader file that is not there", Replace("shaders\\box.shader", "shaders\\gone.shader"),
+       "there is no surface shader file SHADERS\\GONE.SHADER"},
       {"a bad vertex line", Replace("*MESH_VERTEX 1", "*MESH_VERT 1"), "Invalid string in ASEFace.MESH.VertexList : "},
       {"a bad face line", Replace(Face, "*MESH_FAC 0:"), "Invalid string in ASEFile.MESH.FaceList : "},
       {"no objects", Header + Materials, "No geometry to draw in MESHES\\M.ASE"},
@@ -173,15 +242,52 @@ TEST_F(ASELoader, RefusesWhatItCannotReadWithAMessage) {
       {"a negative vertex index", Replace("*MESH_VERTEX 1", "*MESH_VERTEX -1"), "Index -1 outside its list"},
       {"a huge face index", Replace("*MESH_FACE 0:", "*MESH_FACE 2000000000:"), "Index 2000000000 outside its list"},
       {"a corner past the vertices", Replace(Face, "*MESH_FACE 0:    A: 0 B: 1 C: 9"),
-       "Face corner 9 outside the vertex list of 3 in MESHES\\M.ASE"},
+       "Face corner 9 is missing from the vertex list of 3 in MESHES\\M.ASE"},
       {"a texture corner past the texture vertices", Replace("*MESH_TFACE 0\t0\t1\t2", "*MESH_TFACE 0\t0\t1\t7"),
-       "Texture face corner 7 outside the texture vertex list of 3 in MESHES\\M.ASE"},
-      {"a face without texture face", Replace("\t\t\t*MESH_TFACE 0\t0\t1\t2\r\n", ""), "Mesh faces without texture faces in MESHES\\M.ASE"},
+       "Texture face corner 7 is missing from the texture vertex list of 3 in MESHES\\M.ASE"},
+      {"a face without texture face", Replace("\t\t\t*MESH_TFACE 0\t0\t1\t2\r\n", ""),
+       "Mesh faces without texture faces: face 0 has none in MESHES\\M.ASE"},
       {"a vertex without normal", Replace("*MESH_VERTEXNORMAL 2", "*MESH_FACENORMAL 2"),
-       "Mesh vertices without vertex normals in MESHES\\M.ASE"},
+       "Mesh vertices without vertex normals: vertex 2 has none in MESHES\\M.ASE"},
+      // Entries missing from the middle of their lists, which would read as zero.
+      {"a vertex missing from the middle", Replace("\t\t\t*MESH_VERTEX 1\t1.0\t0.0\t0.0\r\n", ""),
+       "Face corner 1 is missing from the vertex list of 3 in MESHES\\M.ASE"},
+      {"a texture vertex missing from the middle", Replace("\t\t\t*MESH_TVERT 1\t1.0\t0.0\t0.0\r\n", ""),
+       "Texture face corner 1 is missing from the texture vertex list of 3 in MESHES\\M.ASE"},
+      {"a normal missing from the middle", Replace("\t\t\t*MESH_VERTEXNORMAL 1\t0.0\t0.0\t1.0\r\n", ""),
+       "Mesh vertices without vertex normals: vertex 1 has none in MESHES\\M.ASE"},
+      {"a face missing from the start", Replace(Face, "*MESH_FACE 1:    A: 0 B: 1 C: 2"),
+       "Face 0 is missing from the face list in MESHES\\M.ASE"},
+      // Numbers past the counts the mesh announces.
+      {"a face past the face count", Announced(Replace(Face, "*MESH_FACE 1:    A: 0 B: 1 C: 2")),
+       "Face 1 is past the count of 1 its mesh announces (\t\t\t*MESH_FACE 1:"},
+      {"a vertex past the vertex count", Announced(Replace("*MESH_VERTEX 2\t", "*MESH_VERTEX 3\t")),
+       "Vertex 3 is past the count of 3 its mesh announces"},
+      {"a texture vertex past its count", Announced(Replace("*MESH_TVERT 2\t", "*MESH_TVERT 5\t")),
+       "Texture vertex 5 is past the count of 3 its mesh announces"},
+      {"a texture face past its count", Announced(Replace("*MESH_TFACE 0\t", "*MESH_TFACE 1\t")),
+       "Texture face 1 is past the count of 1 its mesh announces"},
+      {"a normal past the vertex count", Announced(Replace("*MESH_VERTEXNORMAL 2\t", "*MESH_VERTEXNORMAL 4\t")),
+       "Vertex normal 4 is past the count of 3 its mesh announces"},
+      // Coordinates that are not finite numbers, which make the sub-mesh vanish.
+      {"a nan vertex", Replace("*MESH_VERTEX 1\t1.0", "*MESH_VERTEX 1\tnan"),
+       "Vertex 1 has the coordinate nan, not a finite number in MESHES\\M.ASE"},
+      {"an infinite texture vertex", Replace("*MESH_TVERT 2\t0.0\t1.0", "*MESH_TVERT 2\t0.0\tinf"),
+       "Texture vertex 2 has the coordinate inf, not a finite number"},
+      {"a nan normal", Replace("*MESH_VERTEXNORMAL 0\t0.0\t0.0\t1.0", "*MESH_VERTEXNORMAL 0\t0.0\t0.0\t-nan"),
+       "Vertex normal 0 has the coordinate -nan, not a finite number"},
+      {"a normal beyond a float", Replace("*MESH_VERTEXNORMAL 0\t0.0", "*MESH_VERTEXNORMAL 0\t1e300"),
+       "Vertex normal 0 has the coordinate 1e300, not a finite number"},
+      // Text in UTF-16, with and without a byte-order mark.
+      {"UTF-16LE", UTF16(Good, false, true), "Not an *.ASE file ! MESHES\\M.ASE is UTF-16 text: save it as ASCII or UTF-8"},
+      {"UTF-16BE", UTF16(Good, true, true), "Not an *.ASE file ! MESHES\\M.ASE is UTF-16 text: save it as ASCII or UTF-8"},
+      {"UTF-16LE without a mark", UTF16(Good, false, false), "MESHES\\M.ASE is UTF-16 text: save it as ASCII or UTF-8"},
+      {"UTF-16BE without a mark", UTF16(Good, true, false), "MESHES\\M.ASE is UTF-16 text: save it as ASCII or UTF-8"},
   };
   for (const auto& C : Cases) ExpectFatal([&] { Load(C.Text); }, C.Message, C.Name);
 }
+
+const std::string Assimp = std::string(QUENDARVIK_TESTDATA_DIR) + "/ase/assimp/";
 
 // Exports by others use what this loader does not read: materials named
 // after no shader file, meshes without texture coordinates, other encodings.
@@ -190,25 +296,37 @@ TEST_F(ASELoader, RealExportsAreRefusedWithAClearMessage) {
     const char* File;
     const char* Message;
   } Cases[] = {
-      {"ThreeCubesGreen.ASE", "Mesh faces without texture faces in MESHES\\M.ASE"},
-      {"ThreeCubesGreen_UTF16LE.ASE", "Not an *.ASE file !"},
-      {"ThreeCubesGreen_UTF16BE.ASE", "Not an *.ASE file !"},
-      {"UVTransform_ScaleUV2x_Rotate45.ASE", "Unable to find apropriate loader for"},
-      {"RotatingCube.ASE", "Material index is invalid in ReadMesh() : -1"},
-      {"CameraRollAnimWithChildObject.ase", "Material index is invalid in ReadMesh() : -1"},
-      {"MotionCaptureROM.ase", "Mesh faces without texture faces in MESHES\\M.ASE"},
-      {"invalid_InvalidUVIndex.ase", "Texture face corner 9 outside the texture vertex list of 3 in MESHES\\M.ASE"},
+      {"ThreeCubesGreen.ASE", "Mesh faces without texture faces: face 0 has none in MESHES\\M.ASE"},
+      {"ThreeCubesGreen_UTF16LE.ASE", "Not an *.ASE file ! MESHES\\M.ASE is UTF-16 text: save it as ASCII or UTF-8"},
+      {"ThreeCubesGreen_UTF16BE.ASE", "Not an *.ASE file ! MESHES\\M.ASE is UTF-16 text: save it as ASCII or UTF-8"},
+      {"UVTransform_ScaleUV2x_Rotate45.ASE", "names no shader file: there is no surface shader file QUAKQUAK ("},
+      {"MotionCaptureROM.ase", "Mesh faces without texture faces: face 0 has none in MESHES\\M.ASE"},
+      {"invalid_InvalidUVIndex.ase", "Texture face corner 7 is missing from the texture vertex list of 3 in MESHES\\M.ASE"},
   };
+  if (!std::filesystem::is_directory(Assimp)) GTEST_SKIP() << "no " << Assimp;
   for (const auto& C : Cases) {
-    const std::string Text = ReadFile(std::string(QUENDARVIK_TESTDATA_DIR) + "/ase/assimp/" + C.File);
+    const std::string Text = ReadFile(Assimp + C.File);
     ASSERT_FALSE(Text.empty()) << C.File;
     ExpectFatal([&] { Load(Text); }, C.Message, C.File);
   }
 }
 
+// Exports of objects without materials load, drawn with the empty shader.
+TEST_F(ASELoader, RealExportsWithoutMaterialsLoadWithTheEmptyShader) {
+  if (!std::filesystem::is_directory(Assimp)) GTEST_SKIP() << "no " << Assimp;
+  int32_t Case = 0;
+  for (const char* File : {"RotatingCube.ASE", "CameraRollAnimWithChildObject.ase"}) {
+    tOGLMeshResource* Mesh = Load(ReadFile(Assimp + File), "r" + std::to_string(++Case));
+    ASSERT_GT(Mesh->GetLOD(1).GetTotalItems(), 0) << File;
+    for (int32_t I = 1; I <= Mesh->GetLOD(1).GetTotalItems(); ++I)
+      EXPECT_EQ(Mesh->GetLOD(1).GetSubMesh(I)->LocalShader, Resources->LoadShader("shaders\\empty.shader")) << File;
+  }
+}
+
 // The same export once its material names a shader file of the game.
 TEST_F(ASELoader, ARealExportLoadsWhenItsMaterialNamesAShader) {
-  std::string Text = ReadFile(std::string(QUENDARVIK_TESTDATA_DIR) + "/ase/assimp/UVTransform_ScaleUV2x_Rotate45.ASE");
+  if (!std::filesystem::is_directory(Assimp)) GTEST_SKIP() << "no " << Assimp;
+  std::string Text = ReadFile(Assimp + "UVTransform_ScaleUV2x_Rotate45.ASE");
   const std::string Name = "\"QuakQuak\"";
   ASSERT_NE(Text.find(Name), std::string::npos);
   Text.replace(Text.find(Name), Name.size(), "\"shaders\\box.shader\"");

@@ -1,7 +1,7 @@
 // What the mesh and ASE loader tests share: a temporary game folder with an
-// engine.ini naming the mesh cache and two surface shaders, the linker with
-// the mesh, shader and loader classes, and the mesh loading setting over the
-// real resources manager.
+// engine.ini naming the mesh cache, two surface shaders and the empty one,
+// the linker with the mesh, shader and loader classes, and the mesh loading
+// setting over the real resources manager.
 #pragma once
 
 #include <optional>
@@ -21,6 +21,7 @@ public:
   tMeshTestEnvironment() {
     Files.Make("StdConfig/engine.ini", "[ResourcesCache]\r\nMeshesCachingDir=Cache\\Meshes\\\r\n");
     Files.Make("shaders/box.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n");
+    Files.Make("shaders/empty.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n");
     Files.Make("shaders/other.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n");
     Files.Mirror();
     TheLinker = NewObject<tObjectsLinker>();

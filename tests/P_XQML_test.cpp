@@ -158,11 +158,20 @@ TEST(XQMLReader, MalformedFilesEndThroughTheFatalPath) {
     const char* Text;
     const char* Message;
   } Cases[] = {
-      {"!!QSS1.1\rS {\r a 1\r", "Unable to parse XQML script !"},
-      {"!!QSS1.1\rS {\r T {\r", "Unable to parse XQML script !"},
-      {"no header\r", "Unable to parse XQML script !"},
-      {"!!QSS1.1\rS {\r T (\"base\" {\r}", "No ) at the end of section header"},
-      {"!!QSS1.1\rS {\r T (\"ends inside the string", "No ) at the end of section header"},
+      {"!!QSS1.1\rS {\r a 1\r",
+       "Unable to parse XQML script ! "},
+      {"!!QSS1.1\rS {\r a 1\r", "text.qss, line 3: expected } closing section S (opened on line 2), found the end of the file"},
+      // An unclosed inner section reads as a parameter of the outer one, whose "}" is missing then.
+      {"!!QSS1.1\rS {\r T {\r", "text.qss, line 3: expected } closing section S (opened on line 2), found the end of the file"},
+      {"no header\r", "text.qss, line 1: expected the header (\"!!\", the resource type and its version, as !!QSS1.1), found \"no\""},
+      {"; nothing\r\r", "text.qss, line 2: expected the header"},
+      {"!!QSS1.1\r\r", "text.qss, line 2: expected a section's name, found the end of the file"},
+      {"!!QSS1.1\rS\r  x\r", "text.qss, line 3: expected { after the name of section S, found \"x\""},
+      {"!!QSS1.1\rS (x) {\r}", "text.qss, line 2: expected \" after ( in the header of section S, found \"x\""},
+      // Tabs are no blanks: the lone tab before "{" makes the section's name a parameter.
+      {"!!QSS1.1\r\t\tS\t\t{\r}\r", "text.qss, line 2: expected { after the name of section \t, found a tab (lines are indented with blanks)"},
+      {"!!QSS1.1\rS {\r T (\"base\" {\r}", "text.qss, line 3: expected ) after the id of section T, found \"{\""},
+      {"!!QSS1.1\rS {\r T (\"ends inside the string", "No ) at the end of section header in "},
   };
   for (const auto& C : Cases) {
     tTestFileSystem Files;

@@ -19,7 +19,7 @@ protected:
   tAtomsList* Load(const std::string& Text) {
     tIFileMapper* Stream = GUI.Files.Map("UI/Test.gui", Text);
     auto* Loader = NewObject<tGUILoader>();
-    tAtomsList* Atoms = Loader->LoadGUI(*Stream);
+    tAtomsList* Atoms = Loader->LoadGUI(*Stream, "UI\\Test.gui");
     tQObject::DisposeObject(Loader);
     DonePlain(Stream);
     return Atoms;
@@ -88,13 +88,58 @@ TEST_F(GUILoader, MalformedLayoutsEndWithTheirMessages) {
            tCase{"GUIObject \"tProbeView\" Param", "\"{\" expected in *.gui stream !"},
            tCase{"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\" ID \"A\" Param \"x\" }", "param between GUIObjects !"},
            tCase{"GUIObject \"tProbeView\" { Param 0 }", "<\"> expected after Param"},
-           tCase{"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\" ID Main }", "{ expected at the beginning of ParamList"},
+           tCase{"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\" ID Main }", "{ expected at the beginning of ParamList (UI\\Test.gui, line 1)"},
+           tCase{"GUIObject \"tProbeView\" {\r\n Param \"0 0 1 1 T\"\r\n\r\n ID Main }", "{ expected at the beginning of ParamList (UI\\Test.gui, line 4)"},
            tCase{"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\" ID { Main } }", "\" exepected in paramList !"},
            // Cut off inside an object: the end of the text is no key's value.
            tCase{"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\"\r\n", "{ expected at the beginning of ParamList"},
            tCase{"GUIObject \"tNoSuchClass\" { }", "Unable to instantiate class: class not found: TNOSUCHCLASS"},
        })
     ExpectFatal([&] { Load(C.Text); }, C.Message, C.Text);
+}
+
+// A line is read whole however long: the object after column 255 is made.
+TEST_F(GUILoader, LongLinesAreReadWhole) {
+  const std::string First = "GUIObject \"tProbeView\" { Param \"0 0 0.1 0.1 " + std::string(240, 'x') + "\" ID \"A\" }";
+  tAtomsList* Atoms = Load(First + "   GUIObject \"tProbeView\" { Param \"0 0 0.1 0.1 T\" ID \"B\" }\r\n");
+  ASSERT_EQ(Atoms->GetTotalItems(), 2);
+  EXPECT_EQ(Atoms->GetAtom(2)->GetAtomID(), "B");
+  Atoms->DeallocateAllItems();
+  DonePlain(Atoms);
+}
+
+// Objects nested up to the limit load; one level more is refused before it
+// is read, however deep the file goes on (no recursion follows it).
+TEST_F(GUILoader, NestingBeyondTheLimitIsRefusedWithItsDepth) {
+  auto Nested = [](int32_t Depth) {
+    std::string Text;
+    for (int32_t D = 1; D <= Depth; ++D) Text += "GUIObject \"tProbeView\" { Param \"0 0 0.1 0.1 T\"\r\n";
+    return Text + std::string(static_cast<size_t>(Depth), '}') + "\r\n";
+  };
+  tAtomsList* Atoms = Load(Nested(tGUILoader::MaxNesting));
+  ASSERT_EQ(Atoms->GetTotalItems(), 1);
+  Atoms->DeallocateAllItems();
+  DonePlain(Atoms);
+  for (int32_t Depth : {tGUILoader::MaxNesting + 1, 100000})
+    ExpectFatal([&] { Load(Nested(Depth)); }, "GUIObject nested 65 deep, more than 64 (UI\\Test.gui, line 65)",
+                std::to_string(Depth));
+}
+
+TEST_F(GUILoader, ALayoutCannotMakeADesktop) {
+  ExpectFatal([&] { Load("\r\nGUIObject \"tGUIDesktop\" { }"); },
+              "A layout cannot make a desktop (tGUIDesktop): the window manager makes the one desktop (UI\\Test.gui, line 2)");
+}
+
+// What an object refuses while it is made, or given a key, names the
+// layout's file and line through the call trail.
+TEST_F(GUILoader, AnObjectsRefusalNamesTheLayoutsPlace) {
+  const tChildResult Made = ExpectFatal([&] { Load("\r\nGUIObject \"tProbeView\" { Param \"1e30 0 1 1 T\" }"); },
+                                        "Region value 1e30 is out of range");
+  EXPECT_NE(Made.Err.find("tGUILoader.LoadObject(UI\\Test.gui, line 2)"), std::string::npos) << Made.Err;
+  const tChildResult Key = ExpectFatal(
+      [&] { Load("GUIObject \"tProbeView\" { Param \"0 0 1 1 T\"\r\nBindConsoleVariable \"a\"\r\nBindConsoleVariable \"b\" }"); },
+      "Unable to rebind console variable: b");
+  EXPECT_NE(Key.Err.find("tGUILoader.LoadObject(UI\\Test.gui, line 3)"), std::string::npos) << Key.Err;
 }
 
 TEST_F(GUILoader, ClassOfAnotherFamilyIsRefusedBeforeItIsMade) {

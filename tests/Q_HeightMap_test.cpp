@@ -83,7 +83,10 @@ TEST(HeightMap, BadDescriptionsAreRefused) {
   auto Section = [](const std::string& Body) { return "!!QHM1.0\r\nHEIGHTMAP\r\n{\r\n" + Body + "}\r\n"; };
   const tCase Cases[] = {
       {Section(Shaders + Raw + "  RESOURCETYPE QSS\r\n"), "Can only accept QHM params"},
-      {Section(Shaders + Raw + "  HSCALE abc\r\n"), "HScale should be a float number"},
+      {Section(Shaders + Raw + "  HSCALE abc\r\n"), "HScale should be a float number: abc in TERRAIN\\M.QHM"},
+      {Section(Shaders + Raw + "  HSCALE 1e38\r\n"), "HScale 1e38 in TERRAIN\\M.QHM is out of range: at most 1000 either way"},
+      {Section(Shaders + Raw + "  HSCALE -1e300\r\n"), "HScale -1e300 in TERRAIN\\M.QHM is out of range"},
+      {Section(Shaders + Raw + "  HSCALE 1000.5\r\n"), "HScale 1000.5 in TERRAIN\\M.QHM is out of range"},
       {Section(Shaders + Raw + "  TILEDETAILTEXTURE x\r\n"), "TileDetailTexture should be a float number"},
       // The shaders are checked before the raw file, which is missing here.
       {Section("  LOWDETAILSHADERNAME shaders\\lo.shader\r\n  HEIGHTDATA terrain\\none.raw\r\n"), "No HI shader defined"},

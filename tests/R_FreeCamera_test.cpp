@@ -230,7 +230,12 @@ TEST_F(FreeCamera, TakesAViewingDirectionAsHeadingAndPitch) {
   const struct {
     tVector3 Direction;
     int32_t Heading, Pitch;
-  } Cases[] = {{{0, 1, 0}, 0, 22016}, {{1, 0, 0}, 0, 22016}, {{1, 1, 0}, 8192, 16384}, {{1, -1, 0}, -40960, 16384}};
+  } Cases[] = {// due north and down at 45 degrees; straight down keeps the pitch; due east keeps the heading
+               {{0, 1, -1}, 0, 8192},
+               {{0, 0, -1}, 0, 8192},
+               {{1, 0, 0}, 0, 16384},
+               {{1, 1, 0}, 8192, 16384},
+               {{1, -1, 0}, -40960, 16384}};
   for (const auto& Case : Cases) {
     C->PositionChanged = false;
     C->SetViewingDirection(Case.Direction);

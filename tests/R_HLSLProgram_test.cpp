@@ -90,6 +90,48 @@ TEST_F(HLSLProgram, BrokenProgramsLogTheirInfoAndEnd) {
                              "Shader wasn't linked");
 }
 
+// An engine uniform of another type than the engine sends would fail at the
+// first draw: it is refused when the program is linked.
+TEST_F(HLSLProgram, EngineUniformsOfAnotherTypeAreRefusedAtLink) {
+  struct tCase {
+    const char* Declaration;
+    const char* Use;
+    const char* Message;  // empty: the program links and is used
+  };
+  const tCase Cases[] = {
+      {"uniform vec3 CameraPos;", "vec4(CameraPos, 1.0)",
+       "Uniform CameraPos of the program shaders\\test.frag is declared vec3, the engine sets it as vec4"},
+      {"uniform vec4 WorldTime;", "WorldTime", "Uniform WorldTime of the program shaders\\test.frag is declared vec4, the engine sets it as float"},
+      {"uniform mat3 InvModelView;", "vec4(InvModelView[0], 1.0)", "is declared mat3, the engine sets it as mat4"},
+      {"uniform float Texture1;", "vec4(Texture1)", "Uniform Texture1 of the program shaders\\test.frag is declared float, the engine sets it as sampler2D"},
+      {"uniform samplerCube Texture0;", "textureCube(Texture0, vec3(1.0))", ""},
+      {"uniform vec4 local0[2];", "local0[0] + local0[1]", ""},
+  };
+  for (const tCase& C : Cases) {
+    const std::string Source = std::string(C.Declaration) + "\r\nvoid main() { gl_FragColor = " + C.Use + "; }";
+    if (*C.Message) {
+      ExpectFatal([&] { Make(Source)->Compile(); }, C.Message, Source);
+      continue;
+    }
+    tNoLeakCheck NoLeaks;
+    tHLSLProgram* P = Make(Source);
+    P->Compile();
+    P->UseProgram();
+    EXPECT_EQ(GL.glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << Source;
+    GL.glUseProgramObjectARB(0);
+    DonePlain(P);
+  }
+}
+
+// A comment runs to its line's end: with its CR lost, the whole shader would be one comment.
+TEST_F(HLSLProgram, ShadersWithCROnlyLineEndsCompile) {
+  tNoLeakCheck NoLeaks;
+  tHLSLProgram* P = Make("// one colour\runiform vec4 local0;\rvoid main() { gl_FragColor = local0; }\r");
+  P->Compile();
+  EXPECT_GE(P->uLocals[0], 0);
+  DonePlain(P);
+}
+
 TEST_F(HLSLProgram, LocalIndicesRunFromZeroToThree) {
   tHLSLProgram P;
   P.Init();

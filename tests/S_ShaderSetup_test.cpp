@@ -124,6 +124,19 @@ TEST(ShaderSetup, BadScriptsEndThroughTheFatalPath) {
        "More than 4 texture units in TEST.SHADER, section \"SURFACESHADER TEXTURE4\""},
       {"TEXTURE0 {\r\n FILE a%i.bmp\r\n ANIMATE {\r\n  ITERATETEXTURES 33 10 2\r\n }\r\n}",
        "More than 32 iterated textures (33) in TEST.SHADER, section \"SURFACESHADER TEXTURE ANIMATE\""},
+      {"TEXTURE0 {\r\n FILE a%i.bmp\r\n ANIMATE {\r\n  ITERATETEXTURES 4294967297 10 2\r\n }\r\n}",
+       "More than 32 iterated textures (4294967297) in TEST.SHADER"},
+      {"TEXTURE0 {\r\n FILE a%i.bmp\r\n ANIMATE {\r\n  ITERATETEXTURES 3000000000 10 2\r\n }\r\n}",
+       "More than 32 iterated textures (3000000000) in TEST.SHADER"},
+      {"TEXTURE0 {\r\n FILE a%i.bmp\r\n ANIMATE {\r\n  ITERATETEXTURES 1e39 10 2\r\n }\r\n}", "iterated textures (1e39) in TEST.SHADER"},
+      {"TEXTURE0 {\r\n FILE a%i.bmp\r\n ANIMATE {\r\n  ITERATETEXTURES -3000000000 10 2\r\n }\r\n}",
+       "A negative count of iterated textures (-3000000000) in TEST.SHADER"},
+      {"POINTSPRITE {\r\n POINTSIZE 0\r\n}",
+       "POINTSIZE must be a whole number of 1 or more, not \"0\" in TEST.SHADER, section \"SURFACESHADER POINTSPRITE\""},
+      {"POINTSPRITE {\r\n POINTSIZE -4\r\n}", "not \"-4\" in TEST.SHADER"},
+      {"POINTSPRITE {\r\n POINTSIZE 2.5\r\n}", "not \"2.5\" in TEST.SHADER"},
+      {"POINTSPRITE {\r\n POINTSIZE big\r\n}", "not \"big\" in TEST.SHADER"},
+      {"POINTSPRITE {\r\n POINTSIZE\r\n}", "not \"\" in TEST.SHADER"},
   };
   for (const tCase& C : Cases) {
     ExpectFatal([&] { Read(C.Body); }, C.Message, C.Body);

@@ -108,7 +108,7 @@ protected:
         ASSERT_TRUE(Linker->FindFileLoader("tHeightMapLoader", A.Name, LoaderClass));
         auto* Loader = static_cast<tHeightMapLoader*>(tQObject::Instantiate(LoaderClass, ""));
         tXQMLStream* Stream = FileSystem->CreateFileReader(A.Name, {RF_HALTONERRORS});
-        auto* Map = static_cast<tHeightMapResource*>(Loader->LoadQHM(*Stream));
+        auto* Map = static_cast<tHeightMapResource*>(Loader->LoadQHM(*Stream, A.Name));
         EXPECT_EQ(Map->Size, 1025);
         tQObject::DisposeObject(Map);
         tQObject::DisposeObject(Loader);

@@ -123,8 +123,7 @@ public:
     Linker->FindFileLoader("tHeightMapLoader", Name, LoaderClass);
     auto* Loader = static_cast<tHeightMapLoader*>(tQObject::Instantiate(LoaderClass, ""));
     tXQMLStream* Stream = FileSystem->CreateFileReader(Name, {RF_HALTONERRORS});
-    auto* Map = static_cast<tHeightMapResource*>(Loader->LoadQHM(*Stream));
-    Map->FileName = UpCaseStr(Name);
+    auto* Map = static_cast<tHeightMapResource*>(Loader->LoadQHM(*Stream, Name));
     tQObject::DisposeObject(Loader);
     DonePlain(Stream);
     Maps.push_back(Map);

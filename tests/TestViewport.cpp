@@ -19,7 +19,8 @@ tViewportParams* MakeViewportParams(int32_t Width, int32_t Height, bool FullScre
 
 bool PumpUntilPointerAt(int X, int Y) {
   for (int Round = 0; Round < 5000; ++Round) {
-    SDL_PumpEvents();
+    SDL_Event E;
+    while (SDL_PollEvent(&E)) WindowProcedure(E);
     int AtX = -1, AtY = -1;
     SDL_GetMouseState(&AtX, &AtY);
     if (AtX == X && AtY == Y) return true;

@@ -12,7 +12,7 @@
 tViewportParams* MakeViewportParams(int32_t Width, int32_t Height, bool FullScreen = false,
                                     tInputDevice* Device = nullptr, int32_t Frequency = 0);
 
-// Pumps the window system's events, as the main loop does before every tick,
+// Hands the window system's events to the window procedure, as the main loop does before every tick,
 // until SDL has seen the pointer at (X, Y) in its window; a bounded number of
 // rounds, each giving the X server a moment. False when it never got there.
 bool PumpUntilPointerAt(int X, int Y);

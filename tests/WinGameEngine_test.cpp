@@ -283,6 +283,71 @@ TEST_F(MainLoopTest, CappedIterationsOverTheRealTimerLastAtLeastTheirShare) {
   EXPECT_GE(E->Timer->GetSeconds() - Start, 10 / 100.0f);
 }
 
+// A subsystem whose step at StallAt takes StallSeconds of the test clock,
+// opening a file of the data folder when it Reads.
+class tStaller : public tSubSystem {
+  Q_CLASS(tStaller, tSubSystem)
+public:
+  void Tick(float) override;
+  void RenderFrame() override {}
+  int32_t Steps = 0, StallAt = 0;
+  float StallSeconds = 0;
+  bool Reads = false;
+};
+Q_DEFINE_CLASS(tStaller, tSubSystem)
+
+void tStaller::Tick(float) {
+  if (++Steps != StallAt) return;
+  if (Reads) {
+    tXQMLStream* Level = FileSystem->CreateFileReader("level.txt", {RF_HALTONERRORS});
+    DonePlain(Level);
+  }
+  Clock.Now += StallSeconds;
+}
+
+// Frames of 0.05 s, and in the second one a step that takes long: time
+// spent loading (the step opened a file) is not owed, so the next frame runs
+// the five steps of one frame's time; a stall without loading is caught up,
+// but one frame runs no more than a quarter of a second of steps; an
+// ordinary slow frame is caught up whole. (Counts may be one off: the
+// clock's sums are 32-bit floats.)
+TEST_F(MainLoopTest, TimeSpentLoadingIsNotOwedAndAFrameCatchesUpAtMostAQuarterSecond) {
+  tTestFileSystem Files;
+  Files.Make("level.txt", "the island\r\n");
+  Files.Mirror();
+  E->Timer = NewObject<tWinTimer>();  // the loop reads the test's clock; the engine measures when it has a timer
+  struct Case {
+    const char* Name;
+    bool Reads;
+    float StallSeconds;
+    int32_t StepsAfter;  // in the frame after the stall
+  };
+  for (const Case& C : {Case{"loading", true, 3.0f, 5}, Case{"stall", false, 3.0f, 25},
+                        Case{"slow frame", false, 0.1f, 15}}) {
+    auto* S = new tStaller;
+    S->StallAt = 1;  // the first step runs in the second frame: the first one's elapsed time is 0
+    S->StallSeconds = C.StallSeconds;
+    S->Reads = C.Reads;
+    S->Init();
+    std::vector<int32_t> Updates;
+    E->RequestingExit = false;
+    Clock = tTestClock();
+    Clock.FrameSeconds = 0.05f;
+    Renderer->OnFrame = [&](int Frame) {
+      Updates.push_back(E->GetLastUpdates());
+      Clock.Now += Clock.FrameSeconds;
+      E->RequestingExit = Frame == 4;
+    };
+    Renderer->Frames = 0;
+    MainLoop(E);
+    ASSERT_EQ(Updates.size(), 4u) << C.Name;
+    EXPECT_EQ(Updates[0], 0) << C.Name;
+    EXPECT_NEAR(Updates[2], C.StepsAfter, 1) << C.Name;
+    EXPECT_NEAR(Updates[3], 5, 1) << C.Name;
+    tQObject::DisposeObject(S);
+  }
+}
+
 // A quit message in the middle of a pump: the rest of the pump, the tick and
 // the frame of that iteration still run, and the loop ends after it.
 TEST_F(MainLoopTest, QuitInTheMiddleOfAPumpEndsTheLoopAfterTheIteration) {

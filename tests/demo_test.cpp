@@ -93,24 +93,49 @@ void ExpectRegions(const std::string& File, const std::vector<tRegion>& Regions)
   }
 }
 
+// The pixels of a region (fractions of the picture) in the aircraft's warm
+// paint, red, orange or yellow: a strong red well above the blue, which
+// neither the island's greens and browns, the sand, nor the blue of the sea
+// and the sky nor the haze have.
+int64_t PaintedPixels(const std::string& File, float Left, float Top, float Right, float Bottom) {
+  const tPicture P(ReadFile(File));
+  int64_t N = 0;
+  for (int32_t Y = static_cast<int32_t>(Top * P.Height); Y < static_cast<int32_t>(Bottom * P.Height); ++Y)
+    for (int32_t X = static_cast<int32_t>(Left * P.Width); X < static_cast<int32_t>(Right * P.Width); ++X) {
+      const auto C = P.At(X, Y);
+      if (C[0] >= 120 && C[0] - C[2] >= 90) ++N;
+    }
+  return N;
+}
+
 size_t Count(const std::string& Text, const std::string& Part) {
   size_t N = 0;
   for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1)) ++N;
   return N;
 }
 
-// The demo as a player starts it, in a game folder of its own. The smallest
-// window the interface allows (800 x 600) draws faster under the software
-// renderer than the configured one; the demo is the shipped one.
+// A script of the game as a player starts it, in a game folder of its own:
+// the shipped data with the line "PlayDemo <Script>" at the end of
+// console.cfg. The smallest window the interface allows (800 x 600) draws
+// faster under the software renderer than the configured one. A script of
+// the test's own (Text) is written as StdConfig\test.cfg and played with the
+// aircraft probe installed.
 struct tDemoRun {
-  tDemoRun() {
+  explicit tDemoRun(const std::string& Text = "") {
     const fs::path Generated = fs::path(QUENDRVK_BINARY).parent_path().parent_path();
     CopyData(QUENDARVIK_SOURCE_DIR "/data", Game.Path());
     if (!fs::equivalent(Generated, QUENDARVIK_SOURCE_DIR "/data")) CopyData(Generated, Game.Path());
     const std::string Config = Game / "data/StdConfig/engine.cfg";
     WriteFile(Config, ReadFile(Config) + "Set ScreenWidth 800\r\nSet ScreenHeight 600\r\n");
+    std::string Script = "StdConfig\\demo.cfg";
+    if (!Text.empty()) {
+      Script = "StdConfig\\test.cfg";
+      WriteFile(Game / "data/StdConfig/test.cfg", Text);
+      fs::create_directories(Game / "data/Packages");
+      fs::copy_file(AIRCRAFT_PROBE_PACKAGE, Game / "data/Packages/AircraftProbe.so");
+    }
     const std::string Console = Game / "data/StdConfig/console.cfg";
-    WriteFile(Console, ReadFile(Console) + "PlayDemo StdConfig\\demo.cfg\r\n");
+    WriteFile(Console, ReadFile(Console) + "PlayDemo " + Script + "\r\n");
     Result = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
     Log = ReadFile(Game / "engine.log");
   }
@@ -144,8 +169,8 @@ void ExpectTheFlight(const std::string& Log, const std::string& Out) {
 
 // References as colour ranges of regions (fractions of the picture): what
 // the layouts and the scene put there, with room for what moves with time or
-// with the frame rate (the bubbles, the turning boulder, the sun's flare, the
-// camera closing in behind the aircraft step by step).
+// with the frame rate (the bubbles, the turning boulder, the aircraft's
+// place below the hills).
 void ExpectThePictures(const tTempDir& Game) {
   ExpectRegions(Game / "data/ScreenShots/about.bmp",
                 {
@@ -159,15 +184,11 @@ void ExpectThePictures(const tTempDir& Game) {
                     {"boulder", 0.47f, 0.41f, 0.53f, 0.47f, {105, 90, 65}, {180, 170, 150}},
                     {"close button", 0.45f, 0.81f, 0.55f, 0.84f, {110, 110, 115}, {175, 175, 185}},
                 });
-  ExpectRegions(Game / "data/ScreenShots/flight.bmp",
-                {
-                    // The blue sky of the afternoon above, away from the sun and
-                    // its flare, whose glow comes and goes; the bright haze over
-                    // the horizon; the sea below.
-                    {"sky", 0.7f, 0.02f, 1, 0.25f, {100, 140, 150}, {190, 215, 235}},
-                    {"sky over the horizon", 0.75f, 0.4f, 1, 0.48f, {190, 200, 150}, {255, 255, 245}},
-                    {"sea", 0, 0.75f, 1, 1, {0, 50, 95}, {45, 110, 165}},
-                });
+  // The flight from the chase camera: the red biplane in the middle, the
+  // island's green below it.
+  const std::string Flight = Game / "data/ScreenShots/flight.bmp";
+  ExpectRegions(Flight, {{"ground", 0, 0.75f, 1, 1, {40, 90, 20}, {140, 200, 110}}});
+  EXPECT_GE(PaintedPixels(Flight, 0.35f, 0.3f, 0.65f, 0.7f), 400) << "the aircraft in the middle";
 }
 
 // One run, checked three ways: the demo lasts a quarter of a minute.
@@ -178,6 +199,52 @@ TEST(DemoProgram, PlaysTheShippedDemoFromTheMenuToTheRespawnAndQuits) {
   EXPECT_EQ(Run.Log.find("Fatal error"), std::string::npos);
   ExpectTheFlight(Run.Log, Run.Result.Out);
   ExpectThePictures(Run.Game);
+}
+
+// Keys typed at the console reach no aircraft: with the console down, a
+// line with P, V and T in it (each key held for steps) leaves the pursuit
+// plane's attitude as it was and makes no orbit; closed, the same keys yaw
+// it and a held P makes one orbit, which unpausing ends. The chase camera
+// shows the plane's colours in the middle of its first picture.
+TEST(GameProgram, KeysTypedAtTheConsoleReachNoAircraft) {
+  const tDemoRun Run(
+      "ResetGUI\r\nExec StdConfig\\island.cfg\r\n"
+      "SpawnClass tAtmosphereRenderer\r\nSpawnClass tClearDay 14\r\n"
+      "Set PlaneChassis tPursuitPlane\r\n"
+      "SpawnClass %PlaneChassis \"512 100 120\"\r\n"
+      "WAIT 0.5\r\n"
+      "ScreenShot pursuit.bmp\r\n"
+      "SpawnClass tAircraftProbe\r\n"
+      // The console down, and a line typed with V and T held, then P.
+      "ToggleConsole\r\nWAIT 0.5\r\n"
+      "SendKey VK_S True\r\nSendKey VK_S False\r\n"
+      "SendKey VK_V True\r\nSendKey VK_T True\r\nWAIT 0.3\r\n"
+      "SpawnClass tAircraftProbe\r\n"
+      "SendKey VK_V False\r\nSendKey VK_T False\r\n"
+      "SendKey VK_P True\r\nWAIT 0.3\r\nSendKey VK_P False\r\n"
+      "ToggleConsole\r\nWAIT 0.5\r\n"
+      "SpawnClass tAircraftProbe\r\n"
+      // The console closed: V yaws, a held P makes one orbit.
+      "SendKey VK_V True\r\nWAIT 0.3\r\n"
+      "SpawnClass tAircraftProbe\r\n"
+      "SendKey VK_V False\r\n"
+      "SendKey VK_P True\r\nWAIT 0.3\r\nSendKey VK_P False\r\n"
+      "Set EnginePaused False\r\nWAIT 0.3\r\n"
+      "Quit\r\n");
+  ASSERT_EQ(Run.Result.ExitCode, 0) << Run.Result.Out << Run.Result.Err;
+  EXPECT_EQ(Run.Result.Out.substr(Run.Result.Out.rfind("Objects left: ")), "Objects left: 0\n");
+  std::vector<std::string> Attitudes;
+  const std::string Mark = "Aircraft attitude: ";
+  for (size_t At = Run.Log.find(Mark); At != std::string::npos; At = Run.Log.find(Mark, At + 1))
+    Attitudes.push_back(Run.Log.substr(At + Mark.size(), Run.Log.find('"', At) - At - Mark.size()));
+  ASSERT_EQ(Attitudes.size(), 4u) << Run.Log;
+  EXPECT_EQ(Attitudes[0], "0.0000 0.0000 0.0000 1.0000");
+  EXPECT_EQ(Attitudes[1], Attitudes[0]) << "typed with the console down";
+  EXPECT_EQ(Attitudes[2], Attitudes[0]) << "after the console closed";
+  EXPECT_NE(Attitudes[3], Attitudes[0]) << "V held with the console closed";
+  EXPECT_EQ(Count(Run.Result.Out, "adding: TFXINFINITEORBIT"), 1u) << Run.Result.Out;
+  EXPECT_EQ(Count(Run.Result.Out, "removing: TFXINFINITEORBIT"), 1u) << Run.Result.Out;
+  EXPECT_GE(PaintedPixels(Run.Game / "data/ScreenShots/pursuit.bmp", 0.35f, 0.3f, 0.65f, 0.7f), 400);
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ void tAirplaneActor::Init(const std::string& Params) {
   Logger->Guard(UpCaseStr(ClassName()) != UpCaseStr("tAirplaneActor"),
                 "Unable to spawn tAirplaneActor - this is wrapping class only");
   SceneNode = nullptr;
-  Distance = 400;
+  Distance = 3;
+  OrbitKeyDown = false;
   tMeshActor::Init(Params);
   CrashedTrigger = Flying;
   CameraType = "Following";
@@ -75,6 +76,10 @@ void tAirplaneActor::Init(const std::string& Params) {
 
 void tAirplaneActor::Spawned() {
   tMeshActor::Spawned();
+  // The chase camera starts behind the new aircraft, looking at it.
+  tCamera* Camera = Engine->World->GetCamera();
+  Camera->SetCameraPosition(ChasePoint());
+  Camera->SetViewingDirection(_vecPosition - ChasePoint());
   Console->Display("tAirplaneActor has been spawned");
   Linker->InstantiateClassByName("tAnnouncer", "sounds\\announcer\\play.wav");
 }
@@ -110,9 +115,10 @@ void tAirplaneActor::UpdateControls() {
   // Halves round to the even number, as the engine's Round does.
   const int32_t MouseRoll = static_cast<int32_t>(std::lrint(Mouse.CenterOffsX * 0.2));
   const int32_t MousePitch = static_cast<int32_t>(std::lrint(Mouse.CenterOffsY * 0.2));
+  // The console stands behind the user interface on the input road: it sees
+  // a key pressed only when no view took it, and every release.
   static const bool NoKeys[256] = {};
-  tInputDevice* Input = Viewport->GetInputDevice();
-  const bool* Keys = Input ? Input->Keys : NoKeys;
+  const bool* Keys = Console ? Console->Keys : NoKeys;
 
   tAirplaneControlState& C = _ControlState;
   C.bRollingLeft = Keys[KeyRollLeft];
@@ -135,10 +141,12 @@ void tAirplaneActor::UpdateControls() {
     C.bPitchingDown = MousePitch < 0;
   }
   if (Keys[KeyFire] && !Engine->EnginePaused) PrimaryWeapon->Fire(this, _vecPosition, _vecHeading);
-  if (Keys[KeyOrbit])
+  // One orbit per press; a press during an orbit (the engine paused) starts none.
+  if (Keys[KeyOrbit] && !OrbitKeyDown && !Engine->EnginePaused)
     Linker->InstantiateClassByName("tFXInfiniteOrbit", GLD2Str(_vecPosition.X, 2) + " " +
                                                            GLD2Str(_vecPosition.Y, 2) + " " +
                                                            GLD2Str(_vecPosition.Z, 2));
+  OrbitKeyDown = Keys[KeyOrbit];
   if (!Engine->EnginePaused) Viewport->CenterMouse();
 }
 
@@ -159,10 +167,11 @@ void tAirplaneActor::Turn(float DeltaSeconds) {
   _vecHeading = {Heading.X, Heading.Y, Heading.Z};
 }
 
+tVector3 tAirplaneActor::ChasePoint() const { return _vecPosition - (10.0f * _vecHeading - tVector3{0, 0, 5}); }
+
 void tAirplaneActor::SteerCamera() {
   tCamera* Camera = Engine->World->GetCamera();
-  if (Distance > 3) --Distance;
-  const tVector3 Goal = _vecPosition - (10.0f * _vecHeading - tVector3{0, 0, 5});
+  const tVector3 Goal = ChasePoint();
   const float W = static_cast<float>(Distance);
   const tVector3 P = (Camera->GetCameraPosition() * W + Goal) / (W + 1);
   const tVector3 V = (Camera->GetViewingDirection() * W + (_vecPosition - P)) / (W + 1);
@@ -205,6 +214,15 @@ void tAirplaneActor::Update(float DeltaSeconds) {
   PrimaryWeapon->Update(DeltaSeconds);
 }
 
+void tAirplaneActor::RefuseChassisOfNoAircraft() {
+  std::string Chassis;
+  EngineVars->GetVar("PlaneChassis", Chassis);
+  tQClass Class;
+  // A class that is not registered is left to the linker, which names it when the line runs.
+  if (Linker->FindClass(Chassis, Class) && !Class.StaticClass->IsA(&tAirplaneActor::ClassInfo()))
+    Logger->Fatal("The variable PlaneChassis holds \"" + Chassis + "\", which is not an aircraft class");
+}
+
 tFeedbackSignal tAirplaneActor::FeedbackSignal() {
   tWorld* World = Engine->World;
   if (World->HasTerrain() &&
@@ -213,6 +231,7 @@ tFeedbackSignal tAirplaneActor::FeedbackSignal() {
   if (_vecPosition.Z < WaterLine) --CrashedTrigger;
   if (Crashed()) --CrashedTrigger;
   if (CrashedTrigger <= 0) {
+    RefuseChassisOfNoAircraft();
     Linker->InstantiateClassByName("tAnnouncer", "sounds\\announcer\\lost.wav");
     Linker->InstantiateClassByName("tLostTheMatchAnnouncer", "");
     Kill();

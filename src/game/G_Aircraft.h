@@ -1,7 +1,12 @@
 // tAirplaneActor: the player's aircraft. Every step it reads the mouse and
 // the keys, turns its attitude quaternion by the rates they give, flies
 // along its heading at its speed, steers the world's camera after itself and
-// fires its primary weapon. Touching the terrain or going below the water
+// fires its primary weapon. The keys are those the user interface lets
+// through to the game (the console's): while a view such as the drop-down
+// console takes the keyboard, typing there steers nothing. The chase camera
+// starts behind the aircraft when it spawns. P starts one orbit round the
+// aircraft when it goes down, and none while one is in progress (an orbit
+// pauses the engine). Touching the terrain or going below the water
 // line crashes it: it freezes, shows the crash text for a while, then hands
 // over to the lost-match countdown (which spawns the next aircraft of the
 // class PlaneChassis names) and leaves the world. Only its subclasses, which
@@ -54,7 +59,8 @@ public:
   std::string CameraType;       // bound to the console variable CameraType
   int32_t CrashedTrigger = Flying;
   tAudioSource* EngineSound = nullptr;  // owned
-  int32_t Distance = 400;       // the camera's smoothing weight, down to 3
+  int32_t Distance = 3;         // the camera's smoothing weight
+  bool OrbitKeyDown = false;    // P was down at the last step
   tAirplaneControlState _ControlState;
   tVector3 _vecBaseHeading = {0, 1, 0};
   tMatrix4 _matRotation = Identity_Matrix4;
@@ -71,8 +77,14 @@ public:
 private:
   // Reads the mouse and keys into _ControlState; fires, spawns the orbit on P, re-centres the mouse.
   void UpdateControls();
+  // The camera's place: 10 units behind and 5 above the aircraft.
+  tVector3 ChasePoint() const;
   // Turns the attitude by the step's rates and derives the rotation and heading from it.
   void Turn(float DeltaSeconds);
   // Moves the world's camera a weighted step towards its place behind the aircraft.
   void SteerCamera();
+  // Before the countdown is handed the respawn: the class PlaneChassis names
+  // must be an aircraft, or the player would get none (another world object,
+  // or a level that wipes the world), so anything else is fatal.
+  void RefuseChassisOfNoAircraft();
 };

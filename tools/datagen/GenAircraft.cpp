@@ -23,12 +23,15 @@ void WriteTextures(tContentWriter& Writer) {
     const float L = Rib * (1 - 0.6f * Border);
     return tPixel{0.8f * L, 0.15f * L, 0.1f * L, 1};
   }));
-  // Grey-green camouflage patches with a pale roundel in the middle.
+  // Signal yellow with orange bands and a red and white roundel in the middle:
+  // warm colours that stand out against the island's greens and browns and
+  // the blue of the sea and the sky, as the biplane's red does.
   Writer.Write("textures/aircraft/pursuit_plane.bmp", MakeBMP(64, [](float U, float V) {
-    const float Patch = static_cast<float>(std::sin(U * 11 + std::sin(V * 7) * 2) * std::sin(V * 9 + U * 3));
-    const float L = Patch > 0 ? 0.55f : 0.4f;
-    const float Roundel = 1 - Smooth(0.25f, 0.3f, Radius(U, V));
-    return tPixel{L * 0.8f + 0.4f * Roundel, L + 0.3f * Roundel, L * 0.7f + 0.4f * Roundel, 1};
+    const float R = Radius(U, V);
+    if (R < 0.16f) return tPixel{0.85f, 0.12f, 0.1f, 1};
+    if (R < 0.28f) return tPixel{0.97f, 0.97f, 0.95f, 1};
+    const float Band = Smooth(0.4f, 0.6f, static_cast<float>(std::sin((U + V) * TwoPi * 2)));
+    return tPixel{0.98f, 0.82f - 0.35f * Band, 0.1f, 1};
   }));
 }
 

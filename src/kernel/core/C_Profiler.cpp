@@ -97,9 +97,12 @@ void PushProfileSection(std::string_view Name) {
   Top.LeaveTime = 0;
   Top.RetTime = 0;
   Top.ChildrenTime = 0;
-  if (StackDepth > 1) Stack[StackDepth - 1].LeaveTime = ProfileClock();
-  // Read last, so that the bookkeeping above is not charged to the section.
-  Top.PushTime = ProfileClock();
+  // Read last, so that the bookkeeping above is not charged to the section;
+  // read once, since the parent leaves as the section starts (a reading of
+  // the clock costs about as much as the rest of the bookkeeping).
+  const uint64_t Now = ProfileClock();
+  if (StackDepth > 1) Stack[StackDepth - 1].LeaveTime = Now;
+  Top.PushTime = Now;
 }
 
 void PopProfileSection() {
@@ -109,10 +112,11 @@ void PopProfileSection() {
   }
   std::vector<tStackRecord>& Stack = StackTable();
   tStackRecord& Top = Stack[StackDepth];
+  // The parent resumes as the section ends: one reading serves both.
   Top.PopTime = ProfileClock();
   if (StackDepth > 1) {
     tStackRecord& Parent = Stack[StackDepth - 1];
-    Parent.RetTime = ProfileClock();
+    Parent.RetTime = Top.PopTime;
     Parent.ChildrenTime += Parent.RetTime - Parent.LeaveTime;
   }
   // Every child's time is taken off, not only the most recent child's.

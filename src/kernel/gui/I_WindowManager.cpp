@@ -103,7 +103,7 @@ void tWindowManager::LoadGUIFile(const std::string& FileName) {
   tQClass LoaderClass;
   Linker->FindFileLoader("tUserInterfaceLoader", FileName, LoaderClass);
   auto* Loader = static_cast<tUserInterfaceLoader*>(tQObject::Instantiate(LoaderClass, ""));
-  tAtomsList* Atoms = Loader->LoadGUI(*Stream);
+  tAtomsList* Atoms = Loader->LoadGUI(*Stream, FileName);
   tQObject::DisposeObject(Loader);
   DonePlain(Stream);
   Desktop->AddChildList(Atoms);

@@ -145,7 +145,9 @@ void tFreeCamera::SetViewingDirection(const tVector3& D) {
     HorizAngle = Round(static_cast<double>(Angle * Scale)) - 32768;
     if (D.Y > 0) HorizAngle += 32768;
   }
-  if (std::fabs(D.X) > 0.01f && std::fabs(D.Y) > 0.01f) {
+  // The pitch follows any direction with a horizontal part, along the axes
+  // too: an aircraft flying due north is looked at from above as well.
+  if (std::hypot(D.X, D.Y) > 0.01f) {
     tVector3 N = D;
     Normalize(N);
     const float Angle = std::acos(N.Z);

@@ -70,6 +70,7 @@ bool LoadGLEntryPoints() {
   Q_RESOLVE(glGenQueriesARB);
   Q_RESOLVE(glGenRenderbuffers);
   Q_RESOLVE(glGenTextures);
+  Q_RESOLVE(glGetActiveUniformARB);
   Q_RESOLVE(glGetAttribLocationARB);
   Q_RESOLVE(glGetError);
   Q_RESOLVE(glGetFloatv);

@@ -62,6 +62,7 @@ struct tGLEntryPoints {
   PFNGLGENQUERIESARBPROC glGenQueriesARB = nullptr;
   PFNGLGENRENDERBUFFERSPROC glGenRenderbuffers = nullptr;
   decltype(&::glGenTextures) glGenTextures = nullptr;
+  PFNGLGETACTIVEUNIFORMARBPROC glGetActiveUniformARB = nullptr;
   PFNGLGETATTRIBLOCATIONARBPROC glGetAttribLocationARB = nullptr;
   decltype(&::glGetError) glGetError = nullptr;
   decltype(&::glGetFloatv) glGetFloatv = nullptr;

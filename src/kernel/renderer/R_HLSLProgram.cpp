@@ -13,14 +13,79 @@
 #include "R_GLEntryPoints.h"
 #include "Utils.h"
 
+namespace {
+
+// The uniforms the engine sets and the one type its call for each can set.
+// The samplers are set with glUniform1i, which takes every sampler kind.
+struct tEngineUniform {
+  const char* Name;
+  GLenum Type;
+};
+constexpr tEngineUniform EngineUniforms[] = {
+    {"WorldTime", GL_FLOAT},          {"CameraPos", GL_FLOAT_VEC4_ARB}, {"DeltaTex", GL_FLOAT_VEC4_ARB},
+    {"SceneFogColor", GL_FLOAT_VEC4_ARB}, {"InvModelView", GL_FLOAT_MAT4_ARB},
+    {"local0", GL_FLOAT_VEC4_ARB},    {"local1", GL_FLOAT_VEC4_ARB},    {"local2", GL_FLOAT_VEC4_ARB},
+    {"local3", GL_FLOAT_VEC4_ARB},    {"Texture0", GL_SAMPLER_2D_ARB},  {"Texture1", GL_SAMPLER_2D_ARB},
+    {"Texture2", GL_SAMPLER_2D_ARB},  {"Texture3", GL_SAMPLER_2D_ARB},
+};
+
+bool IsSampler(GLenum Type) { return Type >= GL_SAMPLER_1D_ARB && Type <= GL_SAMPLER_2D_RECT_SHADOW_ARB; }
+
+// The GLSL name of a uniform type, as a shader's author wrote it.
+std::string TypeName(GLenum Type) {
+  struct tTypeName {
+    GLenum Type;
+    const char* Name;
+  };
+  static constexpr tTypeName Names[] = {
+      {GL_FLOAT, "float"},          {GL_FLOAT_VEC2_ARB, "vec2"},      {GL_FLOAT_VEC3_ARB, "vec3"},
+      {GL_FLOAT_VEC4_ARB, "vec4"},  {GL_INT, "int"},                  {GL_INT_VEC2_ARB, "ivec2"},
+      {GL_INT_VEC3_ARB, "ivec3"},   {GL_INT_VEC4_ARB, "ivec4"},       {GL_BOOL_ARB, "bool"},
+      {GL_BOOL_VEC2_ARB, "bvec2"},  {GL_BOOL_VEC3_ARB, "bvec3"},      {GL_BOOL_VEC4_ARB, "bvec4"},
+      {GL_FLOAT_MAT2_ARB, "mat2"},  {GL_FLOAT_MAT3_ARB, "mat3"},      {GL_FLOAT_MAT4_ARB, "mat4"},
+      {GL_SAMPLER_1D_ARB, "sampler1D"}, {GL_SAMPLER_2D_ARB, "sampler2D"}, {GL_SAMPLER_3D_ARB, "sampler3D"},
+      {GL_SAMPLER_CUBE_ARB, "samplerCube"},
+  };
+  for (const tTypeName& N : Names) {
+    if (N.Type == Type) return N.Name;
+  }
+  return IsSampler(Type) ? "a sampler" : "type 0x" + HexStr(Type, 4);
+}
+
+}  // namespace
+
 void tHLSLProgram::Init() { tShaderProgram::Init(); }
 
 void tHLSLProgram::LoadVertexShaderFromFile(const std::string& FileName) {
   VertexShader = LoadShader(GL_VERTEX_SHADER_ARB, FileName);
+  SourceFiles.push_back(FileName);
 }
 
 void tHLSLProgram::LoadFragmentShaderFromFile(const std::string& FileName) {
   FragmentShader = LoadShader(GL_FRAGMENT_SHADER_ARB, FileName);
+  SourceFiles.push_back(FileName);
+}
+
+void tHLSLProgram::CheckEngineUniforms() {
+  GLint Count = 0;
+  GL.glGetObjectParameterivARB(ProgramID, GL_OBJECT_ACTIVE_UNIFORMS_ARB, &Count);
+  for (GLint I = 0; I < Count; ++I) {
+    GLcharARB Buffer[256] = {};
+    GLint Size = 0;
+    GLenum Type = 0;
+    GL.glGetActiveUniformARB(ProgramID, I, sizeof(Buffer), nullptr, &Size, &Type, Buffer);
+    std::string Name = Buffer;
+    Name = Name.substr(0, Name.find('['));  // an array is reported as its first element
+    for (const tEngineUniform& U : EngineUniforms) {
+      if (Name != U.Name) continue;
+      const bool Fits = Type == U.Type || (U.Type == GL_SAMPLER_2D_ARB && IsSampler(Type));
+      if (Fits) continue;
+      std::string Program;
+      for (const std::string& File : SourceFiles) Program += (Program.empty() ? "" : " + ") + File;
+      Logger->Fatal("Uniform " + Name + " of the program " + Program + " is declared " + TypeName(Type) +
+                    ", the engine sets it as " + TypeName(U.Type));
+    }
+  }
 }
 
 void tHLSLProgram::LogInfo(uint32_t Object) {
@@ -61,6 +126,7 @@ void tHLSLProgram::Compile() {
   LogInfo(ProgramID);
   if (!Status) Logger->Fatal("Shader wasn't linked");
   Engine->Renderer->CheckError();
+  CheckEngineUniforms();
   Logger->Log("Retriving uniforms locations...");
   GL.glUseProgramObjectARB(ProgramID);
   uWorldTime = GL.glGetUniformLocationARB(ProgramID, "WorldTime");

@@ -3,11 +3,13 @@
 // uniforms the engine feeds (world time, camera, fog colour, the inverse of
 // the drawn object's placement, the owner's vectors, the samplers) and sends
 // their values each time its surface shader is applied. Info logs go to the
-// log unchanged; a shader that does not compile or link is fatal.
+// log unchanged; a shader that does not compile or link is fatal, and so is
+// one that declares an engine uniform with a type the engine cannot set.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "O_Shader.h"
 
@@ -30,6 +32,7 @@ public:
   uint32_t VertexShader = 0;
   uint32_t FragmentShader = 0;
   uint32_t ProgramID = 0;
+  std::vector<std::string> SourceFiles;  // the shaders' files, in the order loaded: the program's name in messages
   tVector4 DeltaTexCache = {};
   tVector4 LocalsCache[4] = {};
   const void* BinormalsPtr = nullptr;  // kept for the interface: the vertex arrays feed them as colours
@@ -43,4 +46,7 @@ public:
 private:
   // Writes the info log of a shader or program object to the log.
   void LogInfo(uint32_t Object);
+  // Ends the program when an engine uniform is declared with another type
+  // than the one its value is sent as (the call would fail at the first draw).
+  void CheckEngineUniforms();
 };

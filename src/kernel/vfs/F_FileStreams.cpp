@@ -117,7 +117,7 @@ void tIFileMapper::BlockRead_B(void* Buffer, int32_t Count, int32_t& Actual) {
   Position += Actual;
 }
 
-void tIFileMapper::ReadLine(std::string& Line) {
+void tIFileMapper::ReadLineTo(std::string& Line, size_t Limit) {
   Line.clear();
   if (Position < 0) return;
   if (Position == 0) Position = ByteOrderMarkLength(FileData, Size);
@@ -128,7 +128,7 @@ void tIFileMapper::ReadLine(std::string& Line) {
   const void* LineFeed = std::memchr(Start, LF, Left);
   size_t End = LineFeed ? static_cast<size_t>(static_cast<const uint8_t*>(LineFeed) - Start) : Left;
   if (const void* Return = std::memchr(Start, CR, End)) End = static_cast<size_t>(static_cast<const uint8_t*>(Return) - Start);
-  Line.assign(reinterpret_cast<const char*>(Start), End < MaxStrLength ? End : MaxStrLength);
+  Line.assign(reinterpret_cast<const char*>(Start), End < Limit ? End : Limit);
   Position += static_cast<int32_t>(End);
   if (Position >= Size) return;
   if (FileData[Position++] == CR && Position < Size && FileData[Position] == LF) ++Position;  // CR LF is one line end
@@ -141,7 +141,7 @@ tParser* tIFileMapper::GetParser() {
   Parser->Init(this);
   return Parser;
 }
-tXQMLTreeNode* tIFileMapper::BuildXQMLTree() { return BuildXQMLTreeOf(*this); }
+tXQMLTreeNode* tIFileMapper::BuildXQMLTree() { return BuildXQMLTreeOf(*this, FileName); }
 
 void tIFileMapper::Done() {
   if (FileData) munmap(const_cast<uint8_t*>(FileData), static_cast<size_t>(Size));

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "O_Stream.h"
+#include "Utils.h"
 
 // The Windows error number (2 file not found, 3 path not found, 4 too many
 // open files, 5 access denied, 6 invalid handle) of a system errno; 1 for
@@ -34,7 +35,8 @@ public:
   void BlockRead_B(void* Buffer, int32_t Count, int32_t& Actual) override;
   void Done() override;
   void Seek(int32_t Pos) override { Position = Pos; }
-  void ReadLine(std::string& Line) override;
+  void ReadLine(std::string& Line) override { ReadLineTo(Line, MaxStrLength); }
+  void ReadLongLine(std::string& Line) override { ReadLineTo(Line, std::string::npos); }
   // 1-based (the field Position is 0-based).
   int32_t GetPosition() override { return Position + 1; }
   int32_t GetSize() override { return Size; }
@@ -55,6 +57,10 @@ public:
   int32_t Position = 0;  // 0-based
   tFStreamErrors HaltOnErrors = FSTREAM_HALTONERRORS;
   int32_t IOError = 0;
+
+private:
+  // The next line, of which at most Limit characters are kept.
+  void ReadLineTo(std::string& Line, size_t Limit);
 };
 
 class tFileStream : public tStream {

@@ -1,5 +1,8 @@
 #include "F_INIFile.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "Globals.h"
 #include "O_FileSystem.h"
 #include "O_OutputDevice.h"
@@ -16,56 +19,100 @@ void tQINIFile::Init(const std::string& FileName) {
   DonePlain(Stream);
 }
 
+namespace {
+
+// S without the characters below 33 at its ends, as Trim has it, without a copy.
+std::string_view TrimView(std::string_view S) {
+  size_t First = 0, Last = S.size();
+  while (First < Last && static_cast<unsigned char>(S[First]) < 33) ++First;
+  while (Last > First && static_cast<unsigned char>(S[Last - 1]) < 33) --Last;
+  return S.substr(First, Last - First);
+}
+
+// S cut to the 255 characters a name or value keeps.
+std::string_view Cut(std::string_view S) { return S.substr(0, std::min(S.size(), MaxStrLength)); }
+
+size_t HashOf(std::string_view Name) { return std::hash<std::string_view>{}(Name); }
+
+}  // namespace
+
+TINIKey* TINISection::Find(std::string_view Name, size_t Hash) {
+  if (Slots.empty()) return nullptr;
+  const size_t Mask = Slots.size() - 1;
+  for (size_t I = Hash & Mask; Slots[I] != 0; I = (I + 1) & Mask) {
+    TINIKey& Key = Keys[Slots[I] - 1];
+    if (Key.Hash == Hash && Key.Name == Name) return &Key;
+  }
+  return nullptr;
+}
+
+void TINISection::Place(uint32_t Place) {
+  const size_t Mask = Slots.size() - 1;
+  size_t I = Keys[Place].Hash & Mask;
+  while (Slots[I] != 0) I = (I + 1) & Mask;
+  Slots[I] = Place + 1;
+}
+
+void TINISection::Set(std::string_view Name, std::string_view Value) {
+  const std::string_view KeyName = Cut(Name);
+  const size_t Hash = HashOf(KeyName);
+  if (TINIKey* Key = Find(KeyName, Hash)) {
+    Key->Value.assign(Cut(Value));
+    return;
+  }
+  Keys.push_back({std::string(KeyName), std::string(Cut(Value)), Hash});
+  // Kept at most half full, so a probe ends soon at an empty slot.
+  if (Keys.size() * 2 > Slots.size()) {
+    Slots.assign(Slots.empty() ? 16 : Slots.size() * 2, 0);
+    for (uint32_t P = 0; P < Keys.size(); ++P) Place(P);
+  } else {
+    Place(static_cast<uint32_t>(Keys.size() - 1));
+  }
+}
+
 std::string tQINIFile::ReadLines(tIStream& Stream) {
-  std::string Section;
-  bool InSection = false;
+  TINISection* Section = nullptr;
   int32_t LineNumber = 0;
-  std::string Line;
+  std::string Text;
   while (!Stream.Eof()) {
-    Stream.ReadLine(Line);
+    Stream.ReadLine(Text);
     ++LineNumber;
-    Line = Trim(Line);
+    const std::string_view Line = TrimView(Text);
     if (Line.empty() || Line.front() == ';') continue;
     if (Line.front() == '[' && Line.back() == ']') {
-      Section = Trim(Line.substr(1, Line.size() - 2));
-      InSection = !Section.empty();
+      const std::string_view Name = TrimView(Line.substr(1, Line.size() - 2));
+      Section = Name.empty() ? nullptr : &SectionNamed(Name);
       continue;
     }
     // A line without "=" has an empty key.
     const size_t Equal = Line.find('=');
-    const std::string Key = Equal == std::string::npos ? "" : Trim(Line.substr(0, Equal));
-    const std::string Value = Equal == std::string::npos ? "" : Trim(Line.substr(Equal + 1));
+    const std::string_view Key = Equal == std::string_view::npos ? "" : TrimView(Line.substr(0, Equal));
+    const std::string_view Value = Equal == std::string_view::npos ? "" : TrimView(Line.substr(Equal + 1));
     if (Key.empty()) return "Invalid key name in line " + Int2Str(LineNumber);
-    if (!InSection) return "Key is outside section in line " + Int2Str(LineNumber);
-    SetValue(Section, Key, Value);
+    if (!Section) return "Key is outside section in line " + Int2Str(LineNumber);
+    Section->Set(Key, Value);
   }
   return "";
 }
 
-void tQINIFile::SetValue(const std::string& Section, const std::string& Key, const std::string& Value) {
-  const std::string SectionName = CutStr(Section);
+TINISection& tQINIFile::SectionNamed(std::string_view Name) {
+  const std::string SectionName(Cut(Name));
   const auto [S, NewSection] = SectionIndex.try_emplace(SectionName, INIFile.size());
   if (NewSection) INIFile.push_back(TINISection{SectionName, {}, {}});
-  TINISection& Target = INIFile[S->second];
-  const std::string KeyName = CutStr(Key);
-  const auto [K, NewKey] = Target.KeyIndex.try_emplace(KeyName, Target.Keys.size());
-  if (NewKey)
-    Target.Keys.push_back({KeyName, CutStr(Value)});
-  else
-    Target.Keys[K->second].Value = CutStr(Value);
+  return INIFile[S->second];
 }
 
-const TINISection* tQINIFile::FindSection(const std::string& Name) const {
-  const auto S = SectionIndex.find(Name);
-  return S == SectionIndex.end() ? nullptr : &INIFile[S->second];
+void tQINIFile::SetValue(const std::string& Section, const std::string& Key, const std::string& Value) {
+  SectionNamed(Section).Set(Key, Value);
 }
 
 std::string tQINIFile::GetValue(const std::string& Section, const std::string& Key) {
-  tProcScope Scope("tQINIFile.GetValue(" + Section + "," + Key + ")");
-  const TINISection* S = FindSection(Section);
-  if (!S) return "";
-  const auto K = S->KeyIndex.find(Key);
-  return K == S->KeyIndex.end() ? "" : S->Keys[K->second].Value;
+  TrailName.assign("tQINIFile.GetValue(").append(Section).append(",").append(Key).append(")");
+  tProcScope Scope(TrailName);
+  const auto S = SectionIndex.find(Section);
+  if (S == SectionIndex.end()) return "";
+  const TINIKey* K = INIFile[S->second].Find(Key, HashOf(Key));
+  return K ? K->Value : "";
 }
 
 void tQINIFile::SaveINI() {

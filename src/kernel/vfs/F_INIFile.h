@@ -8,7 +8,9 @@
 // class: new + Init, Done + delete.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -19,12 +21,25 @@ class tIStream;
 struct TINIKey {
   std::string Name;
   std::string Value;
+  size_t Hash = 0;  // of Name, kept so that a probe compares names only when the hashes agree
 };
 
+// A section's keys in order of first appearance, found through an
+// open-addressing table of their places: one hash and mostly one name
+// comparison a lookup, with no node to follow.
 struct TINISection {
   std::string Name;
-  std::vector<TINIKey> Keys;                       // in order of first appearance
-  std::unordered_map<std::string, size_t> KeyIndex;  // name -> place in Keys
+  std::vector<TINIKey> Keys;
+  std::vector<uint32_t> Slots;  // a power of two long, at most half full; 0 is empty, else 1 + the place in Keys
+
+  // The key named Name (whose hash is Hash), or nil.
+  TINIKey* Find(std::string_view Name, size_t Hash);
+  // Sets the key's value, adding the key at the end when it is new.
+  void Set(std::string_view Name, std::string_view Value);
+
+private:
+  // Puts Keys[Place] into the table (the table has a free slot).
+  void Place(uint32_t Place);
 };
 
 class tQINIFile : public tINIFile {
@@ -47,6 +62,8 @@ public:
   std::string INIFileName;
 
 private:
-  // The section named Name, or nil.
-  const TINISection* FindSection(const std::string& Name) const;
+  // The call-trail name of a lookup, built in place so that a lookup allocates nothing for it.
+  std::string TrailName;
+  // The section named Name, added at the end when it is new.
+  TINISection& SectionNamed(std::string_view Name);
 };

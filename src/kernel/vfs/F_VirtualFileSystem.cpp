@@ -225,6 +225,7 @@ tDirectoryEntry* tVirtualFileSystem::LearnChild(tDirectoryEntry* Node, const std
 }
 
 tXQMLStream* tVirtualFileSystem::CreateFileReader(const std::string& Name, tFileReadingFlags) {
+  ++FilesRead;
   auto* Reader = new tIFileMapper;
   Reader->Init(Name, FSTREAM_HALTONERRORS);
   return Reader;
@@ -241,18 +242,19 @@ tStream* tVirtualFileSystem::CreateFileWriter(const std::string& Name, tFileWrit
 std::unique_ptr<char[]> tVirtualFileSystem::LoadTextFile(const std::string& Name) {
   tProcScope Scope("tVirtualFileSystem.LoadTextFile()");
   // Read through the read-only mapping, so reading neither needs nor touches
-  // write access, and built to the text's real length: every line (LF ends
-  // it, CR is dropped) followed by a CR, long lines kept whole.
+  // write access, and built to the text's real length: every line (ended by
+  // CR LF, LF or CR alone, as the other text files) followed by a CR, long
+  // lines kept whole.
   tIStream* Reader = CreateFileReader(Name, {RF_HALTONERRORS});
   std::string Text;
   const auto* Data = reinterpret_cast<const char*>(Reader->MapStream());
+  const int32_t Size = Reader->GetSize();
   bool InLine = false;
-  for (int32_t I = ByteOrderMarkLength(Reader->MapStream(), Reader->GetSize()); I < Reader->GetSize(); ++I) {
-    InLine = Data[I] != '\n';
-    if (Data[I] == '\n')
-      Text += '\r';
-    else if (Data[I] != '\r')
-      Text += Data[I];
+  for (int32_t I = ByteOrderMarkLength(Reader->MapStream(), Size); I < Size; ++I) {
+    const bool LineEnd = Data[I] == '\n' || Data[I] == '\r';
+    InLine = !LineEnd;
+    Text += LineEnd ? '\r' : Data[I];
+    if (Data[I] == '\r' && I + 1 < Size && Data[I + 1] == '\n') ++I;  // CR LF is one line end
   }
   if (InLine) Text += '\r';
   DonePlain(Reader);

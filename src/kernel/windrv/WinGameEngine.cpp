@@ -11,6 +11,7 @@
 #include "Globals.h"
 #include "O_AudioSubSystem.h"
 #include "O_Console.h"
+#include "O_FileSystem.h"
 #include "O_GUIManager.h"
 #include "O_INIFile.h"
 #include "O_Linker.h"
@@ -89,23 +90,36 @@ void tWinGameEngine::ForEachSubsystem(tCall Call) {
   }
 }
 
+template <class tWork>
+void tWinGameEngine::CountLoading(tWork Work) {
+  // An engine without a file system or a timer has no loading to count.
+  if (!FileSystem || !Timer) return Work();
+  const int64_t FilesBefore = FileSystem->FilesRead;
+  const float Start = LoopSeconds(Timer);
+  Work();
+  if (FileSystem && FileSystem->FilesRead != FilesBefore) LoadingSeconds += LoopSeconds(Timer) - Start;
+}
+
 void tWinGameEngine::Tick(float DeltaSeconds) {
   if (!EngineActive) {
     usleep(1000);
     return;
   }
   EngineTime += DeltaSeconds;
-  ExecutionTime += DeltaSeconds;
+  // The elapsed time spans the last frame: its loading is taken out of it.
+  const float Owed = std::max(0.0f, DeltaSeconds - LoadingSeconds * TimeCompression);
+  LoadingSeconds = 0;
+  ExecutionTime = std::min(ExecutionTime + Owed, MaxCatchUpSeconds);
   const float Step = EnginePaused ? 0.0f : StepSeconds;
   int32_t Updates = 0;
   while (ExecutionTime > StepSeconds) {
     ExecutionTime -= StepSeconds;
     ++Updates;
-    ForEachSubsystem([Step](tSubSystem* S) { S->Tick(Step); });
+    CountLoading([this, Step] { ForEachSubsystem([Step](tSubSystem* S) { S->Tick(Step); }); });
   }
   LastUpdates = Updates;
   Renderer->BeginFrame(QRT_BACKBUFFER);
-  RenderFrame();
+  CountLoading([this] { RenderFrame(); });
   if (EngineConfig.ShowFPS) {
     const float X = static_cast<float>(Viewport->GetViewportWidth() - 140);
     Renderer->AddTextString(X, 0, "FPS     : " + Int2Str(static_cast<int32_t>(std::lround(CurrentTickRate))), &QC_WHITE);

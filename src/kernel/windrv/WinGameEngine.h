@@ -3,6 +3,11 @@
 // the render device, user interface and audio. It keeps up to 100 subsystems
 // sorted by priority class and advances them in fixed steps of 0.01 s, drawing
 // one frame per loop iteration. MainLoop is the loop around it.
+//
+// Time spent loading is not game time: what a step or a frame's drawing took
+// while it read files (a level, a mesh, a sound) is left out of the time the
+// next frame owes, and no frame owes more than MaxCatchUpSeconds, so a stall
+// never turns into seconds of play run unseen in one burst.
 #pragma once
 
 #include <array>
@@ -17,6 +22,7 @@ class tWinGameEngine : public tEngine {
 public:
   static constexpr int32_t MaxSubSystems = 100;
   static constexpr float StepSeconds = 0.01f;
+  static constexpr float MaxCatchUpSeconds = 0.25f;  // the steps one frame runs at most
 
   void Init() override;
   void Done() override;
@@ -42,11 +48,16 @@ private:
   // starts and still registered when its turn comes.
   template <class tCall>
   void ForEachSubsystem(tCall Call);
+  // Runs Work; when it opened files for reading, the time it took counts as
+  // time spent loading.
+  template <class tWork>
+  void CountLoading(tWork Work);
 
   std::array<tSubSystem*, MaxSubSystems> SubSystems{};
   int32_t ActiveSubSystems = 0;
   float EngineTime = 0;
   float ExecutionTime = 0;
+  float LoadingSeconds = 0;  // spent loading since the last frame began, timer seconds
   int32_t LastUpdates = 0;
 };
 

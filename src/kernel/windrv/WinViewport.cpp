@@ -18,6 +18,13 @@ namespace {
 // built and on every SetInputDevice.
 tInputDevice* KeysReceiver = nullptr;
 
+// Where the pointer is in the window, from its motion events and the
+// viewport's own warps; not known before the first of them.
+struct {
+  bool Known = false;
+  int X = 0, Y = 0;
+} Pointer;
+
 // Mouse codes of the key tables.
 constexpr uint8_t KeyLButton = 1, KeyRButton = 2, KeyMButton = 4;
 constexpr uint8_t KeyWheelUp = 5, KeyWheelDown = 6;
@@ -187,6 +194,9 @@ void WindowProcedure(const SDL_Event& Event) {
     case SDL_MOUSEWHEEL:
       MouseWheel(Event.wheel);
       break;
+    case SDL_MOUSEMOTION:
+      Pointer = {true, Event.motion.x, Event.motion.y};
+      break;
     case SDL_WINDOWEVENT:
       WindowEvent(Event.window);
       break;
@@ -336,16 +346,24 @@ void tWinViewport::ResetDisplayMode() {
 
 void tWinViewport::MoveMouseToCenter() {
   SDL_WarpMouseInWindow(WndHandle, MouseCursorInfo.HalfWidth, MouseCursorInfo.HalfHeight);
+  Pointer = {true, MouseCursorInfo.HalfWidth, MouseCursorInfo.HalfHeight};
 }
 
 void tWinViewport::Tick(float DeltaSeconds) {
   if (!WndHandle) return;
   tMouseCursorInformation& M = MouseCursorInfo;
-  // The position within the window as the pointer's motion events left it:
-  // they come with every move, a warp by another program included, where
-  // the window system's global position may change only with a button.
-  int X = 0, Y = 0;
-  SDL_GetMouseState(&X, &Y);
+  // The position the window's last motion event or the viewport's own warp
+  // left: motion events come with every move, a warp by another program
+  // included, where the window system's global position may change only
+  // with a button. Before either, the global position.
+  int X = Pointer.X, Y = Pointer.Y;
+  if (!Pointer.Known) {
+    int WindowX = 0, WindowY = 0;
+    SDL_GetGlobalMouseState(&X, &Y);
+    SDL_GetWindowPosition(WndHandle, &WindowX, &WindowY);
+    X -= WindowX;
+    Y -= WindowY;
+  }
 
   M.MouseMoved = M.OldMouseX != M.MouseX || M.OldMouseY != M.MouseY;
   M.OldMouseX = M.MouseX;

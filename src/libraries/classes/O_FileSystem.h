@@ -101,4 +101,7 @@ public:
   static std::string LinuxPath(std::string PhysicalName);
 
   std::string RootDir;  // the physical root folder
+  // Files opened for reading during the run, counted by CreateFileReader: the
+  // engine tells the steps that loaded content by it.
+  int64_t FilesRead = 0;
 };

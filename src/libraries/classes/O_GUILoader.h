@@ -3,6 +3,8 @@
 // whole layout into the top-level atoms it describes.
 #pragma once
 
+#include <string>
+
 #include "O_Parametrizable.h"
 
 class tAtomsList;
@@ -12,8 +14,8 @@ class tUserInterfaceLoader : public tLoader {
 public:
   // Layouts are not resources: nothing to fill.
   void Load(tIStream& Stream, tResource* Resource) override {}
-  // Reads the layout on Stream and returns a new list of the top-level atoms
-  // it made; the caller hands the atoms to their parent and ends the list
-  // with Done + delete.
-  virtual tAtomsList* LoadGUI(tIStream& Stream) = 0;
+  // Reads the layout on Stream (the file FileName, named in messages) and
+  // returns a new list of the top-level atoms it made; the caller hands the
+  // atoms to their parent and ends the list with Done + delete.
+  virtual tAtomsList* LoadGUI(tIStream& Stream, const std::string& FileName) = 0;
 };

@@ -13,7 +13,11 @@ Q_DEFINE_CLASS(tParametrizableLoader, tLoader)
 
 void tParametrizable::UnknownToken(const std::string& Token, const std::string& Value) {
   // The carriage returns split the lines of the fatal message box.
-  Logger->Fatal(CutStr("Unknown token:\rParamName: \"" + Token + "\"\rParamValue: \"" + Value + "\""));
+  std::string Message = CutStr("Unknown token:\rParamName: \"" + Token + "\"\rParamValue: \"" + Value + "\"");
+  // A tab is no blank to the tokenizer: it becomes part of the name it indents.
+  if (!Token.empty() && Token[0] == '\t') Message += "\r(a tab: lines are indented with blanks)";
+  if (auto* Resource = dynamic_cast<tResource*>(this)) Message += "\rFile: " + Resource->GetFileName();
+  Logger->Fatal(Message);
 }
 
 void tParametrizableLoader::Load(tIStream& Stream, tResource* Resource) {

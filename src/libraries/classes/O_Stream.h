@@ -29,6 +29,9 @@ public:
   virtual void BlockRead_B(void* Buffer, int32_t Count, int32_t& Actual) = 0;
   virtual void Seek(int32_t Pos) = 0;
   virtual void ReadLine(std::string& Line) = 0;
+  // The next line whole, however long, where the stream can give it (the
+  // tokenizer reads so); ReadLine keeps only its first 255 characters.
+  virtual void ReadLongLine(std::string& Line) { ReadLine(Line); }
   // The reader's position: 1-based for a mapped file, 0-based for a file stream.
   virtual int32_t GetPosition() = 0;
   virtual int32_t GetSize() = 0;

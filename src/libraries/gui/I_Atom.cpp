@@ -22,7 +22,20 @@ void tGUIAtom::Init() {
 void tGUIAtom::Done() {
   tProcScope Trail("tGUIAtom.Done()");
   if (FChildsList) {
-    FChildsList->DeallocateAllItems();
+    // Leaf first: the deepest atom down the first children goes, then the
+    // next, so no atom is disposed inside another's disposal and the call
+    // trail is as deep for a tree of any depth; each child still ends, with
+    // all it holds, before its next sibling.
+    while (GetChildsNumber() > 0) {
+      tGUIAtom* Owner = this;
+      tGUIAtom* Leaf = GetChild(1);
+      while (Leaf->GetChildsNumber() > 0) {
+        Owner = Leaf;
+        Leaf = Leaf->GetChild(1);
+      }
+      tQObject* Item = Leaf;
+      Owner->FChildsList->DeallocateItem(Item);
+    }
     DonePlain(FChildsList);
   }
   tRenderable::Done();

@@ -17,7 +17,7 @@ class tGUIAtom : public tRenderable {
   Q_CLASS(tGUIAtom, tRenderable)
 public:
   void Init() override;
-  // Disposes every child, first to last, then the list.
+  // Disposes every child, first to last, each leaf first, then the list.
   void Done() override;
 
   virtual std::string GetAtomID() { return FAtomID; }

@@ -6,6 +6,7 @@
 #include "O_Linker.h"
 #include "O_OutputDevice.h"
 #include "O_RenderDevice.h"
+#include "O_VarsManager.h"
 #include "O_VertexArray.h"
 #include "O_Viewport.h"
 #include "Utils.h"
@@ -38,6 +39,16 @@ void tGUIListBox::Done() {
   tProcScope Trail("tGUIListBox.Done()");
   if (BarGeometry) tQObject::DisposeObject(BarGeometry);
   tGUIStaticPanel::Done();
+}
+
+void tGUIListBox::AddParameter(const std::string& Param, const std::string& Value) {
+  tGUIStaticPanel::AddParameter(Param, Value);
+  if (Param != "BINDCONSOLEVARIABLE" || !EngineVars->IsVarDefined(Value)) return;
+  tVarValue Current;
+  EngineVars->GetVar(Value, Current);
+  if (VarTypeOf(Current) != VT_STRING)
+    Logger->Fatal("List box " + GetRegionTitle() + " is bound to the variable " + Value + " of type " +
+                  VT_NAME[VarTypeOf(Current)] + ": it sets a VT_STRING variable");
 }
 
 void tGUIListBox::Render() {

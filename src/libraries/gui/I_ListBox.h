@@ -20,6 +20,9 @@ public:
 
   void Init(const std::string& Param) override;
   void Done() override;
+  // A bound variable must be a string variable (the list box writes the
+  // chosen item's label there): another type is refused when it is bound.
+  void AddParameter(const std::string& Param, const std::string& Value) override;
   void Render() override;
   // The wheel and the arrows scroll; the key goes on (filtered for these keys).
   bool GUI_Key(uint8_t Key, bool KeyState) override;

@@ -17,9 +17,15 @@ namespace {
 
 bool Near(int32_t A, int32_t B) { return std::abs(A - B) < tGUIRegion::DockingDistance; }
 
-// A fraction of the window in pixels; halves go to the even neighbour.
+// A fraction of the window in pixels; halves go to the even neighbour. A
+// region lies within a few million pixels of the window, so that a position
+// plus a size, and the places of the children within it, stay in range.
 int32_t Pixels(const std::string& Token, int32_t WindowSize) {
-  return static_cast<int32_t>(std::nearbyint(Str2GLD(Token) * WindowSize));
+  const double P = std::nearbyint(Str2GLD(Token) * WindowSize);
+  if (!(std::abs(P) <= tGUIRegion::MaxPixels))
+    Logger->Fatal("Region value " + Token + " is out of range: at most " + Int2Str(tGUIRegion::MaxPixels) +
+                  " pixels either way");
+  return static_cast<int32_t>(P);
 }
 
 }  // namespace
@@ -31,7 +37,7 @@ void tGUIRegion::Init(const std::string& Param) {
   std::string Tokens[4];
   for (uint8_t N = 0; N < 4; ++N) {
     Tokens[N] = GetToken(Param, N + 1);
-    if (Tokens[N] != Keywords[N] && !IsCorrectGLD(Tokens[N])) Logger->Fatal("Invalid parameters list");
+    if (Tokens[N] != Keywords[N] && !IsCorrectGLD(Tokens[N])) Logger->Fatal("Invalid parameters list: \"" + Param + "\"");
   }
   const std::string Title = GetToken(Param, 5);
   const int32_t VW = Engine->Viewport->GetViewportWidth();

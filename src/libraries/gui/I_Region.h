@@ -30,6 +30,8 @@ public:
   static constexpr int32_t CaptionHeight = 22;
   static constexpr int32_t ResizeCornerSize = 15;
   static constexpr int32_t DockingDistance = 7;  // snapping happens below it
+  // The largest position or size of a layout's region, in pixels either way.
+  static constexpr int32_t MaxPixels = 1 << 22;
   static constexpr int32_t DefaultMinimalSize = 16;
   static constexpr int32_t TitleCharWidth = 8;
   static constexpr int32_t TitleHeight = 16;

@@ -1,6 +1,8 @@
 #include "I_SpinBox.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "I_ListBox.h"
 #include "Utils.h"
@@ -32,7 +34,10 @@ bool tGUISpinBox::GUI_Key(uint8_t Key, bool KeyState) {
 
 void tGUISpinBox::GUI_Scroll(tDirection Direction) {
   Value = Str2GLD(TextBuffer) + (Direction == DIR_UP ? 1 : -1);
-  // Halves go to the even neighbour, as everywhere in the interface.
+  // Halves go to the even neighbour, as everywhere in the interface. A whole
+  // number stays a 32-bit one: stepping past either end stops there.
+  constexpr double Lowest = std::numeric_limits<int32_t>::min(), Highest = std::numeric_limits<int32_t>::max();
+  if (IsCorrectInt(TextBuffer)) Value = std::clamp(Value, Lowest, Highest);
   SetText(IsCorrectInt(TextBuffer) ? Int2Str(static_cast<int32_t>(std::nearbyint(Value))) : GLD2Str(Value, 3));
   TextChanged();
 }

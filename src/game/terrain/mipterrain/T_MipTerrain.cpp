@@ -58,10 +58,7 @@ tHeightMapResource* tMipTerrain::LoadHeightMap(const std::string& FileName) {
   tQClass LoaderClass;
   Linker->FindFileLoader("tHeightMapLoader", FileName, LoaderClass);
   auto* Loader = static_cast<tHeightMapLoader*>(Instantiate(LoaderClass, ""));
-  auto* Map = static_cast<tHeightMapResource*>(Loader->LoadQHM(*Stream));
-  // Set directly: the height map is loaded already, and the deviation cache
-  // files are named after this name.
-  Map->FileName = UpCaseStr(FileName);
+  auto* Map = static_cast<tHeightMapResource*>(Loader->LoadQHM(*Stream, FileName));
   DisposeObject(Loader);
   DonePlain(Stream);
   return Map;

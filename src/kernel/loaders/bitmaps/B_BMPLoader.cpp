@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "O_OutputDevice.h"
 #include "O_Resource.h"
+#include "Utils.h"
 
 Q_DEFINE_CLASS_WITH(tBMPLoader, tBitmapDecoder, [](tClassInfo& I) {
   I.FileExtension = [] { return std::string(".BMP"); };
@@ -17,6 +18,9 @@ namespace {
 
 // Rows of a 24-bit bitmap are padded to a multiple of four bytes.
 int64_t RowBytesOf(int64_t Width, int32_t BitsPerPixel) { return (Width * BitsPerPixel / 8 + 3) / 4 * 4; }
+
+// The compressions whose pixels are plain, their channels placed by masks.
+constexpr uint32_t BitFields = 3, AlphaBitFields = 6;
 
 void PutU16(uint8_t* P, uint32_t V) {
   P[0] = static_cast<uint8_t>(V);
@@ -31,20 +35,49 @@ void PutU32(uint8_t* P, uint32_t V) {
 }  // namespace
 
 std::string tBMPLoader::Examine(const std::string& Name, const uint8_t* File, int64_t Size, tBMPLayout& Layout) {
-  if (Size < HeaderSize) return "File " + Name + " is shorter than its header";
-  if (ReadU32(File + 30) != 0) return "Compressed bitmaps are not supported";
+  const std::string Short = "File " + Name + " is shorter than its header";
+  const std::string SaveAs = ": save it as a 24-bit or 32-bit Windows BMP without compression or bit-field masks";
+  if (Size < 2) return Short;
+  if (File[0] == 'B' && File[1] == 'A') return "File " + Name + " is an OS/2 bitmap array, not a BMP file" + SaveAs;
+  if (File[0] != 'B' || File[1] != 'M') return "File " + Name + " is not a BMP file: it does not begin with \"BM\"";
+  if (Size < 18) return Short;
+  // OS/2 files have shorter information headers, whose fields lie elsewhere.
+  const uint32_t InfoSize = ReadU32(File + 14);
+  if (InfoSize < 40)
+    return "File " + Name + " is an OS/2 bitmap (an information header of " + Int642Str(InfoSize) + " bytes)" + SaveAs;
+  if (Size < HeaderSize) return Short;
   const int32_t Bits = ReadU16(File + 28);
-  if (Bits != 24 && Bits != 32) return "Only 24-bit and 32-bit bitmaps are supported";
+  const uint32_t Compression = ReadU32(File + 30);
+  tChannelOrder Order;
+  int64_t HeaderEnd = HeaderSize;
+  if (Compression == BitFields || Compression == AlphaBitFields) {
+    // The masks follow a 40-byte information header; larger ones hold them at the same place.
+    const bool AlphaMask = Compression == AlphaBitFields || InfoSize >= 56;
+    HeaderEnd += AlphaMask ? 16 : 12;
+    if (Size < HeaderEnd) return Short;
+    const tChannelMasks Masks{ReadU32(File + 54), ReadU32(File + 58), ReadU32(File + 62),
+                              AlphaMask ? ReadU32(File + 66) : 0};
+    if (Bits != 32 || !MapChannels(Masks, Bits, Order))
+      return "File " + Name + " is a BMP with bit-field masks the loader cannot read (" + Int2Str(Bits) +
+             " bits per pixel, " + MasksText(Masks) + ")" + SaveAs;
+  } else if (Compression != 0) {
+    return "Compressed bitmaps are not supported: " + Name + " has compression " + Int642Str(Compression);
+  }
+  if (Bits != 24 && Bits != 32)
+    return "Only 24-bit and 32-bit bitmaps are supported: " + Name + " has " + Int2Str(Bits) + " bits per pixel";
   const tBMPRec Image{ReadI32(File + 18), ReadI32(File + 22), 1, false, Q_TEXTURE_2D, nullptr, nullptr};
-  std::string Refused = Refusal(Image, Bits);
+  if (Image.Height < 0)
+    return "File " + Name + " is a top-down BMP (height " + Int2Str(Image.Height) +
+           "): save it with its rows bottom-up, as BMP files usually are";
+  std::string Refused = Refusal(Name, Image, Bits);
   if (!Refused.empty()) return Refused;
   // Larger information headers and palettes lie between the header read here and the pixels.
   const int64_t Offset = ReadU32(File + 10);
-  if (Offset < HeaderSize) return "File " + Name + " has its pixels inside its header";
+  if (Offset < HeaderEnd) return "File " + Name + " has its pixels inside its header";
   const int64_t RowBytes = RowBytesOf(Image.Width, Bits);
   if (Offset + RowBytes * Image.Height > Size)
     return "File " + Name + " is shorter than its header and the pixels it announces";
-  Layout = {Image, Bits, Offset, RowBytes};
+  Layout = {Image, Bits, Offset, RowBytes, Order};
   return "";
 }
 
@@ -52,14 +85,19 @@ tBMPRec tBMPLoader::Decode(const std::string& Name, const uint8_t* File, int64_t
   tBMPLayout Layout;
   const std::string Refused = Examine(Name, File, Size, Layout);
   if (!Refused.empty()) Logger->Fatal(Refused);
-  return DecodeImage(Layout.Image, Layout.BitsPerPixel, File + Layout.PixelOffset, Layout.RowBytes);
+  return DecodeImage(Layout.Image, Layout.BitsPerPixel, File + Layout.PixelOffset, Layout.RowBytes, Layout.Order);
 }
 
 void tBMPLoader::Load(tIStream& Stream, tResource* Resource) {
   tProcScope Trail("tBMPLoader.LoadBitmap()");
   Resource->BeginLoad();
-  const tBMPRec Image = Decode(Resource->GetFileName(), Stream.MapStream(), Stream.GetSize());
-  static_cast<tTextureResource*>(Resource)->AttachImage(Image);
+  const std::string Name = Resource->GetFileName();
+  const uint8_t* File = Stream.MapStream();
+  tBMPLayout Layout;
+  std::string Refused = Examine(Name, File, Stream.GetSize(), Layout);
+  if (Refused.empty()) Refused = DeviceRefusal(Name, Layout.Image);
+  if (!Refused.empty()) Logger->Fatal(Refused);
+  static_cast<tTextureResource*>(Resource)->AttachImage(Decode(Name, File, Stream.GetSize()));
   Resource->EndLoad();
 }
 

@@ -1,7 +1,10 @@
 // tBMPLoader reads uncompressed 24- and 32-bit Windows bitmaps (".BMP") into
 // 2D textures and writes 24-bit ones (screenshots). The pixels are read
 // straight from the mapped file, from the header's data offset, rows padded
-// to four bytes as the format stores them.
+// to four bytes as the format stores them. A 32-bit file with bit-field
+// masks is read when each mask is one whole byte (as image tools write
+// 32-bit files with alpha); other masks, OS/2 bitmaps, top-down files and
+// compressed ones are refused, saying what the file is.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +18,7 @@ struct tBMPLayout {
   int32_t BitsPerPixel = 0;  // 24 or 32
   int64_t PixelOffset = 0;   // of the bottom row
   int64_t RowBytes = 0;      // with the row's padding
+  tChannelOrder Order;       // where a 32-bit pixel keeps its channels
 };
 
 class tBMPLoader : public tBitmapDecoder {

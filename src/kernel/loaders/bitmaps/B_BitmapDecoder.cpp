@@ -2,6 +2,7 @@
 
 #include "Globals.h"
 #include "O_OutputDevice.h"
+#include "R_GLEntryPoints.h"
 #include "Utils.h"
 
 Q_DEFINE_CLASS(tBitmapDecoder, tBitmapLoader)
@@ -9,6 +10,19 @@ Q_DEFINE_CLASS(tBitmapDecoder, tBitmapLoader)
 namespace {
 
 bool IsPowerOf2Size(int32_t N) { return N > 0 && IsPowerOf2(static_cast<uint32_t>(N)); }
+
+// The byte of a pixel of Bits bits that Mask covers whole, or -1.
+int32_t ByteOfMask(uint32_t Mask, int32_t Bits) {
+  for (int32_t Byte = 0; Byte < Bits / 8; ++Byte)
+    if (Mask == 0xFFu << (8 * Byte)) return Byte;
+  return -1;
+}
+
+std::string SizesText(const tBMPRec& Image) {
+  std::string Sizes = Int2Str(Image.Width) + " x " + Int2Str(Image.Height);
+  if (Image.TextureType == Q_TEXTURE_3D) Sizes += " x " + Int2Str(Image.Depth);
+  return Sizes + " pixels";
+}
 
 }  // namespace
 
@@ -21,8 +35,43 @@ std::string tBitmapDecoder::Refusal(const tBMPRec& Params, int32_t RawBPP) {
   return "";
 }
 
+std::string tBitmapDecoder::Refusal(const std::string& Name, const tBMPRec& Params, int32_t RawBPP) {
+  const std::string Refused = Refusal(Params, RawBPP);
+  if (Refused.empty()) return "";
+  return Refused + ": " + Name + " is " + SizesText(Params) + " of " + Int2Str(RawBPP) + " bits";
+}
+
+std::string tBitmapDecoder::DeviceRefusal(const std::string& Name, const tBMPRec& Image) {
+  const struct {
+    GLenum Limit;
+    const char* Text;
+  } Kinds[] = {{GL_MAX_TEXTURE_SIZE, "GL_MAX_TEXTURE_SIZE"},
+               {GL_MAX_3D_TEXTURE_SIZE, "GL_MAX_3D_TEXTURE_SIZE"},
+               {GL_MAX_CUBE_MAP_TEXTURE_SIZE, "GL_MAX_CUBE_MAP_TEXTURE_SIZE"}};
+  const auto& Kind = Kinds[Image.TextureType];
+  GLint Limit = 0;
+  GL.glGetIntegerv(Kind.Limit, &Limit);
+  const int32_t Depth = Image.TextureType == Q_TEXTURE_3D ? Image.Depth : 1;
+  if (Image.Width <= Limit && Image.Height <= Limit && Depth <= Limit) return "";
+  return "Texture " + Name + " is " + SizesText(Image) + ", larger than this display's limit of " + Int2Str(Limit) +
+         " (" + Kind.Text + ")";
+}
+
+bool tBitmapDecoder::MapChannels(const tChannelMasks& Masks, int32_t Bits, tChannelOrder& Order) {
+  const int32_t R = ByteOfMask(Masks.R, Bits), G = ByteOfMask(Masks.G, Bits), B = ByteOfMask(Masks.B, Bits);
+  const int32_t A = Masks.A == 0 ? tChannelOrder::NoAlpha : ByteOfMask(Masks.A, Bits);
+  if (R < 0 || G < 0 || B < 0 || A < 0 || R == G || G == B || R == B || A == R || A == G || A == B) return false;
+  Order = {static_cast<uint8_t>(R), static_cast<uint8_t>(G), static_cast<uint8_t>(B), static_cast<uint8_t>(A)};
+  return true;
+}
+
+std::string tBitmapDecoder::MasksText(const tChannelMasks& Masks) {
+  return "red 0x" + HexStr(Masks.R, 8) + ", green 0x" + HexStr(Masks.G, 8) + ", blue 0x" + HexStr(Masks.B, 8) +
+         ", alpha 0x" + HexStr(Masks.A, 8);
+}
+
 tBMPRec tBitmapDecoder::DecodeImage(const tBMPRec& RawBitmapParams, int32_t RawBPP, const uint8_t* RawData,
-                                    int64_t RowBytes) {
+                                    int64_t RowBytes, const tChannelOrder& Order) {
   const std::string Refused = Refusal(RawBitmapParams, RawBPP);
   if (!Refused.empty()) Logger->Fatal(Refused);
   tBMPRec Image = RawBitmapParams;
@@ -47,7 +96,7 @@ tBMPRec tBitmapDecoder::DecodeImage(const tBMPRec& RawBitmapParams, int32_t RawB
       for (size_t Y = 0; Y < H; ++Y) {
         const uint8_t* In = RawData + (Z * H + Y) * Stride;
         tRGB* Out = Image.PixelData + (Z * H + (H - 1 - Y)) * W;
-        ConvertRow(In, Out, W);
+        ConvertRow(In, Out, W, Order);
       }
   } else {
     Image.PixelDataA = new tRGBA[W * H * Slices];
@@ -55,16 +104,23 @@ tBMPRec tBitmapDecoder::DecodeImage(const tBMPRec& RawBitmapParams, int32_t RawB
       for (size_t Y = 0; Y < H; ++Y) {
         const uint8_t* In = RawData + (Z * H + Y) * Stride;
         tRGBA* Out = Image.PixelDataA + (Z * H + (H - 1 - Y)) * W;
-        ConvertRow(In, Out, W);
+        ConvertRow(In, Out, W, Order);
       }
   }
   return Image;
 }
 
-void tBitmapDecoder::ConvertRow(const uint8_t* In, tRGB* Out, size_t Width) {
-  for (size_t X = 0; X < Width; ++X, In += 3) Out[X] = tRGB{In[2], In[1], In[0]};
+void tBitmapDecoder::ConvertRow(const uint8_t* In, tRGB* Out, size_t Width, const tChannelOrder& Order) {
+  const uint8_t R = Order.R, G = Order.G, B = Order.B;
+  for (size_t X = 0; X < Width; ++X, In += 3) Out[X] = tRGB{In[R], In[G], In[B]};
 }
 
-void tBitmapDecoder::ConvertRow(const uint8_t* In, tRGBA* Out, size_t Width) {
-  for (size_t X = 0; X < Width; ++X, In += 4) Out[X] = tRGBA{In[2], In[1], In[0], In[3]};
+void tBitmapDecoder::ConvertRow(const uint8_t* In, tRGBA* Out, size_t Width, const tChannelOrder& Order) {
+  const uint8_t R = Order.R, G = Order.G, B = Order.B;
+  if (Order.A == tChannelOrder::NoAlpha) {
+    for (size_t X = 0; X < Width; ++X, In += 4) Out[X] = tRGBA{In[R], In[G], In[B], 255};
+  } else {
+    const uint8_t A = Order.A;
+    for (size_t X = 0; X < Width; ++X, In += 4) Out[X] = tRGBA{In[R], In[G], In[B], In[A]};
+  }
 }

@@ -1,5 +1,7 @@
 #include "B_DDSLoader.h"
 
+#include <algorithm>
+
 #include "Globals.h"
 #include "O_OutputDevice.h"
 #include "O_Resource.h"
@@ -7,17 +9,35 @@
 
 namespace {
 
+constexpr uint32_t DDSD_MIPMAPCOUNT = 0x20000;
 constexpr uint32_t DDSCAPS_TEXTURE = 0x1000;
 constexpr uint32_t DDSCAPS2_CUBEMAP = 0x200;
 constexpr uint32_t DDSCAPS2_VOLUME = 0x200000;
 constexpr uint32_t DDSCAPS2_ALLFACES = 0xFC00;  // +X, -X, +Y, -Y, +Z, -Z
 
 // Asked with the stream before the texture exists; the position is not moved.
+// A file the loader refuses is taken for a 2D texture, whose load then
+// refuses it with the file's name, which the stream does not know.
 tTextureType EstimateKind(tIStream& Stream) {
-  tTextureType Kind = Q_TEXTURE_2D;
-  const std::string Refused = tDDSLoader::KindRefusal(Stream.MapStream(), Stream.GetSize(), Kind);
-  if (!Refused.empty()) Logger->Fatal(Refused);
-  return Kind;
+  tDDSLayout Layout;
+  return tDDSLoader::Examine("", Stream.MapStream(), Stream.GetSize(), Layout).empty() ? Layout.Image.TextureType
+                                                                                        : Q_TEXTURE_2D;
+}
+
+// The bytes of one cube face with Levels mipmap levels, each half the size
+// of the one before (at least one pixel).
+__int128 FaceBytes(int32_t Width, int32_t Height, int32_t Levels, int32_t PixelBytes) {
+  __int128 Bytes = 0;
+  for (int32_t Level = 0; Level < Levels; ++Level)
+    Bytes += static_cast<__int128>(std::max(Width >> Level, 1)) * std::max(Height >> Level, 1) * PixelBytes;
+  return Bytes;
+}
+
+// The count of levels of a full mipmap chain down to 1 × 1.
+int32_t FullChain(int32_t Width, int32_t Height) {
+  int32_t Levels = 1;
+  for (int32_t Side = std::max(Width, Height); Side > 1; Side >>= 1) ++Levels;
+  return Levels;
 }
 
 }  // namespace
@@ -28,43 +48,61 @@ Q_DEFINE_CLASS_WITH(tDDSLoader, tBitmapDecoder, [](tClassInfo& I) {
   I.EstimateTextureType = EstimateKind;
 })
 
-std::string tDDSLoader::KindRefusal(const uint8_t* File, int64_t Size, tTextureType& Kind) {
-  if (Size < HeaderSize) return "DDS file is shorter than its header";
+std::string tDDSLoader::Examine(const std::string& Name, const uint8_t* File, int64_t Size, tDDSLayout& Layout) {
+  if (Size < HeaderSize) return "File " + Name + " is shorter than its header";
+  if (File[0] != 'D' || File[1] != 'D' || File[2] != 'S' || File[3] != ' ')
+    return "File " + Name + " is not a DDS file: it does not begin with \"DDS \"";
   const uint32_t Caps1 = ReadU32(File + 108), Caps2 = ReadU32(File + 112);
-  if (!(Caps1 & DDSCAPS_TEXTURE)) return "It is not a volume texture(no DDSD_TEXTURE flag) !";
+  if (!(Caps1 & DDSCAPS_TEXTURE))
+    return "It is not a volume texture(no DDSD_TEXTURE flag) ! " + Name + " has the caps word 1 " + Int642Str(Caps1);
+  tTextureType Kind = Q_TEXTURE_2D;
   if (Caps2 & DDSCAPS2_VOLUME)
     Kind = Q_TEXTURE_3D;
   else if (Caps2 & DDSCAPS2_CUBEMAP)
     Kind = Q_TEXTURE_CUBE_MAP;
   else
-    return "It is not a volume texture or cubemap) ! " + Int642Str(Caps2);
-  return "";
-}
-
-std::string tDDSLoader::Examine(const std::string& Name, const uint8_t* File, int64_t Size, tDDSLayout& Layout) {
-  if (Size < HeaderSize) return "File " + Name + " is shorter than its header";
-  tTextureType Kind = Q_TEXTURE_2D;
-  std::string Refused = KindRefusal(File, Size, Kind);
-  if (!Refused.empty()) return Refused;
+    return "It is not a volume texture or cubemap) ! " + Int642Str(Caps2) + " is the caps word 2 of " + Name;
   tBMPRec Image{ReadI32(File + 16), ReadI32(File + 12), 1, false, Kind, nullptr, nullptr};
   const int32_t Bits = ReadI32(File + 88);
+  const tChannelMasks Masks{ReadU32(File + 92), ReadU32(File + 96), ReadU32(File + 100), ReadU32(File + 104)};
+  int32_t Levels = 1;  // stored per cube face
+  std::string Refused;
   if (Kind == Q_TEXTURE_3D) {
     Image.Depth = ReadI32(File + 24);
-    Refused = Refusal(Image, Bits);
+    if (Image.Depth == 0) return "File " + Name + " flags a volume (caps word 2) and gives it the depth 0";
+    Refused = Refusal(Name, Image, Bits);
     if (!Refused.empty()) return Refused;
   } else {
-    if ((ReadU32(File + 112) & DDSCAPS2_ALLFACES) != DDSCAPS2_ALLFACES)
-      return "All six faces of cubemap must be available !";
+    if ((Caps2 & DDSCAPS2_ALLFACES) != DDSCAPS2_ALLFACES)
+      return "All six faces of cubemap must be available ! " + Name + " has the caps word 2 " + Int642Str(Caps2);
     Image.Depth = 6;
-    if (Bits != 24 && Bits != 32) return "CubeMap can be 24 or 32 bits only !";
-    // Faces need no power-of-two size, but they need pixels.
-    if (Image.Width < 1 || Image.Height < 1) return "Unable to decode empty texture";
+    if (Bits != 24 && Bits != 32)
+      return "CubeMap can be 24 or 32 bits only ! " + Name + " has " + Int2Str(Bits) + " bits per pixel";
+    // Faces need no power-of-two size, but they need pixels, and GL takes square ones only.
+    if (Image.Width < 1 || Image.Height < 1)
+      return "Unable to decode empty texture: " + Name + " has faces of " + Int2Str(Image.Width) + " x " +
+             Int2Str(Image.Height) + " pixels";
+    if (Image.Width != Image.Height)
+      return "File " + Name + " has cube faces of " + Int2Str(Image.Width) + " x " + Int2Str(Image.Height) +
+             " pixels: the faces of a cube map must be square";
+    if (ReadU32(File + 8) & DDSD_MIPMAPCOUNT) Levels = std::max(ReadI32(File + 28), 1);
+    if (Levels > FullChain(Image.Width, Image.Height))
+      return "File " + Name + " announces " + Int2Str(Levels) + " mipmap levels (its mipmap count) for faces of " +
+             Int2Str(Image.Width) + " x " + Int2Str(Image.Height) + " pixels";
   }
+  // Files that give no masks have their channels blue first, as bitmaps do.
+  tChannelOrder Order;
+  const bool Masked = Masks.R || Masks.G || Masks.B || Masks.A;
+  const bool Grey = Bits == 8 && Masks.R == 0xFF && !Masks.G && !Masks.B && !Masks.A;  // luminance
+  if (Masked && !Grey && (Bits == 8 || !MapChannels(Masks, Bits, Order)))
+    return "File " + Name + " has channel masks the loader cannot read (" + Int2Str(Bits) + " bits per pixel, " +
+           MasksText(Masks) + ")";
   // Wide enough for any sizes a header holds: a volume's depth is not bounded.
-  const __int128 PixelsBytes = static_cast<__int128>(Image.Width) * Image.Height * Image.Depth * (Bits / 8);
+  const __int128 PixelsBytes =
+      FaceBytes(Image.Width, Image.Height, Levels, Bits / 8) * (Kind == Q_TEXTURE_3D ? Image.Depth : 6);
   if (PixelsBytes > Size - HeaderSize)
     return "File " + Name + " is shorter than its header and the pixels it announces";
-  Layout = {Image, Bits};
+  Layout = {Image, Bits, Order, static_cast<int64_t>(FaceBytes(Image.Width, Image.Height, Levels, Bits / 8))};
   return "";
 }
 
@@ -75,27 +113,40 @@ tBMPRec tDDSLoader::Decode(const std::string& Name, const uint8_t* File, int64_t
   const uint8_t* Pixels = File + HeaderSize;
   const size_t Width = static_cast<size_t>(Layout.Image.Width);
   if (Layout.Image.TextureType == Q_TEXTURE_3D)
-    return DecodeImage(Layout.Image, Layout.Bits, Pixels, int64_t(Width) * (Layout.Bits / 8));
+    return DecodeImage(Layout.Image, Layout.Bits, Pixels, int64_t(Width) * (Layout.Bits / 8), Layout.Order);
 
   // Cube faces keep the file's face and row order; like volumes, their
-  // pixels are stored blue first and are turned into RGB(A) here.
+  // channels are taken as the file places them. Only the first level of
+  // each face is read: its smaller levels follow it in the file.
   tBMPRec Image = Layout.Image;
-  const size_t Rows = static_cast<size_t>(Image.Height) * 6;
-  if (Layout.Bits == 24) {
-    Image.PixelData = new tRGB[Width * Rows];
-    for (size_t Row = 0; Row < Rows; ++Row) ConvertRow(Pixels + Row * Width * 3, Image.PixelData + Row * Width, Width);
-  } else {
-    Image.UseAlpha = true;
-    Image.PixelDataA = new tRGBA[Width * Rows];
-    for (size_t Row = 0; Row < Rows; ++Row) ConvertRow(Pixels + Row * Width * 4, Image.PixelDataA + Row * Width, Width);
-  }
+  const size_t Height = static_cast<size_t>(Image.Height);
+  const size_t Face = static_cast<size_t>(Layout.FaceBytes), PixelBytes = static_cast<size_t>(Layout.Bits / 8);
+  if (Layout.Bits == 24)
+    Image.PixelData = new tRGB[Width * Height * 6];
+  else
+    Image.PixelDataA = new tRGBA[Width * Height * 6];
+  Image.UseAlpha = Layout.Bits == 32;
+  for (size_t F = 0; F < 6; ++F)
+    for (size_t Y = 0; Y < Height; ++Y) {
+      const uint8_t* In = Pixels + F * Face + Y * Width * PixelBytes;
+      const size_t Out = (F * Height + Y) * Width;
+      if (Image.UseAlpha)
+        ConvertRow(In, Image.PixelDataA + Out, Width, Layout.Order);
+      else
+        ConvertRow(In, Image.PixelData + Out, Width, Layout.Order);
+    }
   return Image;
 }
 
 void tDDSLoader::Load(tIStream& Stream, tResource* Resource) {
   tProcScope Trail("tDDSLoader.LoadBitmap()");
   Resource->BeginLoad();
-  const tBMPRec Image = Decode(Resource->GetFileName(), Stream.MapStream(), Stream.GetSize());
-  static_cast<tTextureResource*>(Resource)->AttachImage(Image);
+  const std::string Name = Resource->GetFileName();
+  const uint8_t* File = Stream.MapStream();
+  tDDSLayout Layout;
+  std::string Refused = Examine(Name, File, Stream.GetSize(), Layout);
+  if (Refused.empty()) Refused = DeviceRefusal(Name, Layout.Image);
+  if (!Refused.empty()) Logger->Fatal(Refused);
+  static_cast<tTextureResource*>(Resource)->AttachImage(Decode(Name, File, Stream.GetSize()));
   Resource->EndLoad();
 }

@@ -1,7 +1,7 @@
 // tDDSLoader reads the first level of uncompressed DirectDraw surfaces
 // (".DDS") that hold a volume (8, 24 or 32 bits) or a cube map with all six
-// faces (24 or 32 bits). 2D and compressed surfaces are refused. It cannot
-// write files.
+// square faces (24 or 32 bits), its channels where the header's masks place
+// them. 2D and compressed surfaces are refused. It cannot write files.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,8 @@
 struct tDDSLayout {
   tBMPRec Image{};  // sizes and kind, no pixels
   int32_t Bits = 0;  // dwRGBBitCount
+  tChannelOrder Order;  // where the header's masks place the channels
+  int64_t FaceBytes = 0;  // a cube face with all its mipmap levels
 };
 
 class tDDSLoader : public tBitmapDecoder {
@@ -20,9 +22,6 @@ class tDDSLoader : public tBitmapDecoder {
 public:
   static constexpr int32_t HeaderSize = 128;  // "DDS " and the surface description; the pixels follow
 
-  // The kind of texture of the surface File (Size bytes) is: Kind, and an
-  // empty text; otherwise the text it is refused with.
-  static std::string KindRefusal(const uint8_t* File, int64_t Size, tTextureType& Kind);
   // The text the file Name is refused with; empty when it can be decoded,
   // and Layout is then filled.
   static std::string Examine(const std::string& Name, const uint8_t* File, int64_t Size, tDDSLayout& Layout);

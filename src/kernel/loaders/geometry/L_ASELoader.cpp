@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <type_traits>
 
 #include "Globals.h"
 #include "O_Engine.h"
+#include "O_FileSystem.h"
 #include "O_GeometryServer.h"
 #include "O_OutputDevice.h"
 #include "O_RenderDevice.h"
@@ -215,10 +217,36 @@ int32_t tASELoader::IndexToken(std::string_view Text) {
   return Index;
 }
 
+int32_t tASELoader::EntryIndex(std::string_view Text, const char* Entry, int32_t Announced) {
+  const int32_t Index = IndexToken(Text);
+  if (Announced >= 0 && Index >= Announced)
+    Refuse(std::string(Entry) + " " + Int2Str(Index) + " is past the count of " + Int2Str(Announced) +
+           " its mesh announces (" + std::string(Line) + ")");
+  return Index;
+}
+
+float tASELoader::Coordinate(int32_t N, const char* Entry, int32_t Index, double Value) {
+  // One NaN or infinity makes the whole sub-mesh vanish from the picture.
+  if (!std::isfinite(static_cast<float>(Value)))
+    Refuse(std::string(Entry) + " " + Int2Str(Index) + " has the coordinate " + std::string(Token(N)) +
+           ", not a finite number");
+  return static_cast<float>(Value);
+}
+
+void tASELoader::ReadAnnounced(int32_t& Announced) {
+  Tokenize(2);
+  Announced = IntToken(2);
+}
+
 void tASELoader::LoadLOD() {
   tProcScope Trail("tASELoader.LoadLOD()");
+  // UTF-16 text has a zero byte beside every ASCII character; a byte-order mark may come first.
+  const std::string_view Start = Text.substr(0, 2);
+  if (Start == "\xFF\xFE" || Start == "\xFE\xFF" || (Start.size() == 2 && (Start[0] == 0 || Start[1] == 0)))
+    Logger->Fatal("Not an *.ASE file ! " + TheMesh->GetFileName() + " is UTF-16 text: save it as ASCII or UTF-8");
   ReadASELine();
-  Logger->Guard(Has("*3DSMAX_ASCIIEXPORT"), "Not an *.ASE file !");
+  if (!Has("*3DSMAX_ASCIIEXPORT"))
+    Logger->Fatal("Not an *.ASE file ! The first line of " + TheMesh->GetFileName() + " holds no *3DSMAX_ASCIIEXPORT");
   SubMeshesAdded = 0;
   while (!AtEnd()) {
     ReadASELine();
@@ -275,6 +303,8 @@ void tASELoader::ReadMaterial(int32_t Index) {
 void tASELoader::ReadGeomObject() {
   tProcScope Trail("tASELoader.ReadGeomObject()");
   int32_t MaterialRef = -1;
+  bool Referred = false;
+  std::string Name;
   const size_t This = OpenObjects.size();
   OpenObjects.push_back(nullptr);
   for (;;) {
@@ -283,6 +313,7 @@ void tASELoader::ReadGeomObject() {
     if (Has("*MATERIAL_REF")) {
       Tokenize(2);
       MaterialRef = IntToken(2);
+      Referred = true;
     } else if (Has("*GEOMOBJECT") || Has("*GROUP")) {
       ReadGeomObject();
     } else if (Has("*MESH")) {
@@ -291,6 +322,9 @@ void tASELoader::ReadGeomObject() {
         if (OpenObjects[This]) tQObject::DisposeObject(OpenObjects[This]);
         OpenObjects[This] = Read;
       }
+    } else if (Has("*NODE_NAME")) {
+      Tokenize(2);
+      Name = std::string(Token(2));
     } else {
       SkipASEBlock(OpensBlock());
     }
@@ -299,20 +333,36 @@ void tASELoader::ReadGeomObject() {
     OpenObjects.pop_back();
     return;
   }
-  if (MaterialRef < 0 || MaterialRef >= MaxMaterialCount)
-    Logger->Fatal("Material index is invalid in ReadMesh() : " + Int2Str(MaterialRef));
-  if (!MaterialDefined[MaterialRef]) Refuse("Material " + Int2Str(MaterialRef) + " is not defined by the material list");
   tSubMesh* SubMesh = OpenObjects[This];
-  SubMesh->LocalShader = static_cast<tShaderResource*>(Resources->LoadShader(Material[MaterialRef]));
+  SubMesh->LocalShader = ObjectShader(MaterialRef, Referred, Name);
   OpenObjects.pop_back();
   TheMesh->AddSubMesh(SubMesh);
   ++SubMeshesAdded;
 }
 
+tShaderResource* tASELoader::ObjectShader(int32_t MaterialRef, bool Referred, const std::string& Object) {
+  // Exports of objects without materials give no reference at all.
+  if (!Referred) return static_cast<tShaderResource*>(Resources->LoadShader("shaders\\empty.shader"));
+  const std::string Named = " (object \"" + Object + "\")";
+  if (MaterialRef < 0 || MaterialRef >= MaxMaterialCount)
+    Refuse("Material index is invalid in ReadMesh() : " + Int2Str(MaterialRef) + Named);
+  if (!MaterialDefined[MaterialRef])
+    Refuse("Material " + Int2Str(MaterialRef) + Named + " is not defined by the material list");
+  // Other tools name materials after their own shaders or paths ("models/mapobjects/tree").
+  const std::string& Shader = Material[MaterialRef];
+  const tDirectoryEntry* File = FileSystem->GetDirectoryEntry(Shader);
+  if (Shader.empty() || !File || File->IsDirectory())
+    Logger->Fatal("Material " + Int2Str(MaterialRef) + " \"" + Shader + "\" of object \"" + Object + "\" in " +
+                  TheMesh->GetFileName() + " names no shader file: there is no surface shader file " +
+                  UpCaseStr(Shader) + " (a material's name is its shader's file name, such as shaders\\box.shader)");
+  tProcScope Trail("tASELoader.LoadShader(" + Shader + ")");
+  return static_cast<tShaderResource*>(Resources->LoadShader(Shader));
+}
+
 tSubMesh* tASELoader::ReadMesh() {
   tProcScope Trail("tASELoader.ReadMesh()");
   Mender = Engine->Renderer->GeometryServer->CreateVAMender();
-  Sizes = {};
+  Lists = {};
   for (;;) {
     ReadBlockLine("a mesh");
     if (Closes) break;
@@ -326,20 +376,20 @@ tSubMesh* tASELoader::ReadMesh() {
       ReadVertexList(Mender, true);
     else if (Has("*MESH_VERTEX_LIST"))
       ReadVertexList(Mender, false);
+    else if (Has("*MESH_NUMVERTEX"))
+      ReadAnnounced(Lists.Vertices.Announced);
+    else if (Has("*MESH_NUMTVERTEX"))
+      ReadAnnounced(Lists.TextureVertices.Announced);
+    else if (Has("*MESH_NUMFACES"))
+      ReadAnnounced(Lists.Faces.Announced);
+    else if (Has("*MESH_NUMTVFACES"))
+      ReadAnnounced(Lists.TextureFaces.Announced);
     else
       SkipASEBlock(OpensBlock());
   }
-  // Checked here so that the mender only ever looks up what was given.
   tSubMesh* SubMesh = nullptr;
-  if (Sizes.Faces > 0) {
-    if (Sizes.HighestCorner >= Sizes.Vertices)
-      Refuse("Face corner " + Int2Str(Sizes.HighestCorner) + " outside the vertex list of " +
-             Int2Str(Sizes.Vertices));
-    if (Sizes.TextureFaces < Sizes.Faces) Refuse("Mesh faces without texture faces");
-    if (Sizes.HighestTextureCorner >= Sizes.TextureVertices)
-      Refuse("Texture face corner " + Int2Str(Sizes.HighestTextureCorner) + " outside the texture vertex list of " +
-             Int2Str(Sizes.TextureVertices));
-    if (Sizes.HighestCorner >= Sizes.Normals) Refuse("Mesh vertices without vertex normals");
+  if (!Lists.Faces.Given.empty()) {
+    CheckMeshLists();
     SubMesh = NewObject<tSubMesh>();
     SubMesh->SetGeometryPool(Mender->CreateVertexArray());
   }
@@ -347,23 +397,45 @@ tSubMesh* tASELoader::ReadMesh() {
   return SubMesh;
 }
 
+void tASELoader::CheckMeshLists() {
+  // Checked here, whatever order the lists came in, so that the mender only
+  // ever looks up what was given: what it was not given reads as zero.
+  const tMeshLists& L = Lists;
+  for (int32_t F = 0; F < static_cast<int32_t>(L.Faces.Given.size()); ++F) {
+    if (!L.Faces.Has(F)) Refuse("Face " + Int2Str(F) + " is missing from the face list");
+    if (!L.TextureFaces.Has(F)) Refuse("Mesh faces without texture faces: face " + Int2Str(F) + " has none");
+  }
+  for (int32_t V = 0; V < static_cast<int32_t>(L.Corners.Given.size()); ++V)
+    if (L.Corners.Has(V) && !L.Vertices.Has(V))
+      Refuse("Face corner " + Int2Str(V) + " is missing from the vertex list of " +
+             Int2Str(static_cast<int32_t>(L.Vertices.Given.size())));
+  for (int32_t V = 0; V < static_cast<int32_t>(L.TextureCorners.Given.size()); ++V)
+    if (L.TextureCorners.Has(V) && !L.TextureVertices.Has(V))
+      Refuse("Texture face corner " + Int2Str(V) + " is missing from the texture vertex list of " +
+             Int2Str(static_cast<int32_t>(L.TextureVertices.Given.size())));
+  for (int32_t V = 0; V < static_cast<int32_t>(L.Corners.Given.size()); ++V)
+    if (L.Corners.Has(V) && !L.Normals.Has(V))
+      Refuse("Mesh vertices without vertex normals: vertex " + Int2Str(V) + " has none");
+}
+
 void tASELoader::ReadVertexList(tVertexArrayMender* Mender, bool Textured) {
   tProcScope Trail("tASELoader.ReadVertexList()");
+  const char* Entry = Textured ? "Texture vertex" : "Vertex";
+  tMeshList& List = Textured ? Lists.TextureVertices : Lists.Vertices;
   for (;;) {
     ReadBlockLine("a vertex list");
     if (Closes) return;
     Logger->Guard(Has(Textured ? "*MESH_TVERT" : "*MESH_VERTEX"), "Invalid string in ASEFace.MESH.VertexList : ",
                   Line);
     Tokenize(5);
-    const int32_t I = IndexToken(Token(2));
-    const tVector3 V = {FloatOf(Token(3)), FloatOf(Token(4)), FloatOf(Token(5))};
-    if (Textured) {
+    const int32_t I = EntryIndex(Token(2), Entry, List.Announced);
+    const tVector3 V = {Coordinate(3, Entry, I, FloatOf(Token(3))), Coordinate(4, Entry, I, FloatOf(Token(4))),
+                        Coordinate(5, Entry, I, FloatOf(Token(5)))};
+    if (Textured)
       Mender->EmitTextureVertex(I, {V.X, 1 - V.Y, V.Z});
-      Grow(Sizes.TextureVertices, I);
-    } else {
+    else
       Mender->EmitVertex(I, V);
-      Grow(Sizes.Vertices, I);
-    }
+    List.Add(I);
   }
 }
 
@@ -374,18 +446,20 @@ void tASELoader::ReadFaceList(tVertexArrayMender* Mender, bool Textured) {
     if (Closes) return;
     Tokenize(8);
     if (Textured && Has("*MESH_TFACE")) {
-      const int32_t F = IndexToken(Token(2));
+      const int32_t F = EntryIndex(Token(2), "Texture face", Lists.TextureFaces.Announced);
       const int32_t A = IndexToken(Token(3)), B = IndexToken(Token(4)), C = IndexToken(Token(5));
       Mender->EmitTextureFace(F, A, B, C);
-      Grow(Sizes.TextureFaces, F);
-      Sizes.HighestTextureCorner = std::max({Sizes.HighestTextureCorner, A, B, C});
+      Lists.TextureFaces.Add(F);
+      for (const int32_t Corner : {A, B, C}) Lists.TextureCorners.Add(Corner);
     } else if (!Textured && Has("*MESH_FACE")) {
-      const std::string_view Number = Token(2);  // "7:"
-      const int32_t F = IndexToken(Number.substr(0, Number.empty() ? 0 : Number.size() - 1));
+      // "7:", or "7" where the exporter puts no colon after the number.
+      std::string_view Number = Token(2);
+      if (!Number.empty() && Number.back() == ':') Number.remove_suffix(1);
+      const int32_t F = EntryIndex(Number, "Face", Lists.Faces.Announced);
       const int32_t A = IndexToken(Token(4)), B = IndexToken(Token(6)), C = IndexToken(Token(8));
       Mender->EmitFace(F, A, B, C);
-      Grow(Sizes.Faces, F);
-      Sizes.HighestCorner = std::max({Sizes.HighestCorner, A, B, C});
+      Lists.Faces.Add(F);
+      for (const int32_t Corner : {A, B, C}) Lists.Corners.Add(Corner);
     } else {
       Logger->Fatal("Invalid string in ASEFile.MESH.FaceList : " + std::string(Line));
     }
@@ -399,10 +473,12 @@ void tASELoader::ReadNormals(tVertexArrayMender* Mender) {
     if (Closes) return;
     if (Has("*MESH_VERTEXNORMAL")) {
       Tokenize(5);
-      const int32_t I = IndexToken(Token(2));
-      Mender->EmitNormal(I, {static_cast<float>(DoubleOf(Token(3))), static_cast<float>(DoubleOf(Token(4))),
-                             static_cast<float>(DoubleOf(Token(5)))});
-      Grow(Sizes.Normals, I);
+      // A normal belongs to a vertex: its index is the vertex's.
+      const int32_t I = EntryIndex(Token(2), "Vertex normal", Lists.Vertices.Announced);
+      Mender->EmitNormal(I, {Coordinate(3, "Vertex normal", I, DoubleOf(Token(3))),
+                             Coordinate(4, "Vertex normal", I, DoubleOf(Token(4))),
+                             Coordinate(5, "Vertex normal", I, DoubleOf(Token(5)))});
+      Lists.Normals.Add(I);
     } else {
       SkipASEBlock(OpensBlock());
     }

@@ -8,10 +8,14 @@
 // anywhere in a line; a line opens a block with "{" and closes one with "}",
 // outside double quotes (a name may hold braces).
 //
-// A file the loader cannot read whole ends the program with a message that
-// names the file: a file that ends inside a block, an index outside its
-// list, a material the list does not define, a mesh without texture faces
-// or normals for what its faces use, a file without any geometry.
+// An object without a material reference is drawn with the engine's empty
+// shader ("shaders\empty.shader"). A file the loader cannot read whole ends
+// the program with a message that names the file: a file that ends inside a
+// block, UTF-16 text, an index outside its list or past the count its
+// *MESH_NUM... line announced, a coordinate that is not a finite number, a
+// material the list does not define or that names no shader file, a mesh
+// whose faces use vertices, texture vertices or normals its lists do not
+// give, a file without any geometry.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +25,7 @@
 
 #include "O_Mesh.h"
 
+class tShaderResource;
 class tVertexArrayMender;
 
 class tASELoader : public tMeshLoader {
@@ -56,11 +61,21 @@ public:
   std::vector<tSubMesh*> OpenObjects;
 
 private:
-  // What the lists of the mesh block being read hold: one more than the
-  // highest index given, and the highest corner the faces use.
-  struct tListSizes {
-    int32_t Vertices = 0, TextureVertices = 0, Normals = 0, Faces = 0, TextureFaces = 0;
-    int32_t HighestCorner = -1, HighestTextureCorner = -1;
+  // A list of the mesh block being read: which of its indices were given,
+  // and the count of entries its *MESH_NUM... line announced (-1: none).
+  struct tMeshList {
+    std::vector<uint8_t> Given;  // a byte each: the lists are read one entry a line
+    int32_t Announced = -1;
+    bool Has(int32_t Index) const { return Index < static_cast<int32_t>(Given.size()) && Given[Index]; }
+    void Add(int32_t Index) {
+      if (Index >= static_cast<int32_t>(Given.size())) Given.resize(static_cast<size_t>(Index) + 1);
+      Given[Index] = 1;
+    }
+  };
+  // The lists of a mesh block, and the vertices and texture vertices its
+  // faces use (given as their corners).
+  struct tMeshLists {
+    tMeshList Vertices, TextureVertices, Normals, Faces, TextureFaces, Corners, TextureCorners;
   };
 
   // Reads the next line of Text into Line and finds its braces.
@@ -79,8 +94,18 @@ private:
   int32_t IntToken(int32_t N) const;
   // An index of a list: refused when negative or beyond what the file can hold.
   int32_t IndexToken(std::string_view Text);
-  // Size := at least Index + 1.
-  static void Grow(int32_t& Size, int32_t Index) { Size = Index >= Size ? Index + 1 : Size; }
+  // IndexToken of an entry of List (its Entry, e.g. "Face"), refused when
+  // at or past the count of entries Announced for it.
+  int32_t EntryIndex(std::string_view Text, const char* Entry, int32_t Announced);
+  // Coordinate N of the entry Index of a list, refused when not finite.
+  float Coordinate(int32_t N, const char* Entry, int32_t Index, double Value);
+  // Refuses a mesh whose faces use what its lists do not give.
+  void CheckMeshLists();
+  // Reads the count of a *MESH_NUM... line into Announced.
+  void ReadAnnounced(int32_t& Announced);
+  // The shader of the object Object drawn with material MaterialRef
+  // (-1: it names none, and the engine's empty shader draws it).
+  tShaderResource* ObjectShader(int32_t MaterialRef, bool Referred, const std::string& Object);
   [[noreturn]] void Refuse(const std::string& Reason);
 
   static constexpr int32_t MaxTokens = 8;
@@ -95,5 +120,5 @@ private:
   int32_t TokenCount = 0;
   int32_t IndexLimit = 0;  // no list of the file can reach this index
   int32_t SubMeshesAdded = 0;
-  tListSizes Sizes;
+  tMeshLists Lists;
 };

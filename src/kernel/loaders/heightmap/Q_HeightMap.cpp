@@ -42,10 +42,16 @@ void tHeightMapResource::AcceptParameter(const std::string& ParamName, const std
   } else if (ParamName == "HEIGHTDATA") {
     HeightMapFileName = GetToken(ParamValue, 1);
   } else if (ParamName == "HSCALE") {
-    Logger->Guard(IsCorrectGLD(ParamValue), "HScale should be a float number");
-    HScale = Str2Flt(ParamValue);
+    Logger->Guard(IsCorrectGLD(ParamValue), "HScale should be a float number: ", ParamValue, " in ", GetFileName());
+    // A sample is at most 65535: heights stay finite, and far below where
+    // the terrain's squared distances would lose all precision.
+    const double Scale = Str2GLD(ParamValue);
+    if (!(std::abs(Scale) <= MaxHScale))
+      Logger->Fatal("HScale " + ParamValue + " in " + GetFileName() + " is out of range: at most " + GLD2Str(MaxHScale, 0) +
+                    " either way");
+    HScale = static_cast<float>(Scale);
   } else if (ParamName == "TILEDETAILTEXTURE") {
-    Logger->Guard(IsCorrectGLD(ParamValue), "TileDetailTexture should be a float number");
+    Logger->Guard(IsCorrectGLD(ParamValue), "TileDetailTexture should be a float number: ", ParamValue, " in ", GetFileName());
     TileDetailTexture = Str2Flt(ParamValue);
   } else {
     UnknownToken(ParamName, ParamValue);

@@ -50,6 +50,7 @@ public:
   std::string HeightMapFileName;
   std::vector<float> HeightData;  // Size × Size, index X·Size + Y
   float HScale = 1.0f;
+  static constexpr double MaxHScale = 1000;  // the largest scale either way
   int32_t Size = 0;
   tShaderResource* ShaderLOD_Hi = nullptr;  // the resources manager's
   tShaderResource* ShaderLOD_Lo = nullptr;  // the resources manager's

@@ -8,5 +8,5 @@ class tQHMLoader : public tHeightMapLoader {
   Q_CLASS(tQHMLoader, tHeightMapLoader)
 public:
   // The caller owns the height map and ends it with DisposeObject.
-  tResource* LoadQHM(tIStream& Stream) override;
+  tResource* LoadQHM(tIStream& Stream, const std::string& FileName) override;
 };

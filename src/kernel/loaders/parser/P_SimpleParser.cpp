@@ -1,5 +1,6 @@
 #include "P_SimpleParser.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Globals.h"
@@ -39,13 +40,18 @@ void tSimpleParser::Init(tIStream* InStream) {
   Buffer.reserve(static_cast<size_t>(InStream->GetSize()) + 2);
   std::string Line;
   while (!InStream->Eof()) {
-    InStream->ReadLine(Line);
+    InStream->ReadLongLine(Line);  // a word or a string past column 255 is still read
     Buffer += Line;
     Buffer += CR;
   }
   Buffer += EndMarker;
   BufPos = 0;
   BufLen = static_cast<int32_t>(Buffer.size());
+}
+
+int32_t tSimpleParser::LineBefore(int32_t Position) const {
+  const auto End = Buffer.begin() + std::clamp(Position - 1, 0, BufLen);
+  return static_cast<int32_t>(std::count(Buffer.begin(), End, CR)) + 1;
 }
 
 void tSimpleParser::Done() {

@@ -1,5 +1,7 @@
 #include "P_XQML.h"
 
+#include <malloc.h>
+
 #include <cstring>
 
 #include "Globals.h"
@@ -101,6 +103,12 @@ void tResourceFileNode::Done() {
   DisposeObject(HeaderNode);
   DisposeObject(ResourceContainer);
   tXQMLTreeNode::Done();
+  // A large tree is a great many small blocks, which the allocator keeps in
+  // its free lists for later; the memory goes back to the system at once.
+  // Small trees (a shader, a layout) are left to the allocator: trimming
+  // walks the whole heap.
+  constexpr int32_t LargeTreeTextBytes = 4 * 1024 * 1024;
+  if (TextBytes >= LargeTreeTextBytes) malloc_trim(0);
 }
 
 void tResourceFileNode::AcceptVisitor(tParametrizable* Visitor) {
@@ -110,11 +118,12 @@ void tResourceFileNode::AcceptVisitor(tParametrizable* Visitor) {
 
 // ---- The reader ---------------------------------------------------------------
 
-void tFileXQMLTreeBuilder::Init(tParser* AP, tFStreamErrors NewErrors) {
+void tFileXQMLTreeBuilder::Init(tParser* AP, tFStreamErrors NewErrors, const std::string& Name) {
   tXQMLTreeBuilder::Init();
   P = AP;
   Errors = NewErrors;
   ErrorCode = XQML_OK;
+  SourceName = Name;
 }
 
 void tFileXQMLTreeBuilder::Abort(int32_t Code) {
@@ -122,10 +131,51 @@ void tFileXQMLTreeBuilder::Abort(int32_t Code) {
   Aborted = true;
 }
 
+void tFileXQMLTreeBuilder::Fail(int32_t Code, tExpected Expected, const std::string& Section, int32_t OpenedAt) {
+  ErrorCode = Code;
+  const int32_t At = P->GetPosition();
+  if (At < FailedAt) return;
+  FailedAt = At;
+  FailedExpected = Expected;
+  FailedSection = Section;
+  FailedOpenedAt = OpenedAt;
+  FailedToken = P->Token;
+  FailedTokenType = P->TokenType;
+}
+
+std::string tFileXQMLTreeBuilder::FailureText() const {
+  const std::string& S = FailedSection;
+  std::string Expected;
+  switch (FailedExpected) {
+    case EXPECTED_HEADER: Expected = "the header (\"!!\", the resource type and its version, as !!QSS1.1)"; break;
+    case EXPECTED_SECTION_NAME: Expected = "a section's name"; break;
+    case EXPECTED_ITEM: Expected = "a parameter, a section or } closing section " + S; break;
+    case EXPECTED_QUOTE: Expected = "\" after ( in the header of section " + S; break;
+    case EXPECTED_PARENTHESIS: Expected = ") after the id of section " + S; break;
+    case EXPECTED_OPENING_BRACE: Expected = "{ after the name of section " + S; break;
+    case EXPECTED_CLOSING_BRACE:
+      Expected = "} closing section " + S + " (opened on line " + Int2Str(P->LineBefore(FailedOpenedAt)) + ")";
+      break;
+    case EXPECTED_LESS_NESTING: Expected = "sections nested less deep"; break;
+  }
+  std::string Found = "\"" + FailedToken + "\"";
+  int32_t Line = P->LineBefore(FailedAt);
+  if (FailedTokenType == TOKEN_EOF) {
+    Found = "the end of the file";
+    Line = P->LineBefore(FailedAt - 1);  // the end marker follows the last line's end
+  } else if (FailedTokenType == TOKEN_EOLN) {
+    Found = "the end of the line";
+  } else if (!FailedToken.empty() && FailedToken[0] == '\t') {
+    Found = "a tab (lines are indented with blanks)";
+  }
+  return SourceName + ", line " + Int2Str(Line) + ": expected " + Expected + ", found " + Found;
+}
+
 bool tFileXQMLTreeBuilder::SavePosition() {
   // One position more than the tokenizer holds would end the program there;
   // the reader stops first and reports the file as unreadable.
   if (Saved >= tParser::MaxSavedPositions) {
+    Fail(XQML_TOO_DEEP, EXPECTED_LESS_NESTING);
     Abort(XQML_TOO_DEEP);
     return false;
   }
@@ -147,11 +197,11 @@ void tFileXQMLTreeBuilder::BackToPosition() {
 tResourceFileNode* tFileXQMLTreeBuilder::GetTree() {
   P->NextToken_SkipLines();
   if (P->TokenType == TOKEN_EOF) {
-    ErrorCode = XQML_END_OF_INPUT;
+    Fail(XQML_END_OF_INPUT, EXPECTED_HEADER);
     return nullptr;
   }
   if (P->Token.compare(0, 2, "!!") != 0) {
-    ErrorCode = XQML_NO_HEADER;
+    Fail(XQML_NO_HEADER, EXPECTED_HEADER);
     return nullptr;
   }
   // Characters 3 to 5 name the type, the rest is the version; a shorter
@@ -163,7 +213,9 @@ tResourceFileNode* tFileXQMLTreeBuilder::GetTree() {
     return nullptr;
   }
   ErrorCode = XQML_OK;
-  return NewObject<tResourceFileNode>(Header, Section);
+  tResourceFileNode* Tree = NewObject<tResourceFileNode>(Header, Section);
+  Tree->TextBytes = P->GetPosition();
+  return Tree;
 }
 
 tSectionNode* tFileXQMLTreeBuilder::ReadSection() {
@@ -180,7 +232,7 @@ tSectionNode* tFileXQMLTreeBuilder::ReadSection() {
 tSectionNode* tFileXQMLTreeBuilder::ParseSection(int32_t Start) {
   P->NextToken_SkipLines();
   if (P->TokenType == TOKEN_EOF) {
-    ErrorCode = XQML_END_OF_INPUT;
+    Fail(XQML_END_OF_INPUT, EXPECTED_SECTION_NAME);
     return nullptr;
   }
   const std::string Name = P->Token;
@@ -191,14 +243,15 @@ tSectionNode* tFileXQMLTreeBuilder::ParseSection(int32_t Start) {
   if (P->Token == "(") {
     P->NextToken();
     if (P->Token != "\"") {
-      ErrorCode = XQML_NO_OPENING_BRACE;
+      Fail(XQML_NO_OPENING_BRACE, EXPECTED_QUOTE, Name);
       DropPosition();
       return nullptr;
     }
     P->GetString(ID);
     P->NextToken();
     if (P->Token != ")") {
-      if (Errors == FSTREAM_HALTONERRORS) Logger->Fatal("No ) at the end of section header");
+      Fail(XQML_NO_CLOSING_PARENTHESIS, EXPECTED_PARENTHESIS, Name);
+      if (Errors == FSTREAM_HALTONERRORS) Logger->Fatal("No ) at the end of section header in " + FailureText());
       Abort(XQML_NO_CLOSING_PARENTHESIS);
       DropPosition();
       return nullptr;
@@ -209,9 +262,10 @@ tSectionNode* tFileXQMLTreeBuilder::ParseSection(int32_t Start) {
   }
   P->NextToken_SkipLines();
   if (P->Token != "{") {
-    ErrorCode = XQML_NO_OPENING_BRACE;
+    Fail(XQML_NO_OPENING_BRACE, EXPECTED_OPENING_BRACE, Name);
     return nullptr;
   }
+  const int32_t OpenedAt = P->GetPosition();
   tSectionNode* Section = NewObject<tSectionNode>(Name, ID);
   while (ReadItem(Section)) {
   }
@@ -221,7 +275,7 @@ tSectionNode* tFileXQMLTreeBuilder::ParseSection(int32_t Start) {
       Section->Close();
       return Section;
     }
-    ErrorCode = XQML_NO_CLOSING_BRACE;
+    Fail(XQML_NO_CLOSING_BRACE, EXPECTED_CLOSING_BRACE, Name, OpenedAt);
     FailedSections[Start] = ErrorCode;
   }
   tQObject::DisposeObject(Section);
@@ -249,7 +303,7 @@ bool tFileXQMLTreeBuilder::ReadItem(tSectionNode* Into) {
 bool tFileXQMLTreeBuilder::ReadParameter(tSectionNode* Into) {
   P->NextToken_SkipLines();
   if (P->TokenType == TOKEN_EOF) {
-    ErrorCode = XQML_END_OF_INPUT;
+    Fail(XQML_END_OF_INPUT, EXPECTED_ITEM, Into->Name);
     return false;
   }
   if (P->Token == "}") return false;  // the end of the enclosing section's items
@@ -260,12 +314,12 @@ bool tFileXQMLTreeBuilder::ReadParameter(tSectionNode* Into) {
   return true;
 }
 
-tResourceFileNode* BuildXQMLTreeOf(tIStream& Stream) {
+tResourceFileNode* BuildXQMLTreeOf(tIStream& Stream, const std::string& Name) {
   tParser* Parser = Stream.GetParser();
   auto* Builder = new tFileXQMLTreeBuilder;
-  Builder->Init(Parser);
+  Builder->Init(Parser, FSTREAM_HALTONERRORS, Name);
   tResourceFileNode* Tree = Builder->GetTree();
-  Logger->Guard(Tree, "Unable to parse XQML script !");
+  if (!Tree) Logger->Fatal("Unable to parse XQML script ! " + Builder->FailureText());
   DonePlain(Builder);
   DonePlain(Parser);
   return Tree;

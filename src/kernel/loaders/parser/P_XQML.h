@@ -62,6 +62,7 @@ public:
 
   tHeaderNode* HeaderNode = nullptr;
   tSectionNode* ResourceContainer = nullptr;
+  int32_t TextBytes = 0;  // the length of the text the tree was read from
 };
 
 class tXQMLTreeBuilder : public tPlainObject {
@@ -88,8 +89,13 @@ public:
   // Reads from AP, which stays the caller's. With FSTREAM_REAPORTERRORS every
   // failure returns nil with its ErrorCode, so bad input never ends the
   // program; with FSTREAM_HALTONERRORS a section id without ")" is fatal.
-  void Init(tParser* AP, tFStreamErrors Errors = FSTREAM_HALTONERRORS);
+  // Name is the file read, for the messages.
+  void Init(tParser* AP, tFStreamErrors Errors = FSTREAM_HALTONERRORS, const std::string& Name = {});
   tResourceFileNode* GetTree() override;
+  // Where the reading failed and why, for a message: the file, the line and
+  // what was expected there against what was found. Of all the readings
+  // tried, the one that got furthest into the text is told.
+  std::string FailureText() const;
 
   tParser* P = nullptr;
   int32_t ErrorCode = XQML_OK;
@@ -103,6 +109,23 @@ private:
   void DropPosition();
   void BackToPosition();
   void Abort(int32_t Code);
+  // What a failed reading expected where it stopped.
+  enum tExpected : uint8_t {
+    EXPECTED_HEADER, EXPECTED_SECTION_NAME, EXPECTED_ITEM, EXPECTED_QUOTE, EXPECTED_PARENTHESIS,
+    EXPECTED_OPENING_BRACE, EXPECTED_CLOSING_BRACE, EXPECTED_LESS_NESTING,
+  };
+  // Sets ErrorCode; remembers what was expected in Section (opened at
+  // OpenedAt) and the token just read, when no reading has failed further
+  // on. Every parameter is first tried as a section, so this runs once a
+  // line: it copies, and the text is made only for a message.
+  void Fail(int32_t Code, tExpected Expected, const std::string& Section = {}, int32_t OpenedAt = 0);
+
+  std::string SourceName;
+  int32_t FailedAt = -1;  // the position after the token of the furthest failure
+  tExpected FailedExpected = EXPECTED_HEADER;
+  std::string FailedSection, FailedToken;
+  tTokenType FailedTokenType = TOKEN_UNKNOWN;
+  int32_t FailedOpenedAt = 0;
 
   tFStreamErrors Errors = FSTREAM_HALTONERRORS;
   int32_t Saved = 0;     // positions this reader holds saved in P
@@ -117,5 +140,6 @@ private:
 
 // What an input stream's BuildXQMLTree does: a tokenizer over Stream, a
 // reader over it, the tree for the caller; a text that cannot be parsed ends
-// the program with "Unable to parse XQML script !".
-tResourceFileNode* BuildXQMLTreeOf(tIStream& Stream);
+// the program with "Unable to parse XQML script !", the file Name, the line
+// and what was expected there.
+tResourceFileNode* BuildXQMLTreeOf(tIStream& Stream, const std::string& Name);

@@ -104,7 +104,7 @@ void tShaderSetup::Done() {
   tShaderFields::Done();
 }
 
-void tShaderSetup::Overflow(const std::string& Message) {
+void tShaderSetup::Refuse(const std::string& Message) {
   Logger->Fatal(Message + " in " + GetFileName() + ", section " + Quoted(Section));
 }
 
@@ -119,7 +119,7 @@ void tShaderSetup::BeginSection(const std::string& Name) {
     }
     if (N >= MaxTextureUnits) {
       Section = Trim(Section + " " + Name);
-      Overflow("More than " + Int2Str(MaxTextureUnits) + " texture units");
+      Refuse("More than " + Int2Str(MaxTextureUnits) + " texture units");
     }
     CurrentTextureUnit = N;
     Path = "TEXTURE";
@@ -200,12 +200,15 @@ void tShaderSetup::Accept_Texture(const std::string& ParamName, const std::strin
 void tShaderSetup::Accept_TextureAnimate(const std::string& ParamName, const std::string& ParamValue) {
   tShaderTextureRec& T = Texture[CurrentTextureUnit];
   if (ParamName == "ITERATETEXTURES") {
-    const float Iterations = Str2Flt(GetToken(ParamValue, 1));
+    const double Iterations = Str2GLD(GetToken(ParamValue, 1));
     const float FPS = Str2Flt(GetToken(ParamValue, 2));
     const float ExpandZeroes = Str2Flt(GetToken(ParamValue, 3));
     if (ExpandZeroes > 8) Logger->Fatal("Unable to use ExpandZeroes>8");
-    const int32_t Frames = static_cast<int32_t>(std::lround(Iterations));
-    if (Frames > MaxFrames) Overflow("More than " + Int2Str(MaxFrames) + " iterated textures (" + Int2Str(Frames) + ")");
+    // Compared before it becomes an integer, so no count wraps below the limit.
+    const double Rounded = std::round(Iterations);
+    if (!(Rounded <= MaxFrames)) Refuse("More than " + Int2Str(MaxFrames) + " iterated textures (" + GetToken(ParamValue, 1) + ")");
+    if (Rounded < 0) Refuse("A negative count of iterated textures (" + GetToken(ParamValue, 1) + ")");
+    const auto Frames = static_cast<int32_t>(Rounded);
     Logger->Log("Iterations: " + GLD2Str(Iterations, 2));
     Logger->Log("FPS       : " + GLD2Str(FPS, 2));
     T.Animation = TA_ITERATETEXTURES;
@@ -251,8 +254,11 @@ void tShaderSetup::Accept_Blend(const std::string& ParamName, const std::string&
 
 void tShaderSetup::Accept_PointSprite(const std::string& ParamName, const std::string& ParamValue) {
   if (ParamName != "POINTSIZE") UnknownToken(ParamName, ParamValue);
+  // The device refuses a point size below 1, so the script does.
+  const std::string Size = GetToken(ParamValue, 1);
+  if (!IsCorrectInt(Size) || Str2Int(Size) < 1) Refuse("POINTSIZE must be a whole number of 1 or more, not " + Quoted(Size));
   PointSprite.Enabled = true;
-  PointSprite.PointSize = Str2Int(GetToken(ParamValue, 1));
+  PointSprite.PointSize = Str2Int(Size);
 }
 
 void tShaderSetup::Accept_ShaderProgram(const std::string& ParamName, const std::string& ParamValue) {

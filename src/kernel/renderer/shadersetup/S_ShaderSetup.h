@@ -86,5 +86,5 @@ public:
 
 private:
   // Fatal with Message, naming the file and the section being read.
-  [[noreturn]] void Overflow(const std::string& Message);
+  [[noreturn]] void Refuse(const std::string& Message);
 };
