@@ -1,12 +1,15 @@
 // The explosion in a real scene, from "SpawnClass tExplosion": nothing shows
 // during its first ten steps, then the first pass's particles grow and fade
 // frame by frame until nothing is left; the other passes draw nothing; the
-// world removes it when it is killed.
+// world removes it when it is killed; what is drawn after it finds the
+// primary colour white.
 #include "E_Explosion.h"
 
 #include <gtest/gtest.h>
 
 #include "M_Trans.h"
+#include "R_GLEntryPoints.h"
+#include "R_OGLRenderDevice.h"
 #include "SkyScene.h"
 
 namespace {
@@ -57,6 +60,21 @@ TEST_F(Explosion, ParticlesStartFromTheirPassesTemplates) {
     const tExplosionParticle& P4 = Boom->Pass[4].Particles[I];
     EXPECT_TRUE(P4.R == 255 && P4.G == 255 && P4.B == 255 && P4.A >= 192 && P4.A < 255 && P4.Fct == 1.0f);
   }
+}
+
+// The menu and the console are drawn after the world's effects in the same
+// frame: a burning explosion must not tint them.
+TEST_F(Explosion, WhatIsDrawnAfterItFindsThePrimaryColourWhite) {
+  tExplosion* Boom = Spawn();
+  for (int N = 0; N < 15; ++N) Step(0.01f);
+  Device->BeginFrame(QRT_BACKBUFFER);
+  Boom->Render();
+  tVector4 Colour;
+  GL.glGetFloatv(GL_CURRENT_COLOR, Colour.Vec);
+  Device->EndFrame();
+  EXPECT_TRUE(Colour.X == 1 && Colour.Y == 1 && Colour.Z == 1 && Colour.W == 1)
+      << Colour.X << " " << Colour.Y << " " << Colour.Z << " " << Colour.W;
+  EXPECT_GT(Boom->Pass[1].Particles[1].Size, 0);  // it drew
 }
 
 }  // namespace

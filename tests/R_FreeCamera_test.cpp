@@ -255,14 +255,14 @@ TEST_F(FreeCamera, MouseEdgesScrollAndMouseLookTurns) {
   tFreeCamera* C = NewCamera();
   auto* Window = static_cast<SDL_Window*>(Viewport->GetWindow());
   tMouseCursorInformation& M = *Viewport->GetMouseCursorInfo();
-  SDL_WarpMouseInWindow(Window, 0, Height / 2);  // the left edge
+  ASSERT_TRUE(WarpPointer(Window, 0, Height / 2));  // the left edge
   Viewport->Tick(0.01f);
   ASSERT_EQ(M.MouseX, -Width / 2);
   const float X = C->CameraPosition.X;
   Steps(C, 2);
   EXPECT_TRUE(C->MoveLeft);
   EXPECT_LT(C->CameraPosition.X, X);
-  SDL_WarpMouseInWindow(Window, Width / 2, Height / 2);
+  ASSERT_TRUE(WarpPointer(Window, Width / 2, Height / 2));
   Viewport->Tick(0.01f);
   C->Tick(0.01f);
   EXPECT_FALSE(C->MoveLeft) << "leaving the edge lets go";

@@ -29,6 +29,7 @@
 #include "O_LightSource.h"
 #include "O_ScreenCapture.h"
 #include "O_Texture.h"
+#include "O_VertexArray.h"
 #include "R_Colors.h"
 #include "R_Frame.h"
 #include "L_ASELoader.h"
@@ -39,6 +40,7 @@
 #include "RS_ResourcesManager.h"
 #include "R_GLEntryPoints.h"
 #include "R_RenderingTargets.h"
+#include "R_Textures.h"
 #include "TestConsole.h"
 #include "TestEnvironment.h"
 #include "TestFileSystem.h"
@@ -76,8 +78,17 @@ tRGB8 ToRGB(const tVector4& C) {
 
 const std::string INIText =
     "[Renderer]\r\nOSRenderingLayer=tWindowsRenderingLayer\r\nPrimaryRenderingTarget=tPrimaryRenderingTarget\r\n"
-    "GeometryServer=tRGeometryServer\r\n\r\n[Console]\r\nFont=DejaVu Sans Mono\r\n\r\n"
+    "GeometryServer=tRGeometryServer\r\nScreenshotsExtension=.tst\r\n\r\n[Console]\r\nFont=DejaVu Sans Mono\r\n\r\n"
     "[GUI]\r\nFontManipulator=tWindowsTTFManipulator\r\n\r\n[ResourcesCache]\r\nMeshesCachingDir=Cache\\Meshes\\\r\n";
+
+// A triangle two units wide and one high, in the empty shader.
+const std::string TriangleASE =
+    "*3DSMAX_ASCIIEXPORT\t200\r\n*MATERIAL_LIST {\r\n*MATERIAL_COUNT 1\r\n*MATERIAL 0 {\r\n"
+    "*MATERIAL_NAME \"shaders\\empty.shader\"\r\n}\r\n}\r\n*GEOMOBJECT {\r\n*MESH {\r\n"
+    "*MESH_VERTEX_LIST {\r\n*MESH_VERTEX 0 0 0 0\r\n*MESH_VERTEX 1 2 0 0\r\n*MESH_VERTEX 2 0 1 0\r\n}\r\n"
+    "*MESH_FACE_LIST {\r\n*MESH_FACE 0: A: 0 B: 1 C: 2\r\n}\r\n*MESH_TVERTLIST {\r\n*MESH_TVERT 0 0 0 0\r\n}\r\n"
+    "*MESH_TFACELIST {\r\n*MESH_TFACE 0 0 0 0\r\n}\r\n*MESH_NORMALS {\r\n*MESH_VERTEXNORMAL 0 0 0 1\r\n"
+    "*MESH_VERTEXNORMAL 1 0 0 1\r\n*MESH_VERTEXNORMAL 2 0 0 1\r\n}\r\n}\r\n*MATERIAL_REF 0\r\n}\r\n";
 
 class OGLRenderDevice : public ::testing::Test {
 protected:
@@ -284,6 +295,40 @@ TEST_F(OGLRenderDevice, ImmediateTextIsDrawnAtOnceAndLeavesDepthTestingOff) {
   EXPECT_LE(CountDifferent(Drawn, ReadFrame()), 10);
 }
 
+// A texture loaded in the middle of a frame (a layout, a level) binds and
+// enables itself for its upload; the frame's state is given back, so the
+// texts drawn after it keep their colours.
+TEST_F(OGLRenderDevice, ATextureLoadedDuringAFrameLeavesTheTextsTheirColours) {
+  TheLinker->AddClass(t2DTexture::StaticClass());
+  Start();
+  Device->ShowStats = false;
+  Device->BeginFrame(QRT_BACKBUFFER);
+  GLint Unit = 0;
+  GL.glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &Unit);
+  tTextureResource* Texture = Device->CreateTexture(Q_TEXTURE_2D);
+  Texture->SetBindedFileName("RED");  // in use, as the resources manager leaves a loaded one
+  auto* Red = new tRGB[16];
+  for (int I = 0; I < 16; ++I) Red[I] = {255, 0, 0};
+  Texture->AttachImage({4, 4, 1, false, Q_TEXTURE_2D, Red, nullptr});
+  GLboolean Enabled = GL_TRUE;
+  T.GetBooleanv(GL_TEXTURE_2D, &Enabled);
+  EXPECT_EQ(Enabled, GL_FALSE);
+  GLint Bound = -1, UnitAfter = 0, Alignment = 0;
+  GL.glGetIntegerv(GL_TEXTURE_BINDING_2D, &Bound);
+  GL.glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &UnitAfter);
+  GL.glGetIntegerv(GL_UNPACK_ALIGNMENT, &Alignment);
+  EXPECT_EQ(Bound, 0);
+  EXPECT_EQ(UnitAfter, Unit);
+  EXPECT_EQ(Alignment, 4);
+  Device->AddTextString(100, 120, "White", &QC_WHITE);
+  Device->EndFrame();
+  const tImage Drawn = ReadFrame();
+  tQObject::DisposeObject(Texture);
+  DrawReference({{100, 120, 1, QC_WHITE, "White", Device->GetDefaultFontID()}});
+  EXPECT_GT(CountLit(Drawn), 20);
+  EXPECT_LE(CountDifferent(Drawn, ReadFrame()), 10);
+}
+
 TEST_F(OGLRenderDevice, WireFrameDrawsOnlyTheEdges) {
   Start();
   for (const bool Wire : {false, true}) {
@@ -303,13 +348,7 @@ TEST_F(OGLRenderDevice, WireFrameDrawsOnlyTheEdges) {
 }
 
 TEST_F(OGLRenderDevice, AMeshDrawsTheSameFromItsCacheAsFromItsSource) {
-  Files.Make("meshes/tri.ase",
-             "*3DSMAX_ASCIIEXPORT\t200\r\n*MATERIAL_LIST {\r\n*MATERIAL_COUNT 1\r\n*MATERIAL 0 {\r\n"
-             "*MATERIAL_NAME \"shaders\\empty.shader\"\r\n}\r\n}\r\n*GEOMOBJECT {\r\n*MESH {\r\n"
-             "*MESH_VERTEX_LIST {\r\n*MESH_VERTEX 0 0 0 0\r\n*MESH_VERTEX 1 2 0 0\r\n*MESH_VERTEX 2 0 1 0\r\n}\r\n"
-             "*MESH_FACE_LIST {\r\n*MESH_FACE 0: A: 0 B: 1 C: 2\r\n}\r\n*MESH_TVERTLIST {\r\n*MESH_TVERT 0 0 0 0\r\n}\r\n"
-             "*MESH_TFACELIST {\r\n*MESH_TFACE 0 0 0 0\r\n}\r\n*MESH_NORMALS {\r\n*MESH_VERTEXNORMAL 0 0 0 1\r\n"
-             "*MESH_VERTEXNORMAL 1 0 0 1\r\n*MESH_VERTEXNORMAL 2 0 0 1\r\n}\r\n}\r\n*MATERIAL_REF 0\r\n}\r\n");
+  Files.Make("meshes/tri.ase", TriangleASE);
   Start();
   // The mesh's colours are its tangents, which the loader leaves zero: it draws black on grey.
   const tVector4 Grey = {0.5f, 0.5f, 0.5f, 1};
@@ -508,43 +547,86 @@ TEST_F(OGLRenderDevice, ConsoleDrawsItsNewestMessageAtTheTopLeft) {
   Device->EndFrame();
 }
 
-// The screenshot is the frame the device finishes, whatever the driver keeps
-// in its front buffer after the swap.
-TEST_F(OGLRenderDevice, ScreenShotSavesTheFrameTheDeviceFinishes) {
+// Screenshots asked during a frame are that frame as the device finishes it,
+// overlay included, whatever the driver keeps in its front buffer after the
+// swap; as many as one tick asks for, and no frame is added for them.
+TEST_F(OGLRenderDevice, ScreenShotsSaveTheFrameTheDeviceFinishes) {
+  constexpr int Shots = 333;
   TheLinker->AddClass(tBitmapLoader::StaticClass());
   TheLinker->AddClass(tRawImageLoader::StaticClass());
   Start();
-  Device->ShowStats = false;
   const tVector4 Fog = {0.2f, 0.4f, 0.8f, 1.0f};
   Device->SetFogColor(Fog);
-  Device->BeginFrame(QRT_BACKBUFFER);
   Engine->Viewport = Viewport;  // the screenshot takes the engine's window size
-  Device->ScreenShot->ScreenShotC("frame.tst");
+  Device->BeginFrame(QRT_BACKBUFFER);
+  for (int I = 0; I < Shots; ++I) Device->ScreenShot->ScreenShotC("");
+  Device->EndFrame();
   Engine->Viewport = nullptr;
-  const std::string Shot = Files.Read("ScreenShots/frame.tst");
-  ASSERT_EQ(Shot.size(), 8u + Width * Height * 3);
-  int32_t Size[2];
-  memcpy(Size, Shot.data(), 8);
-  EXPECT_EQ(Size[0], Width);
-  EXPECT_EQ(Size[1], Height);
-  tImage Pixels(Width * Height);
-  memcpy(Pixels.data(), Shot.data() + 8, Pixels.size() * 3);
-  EXPECT_TRUE(std::all_of(Pixels.begin(), Pixels.end(), [&](const tRGB8& P) { return P == ToRGB(Fog); }));
+  const tImage Presented = ReadFrame();
+  for (int I = 0; I < Shots; ++I) {
+    char Name[32];
+    snprintf(Name, sizeof Name, "ScreenShots/shot%04d.tst", I);
+    const std::string Shot = Files.Read(Name);
+    ASSERT_EQ(Shot.size(), 8u + Width * Height * 3) << Name;
+    int32_t Size[2];
+    memcpy(Size, Shot.data(), 8);
+    EXPECT_EQ(Size[0], Width);
+    EXPECT_EQ(Size[1], Height);
+    tImage Pixels(Width * Height);
+    memcpy(Pixels.data(), Shot.data() + 8, Pixels.size() * 3);
+    ASSERT_TRUE(Pixels == Presented) << Name;
+  }
+  // The frame in fog, the overlay's lines at its top.
+  EXPECT_EQ(At(Presented, Width - 1, Height - 1), ToRGB(Fog));
+  EXPECT_GT(CountDifferent(Presented, tImage(Width * Height, ToRGB(Fog))), 100);
 }
 
-TEST_F(OGLRenderDevice, ChangeOfDisplayModeRebuildsTheContextAndItsObjects) {
+// A change of display mode keeps the context: a mesh and a vertex-array
+// buffer made before it draw after it and go without a fault, and the device
+// follows the new size.
+TEST_F(OGLRenderDevice, ChangeOfDisplayModeKeepsTheContextAndWhatWasMadeInIt) {
+  Files.Make("meshes/tri.ase", TriangleASE);
   Start();
+  auto* Mesh = static_cast<tMeshResource*>(Resources->LoadMesh("meshes\\tri.ase", 40));
+  tVertexArray* Quad = Device->VertexArrayManager->AllocateVA(4, -1, GN_FALSE, GL_QUADS);
+  const tVector3 Corners[4] = {{200, 20, 0}, {300, 20, 0}, {300, 100, 0}, {200, 100, 0}};
+  std::copy(std::begin(Corners), std::end(Corners), Quad->GetVertices());
+  const intptr_t Context = Device->GetPrimaryRenderingContext();
+  const uint32_t Font = Device->GetDefaultFontID();
+
   Viewport->ResizeViewport(MakeViewportParams(Width, Height));
   ASSERT_TRUE(Device->ContextExist);
-  EXPECT_TRUE(T.IsList(Device->GetDefaultFontID() + 95));  // the font was made in the new context
-  Device->BeginFrame(QRT_BACKBUFFER);
-  Device->AddTextString(100, 120, "After", &QC_WHITE);
+  EXPECT_EQ(Device->GetPrimaryRenderingContext(), Context);
+  EXPECT_EQ(Device->GetDefaultFontID(), Font);
+  EXPECT_TRUE(T.IsList(Font + 95));
+  const tVector4 Grey = {0.5f, 0.5f, 0.5f, 1};
+  Device->SetFogColor(Grey);
   Device->ShowStats = false;
+  Device->BeginFrame(QRT_BACKBUFFER);
+  Device->SetProjection(QPR_ORTHOGRAPHIC);
+  GL.glLoadIdentity();
+  Device->AddBuffer(Quad, Device->EmptyShader);  // white, as nothing tints it
+  GL.glTranslatef(40, 200, 0);
+  Mesh->RenderSubMeshes();  // its colours are its zero tangents: black
   Device->EndFrame();
   const tImage Drawn = ReadFrame();
-  DrawReference({{100, 120, 1, QC_WHITE, "After", Device->GetDefaultFontID()}});
-  EXPECT_GT(CountLit(Drawn), 20);
-  EXPECT_LE(CountDifferent(Drawn, ReadFrame()), 10);
+  EXPECT_EQ(At(Drawn, 250, 60), (tRGB8{255, 255, 255}));
+  EXPECT_EQ(At(Drawn, 45, 203), (tRGB8{0, 0, 0}));
+  EXPECT_EQ(At(Drawn, 150, 150), ToRGB(Grey));
+  tQObject::DisposeObject(Quad);
+  tQObject::DisposeObject(Mesh);
+  tQObject* Kept = TheResources->Loaded->FindMeshResource("meshes\\tri.ase", 40);
+  TheResources->Loaded->DeallocateItem(Kept);
+
+  // Another size: the window and the device's projections follow it.
+  Viewport->ResizeViewport(MakeViewportParams(Width / 2, Height / 2));
+  int W = 0, H = 0;
+  SDL_GetWindowSize(Viewport->WndHandle, &W, &H);
+  EXPECT_EQ(W, Width / 2);
+  EXPECT_EQ(H, Height / 2);
+  const tMatrix4 Ortho = M_Ortho2D(0, Width / 2.0f, Height / 2.0f, 0);
+  for (int I = 0; I < 16; ++I) EXPECT_FLOAT_EQ(Device->CurrentOrtho.Data()[I], Ortho.Data()[I]) << I;
+  EXPECT_EQ(Device->GetPrimaryRenderingContext(), Context);
 }
 
 TEST_F(OGLRenderDevice, RefusesWhatItCannotDo) {

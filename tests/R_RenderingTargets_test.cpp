@@ -38,6 +38,14 @@ TEST(PixelFormat, RequestFollowsTheDisplaySettings) {
   }
 }
 
+TEST(PixelFormat, DepthsAreTriedFromTheSettingDownToSixteenBits) {
+  struct tCase {
+    int32_t zBits;
+    std::vector<int32_t> Tried;
+  } Cases[] = {{32, {32, 24, 16}}, {24, {24, 16}}, {16, {16}}, {20, {20, 16}}, {8, {8}}};
+  for (const tCase& C : Cases) EXPECT_EQ(DepthBitsToTry(C.zBits), C.Tried) << C.zBits;
+}
+
 TEST(PixelFormatAttribs, HoldsThirtyTwoPairsAndRefusesTheThirtyThird) {
   auto* A = new tPixelFormatAttribs;
   A->Init();

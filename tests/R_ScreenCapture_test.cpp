@@ -1,14 +1,19 @@
 // The "ScreenShot" command in a real window over a real file system, console
-// and linker: the names it gives, the image it reads (the frame just
-// presented, rows of an odd width unpadded), and the names and formats it
-// refuses before any file is touched. The images are written by a small
+// and linker: the names it gives, the image it reads (the next frame
+// presented, read before its swap, rows of an odd width unpadded), many shots
+// of one frame, and the names, folders and formats it refuses before any
+// file is touched. The images are written by a small
 // saving loader registered here, in place of the engine's bitmap loaders.
 #include "R_ScreenCapture.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,6 +89,23 @@ struct tShotScene {
     glDisable(GL_SCISSOR_TEST);
     glFinish();  // Mesa allocates while it draws, inside the scope
   }
+  // Draws a frame and presents it, as the engine's frame after a command does.
+  void NextFrame() {
+    DrawFrame();
+    Device->EndFrame();
+  }
+  // Whether a raw image file holds the frame DrawFrame draws.
+  static bool IsTheFrame(const std::string& File) {
+    if (File.size() != 8u + Width * Height * 3) return false;
+    const auto* Pixels = reinterpret_cast<const tRGB*>(File.data() + 8);
+    for (int32_t Y = 0; Y < Height; ++Y)
+      for (int32_t X = 0; X < Width; ++X) {
+        const tRGB P = Pixels[Y * Width + X];
+        const bool Green = X == Width - 1;
+        if (!(P.R == (Green ? 0 : 255) && P.G == (Green ? 255 : 0) && P.B == 0)) return false;
+      }
+    return true;
+  }
 
   tTestGLWindow W{Width, Height};
   tSwappingDevice* Device = nullptr;
@@ -123,8 +145,8 @@ protected:
     ExpectFatal(
         [&] {
           tShotScene S;
-          S.DrawFrame();
           S.W.Vars.Run("ScreenShot", Param);
+          S.NextFrame();
         },
         Message, Param);
     EXPECT_EQ(T.Read(Keep), "keep") << Param;
@@ -137,8 +159,8 @@ protected:
 TEST_F(ScreenShot, NamesRunFromShot0000AndAGivenNameLeavesTheCounter) {
   tShotScene S;
   for (const char* Param : {"", "", "named.tst", ""}) {
-    S.DrawFrame();
     S.W.Vars.Run("ScreenShot", Param);
+    S.NextFrame();
   }
   EXPECT_EQ(S.W.Vars.TakeShown(), (std::vector<std::string>{
                                   "Screenshot saved to ScreenShots\\shot0000.tst",
@@ -153,6 +175,7 @@ TEST_F(ScreenShot, NamesRunFromShot0000AndAGivenNameLeavesTheCounter) {
   S.Capture->ScreenShotNumber = 9999;
   S.W.Vars.Run("ScreenShot", "");
   S.W.Vars.Run("ScreenShot", "");
+  S.NextFrame();
   EXPECT_EQ(S.W.Vars.TakeShown(), (std::vector<std::string>{"Screenshot saved to ScreenShots\\shot9999.tst",
                                                         "Screenshot saved to ScreenShots\\shot10000.tst"}));
 }
@@ -163,32 +186,31 @@ TEST_F(ScreenShot, TheFolderIsTheConsoleVariableWithOrWithoutItsBackslash) {
   S.W.Vars.Run("ScreenShot", "");
   S.W.Vars->SetVar("ScreenShotDir", "More\\Pics\\");
   S.W.Vars.Run("ScreenShot", "");
+  S.NextFrame();  // each shot keeps the folder it was asked for
   EXPECT_EQ(S.W.Vars.TakeShown(), (std::vector<std::string>{"Screenshot saved to Pics\\shot0000.tst",
                                                         "Screenshot saved to More\\Pics\\shot0001.tst"}));
   EXPECT_EQ(T.Read("Pics/shot0000.tst").size(), 8u + Width * Height * 3);
   EXPECT_EQ(T.Read("More/Pics/shot0001.tst").size(), 8u + Width * Height * 3);
 }
 
-TEST_F(ScreenShot, TheImageIsTheFrameJustPresentedWithUnpaddedRows) {
+// A shot asked after a frame was presented (a key, a console line) is the
+// next frame, read before its swap: the back buffer of the frame presented
+// last is undefined (the device paints it blue), and no frame is added.
+TEST_F(ScreenShot, TheImageIsTheNextFramePresentedWithUnpaddedRows) {
   tShotScene S;
-  S.DrawFrame();
+  S.NextFrame();
   S.W.Vars.Run("ScreenShot", "frame.tst");
   EXPECT_EQ(S.Device->Frames, 1);
+  EXPECT_TRUE(S.W.Vars.TakeShown().empty());  // nothing is saved before the frame
+  S.NextFrame();
+  EXPECT_EQ(S.Device->Frames, 2);
   const std::string File = T.Read("ScreenShots/frame.tst");
   ASSERT_EQ(File.size(), 8u + Width * Height * 3);
   int32_t Size[2];
   std::memcpy(Size, File.data(), 8);
   EXPECT_EQ(Size[0], Width);
   EXPECT_EQ(Size[1], Height);
-  const auto* Pixels = reinterpret_cast<const tRGB*>(File.data() + 8);
-  int Skewed = 0;
-  for (int32_t Y = 0; Y < Height; ++Y)
-    for (int32_t X = 0; X < Width; ++X) {
-      const tRGB P = Pixels[Y * Width + X];
-      const bool Green = X == Width - 1;
-      Skewed += !(P.R == (Green ? 0 : 255) && P.G == (Green ? 255 : 0) && P.B == 0);
-    }
-  EXPECT_EQ(Skewed, 0);
+  EXPECT_TRUE(tShotScene::IsTheFrame(File));
   // The reading leaves the context's pixel packing and read buffer as they were.
   GLint Alignment = 0, ReadBuffer = 0;
   glGetIntegerv(GL_PACK_ALIGNMENT, &Alignment);
@@ -198,11 +220,12 @@ TEST_F(ScreenShot, TheImageIsTheFrameJustPresentedWithUnpaddedRows) {
 }
 
 // Named with the test above: it reads the window back too, so it runs alone.
-TEST_F(ScreenShot, TheImageIsTheFrameJustPresentedSavedAsA24BitBMP) {
+TEST_F(ScreenShot, TheImageIsTheNextFramePresentedSavedAsA24BitBMP) {
   L->AddClass(tBMPLoader::StaticClass());
   tShotScene S;
-  S.DrawFrame();
+  S.NextFrame();
   S.W.Vars.Run("ScreenShot", "frame.bmp");
+  S.NextFrame();
   const std::string File = T.Read("ScreenShots/frame.bmp");
   const int32_t RowBytes = (Width * 3 + 3) / 4 * 4;  // 964
   ASSERT_EQ(File.size(), size_t(54 + RowBytes * Height));
@@ -240,6 +263,57 @@ TEST_F(ScreenShot, AFormatThatCannotBeSavedEndsBeforeTheFileIsTouched) {
 TEST_F(ScreenShot, NamesThatReachOutOfTheFolderAreRefused) {
   for (const char* Name : {"..\\x.tst", "a\\..\\..\\x.tst", "\\x.tst", "/x.tst", "C:\\x.tst"})
     ExpectRefused(Name, "Virtual file name leaves the data folder: \"" + std::string(Name) + "\"", "x.tst");
+}
+
+// Many shots in one tick are all of the one frame that follows.
+TEST_F(ScreenShot, ManyShotsOfOneTickAreAllWrittenFromTheNextFrame) {
+  constexpr int Shots = 333;
+  tShotScene S;
+  S.NextFrame();
+  for (int I = 0; I < Shots; ++I) S.W.Vars.Run("ScreenShot", "");
+  S.NextFrame();
+  EXPECT_EQ(S.Device->Frames, 2);
+  for (int I = 0; I < Shots; ++I) {
+    char Name[32];
+    snprintf(Name, sizeof Name, "ScreenShots/shot%04d.tst", I);
+    ASSERT_TRUE(tShotScene::IsTheFrame(T.Read(Name))) << Name;
+  }
+  S.NextFrame();  // taken once: no shot waits any more
+  EXPECT_EQ(S.Capture->ScreenShotNumber, Shots);
+}
+
+// Mistakes of the one who typed the command: a path the file system would
+// cut, a folder outside the data folder. The console says so and no shot is
+// queued; the engine goes on.
+TEST_F(ScreenShot, ATooLongNameAndAnAbsoluteFolderAreRefusedOnTheConsole) {
+  const std::string Long = std::string(240, 'x') + ".tst";
+  struct {
+    const char* Dir;
+    std::string Param, Message;
+  } Cases[] = {
+      {"ScreenShots\\", Long, "Screenshot name too long for the file system: \"" + Long + "\""},
+      {"/tmp/shots", "",
+       "ScreenShotDir must name a folder under the data folder, not an absolute path: \"/tmp/shots\""},
+      {"C:\\shots", "",
+       "ScreenShotDir must name a folder under the data folder, not an absolute path: \"C:\\shots\""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Dir);
+    const tChildResult R = RunInChild([&] {
+      tShotScene S;
+      S.W.Vars->SetVar("ScreenShotDir", C.Dir);
+      S.W.Vars.Run("ScreenShot", C.Param);
+      S.NextFrame();
+      const tShownMessages Shown = S.W.Vars.TakeMessages();
+      for (const auto& [Text, Type] : Shown) printf("shown %d: %s\n", int(Type), Text.c_str());
+      // A console line holds at most 255 characters.
+      if (Shown.size() != 1 || Shown[0].first != C.Message.substr(0, 255) || Shown[0].second != CMSG_ERRORMESSAGE)
+        _exit(1);
+      if (S.Capture->ScreenShotNumber != 0) _exit(2);
+    });
+    EXPECT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(T.Data + "/ScreenShots"));
 }
 
 }  // namespace

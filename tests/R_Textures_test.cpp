@@ -95,10 +95,16 @@ TEST_F(Textures, EachKindUploadsItsLevelsAndFiltersAndReadsBackItsPixels) {
                                                   : NewTexture<t3DTexture>();
     const bool Is3D = C.Target == GL_TEXTURE_3D;
     const tBMPRec Image = MakeImage(8, 4, Is3D ? 2 : 1, C.Alpha, Is3D ? Q_TEXTURE_3D : Q_TEXTURE_2D);
+    const GLboolean WasEnabled = glIsEnabled(C.Target);
     T->AttachImage(Image);
     EXPECT_NE(T->TexID, 0u);
-    GLint Bound = 0, MinFilter = 0, MagFilter = 0, Level1Width = 0;
-    glGetIntegerv(Is3D ? GL_TEXTURE_BINDING_3D : GL_TEXTURE_BINDING_2D, &Bound);
+    GLint Bound = -1, MinFilter = 0, MagFilter = 0, Level1Width = 0;
+    const GLenum Binding = Is3D ? GL_TEXTURE_BINDING_3D : GL_TEXTURE_BINDING_2D;
+    glGetIntegerv(Binding, &Bound);
+    EXPECT_EQ(Bound, 0);  // the upload gave the unit's binding and enabled targets back
+    EXPECT_EQ(glIsEnabled(C.Target), WasEnabled);
+    T->Bind(GL_TEXTURE0_ARB);
+    glGetIntegerv(Binding, &Bound);
     EXPECT_EQ(GLuint(Bound), T->TexID);
     glGetTexParameteriv(C.Target, GL_TEXTURE_MIN_FILTER, &MinFilter);
     glGetTexParameteriv(C.Target, GL_TEXTURE_MAG_FILTER, &MagFilter);
@@ -122,6 +128,7 @@ TEST_F(Textures, ACubeMapTakesItsSixFacesFromOneBlock) {
   tNoLeakCheck MesaCompression;
   auto* T = NewTexture<tCubeTexture>();
   T->AttachImage(Image);
+  T->Bind(GL_TEXTURE0_ARB);
   GLint Wrap = 0;
   glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, &Wrap);
   EXPECT_EQ(Wrap, GL_CLAMP_TO_EDGE);

@@ -8,6 +8,7 @@
 #include "O_Engine.h"
 #include "R_GLEntryPoints.h"
 #include "Utils.h"
+#include "TestViewport.h"
 #include "WinViewport.h"
 
 Q_DEFINE_CLASS(tProbeView, tGUIView)
@@ -190,8 +191,8 @@ void tTestGUI::Step() {
 }
 
 void tTestGUI::MoveMouse(int32_t X, int32_t Y) {
-  SDL_WarpMouseInWindow(Window->Window, X, Y);
-  SDL_PumpEvents();
+  // The viewport learns the place from the motion event the warp sends.
+  WarpPointer(Window->Window, X, Y);
   // The viewport reports a move on the tick after the one that read it.
   Window->Viewport->Tick(0.01f);
   Step();

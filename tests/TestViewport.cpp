@@ -17,6 +17,23 @@ tViewportParams* MakeViewportParams(int32_t Width, int32_t Height, bool FullScre
   return P;
 }
 
+bool PumpUntilPointerAt(int X, int Y) {
+  for (int Round = 0; Round < 5000; ++Round) {
+    SDL_Event E;
+    while (SDL_PollEvent(&E)) WindowProcedure(E);
+    int AtX = -1, AtY = -1;
+    SDL_GetMouseState(&AtX, &AtY);
+    if (AtX == X && AtY == Y) return true;
+    SDL_Delay(1);
+  }
+  return false;
+}
+
+bool WarpPointer(SDL_Window* Window, int X, int Y) {
+  SDL_WarpMouseInWindow(Window, X, Y);
+  return PumpUntilPointerAt(X, Y);
+}
+
 tScopedTestWindow::tScopedTestWindow(int32_t Width, int32_t Height) {
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   TestEngine = NewObject<tRecordingEngine>();

@@ -12,6 +12,13 @@
 tViewportParams* MakeViewportParams(int32_t Width, int32_t Height, bool FullScreen = false,
                                     tInputDevice* Device = nullptr, int32_t Frequency = 0);
 
+// Hands the window system's events to the window procedure, as the main loop does before every tick,
+// until SDL has seen the pointer at (X, Y) in its window; a bounded number of
+// rounds, each giving the X server a moment. False when it never got there.
+bool PumpUntilPointerAt(int X, int Y);
+// Warps the pointer to (X, Y) in Window and pumps until SDL has seen it there.
+bool WarpPointer(SDL_Window* Window, int X, int Y);
+
 // A recording engine as the global Engine and an open viewport window of the
 // given size; both go when the scope ends. The console services must exist
 // for its lifetime (tScopedTestVars).

@@ -1,12 +1,15 @@
 // The SDL window of the engine under Xvfb: real windows opened, events pushed
 // through SDL's queue and handed to the window procedure the way the main loop
-// does, key codes checked at a recording input device.
+// does, key codes checked at a recording input device, and the pointer moved
+// through the X server as another program moves it.
 #include "WinViewport.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -503,10 +506,11 @@ TEST_F(WinViewport, TracksTheCursorRelativeToTheCentre) {
   for (const bool InvertMouse : {true, false}) {
     SCOPED_TRACE(InvertMouse ? "InvertMouse true" : "InvertMouse false");
     M.InvertMouse = InvertMouse;
-    SDL_WarpMouseInWindow(Window, 10, 10);
+    ASSERT_TRUE(WarpPointer(Window, 10, 10));
     Viewport->CenterMouse();
     Viewport->Tick(0.01f);  // reads the cursor, then moves it to the centre
     EXPECT_EQ(M.MouseX, 10 - 320);
+    ASSERT_TRUE(PumpUntilPointerAt(320, 240));
     Viewport->Tick(0.01f);
     EXPECT_EQ(M.MouseX, 0);
     EXPECT_EQ(M.MouseY, 0);
@@ -515,7 +519,7 @@ TEST_F(WinViewport, TracksTheCursorRelativeToTheCentre) {
     Viewport->Tick(0.01f);
     EXPECT_FALSE(M.MouseMoved);
 
-    SDL_WarpMouseInWindow(Window, 320 + 30, 240 - 40);  // right of and above the centre
+    ASSERT_TRUE(WarpPointer(Window, 320 + 30, 240 - 40));  // right of and above the centre
     Viewport->Tick(0.01f);
     EXPECT_FALSE(M.MouseMoved) << "the two ticks before saw the same position";
     EXPECT_EQ(M.MouseX, 30);
@@ -528,6 +532,54 @@ TEST_F(WinViewport, TracksTheCursorRelativeToTheCentre) {
     EXPECT_EQ(M.OldMouseX, 30);
     EXPECT_EQ(M.OldMouseY, -40);
   }
+}
+
+// Another program moving the pointer (xdotool, a remote desktop) sends the
+// window motion events and no button: every move is seen at the next tick,
+// whether it came as XTest input or as a warp (which the window system's
+// input extension does not report as motion).
+TEST_F(WinViewport, FollowsThePointerMovedByAnotherProgramWithoutAClick) {
+  Open(MakeViewportParams(640, 480, false, Device));
+  // Xlib and XTest through a connection of their own, as another program
+  // has. Declared here: Xlib's headers define macros (Bool, None, Status)
+  // that clash with the test framework's names.
+  void* XTest = dlopen("libXtst.so.6", RTLD_NOW);
+  ASSERT_NE(XTest, nullptr) << dlerror();
+  using tWindow = unsigned long;
+  const auto OpenDisplay = reinterpret_cast<void* (*)(const char*)>(dlsym(XTest, "XOpenDisplay"));
+  const auto RootWindow = reinterpret_cast<tWindow (*)(void*)>(dlsym(XTest, "XDefaultRootWindow"));
+  const auto FakeMotion =
+      reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(XTest, "XTestFakeMotionEvent"));
+  const auto Warp = reinterpret_cast<int (*)(void*, tWindow, tWindow, int, int, unsigned, unsigned, int, int)>(
+      dlsym(XTest, "XWarpPointer"));
+  const auto Flush = reinterpret_cast<int (*)(void*)>(dlsym(XTest, "XFlush"));
+  const auto CloseDisplay = reinterpret_cast<int (*)(void*)>(dlsym(XTest, "XCloseDisplay"));
+  ASSERT_TRUE(OpenDisplay && RootWindow && FakeMotion && Warp && Flush && CloseDisplay);
+  void* Other = OpenDisplay(nullptr);
+  ASSERT_NE(Other, nullptr);
+  int WindowX = 0, WindowY = 0;
+  SDL_GetWindowPosition(Window, &WindowX, &WindowY);
+  tMouseCursorInformation& M = *Viewport->GetMouseCursorInfo();
+  const struct {
+    bool Warped;
+    int X, Y;
+  } Moves[] = {{false, 100, 50}, {false, 400, 300}, {true, 120, 60}, {true, 500, 90}, {false, 101, 51}};
+  for (const auto& Move : Moves) {
+    SCOPED_TRACE(std::string(Move.Warped ? "warped" : "XTest") + " to " + std::to_string(Move.X) + "," +
+                 std::to_string(Move.Y));
+    if (Move.Warped)
+      Warp(Other, 0, RootWindow(Other), 0, 0, 0, 0, WindowX + Move.X, WindowY + Move.Y);
+    else
+      FakeMotion(Other, -1, WindowX + Move.X, WindowY + Move.Y, 0);
+    Flush(Other);
+    ASSERT_TRUE(PumpUntilPointerAt(Move.X, Move.Y));
+    Viewport->Tick(0.01f);
+    EXPECT_EQ(M.MouseX, Move.X - 320);
+    EXPECT_EQ(M.MouseY, Move.Y - 240);
+  }
+  EXPECT_TRUE(Device->Sent.empty());  // no button went with the moves
+  CloseDisplay(Other);
+  dlclose(XTest);
 }
 
 // Without the suite's share of SDL's video, so that the viewport starts it

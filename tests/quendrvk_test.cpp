@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "ShippedData.h"
@@ -137,8 +139,8 @@ TEST(EngineProgram, StartUpFailuresEndThroughTheFatalPath) {
 // data's configuration, shaders and layouts, the generated content and the
 // music library. It opens its window with the window manager's desktop, runs
 // console.cfg and ends on its "Quit".
-TEST(EngineProgram, SampleDataRunsTheConsoleScriptAndQuits) {
-  tTempDir Game;
+// The scripts, shaders, layouts and interface textures of the data folder, and the music library.
+void CopySampleData(const tTempDir& Game) {
   const std::filesystem::path Generated = std::filesystem::path(QUENDRVK_BINARY).parent_path().parent_path();
   std::filesystem::create_directories(Game / "data/interface");
   for (const std::string Folder : {"StdConfig", "shaders", "UI", "interface/shaders"})
@@ -148,6 +150,11 @@ TEST(EngineProgram, SampleDataRunsTheConsoleScriptAndQuits) {
                         std::filesystem::copy_options::recursive);
   std::filesystem::create_directories(Game / "data/system");
   std::filesystem::copy(Generated / "system/libqmusic.so", Game / "data/system/libqmusic.so");
+}
+
+TEST(EngineProgram, SampleDataRunsTheConsoleScriptAndQuits) {
+  tTempDir Game;
+  CopySampleData(Game);
   const std::string Script = ReadFile(Game / "data/StdConfig/console.cfg");
   WriteFile(Game / "data/StdConfig/console.cfg", Script + "AddGUI UI\\Console.gui\r\nQuit\r\n");
   const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
@@ -163,6 +170,47 @@ TEST(EngineProgram, SampleDataRunsTheConsoleScriptAndQuits) {
   // The console layout shows the console view.
   EXPECT_NE(Log.find("tGUIStdConsole.Init(0 0 1 1 Console)"), std::string::npos);
   EXPECT_NE(R.Out.find("adding: TGUISTDCONSOLE"), std::string::npos) << R.Out;
+}
+
+// The program with the sample data, quitting at once, in the environment
+// Env and with the start-up script's line Setting.
+tChildResult RunSampleData(const tTempDir& Game, const std::string& Setting, const std::vector<std::string>& Env) {
+  CopySampleData(Game);
+  WriteFile(Game / "data/StdConfig/engine.cfg", ReadFile(Game / "data/StdConfig/engine.cfg") + Setting + "\r\n");
+  WriteFile(Game / "data/StdConfig/console.cfg", "Quit\r\n");
+  std::vector<std::string> Environment = {"SDL_VIDEODRIVER=x11"};
+  Environment.insert(Environment.end(), Env.begin(), Env.end());
+  return RunProgram(QUENDRVK_BINARY, {}, Game.Path(), Environment);
+}
+
+// A depth the driver lacks takes the nearest it has, and drivers of any
+// version from 1.4 start; the render device refuses an older one itself.
+TEST(EngineProgram, StartsWithTheNearestDepthAndAnyDriverFromOpenGL14) {
+  struct tCase {
+    const char* Name;
+    std::string Setting;
+    std::vector<std::string> Env;
+    int ExitCode;
+    std::string Expected;  // in the log, or on standard error for a fatal end
+  } Cases[] = {
+      {"a 32-bit z-buffer", "Set zBufferBits 32", {}, 0, "\"Pixel format chosen: at least "},
+      {"OpenGL 1.5", "", {"MESA_GL_VERSION_OVERRIDE=1.5"}, 0, "\"OpenGL version   : 1.5"},
+      {"OpenGL 1.3", "", {"MESA_GL_VERSION_OVERRIDE=1.3"}, 255, "At least OpenGL 1.4.0 needed"},
+  };
+  for (const tCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    tTempDir Game;
+    const tChildResult R = RunSampleData(Game, C.Setting, C.Env);
+    ASSERT_EQ(R.ExitCode, C.ExitCode) << R.Out << R.Err;
+    const std::string Log = ReadFile(Game / "engine.log");
+    if (C.ExitCode == 0) {
+      EXPECT_NE(Log.find(C.Expected), std::string::npos) << Log;
+      EXPECT_NE(Log.find("\"TOGLRENDERDEVICE attached to a viewport\""), std::string::npos);
+      EXPECT_EQ(R.Out.substr(R.Out.rfind("Objects left: ")), "Objects left: 0\n");
+    } else {
+      EXPECT_NE(R.Err.find(C.Expected), std::string::npos) << R.Err;
+    }
+  }
 }
 
 // A window of height 0 gives the render device no aspect ratio.

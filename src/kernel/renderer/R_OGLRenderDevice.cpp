@@ -304,6 +304,14 @@ void tOGLRenderDevice::AddBuffer(tVertexArray* Geometry, tShaderResource* Shader
   DefaultFrame->FlushBuffer();
 }
 
+// Between draws the primary colour is white: texts and every buffer drawn
+// after this one find it so.
+void tOGLRenderDevice::AddTintedBuffer(tVertexArray* Geometry, tShaderResource* Shader, const tVector4& Color) {
+  GL.glColor4fv(Color.Vec);
+  AddBuffer(Geometry, Shader);
+  GL.glColor4f(1, 1, 1, 1);
+}
+
 void tOGLRenderDevice::UpdateStatistics(uint32_t Primitive, int32_t VC) {
   R_Vertices += VC;
   switch (Primitive) {

@@ -7,10 +7,11 @@
 // queued and immediate texts, transforms, stencil masks and clip planes, and
 // counts what it drew for the statistics overlay.
 //
-// A change of display mode closes the viewport's window, which takes the GL
-// context with it: the viewport detaches the device (DestroyRenderingContext)
-// and attaches it again, so every GL object the device holds (font lists,
-// frame, target, capability record) is made anew in the new context.
+// A change of display mode keeps the viewport's window and so the GL
+// context: every GL object made before it (meshes, vertex-array buffers,
+// textures, font lists) still draws, and the viewport hands the device its
+// new size (SetViewport, SetFOV). Only a viewport closed and opened again
+// detaches the device (DestroyRenderingContext) and attaches it anew.
 #pragma once
 
 #include <array>
@@ -63,6 +64,7 @@ public:
   void CheckError() override;
   void SetRenderState(tShaderResource* Shader) override;
   void AddBuffer(tVertexArray* Geometry, tShaderResource* Shader) override;
+  void AddTintedBuffer(tVertexArray* Geometry, tShaderResource* Shader, const tVector4& Color) override;
   void AddTextString(float X, float Y, const std::string& S, const tVector4* C) override;
   void AddTextStringZ(float X, float Y, const std::string& S, const tVector4* C) override;
   void AddTextStringZFont(float X, float Y, const std::string& S, const tVector4* C, uint32_t FontID) override;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Globals.h"
 #include "O_OutputDevice.h"
@@ -17,9 +18,16 @@ namespace {
 
 SDL_Window* WindowOf(tViewport* Viewport) { return static_cast<SDL_Window*>(Viewport->GetDeviceContext()); }
 
-// SDL reads the context's profile when the context is made, not with the window.
-void RequestCompatibilityProfile() {
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+// SDL reads the context's version, profile and flags when the context is
+// made, not with the window. None is forced: a request for a profile or a
+// version makes SDL ask the driver for that version (2.1 at least), which a
+// GL 1.4 to 2.0 driver refuses; without one the driver gives its own
+// version, and the render device's capability check decides.
+void RequestNoVersion() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
 }
 
 }  // namespace
@@ -37,6 +45,14 @@ tPixelFormatRequest PixelFormatFor(int32_t BitsPerPixel, int32_t zBufferBits) {
   return R;
 }
 
+std::vector<int32_t> DepthBitsToTry(int32_t zBufferBits) {
+  std::vector<int32_t> Depths;
+  for (const int32_t Depth : {32, 24, 16})
+    if (Depth <= zBufferBits) Depths.push_back(Depth);
+  if (Depths.empty() || Depths.front() != zBufferBits) Depths.insert(Depths.begin(), zBufferBits);
+  return Depths;
+}
+
 void RequestPixelFormat(int32_t BitsPerPixel, int32_t zBufferBits) {
   const tPixelFormatRequest R = PixelFormatFor(BitsPerPixel, zBufferBits);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, R.RedBits);
@@ -46,7 +62,7 @@ void RequestPixelFormat(int32_t BitsPerPixel, int32_t zBufferBits) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, R.DepthBits);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, R.StencilBits);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, R.DoubleBuffer ? 1 : 0);
-  RequestCompatibilityProfile();
+  RequestNoVersion();
 }
 
 // ---- tPrimaryRenderingTarget ----
@@ -68,10 +84,19 @@ void tPrimaryRenderingTarget::CreateContext() {
                 "Can't Set The PixelFormat.");
   Logger->Log("Pixel format set");
 
-  RequestCompatibilityProfile();
+  RequestNoVersion();
   SDL_GLContext RC = SDL_GL_CreateContext(Window);  // current from here on
   Logger->Guard(RC, "Can't Create A GL Rendering Context.");
   Logger->Log("OpenGL rendering context created");
+  int Colour[3] = {}, Depth = 0, Stencil = 0;
+  SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &Colour[0]);
+  SDL_GL_GetAttribute(SDL_GL_GREEN_SIZE, &Colour[1]);
+  SDL_GL_GetAttribute(SDL_GL_BLUE_SIZE, &Colour[2]);
+  SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &Depth);
+  SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &Stencil);
+  Logger->Log("Pixel format of the context: colour " + std::to_string(Colour[0]) + "/" + std::to_string(Colour[1]) +
+              "/" + std::to_string(Colour[2]) + ", depth " + std::to_string(Depth) + ", stencil " +
+              std::to_string(Stencil) + " bits");
   RenderingContext = RC;
   // Frames are not held back to the display's refresh (nor under Xvfb).
   SDL_GL_SetSwapInterval(0);

@@ -1,6 +1,6 @@
 // Rendering targets and pixel formats.
-// tPrimaryRenderingTarget draws into the viewport's SDL window through a
-// compatibility GL context. On this platform the window's pixel format is
+// tPrimaryRenderingTarget draws into the viewport's SDL window through a GL
+// context of the driver's own version. On this platform the window's pixel format is
 // fixed when the window is made, so the viewport asks for it beforehand
 // (RequestPixelFormat); the target's ChoosePixelFormat only reports what the
 // window has. tPBuffer is an off-screen target: a framebuffer object in the
@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "O_RenderingContext.h"
 #include "O_PlainObject.h"
@@ -23,8 +24,13 @@ struct tPixelFormatRequest {
 // 16 bits a pixel give 5/6/5 colour bits, anything else 8/8/8; no alpha;
 // depth as zBufferBits; stencil always 8; double buffered.
 tPixelFormatRequest PixelFormatFor(int32_t BitsPerPixel, int32_t zBufferBits);
-// Asks SDL for that pixel format and a compatibility profile: call it before
-// the window is created.
+// The depths a window is tried with for a zBufferBits setting, nearest
+// first: the setting itself, then 32, 24 and 16 below it (32: 32, 24, 16).
+// SDL takes a depth as a minimum, and a driver without that many bits makes
+// no window at all.
+std::vector<int32_t> DepthBitsToTry(int32_t zBufferBits);
+// Asks SDL for that pixel format and a context of no forced version or
+// profile: call it before the window is created.
 void RequestPixelFormat(int32_t BitsPerPixel, int32_t zBufferBits);
 
 class tPrimaryRenderingTarget : public tRenderingTarget {

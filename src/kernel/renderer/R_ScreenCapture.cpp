@@ -9,7 +9,6 @@
 #include "O_INIFile.h"
 #include "O_Linker.h"
 #include "O_OutputDevice.h"
-#include "O_RenderDevice.h"
 #include "O_Texture.h"
 #include "O_Viewport.h"
 #include "R_GLEntryPoints.h"
@@ -26,6 +25,19 @@ std::string AutomaticName(int32_t Number, const std::string& Ext) {
   return "shot" + Digits + Ext;
 }
 
+// A leading separator or a drive ("C:") names a folder of its own, not one under the data folder.
+bool IsAbsolute(const std::string& Dir) {
+  return (!Dir.empty() && (Dir[0] == '\\' || Dir[0] == '/')) || (Dir.size() >= 2 && Dir[1] == ':');
+}
+
+// The file system cuts a physical path at 255 characters: a cut one no
+// longer ends with the file's name.
+bool FitsTheFileSystem(const std::string& Path, const std::string& FileName) {
+  const std::string Physical = FileSystem->VirtualNameToPhysical(Path);
+  return Physical.size() >= FileName.size() &&
+         UpCaseStr(Physical.substr(Physical.size() - FileName.size())) == UpCaseStr(FileName);
+}
+
 }  // namespace
 
 void tOGLScreenCaptureDevice::Init() {
@@ -36,46 +48,28 @@ void tOGLScreenCaptureDevice::Init() {
 }
 
 void tOGLScreenCaptureDevice::Done() {
+  for (const tPendingShot& Shot : Pending) Logger->Log("No frame followed: screenshot not taken: " + Shot.Path);
   Registrations.TakeBack();
   inherited::Done();
 }
 
-void tOGLScreenCaptureDevice::FramePresenting() {
-  if (!Capturing) return;
-  CapturedWidth = Engine->Viewport->GetViewportWidth();
-  CapturedHeight = Engine->Viewport->GetViewportHeight();
-  Captured.assign(static_cast<size_t>(CapturedWidth) * static_cast<size_t>(CapturedHeight), tRGB{});
-  GLint ReadBuffer = GL_BACK;
-  GL.glGetIntegerv(GL_READ_BUFFER, &ReadBuffer);
-  GL.glReadBuffer(GL_BACK);
-  // Rows of Width x 3 bytes: GL's default alignment of 4 would pad them and
-  // write past the buffer whenever the width is not a multiple of 4.
-  GL.glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-  GL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  GL.glReadPixels(0, 0, CapturedWidth, CapturedHeight, GL_RGB, GL_UNSIGNED_BYTE, Captured.data());
-  GL.glPopClientAttrib();
-  GL.glReadBuffer(static_cast<GLenum>(ReadBuffer));
-  GL.glFinish();
-  Capturing = false;
-}
-
 void tOGLScreenCaptureDevice::ScreenShotC(const std::string& Param) {
   tProcScope Scope("tOGLScreenCaptureDevice.SaveScreenShotC()");
-  GL.glFinish();
-  Capturing = true;
-  Engine->Renderer->EndFrame();
-  const bool Presented = !Capturing;  // FramePresenting took the frame
-  Capturing = false;
-  Logger->Guard(Presented, "The render device presented no frame to the screenshot");
+  if (IsAbsolute(ScreenShotDir))
+    return Console->DisplayError("ScreenShotDir must name a folder under the data folder, not an absolute path: \"" +
+                                 ScreenShotDir + "\"");
+  FileSystem->RefuseNameOutside(ScreenShotDir);
 
   std::string Ext = EngineINI->GetValue("Renderer", "ScreenshotsExtension");
   if (Ext.empty()) Ext = ".bmp";
   std::string FileName = Param;
   if (FileName.empty())
-    FileName = AutomaticName(ScreenShotNumber++, Ext);
+    FileName = AutomaticName(ScreenShotNumber, Ext);
   else
     FileSystem->RefuseNameOutside(FileName);
   const std::string Path = AddLastDelimiter(ScreenShotDir) + FileName;
+  if (!FitsTheFileSystem(Path, FileName))
+    return Console->DisplayError("Screenshot name too long for the file system: \"" + FileName + "\"");
 
   // The loader is found and asked before the file is made, so a format that
   // cannot be written leaves an existing file as it was.
@@ -83,15 +77,42 @@ void tOGLScreenCaptureDevice::ScreenShotC(const std::string& Param) {
   Linker->FindFileLoader("tBitmapLoader", Path, LoaderClass);
   const tClassInfo& Info = *LoaderClass.StaticClass;
   Logger->Guard(Info.CanSave && Info.CanSave(), Info.UpperName, " doesn't support saving");
+  if (Param.empty()) ++ScreenShotNumber;
+  Pending.push_back({ScreenShotDir, Path, LoaderClass});
+}
 
-  const tBMPRec Image{CapturedWidth, CapturedHeight, 1, false, Q_TEXTURE_2D, Captured.data(), nullptr};
+void tOGLScreenCaptureDevice::FramePresenting() {
+  if (Pending.empty()) return;
+  tProcScope Scope("tOGLScreenCaptureDevice.FramePresenting()");
+  const int32_t Width = Engine->Viewport->GetViewportWidth();
+  const int32_t Height = Engine->Viewport->GetViewportHeight();
+  std::vector<tRGB> Pixels(static_cast<size_t>(Width) * static_cast<size_t>(Height));  // rows bottom first
+  GLint ReadBuffer = GL_BACK;
+  GL.glGetIntegerv(GL_READ_BUFFER, &ReadBuffer);
+  GL.glReadBuffer(GL_BACK);
+  // Rows of Width x 3 bytes: GL's default alignment of 4 would pad them and
+  // write past the buffer whenever the width is not a multiple of 4.
+  GL.glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  GL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  GL.glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, Pixels.data());
+  GL.glPopClientAttrib();
+  GL.glReadBuffer(static_cast<GLenum>(ReadBuffer));
+  GL.glFinish();
 
-  FileSystem->CreateDirs(ScreenShotDir);
+  const tBMPRec Image{Width, Height, 1, false, Q_TEXTURE_2D, Pixels.data(), nullptr};
+  // Taken out first: a shot asked while these are written waits for the next frame.
+  const std::vector<tPendingShot> Shots = std::move(Pending);
+  Pending.clear();
+  for (const tPendingShot& Shot : Shots) Save(Shot, Image);
+}
+
+void tOGLScreenCaptureDevice::Save(const tPendingShot& Shot, const tBMPRec& Image) {
+  FileSystem->CreateDirs(Shot.Dir);
   // The file is written beside itself and takes its name when it is closed.
-  tStream* Stream = FileSystem->CreateFileWriter(Path, {WF_HALTONERRORS, WF_OVERWRITE});
-  auto* Loader = static_cast<tBitmapLoader*>(tQObject::Instantiate(LoaderClass, ""));
+  tStream* Stream = FileSystem->CreateFileWriter(Shot.Path, {WF_HALTONERRORS, WF_OVERWRITE});
+  auto* Loader = static_cast<tBitmapLoader*>(tQObject::Instantiate(Shot.LoaderClass, ""));
   Loader->SaveBitmap(*Stream, Image);
   tQObject::DisposeObject(Loader);
   DonePlain(Stream);
-  Console->Display("Screenshot saved to " + Path);
+  Console->Display("Screenshot saved to " + Shot.Path);
 }

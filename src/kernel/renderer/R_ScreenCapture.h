@@ -1,10 +1,11 @@
 // tOGLScreenCaptureDevice: the console command "ScreenShot [file]" saves the
-// window's last frame as an image file in the folder of the console variable
-// "ScreenShotDir" (default "ScreenShots\"). Without a name the file is
-// "shot" + a counter of at least four digits + the extension of engine.ini
-// [Renderer] ScreenshotsExtension (".bmp" when empty); the counter starts at
-// 0 in every run. The bitmap loader registered for the extension writes the
-// file. The render device makes the device with its rendering context.
+// next frame the render device presents as an image file in the folder of
+// the console variable "ScreenShotDir" (default "ScreenShots\"). Without a
+// name the file is "shot" + a counter of at least four digits + the
+// extension of engine.ini [Renderer] ScreenshotsExtension (".bmp" when
+// empty); the counter starts at 0 in every run. The bitmap loader registered
+// for the extension writes the file. The render device makes the device with
+// its rendering context.
 #pragma once
 
 #include <cstdint>
@@ -20,27 +21,35 @@ class tOGLScreenCaptureDevice : public tScreenCaptureDevice {
 public:
   // Registers "ScreenShot" (the base) and the variable "ScreenShotDir".
   void Init() override;
-  // Takes both back, from the services that still exist.
+  // Takes both back, from the services that still exist. A shot still
+  // waiting for its frame is logged as not taken.
   void Done() override;
 
-  // Finishes and presents the frame being drawn (the device's EndFrame),
-  // which hands this device the frame just before presenting it, and saves
-  // it. A name with ".." or an absolute path is refused by the file system;
-  // an extension whose loader cannot save ends the program before any file is
-  // made.
+  // Names the file and queues the shot for the next frame presented: no
+  // frame is drawn here. A name with ".." or an absolute path is refused by
+  // the file system, and an extension whose loader cannot save ends the
+  // program, both before any file is made. A path the file system would cut
+  // (too long) and a ScreenShotDir outside the data folder are refused on
+  // the console, and no shot is queued.
   void ScreenShotC(const std::string& Param) override;
-  // While a screenshot is taken: reads the finished frame from the buffer it
-  // was drawn into. After the swap that buffer's content is undefined, and
-  // the front buffer need not hold the frame either (Mesa's llvmpipe keeps a
-  // front buffer of its own that a swap leaves black).
+  // Just before a frame is presented: reads it once from the back buffer it
+  // was drawn into and writes every queued shot. After the swap that
+  // buffer's content is undefined, and the front buffer need not hold the
+  // frame either (Mesa's llvmpipe keeps a front buffer of its own that a
+  // swap leaves black).
   void FramePresenting() override;
 
   int32_t ScreenShotNumber = 0;  // the next automatic name
   std::string ScreenShotDir;     // a folder under the data folder
 
 private:
+  struct tPendingShot {
+    std::string Dir;      // ScreenShotDir when it was asked
+    std::string Path;     // virtual: Dir and the file's name
+    tQClass LoaderClass;  // the bitmap loader that writes it
+  };
+  void Save(const tPendingShot& Shot, const tBMPRec& Image);
+
   tRegistrations Registrations;
-  bool Capturing = false;          // between the start of ScreenShotC and its frame's end
-  std::vector<tRGB> Captured;      // the frame, rows bottom first, 3 bytes a pixel
-  int32_t CapturedWidth = 0, CapturedHeight = 0;
+  std::vector<tPendingShot> Pending;  // in the order asked
 };

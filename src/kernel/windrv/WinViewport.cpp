@@ -6,6 +6,7 @@
 #include "O_Console.h"
 #include "O_Engine.h"
 #include "O_OutputDevice.h"
+#include "O_RenderDevice.h"
 #include "R_RenderingTargets.h"
 #include "Utils.h"
 
@@ -16,6 +17,13 @@ namespace {
 // The input device that receives the window's keys: set when a viewport is
 // built and on every SetInputDevice.
 tInputDevice* KeysReceiver = nullptr;
+
+// Where the pointer is in the window, from its motion events and the
+// viewport's own warps; not known before the first of them.
+struct {
+  bool Known = false;
+  int X = 0, Y = 0;
+} Pointer;
 
 // Mouse codes of the key tables.
 constexpr uint8_t KeyLButton = 1, KeyRButton = 2, KeyMButton = 4;
@@ -186,6 +194,9 @@ void WindowProcedure(const SDL_Event& Event) {
     case SDL_MOUSEWHEEL:
       MouseWheel(Event.wheel);
       break;
+    case SDL_MOUSEMOTION:
+      Pointer = {true, Event.motion.x, Event.motion.y};
+      break;
     case SDL_WINDOWEVENT:
       WindowEvent(Event.window);
       break;
@@ -227,13 +238,20 @@ void tWinViewport::OpenViewport(const std::string& NewTitle, tViewportLocation N
 
   SetDisplayMode();
 
-  // The window's pixel format is fixed when it is made: ask for the one the
-  // render device's compatibility context draws with.
-  RequestPixelFormat(BitsPerPixel, zBufferBits);
   // Full screen: a borderless window over the display; windowed: a title bar, no sizing border.
   const Uint32 Flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (FullScreen ? SDL_WINDOW_FULLSCREEN : 0);
   Logger->Log("Trying to create window...");
-  WndHandle = SDL_CreateWindow(Title.c_str(), OriginX, OriginY, Width, Height, Flags);
+  // The window's pixel format is fixed when it is made: the one the render
+  // device's context draws with, of the nearest depth the driver has.
+  for (const int32_t Depth : DepthBitsToTry(zBufferBits)) {
+    RequestPixelFormat(BitsPerPixel, Depth);
+    WndHandle = SDL_CreateWindow(Title.c_str(), OriginX, OriginY, Width, Height, Flags);
+    if (WndHandle) {
+      Logger->Log("Pixel format chosen: at least " + Int2Str(Depth) + " depth bits (zBufferBits " +
+                  Int2Str(zBufferBits) + ")");
+      break;
+    }
+  }
   Logger->Guard(WndHandle, "Window Creation Error.");
   if (FullScreen) SDL_SetWindowDisplayMode(WndHandle, &FullScreenMode);
 
@@ -250,6 +268,27 @@ void tWinViewport::OpenViewport(const std::string& NewTitle, tViewportLocation N
     WindowCommands.AddCommand("MoveMouse", ConsoleProc(this, &tWinViewport::MoveMouse));
     WindowCommands.AddCommand("SendKey", ConsoleProc(this, &tWinViewport::SendKeyC));
   }
+}
+
+void tWinViewport::ResizeViewport(tViewportParams* Params) {
+  if (!WndHandle) return tViewport::ResizeViewport(Params);
+  tProcScope Trail("tWinViewport.ResizeViewport()");
+  // The window and its GL context stay: only its size and display mode
+  // change, so every GL object made in the context (meshes, buffers, fonts)
+  // still draws. The pixel format stays the one the window was made with.
+  ResetDisplayMode();
+  SetViewportParams(Params);
+  SetDisplayMode();
+  SDL_SetWindowSize(WndHandle, Width, Height);
+  if (FullScreen) {
+    SDL_SetWindowDisplayMode(WndHandle, &FullScreenMode);
+    SDL_SetWindowFullscreen(WndHandle, SDL_WINDOW_FULLSCREEN);
+  }
+  if (RenderDevice) {
+    RenderDevice->SetViewport(0, 0, Width, Height);
+    RenderDevice->SetFOV(RenderDevice->GetFOV());  // the aspect ratio and the 2D projection of the new size
+  }
+  Logger->Log("Viewport successfuly resized");
 }
 
 void tWinViewport::SendKeyC(const std::string& Params) {
@@ -307,21 +346,31 @@ void tWinViewport::ResetDisplayMode() {
 
 void tWinViewport::MoveMouseToCenter() {
   SDL_WarpMouseInWindow(WndHandle, MouseCursorInfo.HalfWidth, MouseCursorInfo.HalfHeight);
+  Pointer = {true, MouseCursorInfo.HalfWidth, MouseCursorInfo.HalfHeight};
 }
 
 void tWinViewport::Tick(float DeltaSeconds) {
   if (!WndHandle) return;
   tMouseCursorInformation& M = MouseCursorInfo;
-  int ScreenX = 0, ScreenY = 0, WindowX = 0, WindowY = 0;
-  SDL_GetGlobalMouseState(&ScreenX, &ScreenY);
+  // The position the window's last motion event or the viewport's own warp
+  // left: motion events come with every move, a warp by another program
+  // included, where the window system's global position may change only
+  // with a button. Before either, the global position.
+  int X = Pointer.X, Y = Pointer.Y;
+  if (!Pointer.Known) {
+    int WindowX = 0, WindowY = 0;
+    SDL_GetGlobalMouseState(&X, &Y);
+    SDL_GetWindowPosition(WndHandle, &WindowX, &WindowY);
+    X -= WindowX;
+    Y -= WindowY;
+  }
 
   M.MouseMoved = M.OldMouseX != M.MouseX || M.OldMouseY != M.MouseY;
   M.OldMouseX = M.MouseX;
   M.OldMouseY = M.MouseY;
 
-  SDL_GetWindowPosition(WndHandle, &WindowX, &WindowY);
-  M.MouseX = ScreenX - WindowX - M.HalfWidth;
-  M.MouseY = ScreenY - WindowY - M.HalfHeight;
+  M.MouseX = X - M.HalfWidth;
+  M.MouseY = Y - M.HalfHeight;
   M.CenterOffsX = M.MouseX;
   M.CenterOffsY = M.InvertMouse ? M.MouseY : -M.MouseY;
 

@@ -1,9 +1,13 @@
 // tWinViewport: the engine's window on SDL2. It opens one OpenGL window
-// (compatibility profile, depth bits from zBufferBits, double buffered) placed
+// (the depth nearest to zBufferBits the driver has, double buffered) placed
 // and sized by the display mode, switches full screen with a fall-back to
-// windowed mode, and tracks the mouse relative to the window centre each tick.
+// windowed mode, and tracks the mouse relative to the window centre each tick
+// from the pointer's motion events that the main loop pumped.
 // Opening handles the window events SDL queues while the window is made (its
 // first focus), so only later focus changes pause and resume the engine.
+// A change of display mode (ResizeViewport) on an open window keeps the
+// window and the render device's GL context: the size and the full-screen
+// mode change, the device's viewport and projections follow.
 // The render device makes its GL context later on the SDL_Window* that
 // GetWindow and GetDeviceContext return.
 // WindowProcedure turns SDL events into the engine's key codes (Windows
@@ -27,6 +31,7 @@ public:
 
   void OpenViewport(const std::string& NewTitle, tViewportLocation NewLocation) override;
   void CloseViewport() override;
+  void ResizeViewport(tViewportParams* Params) override;
   void SetInputDevice(tInputDevice* Device) override;
   // The cursor moves to the window centre at the next tick.
   void CenterMouse() override { PendingCentering = true; }

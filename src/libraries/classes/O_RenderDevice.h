@@ -60,6 +60,12 @@ public:
   virtual void SetRenderState(tShaderResource* Shader) = 0;
   // Draws Geometry with Shader: the shader's state, the array, the shader's matrices back.
   virtual void AddBuffer(tVertexArray* Geometry, tShaderResource* Shader) = 0;
+  // AddBuffer with the primary colour Color (0 .. 1 each), which the
+  // shader's texture combiner mixes in; the colour is white again after it.
+  // A device without colours draws the buffer plain.
+  virtual void AddTintedBuffer(tVertexArray* Geometry, tShaderResource* Shader, const tVector4& Color) {
+    AddBuffer(Geometry, Shader);
+  }
   // Queue a text drawn when the frame ends; (X, Y) in pixels from the top
   // left, C the colour (nil: the default).
   virtual void AddTextString(float X, float Y, const std::string& S, const tVector4* C) = 0;

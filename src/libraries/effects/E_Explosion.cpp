@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Globals.h"
+#include "M_Matrix.h"
 #include "M_Random.h"
 #include "O_Engine.h"
 #include "O_GeometryServer.h"
@@ -11,7 +12,6 @@
 #include "O_ResourcesManager.h"
 #include "O_Shader.h"
 #include "O_VertexArray.h"
-#include "R_GLEntryPoints.h"
 #include "Utils.h"
 
 Q_DEFINE_CLASS(tExplosion, tEffect)
@@ -20,6 +20,23 @@ namespace {
 
 // Round half to even, as the engine's rounding of particle colours does.
 int32_t RoundEven(float V) { return static_cast<int32_t>(std::lrint(V)); }
+
+constexpr float DegreesToRadians = 3.14159265358979f / 180.0f;
+
+// A turn by Phase degrees about Z, a move by Offset along the turned X axis,
+// then a turn by AxRot degrees about Z: together one turn by Phase + AxRot
+// placed at Offset along the first turn's X axis.
+tMatrix4 ParticlePlacement(float Phase, float Offset, float AxRot) {
+  const float Turn = (Phase + AxRot) * DegreesToRadians, Along = Phase * DegreesToRadians;
+  tMatrix4 M = Identity_Matrix4;
+  M(1, 1) = std::cos(Turn);
+  M(1, 2) = std::sin(Turn);
+  M(2, 1) = -std::sin(Turn);
+  M(2, 2) = std::cos(Turn);
+  M(4, 1) = Offset * std::cos(Along);
+  M(4, 2) = Offset * std::sin(Along);
+  return M;
+}
 
 }  // namespace
 
@@ -97,16 +114,12 @@ void tExplosion::UpdateVars(tExplosionParticle& P) {
 }
 
 void tExplosion::DrawExplosion(const tExplosionParticle& P, int32_t PassN) {
-  auto Byte = [](int32_t C) { return static_cast<GLubyte>(C < 0 ? 0 : C > 255 ? 255 : C); };
-  // A shader drawn before may have left the texture matrix selected.
-  GL.glMatrixMode(GL_MODELVIEW);
-  GL.glPushMatrix();
-  Engine->Renderer->GeometryServer->CreateQuad_CameraFaced(VA, {0, 0, 0}, P.Size * 0.5f);
-  GL.glColor4ub(Byte(P.R), Byte(P.G), Byte(P.B), Byte(P.A));
-  GL.glRotatef(P.Phase, 0, 0, 1);
-  GL.glTranslatef(P.Mod_, 0, 0);
-  GL.glRotatef(P.AxRot, 0, 0, 1);
-  Engine->Renderer->AddBuffer(VA, Pass[PassN].Shader);
-  GL.glMatrixMode(GL_MODELVIEW);
-  GL.glPopMatrix();
+  auto Unit = [](int32_t C) { return static_cast<float>(C < 0 ? 0 : C > 255 ? 255 : C) / 255.0f; };
+  tRenderDevice* R = Engine->Renderer;
+  // The quad faces the camera of the transformation the particle is placed in.
+  R->GeometryServer->CreateQuad_CameraFaced(VA, {0, 0, 0}, P.Size * 0.5f);
+  const tMatrix4 Placement = ParticlePlacement(P.Phase, P.Mod_, P.AxRot);
+  R->BeginTransform(QFT_MULT, &Placement);
+  R->AddTintedBuffer(VA, Pass[PassN].Shader, {Unit(P.R), Unit(P.G), Unit(P.B), Unit(P.A)});
+  R->EndTransform(QFT_MULT);
 }

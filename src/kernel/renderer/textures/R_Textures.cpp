@@ -73,8 +73,15 @@ void tTextureFields::Bind(uint32_t TextureUnit) {
 }
 
 void tTextureFields::BeginUpload() {
+  GL.glPushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT);
+  GL.glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
   Bind(GL_TEXTURE0_ARB);
   GL.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
+
+void tTextureFields::EndUpload() {
+  GL.glPopClientAttrib();
+  GL.glPopAttrib();
 }
 
 void tTextureFields::CacheTo() {
@@ -200,6 +207,7 @@ void t2DTexture::AttachImage(const tBMPRec& _Image) {
                           Image.PixelData);
     SetFilters(GL_TEXTURE_2D, GL_LINEAR_MIPMAP_LINEAR);
   }
+  EndUpload();
 }
 
 // ---- t3DTexture ---------------------------------------------------------------
@@ -219,6 +227,7 @@ void t3DTexture::AttachImage(const tBMPRec& _Image) {
                           GL_UNSIGNED_BYTE, Image.PixelData);
   }
   SetFilters(GL_TEXTURE_3D, GL_LINEAR_MIPMAP_LINEAR);
+  EndUpload();
 }
 
 // ---- tCubeTexture -------------------------------------------------------------
@@ -227,12 +236,11 @@ uint32_t tCubeTexture::TextureTarget() { return GL_TEXTURE_CUBE_MAP; }
 
 void tCubeTexture::AttachImage(const tBMPRec& _Image) {
   inherited::AttachImage(_Image);
-  Bind(GL_TEXTURE0_ARB);
+  BeginUpload();
   SetFilters(GL_TEXTURE_CUBE_MAP, GL_LINEAR);
   GL.glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   GL.glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   GL.glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-  GL.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const bool Alpha = Image.UseAlpha;
   const auto* Source = Alpha ? reinterpret_cast<const uint8_t*>(Image.PixelDataA)
                              : reinterpret_cast<const uint8_t*>(Image.PixelData);
@@ -242,4 +250,5 @@ void tCubeTexture::AttachImage(const tBMPRec& _Image) {
                     Alpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, Source);
     Source += FaceBytes;
   }
+  EndUpload();
 }

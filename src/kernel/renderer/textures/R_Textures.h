@@ -68,7 +68,12 @@ public:
 
 protected:
   // Every upload goes through unit 0 with rows of tightly packed pixels.
+  // A texture is loaded in the middle of a frame too (a layout, a level):
+  // EndUpload gives back the unit, its binding, the enabled targets and the
+  // pixel unpacking, so the GL state is again what the render device's frame
+  // believes it applied.
   void BeginUpload();
+  void EndUpload();
 };
 
 class t2DTexture : public tTextureFields {
