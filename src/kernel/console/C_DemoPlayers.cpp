@@ -5,6 +5,7 @@
 #include "O_Engine.h"
 #include "O_FileSystem.h"
 #include "O_OutputDevice.h"
+#include "O_RenderDevice.h"
 #include "O_Timer.h"
 #include "Utils.h"
 
@@ -63,15 +64,27 @@ void tTimedDemoPlayer::Init(const std::string& Params) {
   WaitTime = EngineSystemTime();
 }
 
-bool tTimedDemoPlayer::DemoTime() { return EngineSystemTime() - WaitTime >= WaitDelay; }
+bool tTimedDemoPlayer::DemoTime() {
+  if (ShotFrame >= 0) {
+    if (Engine->Renderer->FramesPresented == ShotFrame) return false;
+    ShotFrame = -1;
+  }
+  return EngineSystemTime() - WaitTime >= WaitDelay;
+}
 
 bool tTimedDemoPlayer::ProcessCommand(const std::string& Line) {
-  if (UpCaseStr(Line).rfind("WAIT", 0) == 0) {
+  const std::string Command = UpCaseStr(Line);
+  if (Command.rfind("WAIT", 0) == 0) {
     WaitDelay = Str2GLD(GetToken(Line, 2));
     WaitTime = EngineSystemTime();
     return true;
   }
   Console->SendCommand(Line, true);
+  // Without a render device (a console of its own) no frame is awaited.
+  if (GetToken(Command, 1) == "SCREENSHOT" && Engine && Engine->Renderer) {
+    ShotFrame = Engine->Renderer->FramesPresented;
+    return true;
+  }
   return false;
 }
 

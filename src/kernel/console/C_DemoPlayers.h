@@ -48,6 +48,10 @@ public:
 
   double WaitDelay = 0;  // seconds to wait since WaitTime
   double WaitTime = 0;   // the engine timer's system time when the wait began
+  // After a "ScreenShot" line the script goes on only once a frame has been
+  // presented: the shot is taken from the next frame, which must show the
+  // scene as the script had it, not as its following lines change it.
+  int64_t ShotFrame = -1;  // the device's presented frames when the shot was asked; -1: none asked
 };
 
 using tDemoPlayersList = tTypedList<tDemoPlayer>;

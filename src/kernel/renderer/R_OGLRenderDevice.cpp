@@ -290,6 +290,7 @@ void tOGLRenderDevice::EndFrame() {
   GL.glFinish();
   if (ScreenShot) ScreenShot->FramePresenting();
   DefaultRenderingTarget->SwapBuffers();
+  ++FramesPresented;
 }
 
 void tOGLRenderDevice::SetRenderState(tShaderResource* Shader) {

@@ -91,6 +91,7 @@ public:
   tMatrix4 MProjection_Matrix = Identity_Matrix4;  // the projection last selected
   int64_t R_Vertices = 0;                          // drawn since the last BeginFrame
   int64_t R_Triangles = 0;
+  int64_t FramesPresented = 0;  // counted by EndFrame as each frame is shown
   tVertexArrayManager* VertexArrayManager = nullptr;
   tGeometryServer* GeometryServer = nullptr;
 };
