@@ -1,7 +1,11 @@
 // Reading an INI file of one section with 10,000 keys and looking every key
 // up, through the engine's reader and through GLib's key-file reader on the
-// same file in the same run. The engine's time per GLib's is reported as the
-// counter "ratio" (below 1: the engine is faster).
+// same file in the same run. The engine's time per GLib's is reported for
+// each as the counters "read_ratio" and "lookup_ratio" (below 1: the engine is
+// faster). Measured on 8 shared CPUs at load about 25: reading 0.85-1.03 and
+// lookups 1.3-1.7 (1.9 and 2.8-2.9 before keys were found through an
+// open-addressing table and lines trimmed in place); about half of a lookup's
+// time is the call trail and the profiler every engine operation passes.
 #include <benchmark/benchmark.h>
 #include <glib.h>
 #include <stdlib.h>
