@@ -73,6 +73,21 @@ TEST_F(ListTest, PoolDoublesWithALogLine) {
   EXPECT_EQ(List.GetTotalItems(), 2001);
 }
 
+// The capacity is counted, while the pool holds entries for the items on
+// the list only.
+TEST_F(ListTest, PoolHoldsTheItemsNotTheCapacity) {
+  struct tPoolList : tList {
+    size_t PoolEntries() const { return Items.capacity(); }
+  } Small;
+  Small.Init("tItem");
+  EXPECT_EQ(Small.GetAllocatedSpace(), 1000);
+  EXPECT_EQ(Small.PoolEntries(), 0u);
+  for (int I = 0; I < 3; ++I) Small.Add(Make(I));
+  EXPECT_EQ(Small.GetAllocatedSpace(), 1000);
+  EXPECT_LE(Small.PoolEntries(), 4u);
+  Small.Done();
+}
+
 TEST_F(ListTest, TypeCheckAcceptsDescendantsOnly) {
   tSpecialItem* S = NewObject<tSpecialItem>();
   Made.push_back(S);

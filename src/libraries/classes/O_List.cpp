@@ -10,8 +10,10 @@ void tList::Init(const std::string& NewItemsClass) {
   tProcScope Trail("tList.Init(" + NewItemsClass + ")");
   ItemsClass = NewItemsClass;
   TotalItems = 0;
+  // The capacity is counted, not reserved: most lists hold a few items, and
+  // 1000 empty entries for each would be most of a small mesh's or layout's
+  // memory.
   AllocatedSpace = InitialSpace;
-  Items.reserve(static_cast<size_t>(AllocatedSpace));
 }
 
 void tList::Done() {
@@ -28,7 +30,6 @@ void tList::AddItem(tListItem* Item) {
   if (TotalItems > AllocatedSpace) {
     AllocatedSpace *= 2;
     Logger->Log("Reallocating list pool to " + std::to_string(AllocatedSpace) + " items");
-    Items.reserve(static_cast<size_t>(AllocatedSpace));
   }
   Items.push_back(Item);
 }
