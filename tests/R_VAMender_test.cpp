@@ -143,8 +143,15 @@ TEST_F(Mender, TheFirstMissingEntryEndsTheUnwelding) {
 
 TEST_F(Mender, ListsGrowToTheIndexTheyAreGiven) {
   tVectorsArray* List = M->FVertices;
+  // The capacity is counted; the block holds only what was written up to.
+  EXPECT_EQ(List->FAllocated, 1000);
+  EXPECT_EQ(List->FVectors.capacity(), 0u);
+  List->SetVector(2, {7, 8, 9});
+  EXPECT_EQ(List->FAllocated, 1000);
+  EXPECT_LE(List->FVectors.capacity(), 4u);
   List->SetVector(1500, {1, 2, 3});
   EXPECT_EQ(List->FAllocated, 2000);
+  EXPECT_EQ(List->GetVector(2), (tVector3{7, 8, 9}));
   EXPECT_EQ(List->GetVector(1500), (tVector3{1, 2, 3}));
   EXPECT_EQ(List->GetVector(1200), (tVector3{0, 0, 0}));  // never written: zero
   // Far beyond the capacity: grown until it fits.

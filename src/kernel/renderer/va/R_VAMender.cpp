@@ -17,16 +17,14 @@ Q_DEFINE_CLASS(tOGLVertexArrayMender, tVertexArrayMender)
 void tVectorsArray::Init() {
   FUsed = -1;
   FAllocated = 1000;
-  FVectors.assign(static_cast<size_t>(FAllocated), tVector3{});
+  FVectors.clear();
 }
 
 void tVectorsArray::SetVectorGrowing(int32_t Index, const tVector3& V) {
   Logger->Guard(Index >= 0 && Index < IndexLimit, "Index exceeded in tVectorsArray.SetVector");
-  if (Index > FUsed) FUsed = Index;
-  if (Index >= FAllocated) {
-    while (Index >= FAllocated) FAllocated *= 2;
-    FVectors.resize(static_cast<size_t>(FAllocated), tVector3{});
-  }
+  FUsed = Index;
+  while (Index >= FAllocated) FAllocated *= 2;
+  FVectors.resize(static_cast<size_t>(Index) + 1, tVector3{});
   FVectors[Index] = V;
 }
 

@@ -14,7 +14,10 @@
 #include "Q_Types.h"
 
 // A growable array of vectors by index from 0; plain class. Entries never
-// written read as zero.
+// written read as zero. FAllocated is the capacity the array counts (1000,
+// doubled as indices pass it); the block itself holds entries up to the
+// highest index written only, as a mender makes five of these for every mesh
+// and most meshes are small.
 class tVectorsArray : public tPlainObject {
 public:
   // Indices are kept exact in floats (faces store them so), which bounds them.
@@ -23,10 +26,9 @@ public:
   virtual void Init();
   virtual void Done() {}
   // Grows the array until Index fits; Index outside 0 to IndexLimit - 1 is
-  // fatal. Inline while the index fits, since loaders call it per line.
+  // fatal. Inline for an index already written, since loaders call it per line.
   void SetVector(int32_t Index, const tVector3& V) {
-    if (Index < 0 || Index >= FAllocated || Index >= IndexLimit) return SetVectorGrowing(Index, V);
-    if (Index > FUsed) FUsed = Index;
+    if (Index < 0 || Index > FUsed) return SetVectorGrowing(Index, V);
     FVectors[Index] = V;
   }
   // Index above the highest written so far is fatal.
@@ -35,7 +37,7 @@ public:
     return FVectors[Index];
   }
 
-  std::vector<tVector3> FVectors;  // FAllocated entries
+  std::vector<tVector3> FVectors;  // FUsed + 1 entries
   int32_t FAllocated = 0;
   int32_t FUsed = -1;  // the highest index written, -1 when empty
 
