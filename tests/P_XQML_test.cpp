@@ -141,6 +141,64 @@ TEST(XQMLReader, UnclosedDeepNestingFailsWithoutRetryingEveryReading) {
   EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(20));
 }
 
+// The tokenizer of a text, counting the tokens and line rests it reads.
+class tCountingParser : public tSimpleParser {
+public:
+  void NextToken() override {
+    ++Reads;
+    tSimpleParser::NextToken();
+  }
+  void GetStringToEnd(std::string& S) override {
+    ++Reads;
+    tSimpleParser::GetStringToEnd(S);
+  }
+  int64_t Reads = 0;
+};
+
+// Reads Text with a counting tokenizer.
+struct tCountedRead {
+  explicit tCountedRead(const std::string& Text) {
+    tTestFileSystem Files;
+    tIFileMapper* Stream = Files.Map("text.qss", Text);
+    tCountingParser P;
+    P.Init(Stream);
+    tFileXQMLTreeBuilder B;
+    B.Init(&P, FSTREAM_REAPORTERRORS, "text.qss");
+    tResourceFileNode* Tree = B.GetTree();
+    Code = B.ErrorCode;
+    if (!Tree) Failure = B.FailureText();
+    B.Done();
+    Reads = P.Reads;
+    P.Done();
+    DonePlain(Stream);
+    if (Tree) tQObject::DisposeObject(Tree);
+  }
+  int64_t Reads = 0;
+  int32_t Code = -1;
+  std::string Failure;
+};
+
+TEST(XQMLReader, UnclosedSectionsAroundClosedOnesAreReadInLinearTime) {
+  // Every unclosed section is read again as a parameter line by the one
+  // around it, and with it all that follows: the closed sections inside and
+  // the lines of the unclosed ones. Each item is read a bounded number of
+  // times however deep the unclosed sections go.
+  const auto Text = [](int Unclosed) {
+    std::string T = "!!QSS1.1\rH {\r";
+    for (int I = 0; I < Unclosed; ++I) T += "A {\r B {\r  c 1\r }\r x 2\r";
+    return T;
+  };
+  const tCountedRead Few(Text(10)), Many(Text(80));
+  for (const tCountedRead* R : {&Few, &Many}) {
+    EXPECT_EQ(R->Code, XQML_NO_CLOSING_BRACE);
+    // The furthest failure told is the outermost section's.
+    EXPECT_NE(R->Failure.find(": expected } closing section H (opened on line 2), found the end of the file"),
+              std::string::npos)
+        << R->Failure;
+  }
+  EXPECT_LT(Many.Reads, 10 * Few.Reads) << Few.Reads << " reads for 10 unclosed sections, " << Many.Reads << " for 80";
+}
+
 TEST(XQMLReader, ReceiverWithoutSectionsSeesOnlyParameters) {
   tTestFileSystem Files;
   tIFileMapper* Stream = Files.Map("text.qss", "!!QSS1.1\rS {\r T {\r  A 1\r }\r B 2\r}");

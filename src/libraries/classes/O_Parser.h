@@ -38,6 +38,9 @@ public:
   // Where the next read starts; a reader may use it as the key of what it
   // already knows about that place of the text.
   virtual int32_t GetPosition() const = 0;
+  // Goes on from a position GetPosition gave: a reader that has already read
+  // what lies before it skips it.
+  virtual void SetPosition(int32_t Position) = 0;
   // The line, counted from 1, that holds the character before Position: the
   // line of a token just read.
   virtual int32_t LineBefore(int32_t Position) const = 0;

@@ -26,6 +26,7 @@ public:
   void PopPosition() override;
   void RestorePosition() override;
   int32_t GetPosition() const override { return BufPos; }
+  void SetPosition(int32_t Position) override { BufPos = Position; }
   int32_t LineBefore(int32_t Position) const override;
 
   static bool IsDelimiter(char C);

@@ -267,17 +267,30 @@ tSectionNode* tFileXQMLTreeBuilder::ParseSection(int32_t Start) {
   }
   const int32_t OpenedAt = P->GetPosition();
   tSectionNode* Section = NewObject<tSectionNode>(Name, ID);
-  while (ReadItem(Section)) {
+  const size_t FirstItem = ItemStarts.size();
+  for (;;) {
+    const auto ToEnd = ItemsRunToEnd.find(P->GetPosition());
+    if (ToEnd != ItemsRunToEnd.end()) {
+      P->SetPosition(ToEnd->second);
+      break;
+    }
+    ItemStarts.push_back(P->GetPosition());
+    if (!ReadItem(Section)) break;
   }
   if (!Aborted) {
+    // The items end where the last one began: before "}" or the end of the text.
+    const int32_t ItemsEnd = P->GetPosition();
     P->NextToken_SkipLines();
     if (P->Token == "}") {
+      ItemStarts.resize(FirstItem);
       Section->Close();
       return Section;
     }
     Fail(XQML_NO_CLOSING_BRACE, EXPECTED_CLOSING_BRACE, Name, OpenedAt);
     FailedSections[Start] = ErrorCode;
+    for (size_t I = FirstItem; I < ItemStarts.size(); ++I) ItemsRunToEnd[ItemStarts[I]] = ItemsEnd;
   }
+  ItemStarts.resize(FirstItem);
   tQObject::DisposeObject(Section);
   return nullptr;
 }

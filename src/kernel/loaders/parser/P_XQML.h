@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "O_Object.h"
 #include "O_Parametrizable.h"
@@ -136,6 +137,14 @@ private:
   // nesting. A reading that fails before "{" (every parameter is first tried
   // as a section) costs a few tokens to repeat and is not kept.
   std::unordered_map<int32_t, int32_t> FailedSections;
+  // Where the items read from a position run into the end of the text, by
+  // the start of every item of a section that failed for want of its "}".
+  // Which item a position begins depends on nothing else, so an enclosing
+  // section that reaches one of those items goes straight to that end:
+  // reading them again for each section around them that fails would take
+  // time quadratic in the text. The value is where the last item began.
+  std::unordered_map<int32_t, int32_t> ItemsRunToEnd;
+  std::vector<int32_t> ItemStarts;  // of the sections being read, innermost last
 };
 
 // What an input stream's BuildXQMLTree does: a tokenizer over Stream, a
