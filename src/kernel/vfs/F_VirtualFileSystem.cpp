@@ -249,14 +249,16 @@ std::unique_ptr<char[]> tVirtualFileSystem::LoadTextFile(const std::string& Name
   std::string Text;
   const auto* Data = reinterpret_cast<const char*>(Reader->MapStream());
   const int32_t Size = Reader->GetSize();
-  bool InLine = false;
-  for (int32_t I = ByteOrderMarkLength(Reader->MapStream(), Size); I < Size; ++I) {
-    const bool LineEnd = Data[I] == '\n' || Data[I] == '\r';
-    InLine = !LineEnd;
-    Text += LineEnd ? '\r' : Data[I];
-    if (Data[I] == '\r' && I + 1 < Size && Data[I + 1] == '\n') ++I;  // CR LF is one line end
+  Text.reserve(static_cast<size_t>(Size) + 1);
+  // Line by line: each line's characters at once, then its CR.
+  for (int32_t I = ByteOrderMarkLength(Reader->MapStream(), Size); I < Size;) {
+    int32_t End = I;
+    while (End < Size && Data[End] != '\n' && Data[End] != '\r') ++End;
+    Text.append(Data + I, static_cast<size_t>(End - I));
+    Text += '\r';
+    if (End + 1 < Size && Data[End] == '\r' && Data[End + 1] == '\n') ++End;  // CR LF is one line end
+    I = End + 1;
   }
-  if (InLine) Text += '\r';
   DonePlain(Reader);
   Logger->Log("Program:");
   Logger->Log(Text);
