@@ -6,6 +6,7 @@
 // file stream, a file written and read back) uses the data folder.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,12 +47,13 @@ inline const std::string& FuzzDataFolder() {
   return Data;
 }
 
-// Writes the input to Name ("/"-separated) under the data folder.
+// Writes the input to Name ("/"-separated) under the data folder, in one
+// write: a stdio stream would allocate and fill a buffer for every input.
 inline void WriteFuzzFile(const std::string& Name, const uint8_t* Data, size_t Size) {
-  FILE* F = fopen((FuzzDataFolder() + "/" + Name).c_str(), "wb");
-  if (!F) abort();
-  if (Size && fwrite(Data, 1, Size, F) != Size) abort();
-  fclose(F);
+  const int F = open((FuzzDataFolder() + "/" + Name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (F < 0) abort();
+  if (Size && write(F, Data, Size) != static_cast<ssize_t>(Size)) abort();
+  close(F);
 }
 
 // Makes shaders\box.shader, the shader file the mesh seeds name, on the first
