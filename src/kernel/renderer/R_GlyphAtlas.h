@@ -1,9 +1,9 @@
 // tGlyphAtlas: the glyphs of one font packed into one alpha texture, drawn as
-// textured quads on the pixels glBitmap would light for them. Mesa draws a
-// glBitmap called from a display list through a texture of its own made for
-// that one glyph, so a text through the font's lists costs a fresh texture
-// per character; through the atlas the texts of a frame in one font are one
-// draw from a vertex array the atlas keeps.
+// textured quads on the pixels glBitmap would light for them. Mesa allocates
+// and fills a 64 KiB block for every glBitmap it runs from a display list, so
+// a text through the font's lists costs that per character; through the
+// atlas the texts of a frame in one font are one draw from a vertex array the
+// atlas keeps.
 #pragma once
 
 #include <cstdint>
