@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "M_Matrix.h"
 #include "M_Trans.h"
