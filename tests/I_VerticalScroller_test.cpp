@@ -103,7 +103,9 @@ TEST_F(WidgetScroller, AHeldArrowRepeatsEverFasterAndStopsOnReleaseOrWhenTheMous
   for (size_t N = 0; N < Want.size(); ++N) {
     SCOPED_TRACE(N);
     const double Interval = Times[N + 1] - Times[N];
-    EXPECT_GT(Interval, Want[N] - 1e-9);
+    // The parent notes the time a little after the scroller read its clock to
+    // decide, and a busy machine may hold one step longer than the next.
+    EXPECT_GT(Interval, Want[N] - 0.01);
     EXPECT_LT(Interval, Want[N] + 0.05);  // the 2 ms steps, with room for a busy machine
   }
   for (const std::string& S : Scrolls()) EXPECT_EQ(S, "Scroll up");

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -132,15 +131,6 @@ TEST(XQMLReader, NestingWithinTheTokenizersPositions) {
   EXPECT_EQ(tRead(Nested(99, true)).Code, XQML_TOO_DEEP);
 }
 
-TEST(XQMLReader, UnclosedDeepNestingFailsWithoutRetryingEveryReading) {
-  // Each unclosed section is read again as a parameter by the section around
-  // it; without remembering failed readings this takes 2^97 steps.
-  const auto Start = std::chrono::steady_clock::now();
-  const tRead R(Nested(97, false));
-  EXPECT_EQ(R.Code, XQML_NO_CLOSING_BRACE);
-  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(20));
-}
-
 // The tokenizer of a text, counting the tokens and line rests it reads.
 class tCountingParser : public tSimpleParser {
 public:
@@ -177,6 +167,14 @@ struct tCountedRead {
   int32_t Code = -1;
   std::string Failure;
 };
+
+TEST(XQMLReader, UnclosedDeepNestingFailsWithoutRetryingEveryReading) {
+  // Each unclosed section is read again as a parameter by the section around
+  // it; without remembering failed readings this takes 2^97 steps.
+  const tCountedRead Few(Nested(10, false)), Deep(Nested(97, false));
+  EXPECT_EQ(Deep.Code, XQML_NO_CLOSING_BRACE);
+  EXPECT_LT(Deep.Reads, 20 * Few.Reads) << Few.Reads << " reads for 10 levels, " << Deep.Reads << " for 97";
+}
 
 TEST(XQMLReader, UnclosedSectionsAroundClosedOnesAreReadInLinearTime) {
   // Every unclosed section is read again as a parameter line by the one
