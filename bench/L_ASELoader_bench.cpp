@@ -16,6 +16,12 @@
 // since it writes straight into the heap array's one block, ratio 0.29-0.30
 // to assimp beside 0.37-0.38 for the earlier binary in the same session, and
 // the unwelding is under 3 % of the loader's instructions (callgrind).
+// The small file (2,048 faces), at load 20-23: ratio 0.59-0.66 to assimp
+// (0.43-0.62 for the large file in the same runs), 1.0-1.2 µs a face beside
+// 1.4-2.4 µs for the large file, so a load has no fixed cost worth naming:
+// perf finds the time in reading the lines (the first touch of the file's
+// bytes) as for the large file. Opening the stream (a mapping of the file,
+// outside the timing) and unmapping it cost some 15 % of a small load more.
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>
