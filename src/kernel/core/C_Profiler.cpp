@@ -132,8 +132,10 @@ void PushProfileSection(std::string_view Name) {
   std::vector<tStackRecord>& Stack = StackTable();
   if (Stack.size() <= static_cast<size_t>(StackDepth)) Stack.resize(static_cast<size_t>(StackDepth) + 1);
   tStackRecord& Top = Stack[StackDepth];
-  Top.ProcName.Set(Name);
-  for (int I = 0; I < Top.ProcName.Length; ++I) Top.ProcName.Chars[I] = UpCase(Top.ProcName.Chars[I]);
+  // Copied and made upper case in one pass.
+  const size_t Length = std::min(Name.size(), sizeof Top.ProcName.Chars);
+  Top.ProcName.Length = static_cast<uint8_t>(Length);
+  for (size_t I = 0; I < Length; ++I) Top.ProcName.Chars[I] = UpCase(Name[I]);
   Top.LeaveTime = 0;
   Top.RetTime = 0;
   Top.ChildrenTime = 0;
