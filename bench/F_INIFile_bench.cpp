@@ -6,6 +6,13 @@
 // lookups 1.3-1.7 (1.9 and 2.8-2.9 before keys were found through an
 // open-addressing table and lines trimmed in place); about half of a lookup's
 // time is the call trail and the profiler every engine operation passes.
+// Since the profiler finds its rows by hash and copies a name in one pass,
+// and the lookup's trail level keeps its name in parts (joined only when
+// shown), binaries run in turn at load 14-23: lookups 1.17-1.43 beside
+// 1.59-1.91 before (1.31-1.36 beside 1.72-1.76 at load 14), reading
+// 0.77-1.07 (unchanged). Of what is left, the profiler's two readings of the
+// time-stamp counter a section are about 26 ns on this machine (13 ns each),
+// some 40 % of GLib's whole lookup.
 #include <benchmark/benchmark.h>
 #include <glib.h>
 #include <stdlib.h>

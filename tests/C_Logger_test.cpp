@@ -114,6 +114,29 @@ TEST_F(LoggerTest, FailedGuardLogsThePrefixAndShowsTheTrail) {
       << L.back();
 }
 
+TEST_F(LoggerTest, LevelsOfPartsShowAsTheirWholeName) {
+  const std::string Section = "Big", Key = "K1";
+  const auto R = ExpectFatal(
+      [&] {
+        Log.PushProc("Outer()");
+        Log.PushProcOf("tX.Get", {Section, Key});
+        Log.Log("M");
+        Log.PushProcOf("tX.None", {});
+        Log.Guard(false, "it broke");
+      },
+      "it broke");
+  EXPECT_EQ(R.Err, "Fatal error:\nit broke\r\n\r\nHistory: \r\n\r\nOuter()-> \r\ntX.Get(Big,K1)-> \r\ntX.None()-> \r\n\n");
+  const auto L = Lines();
+  EXPECT_TRUE(std::regex_match(L[1], std::regex(Time + R"(Outer\(\)->tX\.Get\(Big,K1\)->"M")"))) << L[1];
+  // The message of the level one too many names it whole.
+  ExpectFatal(
+      [&] {
+        for (int I = 1; I <= 31; ++I) Log.PushProcOf("P", {Key});
+        Log.PushProcOf("Last", {Section});
+      },
+      "NestLevel>=MaxNestLevel in PushProc(Last(Big))");
+}
+
 TEST_F(LoggerTest, GuardWithoutMessageAndNilPointer) {
   const auto R1 = ExpectFatal([&] { Log.Guard(false); }, "Guard failed");
   // A fatal error before any procedure is open has an empty history.

@@ -135,6 +135,21 @@ TEST_F(ProfilerTest, ReportForAKnownCallTree) {
   EXPECT_EQ(Report(1000), Expected);
 }
 
+TEST_F(ProfilerTest, SectionsClosedAfterAReportKeepTheirRows) {
+  // The report sorts the rows; sections closed afterwards still find theirs.
+  Run("A( +1 ) B( +5 ) C( +3 )");
+  Report(1);
+  Run("A( +1 ) A( +1 ) C( +1 ) X( B( +1 ) )");
+  const auto R = Rows(1);
+  ASSERT_EQ(R.size(), 4u);
+  EXPECT_EQ(R.at("A").Calls, "3");
+  EXPECT_EQ(R.at("A").Total, "3.000");
+  EXPECT_EQ(R.at("B").Calls, "2");
+  EXPECT_EQ(R.at("B").MaxNest, "2");
+  EXPECT_EQ(R.at("C").Calls, "2");
+  EXPECT_EQ(R.at("C").Total, "4.000");
+}
+
 TEST_F(ProfilerTest, ReportWithoutSections) {
   const auto L = Report(2000000000);
   ASSERT_EQ(L.size(), 11u);

@@ -5,6 +5,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -110,7 +111,7 @@ std::string tCoreLogger::GetTimeString() {
 tLongStr tCoreLogger::GetCurrentProcNesting() const {
   tLongStr Trail;
   for (int I = 1; I <= NestLevel; ++I) {
-    Trail.Append(ProcsNesting[I].ProcName);
+    Trail.Append(ProcsNesting[I].Name());
     Trail.Append("->");
   }
   return Trail;
@@ -139,17 +140,43 @@ void tCoreLogger::LogP(const char* P) {
   }
 }
 
+const std::string& tProcNest::Name() const {
+  if (Parts) {
+    ProcName.assign(Operation).append("(");
+    for (size_t I = 0; I < ArgumentCount; ++I) ProcName.append(I > 0 ? "," : "").append(Arguments[I]);
+    ProcName.append(")");
+    Parts = false;
+  }
+  return ProcName;
+}
+
 void tCoreLogger::PushProc(const std::string& Name) {
-  ++NestLevel;
   // The name is stored before the check so that the history of the fatal
   // text shows the procedure that was one too many.
-  ProcsNesting[NestLevel].ProcName = Name;
-  ProcsNesting[NestLevel].LogsOnThisLevel = false;
-  if (NestLevel >= MaxNestLevel) Fatal("NestLevel>=MaxNestLevel in PushProc(" + Name + ")");
+  tProcNest& Level = ProcsNesting[++NestLevel];
+  Level.ProcName = Name;
+  Level.Parts = false;
   // The section is the text before the first "("; a name without one gives
   // an empty section name, which the profiler refuses.
   const size_t Paren = Name.find('(');
-  PushProfileSection(std::string_view(Name).substr(0, Paren == std::string::npos ? 0 : Paren));
+  OpenLevel(std::string_view(Name).substr(0, Paren == std::string::npos ? 0 : Paren));
+}
+
+void tCoreLogger::PushProcOf(std::string_view Operation, std::initializer_list<std::string_view> Arguments) {
+  if (Arguments.size() > MaxProcArguments)
+    Fatal("More than " + std::to_string(MaxProcArguments) + " arguments in PushProcOf(" + std::string(Operation) + ")");
+  tProcNest& Level = ProcsNesting[++NestLevel];
+  Level.Parts = true;
+  Level.Operation = Operation;
+  Level.ArgumentCount = Arguments.size();
+  std::copy(Arguments.begin(), Arguments.end(), Level.Arguments);
+  OpenLevel(Operation);
+}
+
+void tCoreLogger::OpenLevel(std::string_view Section) {
+  ProcsNesting[NestLevel].LogsOnThisLevel = false;
+  if (NestLevel >= MaxNestLevel) Fatal("NestLevel>=MaxNestLevel in PushProc(" + ProcsNesting[NestLevel].Name() + ")");
+  PushProfileSection(Section);
 }
 
 void tCoreLogger::PopProc() {
@@ -177,7 +204,7 @@ void tCoreLogger::DoFatal(const std::string& Msg) {
     LogType = LOG_DISABLED;
   }
   std::string Text = Msg + "\r\n\r\nHistory: \r\n\r\n";
-  for (int I = 1; I <= NestLevel; ++I) Text += ProcsNesting[I].ProcName + "-> \r\n";
+  for (int I = 1; I <= NestLevel; ++I) Text += ProcsNesting[I].Name() + "-> \r\n";
   InstantHalt(Text.c_str());
 }
 

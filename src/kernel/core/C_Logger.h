@@ -7,15 +7,24 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "O_OutputDevice.h"
 #include "Q_LongStr.h"
 
 enum tLogType : int32_t { LOG_DISABLED = 0, LOG_FILE = 1 };
 
+// A level of the trail: a name given whole, or the parts of one (PushProcOf)
+// put together when it is first shown.
 struct tProcNest {
-  std::string ProcName;
+  mutable std::string ProcName;
+  mutable bool Parts = false;
+  std::string_view Operation;
+  std::string_view Arguments[tLoggingDevice::MaxProcArguments];
+  size_t ArgumentCount = 0;
   bool LogsOnThisLevel = false;
+
+  const std::string& Name() const;
 };
 
 class tCoreLogger : public tLoggingDevice {
@@ -28,6 +37,7 @@ public:
   void Log(const std::string& S) override;
   void LogP(const char* P) override;
   void PushProc(const std::string& Name) override;
+  void PushProcOf(std::string_view Operation, std::initializer_list<std::string_view> Arguments) override;
   void PopProc() override;
 
   void ChangeLogType(tLogType NewLogType);
@@ -47,6 +57,9 @@ protected:
 
 private:
   void WriteLine(const tLongStr& Line);
+  // Clears the flag of the level just opened, refuses a level too many and
+  // opens the level's profiler section.
+  void OpenLevel(std::string_view Section);
 
   std::string LogFileName;
   tLogType LogType = LOG_DISABLED;

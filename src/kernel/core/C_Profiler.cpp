@@ -30,6 +30,11 @@ struct tStackRecord {
   uint64_t ChildrenTime;      // cycles spent in every child section closed so far
   uint64_t PopTime;           // counter when the section closed
   uint64_t LastCallTime;      // the section's own cycles for this call
+  // The place in Procs of the section closed last at this depth, kept from
+  // section to section: a loop calls one operation again and again, whose
+  // result is then found without a lookup (a place that holds another name
+  // by now is looked up anew).
+  int32_t LastResult = 0;
 };
 
 // Every field has its starting value, so the fixed table below is constant
@@ -56,9 +61,44 @@ int32_t StackDepth = 0;
 tProfileRecord Procs[MaxProcs + 1];
 int32_t ProcsUsed = 0;
 
+// Every profiled operation closes a section, so a result is found by its
+// name's hash in an open-addressing table of places in Procs (0: empty),
+// never more than half full, rather than by walking the results.
+constexpr uint32_t SlotCount = 2048;
+static_assert(SlotCount >= 2 * MaxProcs);
+uint16_t Slots[SlotCount];
+uint32_t ResultHash[MaxProcs + 1];  // of each result's name
+
 bool SameName(const tCountedStr<255>& A, const tCountedStr<255>& B) {
   return A.Length == B.Length && memcmp(A.Chars, B.Chars, A.Length) == 0;
 }
+
+// FNV-1a.
+uint32_t HashOf(const tCountedStr<255>& Name) {
+  uint32_t Hash = 2166136261u;
+  for (int I = 0; I < Name.Length; ++I) Hash = (Hash ^ static_cast<uint8_t>(Name.Chars[I])) * 16777619u;
+  return Hash;
+}
+
+// The slot of the result named Name (whose hash is Hash), or the empty slot where it belongs.
+uint16_t& SlotOf(const tCountedStr<255>& Name, uint32_t Hash) {
+  uint32_t I = Hash & (SlotCount - 1);
+  while (Slots[I] != 0 && (ResultHash[Slots[I]] != Hash || !SameName(Procs[Slots[I]].ProcName, Name)))
+    I = (I + 1) & (SlotCount - 1);
+  return Slots[I];
+}
+
+// Fills the table of slots anew from the results.
+void IndexResults() {
+  memset(Slots, 0, sizeof Slots);
+  for (int32_t I = 1; I <= ProcsUsed; ++I) {
+    ResultHash[I] = HashOf(Procs[I].ProcName);
+    SlotOf(Procs[I].ProcName, ResultHash[I]) = static_cast<uint16_t>(I);
+  }
+}
+
+// The section clock: the time-stamp counter read in place unless a test replaced it.
+uint64_t Now() { return ProfileClock == GetTSC ? __rdtsc() : ProfileClock(); }
 
 // Closing a section runs in destructors (the call trail's scopes), where an
 // exception cannot travel, so its range errors are reported on the spot.
@@ -92,17 +132,19 @@ void PushProfileSection(std::string_view Name) {
   std::vector<tStackRecord>& Stack = StackTable();
   if (Stack.size() <= static_cast<size_t>(StackDepth)) Stack.resize(static_cast<size_t>(StackDepth) + 1);
   tStackRecord& Top = Stack[StackDepth];
-  Top.ProcName.Set(Name);
-  for (int I = 0; I < Top.ProcName.Length; ++I) Top.ProcName.Chars[I] = UpCase(Top.ProcName.Chars[I]);
+  // Copied and made upper case in one pass.
+  const size_t Length = std::min(Name.size(), sizeof Top.ProcName.Chars);
+  Top.ProcName.Length = static_cast<uint8_t>(Length);
+  for (size_t I = 0; I < Length; ++I) Top.ProcName.Chars[I] = UpCase(Name[I]);
   Top.LeaveTime = 0;
   Top.RetTime = 0;
   Top.ChildrenTime = 0;
   // Read last, so that the bookkeeping above is not charged to the section;
   // read once, since the parent leaves as the section starts (a reading of
   // the clock costs about as much as the rest of the bookkeeping).
-  const uint64_t Now = ProfileClock();
-  if (StackDepth > 1) Stack[StackDepth - 1].LeaveTime = Now;
-  Top.PushTime = Now;
+  const uint64_t Time = Now();
+  if (StackDepth > 1) Stack[StackDepth - 1].LeaveTime = Time;
+  Top.PushTime = Time;
 }
 
 void PopProfileSection() {
@@ -113,7 +155,7 @@ void PopProfileSection() {
   std::vector<tStackRecord>& Stack = StackTable();
   tStackRecord& Top = Stack[StackDepth];
   // The parent resumes as the section ends: one reading serves both.
-  Top.PopTime = ProfileClock();
+  Top.PopTime = Now();
   if (StackDepth > 1) {
     tStackRecord& Parent = Stack[StackDepth - 1];
     Parent.RetTime = Top.PopTime;
@@ -122,11 +164,13 @@ void PopProfileSection() {
   // Every child's time is taken off, not only the most recent child's.
   Top.LastCallTime = (Top.PopTime - Top.PushTime) - Top.ChildrenTime;
 
-  int Found = 0;
-  for (int I = 1; I <= ProcsUsed && Found == 0; ++I)
-    if (SameName(Procs[I].ProcName, Top.ProcName)) Found = I;
-  if (Found != 0) {
-    tProfileRecord& R = Procs[Found];
+  uint32_t Hash = 0;
+  if (Top.LastResult < 1 || Top.LastResult > ProcsUsed || !SameName(Procs[Top.LastResult].ProcName, Top.ProcName)) {
+    Hash = HashOf(Top.ProcName);
+    Top.LastResult = SlotOf(Top.ProcName, Hash);
+  }
+  if (Top.LastResult != 0) {
+    tProfileRecord& R = Procs[Top.LastResult];
     ++R.Calls;
     R.TotalTime += Top.LastCallTime;
     R.MinimalNesting = std::min(R.MinimalNesting, StackDepth);
@@ -135,6 +179,9 @@ void PopProfileSection() {
     if (ProcsUsed == MaxProcs) CloseRangeError();
     ++ProcsUsed;
     Procs[ProcsUsed] = {Top.ProcName, 1, Top.LastCallTime, StackDepth, StackDepth};
+    ResultHash[ProcsUsed] = Hash;
+    SlotOf(Top.ProcName, Hash) = static_cast<uint16_t>(ProcsUsed);
+    Top.LastResult = ProcsUsed;
   }
   --StackDepth;
 }
@@ -146,6 +193,8 @@ void DumpProfileInfo(uint64_t CyclesPerSecond) {
   std::stable_sort(Procs + 1, Procs + 1 + ProcsUsed, [](const tProfileRecord& A, const tProfileRecord& B) {
     return A.TotalTime > B.TotalTime;
   });
+  // Sections may still close after the report (during the program's exit).
+  IndexResults();
 
   const float Rate = static_cast<float>(CyclesPerSecond);
   FILE* F = fopen("profiler.log", "w");
@@ -180,4 +229,5 @@ void DumpProfileInfo(uint64_t CyclesPerSecond) {
 void ClearProfileInfo() {
   StackDepth = 0;
   ProcsUsed = 0;
+  IndexResults();
 }

@@ -107,8 +107,7 @@ void tQINIFile::SetValue(const std::string& Section, const std::string& Key, con
 }
 
 std::string tQINIFile::GetValue(const std::string& Section, const std::string& Key) {
-  TrailName.assign("tQINIFile.GetValue(").append(Section).append(",").append(Key).append(")");
-  tProcScope Scope(TrailName);
+  tProcScope Scope("tQINIFile.GetValue", {Section, Key});
   const auto S = SectionIndex.find(Section);
   if (S == SectionIndex.end()) return "";
   const TINIKey* K = INIFile[S->second].Find(Key, HashOf(Key));

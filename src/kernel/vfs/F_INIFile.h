@@ -62,8 +62,6 @@ public:
   std::string INIFileName;
 
 private:
-  // The call-trail name of a lookup, built in place so that a lookup allocates nothing for it.
-  std::string TrailName;
   // The section named Name, added at the end when it is new.
   TINISection& SectionNamed(std::string_view Name);
 };

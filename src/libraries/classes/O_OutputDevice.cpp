@@ -10,4 +10,8 @@ void tLoggingDevice::FatalJoined(std::initializer_list<std::string_view> Parts) 
 
 tProcScope::tProcScope(const std::string& Name) { Logger->PushProc(Name); }
 
+tProcScope::tProcScope(std::string_view Operation, std::initializer_list<std::string_view> Arguments) {
+  Logger->PushProcOf(Operation, Arguments);
+}
+
 tProcScope::~tProcScope() { Logger->PopProc(); }

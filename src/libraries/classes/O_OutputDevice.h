@@ -26,6 +26,13 @@ public:
     __builtin_unreachable();
   }
   virtual void PushProc(const std::string& Name) = 0;
+  // PushProc of Operation + "(" + the Arguments joined by "," + ")", whose
+  // text is made only when the trail is shown, so that an operation called
+  // thousands of times a second builds no name. Operation and the Arguments
+  // must stay as they are until the level closes; more than
+  // MaxProcArguments is fatal.
+  static constexpr size_t MaxProcArguments = 4;
+  virtual void PushProcOf(std::string_view Operation, std::initializer_list<std::string_view> Arguments) = 0;
   virtual void PopProc() = 0;
 
   // The checks of every engine unit. The message may come in parts, which are
@@ -65,6 +72,8 @@ private:
 class tProcScope {
 public:
   explicit tProcScope(const std::string& Name);
+  // The level of Operation(Arguments), its name made only when shown (PushProcOf).
+  tProcScope(std::string_view Operation, std::initializer_list<std::string_view> Arguments);
   ~tProcScope();
   tProcScope(const tProcScope&) = delete;
   tProcScope& operator=(const tProcScope&) = delete;
