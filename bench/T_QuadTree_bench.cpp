@@ -310,10 +310,12 @@ struct tEngineSide {
       float Worst = 0;
       for (tQuadTreeLeaf* L : All) {
         if (!L->IsVisible()) continue;
-        const int32_t Cells = (L->X1 - L->X) / tJunctionLists::GetMipStep(L->LastLOD);
-        Tally.Triangles += 2.0 * Cells * Cells;
-        const float D = DistanceToBox(View.Eye, L->BoundingBox.Min, L->BoundingBox.Max);
-        Worst = std::max(Worst, L->Deviations[L->LastLOD - 1].PlanarDeviation / D * PixelsPerSlope());
+        for (const tTerrainBlock& B : L->Blocks) {
+          const int32_t Cells = tJunctionLists::BlockCells / tJunctionLists::GetMipStep(B.Level);
+          Tally.Triangles += 2.0 * Cells * Cells;
+          const float D = DistanceToBox(View.Eye, B.Min, B.Max);
+          Worst = std::max(Worst, B.Deviations[B.Level - 1] / D * PixelsPerSlope());
+        }
       }
       Tally.Error += Worst;
       ++Tally.FrameCount;
