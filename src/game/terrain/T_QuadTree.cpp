@@ -177,7 +177,6 @@ void tQuadTreeLeaf::Init(int32_t _X, int32_t _Y, int32_t _X1, int32_t _Y1, tHeig
   Strips = Engine->Renderer->VertexArrayManager->AllocateEmptyEA();
   Strips->AllocIndices(PerBlock * static_cast<int32_t>(Blocks.size()));
   TerrainData->LocalGeometryPool->SetIndices(Strips);
-  Written.clear();
   WriteStrips();
   TerrainData->LocalShader = HeightMap->ShaderLOD_Lo;
   LOD = 1;
@@ -399,19 +398,18 @@ void tQuadTreeLeaf::WriteStrips() {
 
 void tQuadTreeLeaf::Render() {
   if (!IsVisible()) return;
-  bool Changed = Written.size() != Blocks.size();
-  Written.resize(Blocks.size());
+  bool Changed = false;
   for (int32_t BY = 0; BY < BlocksPerSide; ++BY)
     for (int32_t BX = 0; BX < BlocksPerSide; ++BX) {
-      const size_t K = static_cast<size_t>(BY * BlocksPerSide + BX);
-      tTerrainBlock& Block = Blocks[K];
+      tTerrainBlock& Block = Blocks[static_cast<size_t>(BY * BlocksPerSide + BX)];
       // Only a coarser neighbour counts.
       for (int32_t I = 0; I < 4; ++I) {
         const tTerrainBlock* Next = BlockAt(BX + LeafGranularity[I][0], BY + LeafGranularity[I][1]);
         Block.Junction.Dirs[I] = static_cast<uint8_t>(Next ? std::max(0, Next->Level - Block.Level) : 0);
       }
-      if (Written[K].first != Block.Level || !(Written[K].second == Block.Junction)) {
-        Written[K] = {Block.Level, Block.Junction};
+      if (Block.WrittenLevel != Block.Level || !(Block.WrittenJunction == Block.Junction)) {
+        Block.WrittenLevel = Block.Level;
+        Block.WrittenJunction = Block.Junction;
         Changed = true;
       }
     }

@@ -19,7 +19,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "O_Renderable.h"
@@ -39,6 +38,9 @@ struct tTerrainBlock {
   float Deviations[tJunctionLists::BlockLevels] = {};
   int32_t Level = 1;       // this frame's
   tJunctionInfo Junction;  // this frame's gradients towards the neighbouring blocks
+  // What the tile's index list holds for the block (level 0: not written by a frame yet).
+  int32_t WrittenLevel = 0;
+  tJunctionInfo WrittenJunction;
 };
 
 // The error of one mip level: the largest height difference between the
@@ -142,8 +144,6 @@ public:
   tPlanarDeviation Deviations[tJunctionLists::MipLevels];  // [level - 1]
   int32_t BlocksPerSide = 0;
   std::vector<tTerrainBlock> Blocks;  // row after row
-  // The levels and junctions the index list holds (empty until it is first written).
-  std::vector<std::pair<int32_t, tJunctionInfo>> Written;
 
 private:
   // The cached deviations when the cache matches the height map (its size by
