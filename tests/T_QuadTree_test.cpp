@@ -217,7 +217,8 @@ TEST(QuadTree, EveryBlockTakesItsOwnLevel) {
           float Worst = 0;
           for (int32_t J = static_cast<int32_t>(B.Min.Y); J <= B.Max.Y; ++J)
             for (int32_t I = static_cast<int32_t>(B.Min.X); I <= B.Max.X; ++I)
-              Worst = std::max(Worst, std::fabs(Map->LandscapeHeight(I, J) - L->LandscapeHeightInterpolated(I, J, Level)));
+              Worst = std::max(Worst,
+                               std::fabs(Map->LandscapeHeight(I, J) - L->LandscapeHeightInterpolated(I, J, Level)));
           return Worst;
         };
         const tVector3 Near = {std::clamp(Camera.X, B.Min.X, B.Max.X), std::clamp(Camera.Y, B.Min.Y, B.Max.Y),
@@ -399,7 +400,8 @@ std::vector<std::array<std::vector<float>, 4>> DrawnEdges(tQuadTreeLeaf* L) {
     const tVector3 &A = V[I[K - 2]], &B = V[I[K - 1]], &C = V[I[K]];
     if ((B.X - A.X) * (C.Y - A.Y) - (B.Y - A.Y) * (C.X - A.X) == 0) continue;  // an empty triangle
     const float CX = (A.X + B.X + C.X) / 3 - L->X, CY = (A.Y + B.Y + C.Y) / 3 - L->Y;
-    const size_t Block = static_cast<size_t>(static_cast<int32_t>(CY) / E * L->BlocksPerSide + static_cast<int32_t>(CX) / E);
+    const int32_t Column = static_cast<int32_t>(CX) / E, Row = static_cast<int32_t>(CY) / E;
+    const size_t Block = static_cast<size_t>(Row * L->BlocksPerSide + Column);
     const tTerrainBlock& T = L->Blocks[Block];
     for (const tVector3* P : {&A, &B, &C}) {
       const bool On[4] = {P->Y == T.Min.Y, P->X == T.Min.X, P->Y == T.Max.Y, P->X == T.Max.X};

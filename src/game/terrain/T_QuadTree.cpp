@@ -201,16 +201,27 @@ void tQuadTreeLeaf::MeasureBlocks() {
       Block.Column = BX * B;
       Block.Row = BY * B;
       const int32_t BlockX = X + Block.Column, BlockY = Y + Block.Row;
+      // The block's samples, looked up once: its levels' cells begin at its corner.
+      float Samples[B + 1][B + 1];
       float Lowest = std::numeric_limits<float>::max(), Highest = -Lowest;
-      for (int32_t J = BlockY; J <= BlockY + B; ++J)
-        for (int32_t I = BlockX; I <= BlockX + B; ++I) {
-          const float H = HeightMap->LandscapeHeight(I, J);
+      for (int32_t J = 0; J <= B; ++J)
+        for (int32_t I = 0; I <= B; ++I) {
+          const float H = Samples[J][I] = HeightMap->LandscapeHeight(BlockX + I, BlockY + J);
           Lowest = std::min(Lowest, H);
           Highest = std::max(Highest, H);
-          // Level 1 draws every sample: its error is 0.
-          for (int32_t K = 2; K <= tJunctionLists::BlockLevels; ++K)
-            Block.Deviations[K - 1] = std::max(Block.Deviations[K - 1], std::fabs(H - LandscapeHeightInterpolated(I, J, K)));
         }
+      // A sample on the far edges begins a cell beyond them, whose far
+      // corners weigh nothing there: any height stands in for them.
+      auto Sample = [&Samples](int32_t I, int32_t J) {
+        return Samples[std::min(J, int32_t{B})][std::min(I, int32_t{B})];
+      };
+      // Level 1 draws every sample: its error is 0.
+      for (int32_t K = 2; K <= tJunctionLists::BlockLevels; ++K)
+        for (int32_t J = 0; J <= B; ++J)
+          for (int32_t I = 0; I <= B; ++I) {
+            const float E = std::fabs(Samples[J][I] - StripHeightOf(Sample, 0, 0, tJunctionLists::GetMipStep(K), I, J));
+            Block.Deviations[K - 1] = std::max(Block.Deviations[K - 1], E);
+          }
       Block.Min = {static_cast<float>(BlockX), static_cast<float>(BlockY), Lowest};
       Block.Max = {static_cast<float>(BlockX + B), static_cast<float>(BlockY + B), Highest};
     }
@@ -287,12 +298,8 @@ void tQuadTreeLeaf::GenerateVertices(tSubMesh* SceneNode) {
 
 float tQuadTreeLeaf::StripHeight(tHeightMapResource& Map, int32_t OriginX, int32_t OriginY, int32_t Step, int32_t _X,
                                  int32_t _Y) {
-  const int32_t CX = OriginX + (_X - OriginX) / Step * Step, CY = OriginY + (_Y - OriginY) / Step * Step;
-  const float U = static_cast<float>(_X - CX) / Step, V = static_cast<float>(_Y - CY) / Step;
-  const float H00 = Map.LandscapeHeight(CX, CY), H01 = Map.LandscapeHeight(CX, CY + Step);
-  const float H10 = Map.LandscapeHeight(CX + Step, CY), H11 = Map.LandscapeHeight(CX + Step, CY + Step);
-  if (U + V <= 1.0f) return H00 + (H10 - H00) * U + (H01 - H00) * V;
-  return H11 + (H01 - H11) * (1.0f - U) + (H10 - H11) * (1.0f - V);
+  return StripHeightOf([&Map](int32_t I, int32_t J) { return Map.LandscapeHeight(I, J); }, OriginX, OriginY, Step,
+                       _X, _Y);
 }
 
 float tQuadTreeLeaf::LandscapeHeightInterpolated(int32_t _X, int32_t _Y, int32_t MipLevel) {

@@ -126,6 +126,17 @@ public:
   // corners (column, row), so the surface is exact for planes.
   static float StripHeight(tHeightMapResource& Map, int32_t OriginX, int32_t OriginY, int32_t Step, int32_t _X,
                            int32_t _Y);
+  // The same for the heights Height(I, J) gives.
+  template <class tHeights>
+  static float StripHeightOf(const tHeights& Height, int32_t OriginX, int32_t OriginY, int32_t Step, int32_t _X,
+                             int32_t _Y) {
+    const int32_t CX = OriginX + (_X - OriginX) / Step * Step, CY = OriginY + (_Y - OriginY) / Step * Step;
+    const float U = static_cast<float>(_X - CX) / Step, V = static_cast<float>(_Y - CY) / Step;
+    const float H00 = Height(CX, CY), H01 = Height(CX, CY + Step);
+    const float H10 = Height(CX + Step, CY), H11 = Height(CX + Step, CY + Step);
+    if (U + V <= 1.0f) return H00 + (H10 - H00) * U + (H01 - H00) * V;
+    return H11 + (H01 - H11) * (1.0f - U) + (H10 - H11) * (1.0f - V);
+  }
   void BuildDeviations();
   // "Cache\Heightmaps\Strips\" + the height map's flat name + "_" + Size +
   // "_" + Y Y1 X X1 + ".pdc". The folder keeps these apart from files whose
