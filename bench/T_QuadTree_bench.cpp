@@ -1,24 +1,41 @@
 // The quad-tree terrain of a 1025 x 1025 height map drawn at 800 x 600
 // through the OpenGL render device, beside Irrlicht 1.8's terrain scene node
 // (its defaults: patches of 17 samples, 5 levels) drawing the same heights in
-// a window of its own, on the same camera flight in the same run. Each run of
-// the benchmark flies the flight once with each; the two windows share the X
-// server and take turns at being current.
+// a window of its own, on the same camera flight in the same run, over two
+// fields: the island's rolling hills, and the rougher diamond-square field
+// the reference node is flown over on its own (its generator's bytes, its
+// loop at a tenth of its scale). Each run of the benchmark flies the flight
+// once with each; the two windows share the X server and take turns at
+// being current.
 // Counters, per side: frames per second, triangles a frame (the triangles
-// the tiles or patches drawn hold, not the strips' empty joints) and the
-// screen error: the largest height error of a drawn tile or patch at its
+// the blocks or patches drawn hold, not the strips' empty joints) and the
+// screen error: the largest height error of a drawn block or patch at its
 // level (against the samples, on the engine's triangulation) over its
 // distance from the camera, in pixels, averaged over the frames. "ratio" is
 // the engine's fps over Irrlicht's.
-// Measured under Xvfb on Mesa llvmpipe (LIBGL_ALWAYS_SOFTWARE=1), 8 shared
-// and loaded CPUs: the engine about 900-930 fps at 27.4k triangles and
-// 17.6 px, the node about 220-230 fps at 19.6k triangles and 19.8 px, ratio
-// 3.9-4.2. The engine draws 64 tiles from static buffers through index lists
-// made once per level and junction; the node rebuilds the index list of its
-// 4,096 patches on the processor every frame the camera moves. A tile takes
-// the coarsest level whose own error stays under 1 % of its distance (about
-// 4 px here), then one coarser beyond 350 units: the far tiles give the
-// largest error.
+// Measured under Xvfb on Mesa llvmpipe (LIBGL_ALWAYS_SOFTWARE=1), medians of
+// 5 runs on 6 of 8 shared CPUs (load 11-13), then on 2 of them:
+//   before, a tile at one level (the coarsest whose error stays under 1 % of
+//   its centre's distance, one coarser beyond 350 units, never finer than
+//   the coarsest whose error is under 3 units):
+//     island  engine 920 fps, 27.4k triangles, 17.6 px; node 212 fps, 19.6k,
+//             19.8 px; ratio 4.1 (5.0 on 2 CPUs)
+//     rough   engine 535 fps, 141.7k triangles, 98.8 px; node 168 fps, 24.4k,
+//             56.6 px; ratio 3.1 (3.6 on 2 CPUs)
+//   after, each block of 16 cells at the coarsest level whose error stays
+//   under 2.5 % of its distance (about 10.7 px):
+//     island  engine 707 fps, 9.0k triangles, 10.7 px; node 195 fps; ratio
+//             3.6 (4.4 on 2 CPUs)
+//     rough   engine 953 fps, 27.9k triangles, 10.7 px; node 143 fps; ratio
+//             5.6 (8.4 on 2 CPUs)
+// Run after run the two builds alternating (load 11-20), the island's ratio
+// was 3.9, 4.6, 4.3 before and 3.3, 4.0, 3.9 after at about the same engine
+// fps (the island's frames are bound by clearing and presenting), the rough
+// field's 3.1, 3.3, 3.1 before and 6.2, 6.3, 6.4 after. The engine draws
+// each tile from a static vertex buffer in one call, through an index list
+// it rewrites only when a block's level or junction changes; the node
+// rebuilds the index list of its 4,096 patches on the processor every frame
+// the camera moves.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -26,8 +43,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchDevice.h"
@@ -49,11 +69,13 @@ constexpr int32_t Width = 800, Height = 600, Size = 1025;
 constexpr float FieldOfView = 70.0f;  // the free camera's, vertical, in degrees
 constexpr int32_t Frames = 240;       // one flight
 
+// ---- The island ------------------------------------------------------------------
+
 // Rolling hills with ridges and a little roughness, in 1/100 units (HSCALE
 // 0.01): from about 6 to 190 units, falling over the outer 96 samples to 6, the
 // height the map has outside its samples, so no cliff stands at the border.
 // Integer hash and sines of fixed arguments only: every run draws the same ground.
-uint32_t Sample(int32_t X, int32_t Y) {
+uint32_t IslandSample(int32_t X, int32_t Y) {
   uint32_t H = static_cast<uint32_t>(X) * 374761393u + static_cast<uint32_t>(Y) * 668265263u;
   H = (H ^ (H >> 13)) * 1274126177u;
   const double Hills = std::sin(X * 0.011) * std::cos(Y * 0.013) + 0.5 * std::sin((X + Y) * 0.037) +
@@ -63,30 +85,131 @@ uint32_t Sample(int32_t X, int32_t Y) {
   return static_cast<uint32_t>(600 + Fall * (9000 + 5000 * Hills + ((H >> 16) & 0xFF)));
 }
 
-std::string RawHeights() {
+std::string IslandHeights() {
   std::string Bytes;
   Bytes.reserve(static_cast<size_t>(Size) * Size * 2);
   for (int32_t X = 0; X < Size; ++X)
     for (int32_t Y = 0; Y < Size; ++Y) {
-      const uint32_t V = Sample(X, Y);
+      const uint32_t V = IslandSample(X, Y);
       Bytes += static_cast<char>(V & 0xFF);
       Bytes += static_cast<char>(V >> 8);
     }
   return Bytes;
 }
 
-// The camera of frame F: a circle of radius 330 about the map's centre at
-// height 230, looking ahead along the circle and 20 degrees down, in the
-// engine's coordinates (z up).
+// ---- The rough field -------------------------------------------------------------
+
+// Python's random.Random(Seed) for a seed of one word: the Mersenne Twister
+// with the state init_by_array makes of that word, as a seed sequence.
+struct tPythonSeed {
+  using result_type = uint32_t;
+  uint32_t Seed;
+  template <class It>
+  void generate(It Begin, It) {
+    constexpr int32_t N = 624;
+    uint32_t Mt[N];
+    Mt[0] = 19650218u;
+    for (int32_t I = 1; I < N; ++I) Mt[I] = 1812433253u * (Mt[I - 1] ^ (Mt[I - 1] >> 30)) + static_cast<uint32_t>(I);
+    int32_t I = 1;
+    auto Next = [&] {
+      if (++I < N) return;
+      Mt[0] = Mt[N - 1];
+      I = 1;
+    };
+    for (int32_t K = N; K > 0; --K, Next()) Mt[I] = (Mt[I] ^ ((Mt[I - 1] ^ (Mt[I - 1] >> 30)) * 1664525u)) + Seed;
+    for (int32_t K = N - 1; K > 0; --K, Next())
+      Mt[I] = (Mt[I] ^ ((Mt[I - 1] ^ (Mt[I - 1] >> 30)) * 1566083941u)) - static_cast<uint32_t>(I);
+    Mt[0] = 0x80000000u;
+    std::copy(Mt, Mt + N, Begin);
+  }
+};
+
+// The 8-bit samples, row after row, of the reference node's own height map:
+// seeded diamond-square of roughness 0.58 over Size² samples, seed 3, the
+// bytes of the peer's generator (gen_heightmap.py) to the last one.
+std::string RoughHeights() {
+  tPythonSeed Seed{3};
+  std::mt19937 R(Seed);
+  auto Random = [&] {
+    const double A = R() >> 5, B = R() >> 6;
+    return (A * 67108864.0 + B) / 9007199254740992.0;
+  };
+  std::vector<double> H(static_cast<size_t>(Size) * Size, 0.0);
+  auto At = [&](int32_t X, int32_t Y) -> double& { return H[static_cast<size_t>(Y) * Size + X]; };
+  At(0, 0) = At(Size - 1, 0) = At(0, Size - 1) = At(Size - 1, Size - 1) = 0.5;
+  double Amplitude = 1.0;
+  for (int32_t Step = Size - 1; Step > 1; Step /= 2, Amplitude *= 0.58) {
+    const int32_t Half = Step / 2;
+    for (int32_t Y = Half; Y < Size; Y += Step)
+      for (int32_t X = Half; X < Size; X += Step) {
+        const double Corners = At(X - Half, Y - Half) + At(X + Half, Y - Half) + At(X - Half, Y + Half) +
+                               At(X + Half, Y + Half);
+        At(X, Y) = Corners / 4 + (Random() - 0.5) * Amplitude;
+      }
+    for (int32_t Y = 0; Y < Size; Y += Half)
+      for (int32_t X = (Y + Half) % Step; X < Size; X += Step) {
+        double Sum = 0;
+        int32_t Count = 0;
+        for (const auto& [DX, DY] : {std::pair{-Half, 0}, std::pair{Half, 0}, std::pair{0, -Half}, std::pair{0, Half}})
+          if (X + DX >= 0 && X + DX < Size && Y + DY >= 0 && Y + DY < Size) {
+            Sum += At(X + DX, Y + DY);
+            ++Count;
+          }
+        At(X, Y) = Sum / Count + (Random() - 0.5) * Amplitude;
+      }
+  }
+  const auto [Low, High] = std::minmax_element(H.begin(), H.end());
+  const double Lowest = *Low, Range = *High - *Low;
+  std::string Bytes;
+  Bytes.reserve(H.size());
+  for (const double V : H) Bytes += static_cast<char>(static_cast<int32_t>(255 * (V - Lowest) / Range));
+  return Bytes;
+}
+
+// The camera of one frame of a flight.
 struct tView {
   tVector3 Eye, Centre;
 };
-tView ViewOf(int32_t F) {
+
+// Over the island, frame F: a circle of radius 330 about the map's centre at
+// height 230, looking ahead along the circle and 20 degrees down, in the
+// engine's coordinates (z up).
+tView IslandView(int32_t F, tHeightMapResource&) {
   const float A = 6.2831853f * static_cast<float>(F) / Frames;
   const tVector3 Eye = {513 + 330 * std::cos(A), 513 + 330 * std::sin(A), 230};
   const tVector3 Ahead = {-std::sin(A), std::cos(A), -std::tan(20.0f * 3.14159265f / 180)};
   return {Eye, Eye + Ahead};
 }
+
+// The height of the full-resolution surface at a point between the samples.
+float GroundHeight(tHeightMapResource& Map, float X, float Y) {
+  const int32_t I = static_cast<int32_t>(std::floor(X)), J = static_cast<int32_t>(std::floor(Y));
+  const float U = X - I, V = Y - J;
+  const float Low = Map.LandscapeHeight(I, J) * (1 - U) + Map.LandscapeHeight(I + 1, J) * U;
+  const float High = Map.LandscapeHeight(I, J + 1) * (1 - U) + Map.LandscapeHeight(I + 1, J + 1) * U;
+  return Low * (1 - V) + High * V;
+}
+
+// Over the rough field, the reference node's own loop at a tenth of its
+// scale (its samples lie 10 units apart, ours 1): a circle of radius 350
+// about the centre, 25 units over the ground rising and falling by 8 three
+// times a turn, looking 100 units ahead along the circle and 26 down.
+tView RoughView(int32_t F, tHeightMapResource& Map) {
+  const float A = 6.2831853f * static_cast<float>(F) / Frames;
+  const float X = 513 + 350 * std::cos(A), Y = 513 + 350 * std::sin(A);
+  const float Z = std::max(GroundHeight(Map, X, Y), 0.0f) + 25 + 8 * std::sin(3 * A);
+  return {{X, Y, Z}, {X - 100 * std::sin(A), Y + 100 * std::cos(A), Z - 26}};
+}
+
+// A height map and the flight over it.
+struct tField {
+  const char* Name;     // of its files under terrain/
+  const char* HScale;   // as the description writes it
+  std::string (*Heights)();
+  tView (*View)(int32_t F, tHeightMapResource& Map);
+};
+const tField Island = {"island", "0.01", IslandHeights, IslandView};
+const tField Rough = {"rough", "0.2", RoughHeights, RoughView};
 
 // Pixels per unit of height error at distance 1.
 float PixelsPerSlope() { return Height * 0.5f / std::tan(FieldOfView * 3.14159265f / 360); }
@@ -127,28 +250,46 @@ struct tTally {
 
 // ---- The engine's side ----------------------------------------------------------
 
-struct tEngineSide {
+// The render device, opened once with the files of both fields.
+struct tEngineDevice {
   tOGLRenderDevice* Device = nullptr;
   SDL_Window* SDLWindow = nullptr;
   SDL_GLContext Context = nullptr;
+
+  tEngineDevice() {
+    std::vector<std::pair<std::string, std::string>> Files = {
+        {"shaders/hi.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n"},
+        {"shaders/lo.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n"}};
+    for (const tField* F : {&Island, &Rough}) {
+      const std::string Raw = std::string("terrain\\") + F->Name + ".raw";
+      Files.push_back({std::string("terrain/") + F->Name + ".raw", F->Heights()});
+      Files.push_back({std::string("terrain/") + F->Name + ".qhm",
+                       "!!QHM1.0\r\nHEIGHTMAP\r\n{\r\n  SHADERNAME shaders\\hi.shader\r\n"
+                       "  LOWDETAILSHADERNAME shaders\\lo.shader\r\n  HEIGHTDATA " +
+                           Raw + "\r\n  HSCALE " + F->HScale + "\r\n}\r\n"});
+    }
+    Device = OpenBenchDevice(Width, Height, Files);
+    SDLWindow = SDL_GL_GetCurrentWindow();
+    Context = SDL_GL_GetCurrentContext();
+    Device->SetFOV(FieldOfView);
+  }
+};
+
+tEngineDevice& TheDevice() {
+  static tEngineDevice Device;
+  return Device;
+}
+
+struct tEngineSide {
+  const tField& Field;
+  tOGLRenderDevice* Device = nullptr;
   tHeightMapResource* Map = nullptr;
   tQuadTree* Tree = nullptr;
   std::vector<tQuadTreeLeaf*> All;
 
-  tEngineSide() {
-    Device = OpenBenchDevice(Width, Height,
-                             {{"shaders/hi.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n"},
-                              {"shaders/lo.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n"},
-                              {"terrain/bench.raw", RawHeights()},
-                              {"terrain/bench.qhm",
-                               "!!QHM1.0\r\nHEIGHTMAP\r\n{\r\n  SHADERNAME shaders\\hi.shader\r\n"
-                               "  LOWDETAILSHADERNAME shaders\\lo.shader\r\n  HEIGHTDATA terrain\\bench.raw\r\n"
-                               "  HSCALE 0.01\r\n}\r\n"}});
-    SDLWindow = SDL_GL_GetCurrentWindow();
-    Context = SDL_GL_GetCurrentContext();
-    Device->SetFOV(FieldOfView);
+  explicit tEngineSide(const tField& _Field) : Field(_Field), Device(TheDevice().Device) {
     // The height map loaded as the terrain loads it: through the loader registered for ".qhm".
-    const std::string Name = "terrain\\bench.qhm";
+    const std::string Name = std::string("terrain\\") + Field.Name + ".qhm";
     tQClass LoaderClass;
     Linker->FindFileLoader("tHeightMapLoader", Name, LoaderClass);
     auto* Loader = static_cast<tHeightMapLoader*>(tQObject::Instantiate(LoaderClass, ""));
@@ -162,9 +303,9 @@ struct tEngineSide {
   }
 
   void Fly(tTally& Tally) {
-    SDL_GL_MakeCurrent(SDLWindow, Context);
+    SDL_GL_MakeCurrent(TheDevice().SDLWindow, TheDevice().Context);
     for (int32_t F = 0; F < Frames; ++F) {
-      const tView View = ViewOf(F);
+      const tView View = Field.View(F, *Map);
       const auto Start = std::chrono::steady_clock::now();
       Device->BeginFrame(QRT_BACKBUFFER);
       Device->SetProjection(QPR_PERSPECTIVE);
@@ -180,10 +321,12 @@ struct tEngineSide {
       float Worst = 0;
       for (tQuadTreeLeaf* L : All) {
         if (!L->IsVisible()) continue;
-        const int32_t Cells = (L->X1 - L->X) / tJunctionLists::GetMipStep(L->LastLOD);
-        Tally.Triangles += 2.0 * Cells * Cells;
-        const float D = DistanceToBox(View.Eye, L->BoundingBox.Min, L->BoundingBox.Max);
-        Worst = std::max(Worst, L->Deviations[L->LastLOD - 1].PlanarDeviation / D * PixelsPerSlope());
+        for (const tTerrainBlock& B : L->Blocks) {
+          const int32_t Cells = tJunctionLists::BlockCells / tJunctionLists::GetMipStep(B.Level);
+          Tally.Triangles += 2.0 * Cells * Cells;
+          const float D = DistanceToBox(View.Eye, B.Min, B.Max);
+          Worst = std::max(Worst, B.Deviations[B.Level - 1] / D * PixelsPerSlope());
+        }
       }
       Tally.Error += Worst;
       ++Tally.FrameCount;
@@ -204,11 +347,13 @@ void ToIrrlicht(const tVector3& V, float Out[3]) {
 struct tIrrlichtSide {
   static constexpr int32_t Patch = tIrrlichtTerrain::PatchSize - 1, Patches = (Size - 1) / Patch;
   static constexpr int32_t Levels = tIrrlichtTerrain::Levels;
+  const tField& Field;
+  tHeightMapResource& Map;
   std::unique_ptr<tIrrlichtTerrain> Node;
   std::vector<float> PatchError;  // [patch · Levels + level]
   std::vector<tVector3> PatchMin, PatchMax;
 
-  explicit tIrrlichtSide(tHeightMapResource& Map) {
+  tIrrlichtSide(const tField& _Field, tHeightMapResource& _Map) : Field(_Field), Map(_Map) {
     std::vector<float> Heights;
     Heights.reserve(static_cast<size_t>(Size) * Size);
     for (int32_t X = 0; X < Size; ++X)
@@ -234,7 +379,7 @@ struct tIrrlichtSide {
   void Fly(tTally& Tally) {
     Node->MakeCurrent();
     for (int32_t F = 0; F < Frames; ++F) {
-      const tView View = ViewOf(F);
+      const tView View = Field.View(F, Map);
       float Eye[3], Target[3];
       ToIrrlicht(View.Eye, Eye);
       ToIrrlicht(View.Centre, Target);
@@ -255,22 +400,30 @@ struct tIrrlichtSide {
   }
 };
 
-void QuadTreeBesideIrrlichtTerrain(benchmark::State& State) {
+// Both sides over one field.
+struct tSides {
+  tEngineSide Engine;
+  std::unique_ptr<tIrrlichtSide> Irrlicht;
+
   // A flight of each side before the measured ones makes the index lists
   // and fills the caches. The engine's vertex buffers are filled and
   // unmapped in its first frame, which must come before the other context.
-  static tEngineSide EngineSide;
-  static tIrrlichtSide* IrrlichtSide = [] {
+  explicit tSides(const tField& Field) : Engine(Field) {
     tTally Warm;
-    EngineSide.Fly(Warm);
-    auto* Side = new tIrrlichtSide(*EngineSide.Map);
-    Side->Fly(Warm);
-    return Side;
-  }();
+    Engine.Fly(Warm);
+    Irrlicht = std::make_unique<tIrrlichtSide>(Field, *Engine.Map);
+    Irrlicht->Fly(Warm);
+  }
+};
+
+void QuadTreeBesideIrrlichtTerrain(benchmark::State& State, const tField& Field) {
+  static std::map<const tField*, std::unique_ptr<tSides>> AllSides;
+  std::unique_ptr<tSides>& Sides = AllSides[&Field];
+  if (!Sides) Sides = std::make_unique<tSides>(Field);
   tTally Ours, Theirs;
   for (auto _ : State) {
-    EngineSide.Fly(Ours);
-    IrrlichtSide->Fly(Theirs);
+    Sides->Engine.Fly(Ours);
+    Sides->Irrlicht->Fly(Theirs);
   }
   auto Report = [&](const std::string& Side, const tTally& T) {
     State.counters[Side + "_fps"] = static_cast<double>(T.FrameCount) / T.Seconds;
@@ -282,6 +435,7 @@ void QuadTreeBesideIrrlichtTerrain(benchmark::State& State) {
   State.counters["ratio"] = (static_cast<double>(Ours.FrameCount) / Ours.Seconds) /
                             (static_cast<double>(Theirs.FrameCount) / Theirs.Seconds);
 }
-BENCHMARK(QuadTreeBesideIrrlichtTerrain)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(QuadTreeBesideIrrlichtTerrain, island, Island)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(QuadTreeBesideIrrlichtTerrain, rough, Rough)->Iterations(3)->Unit(benchmark::kSecond);
 
 }  // namespace

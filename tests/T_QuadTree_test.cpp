@@ -4,6 +4,7 @@
 #include <utime.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include <set>
 
 #include "ChildProcess.h"
+#include "M_Vector.h"
 #include "NoLeakCheck.h"
 #include "O_Mesh.h"
 #include "O_VertexArray.h"
@@ -100,24 +102,29 @@ TEST(QuadTree, SizesItCannotTileAreRefused) {
     EXPECT_EQ(RunInChild([&] { tQuadTree::CheckTerrainSize(Size); }).ExitCode, 0) << Size;
 }
 
-// Every level and every gradient combination that can occur, on a 64-cell tile, checked by brute force.
-TEST(QuadTree, StripsCoverTheTileAndSnapTheirEdges) {
-  const int32_t E = 64;
-  for (int32_t Level = 1; Level <= 6; ++Level) {
+// Every level and every gradient combination that can occur, on a block
+// inside a larger grid, checked by brute force.
+TEST(QuadTree, StripsCoverTheBlockAndSnapTheirEdges) {
+  const int32_t E = tJunctionLists::BlockCells, Stride = 3 * E + 1, Base = E * Stride + E;  // the middle block of 3 × 3
+  const int32_t Levels = tJunctionLists::BlockLevels;
+  for (int32_t Level = 1; Level <= Levels; ++Level) {
     const int32_t S = tJunctionLists::GetMipStep(Level), Cells = E / S;
-    for (int32_t Code = 0; Code < 1296; ++Code) {
+    for (int32_t Code = 0; Code < 625; ++Code) {
       tJunctionInfo J;
-      for (int I = 0, C = Code; I < 4; ++I, C /= 6) J.Dirs[I] = static_cast<uint8_t>(C % 6);
-      // A neighbour is at most at level 6: gradients beyond 6 - Level never occur.
-      if (*std::max_element(J.Dirs, J.Dirs + 4) > 6 - Level) continue;
+      for (int I = 0, C = Code; I < 4; ++I, C /= 5) J.Dirs[I] = static_cast<uint8_t>(C % 5);
+      // A neighbour is at most at the coarsest level: steeper gradients never occur.
+      if (*std::max_element(J.Dirs, J.Dirs + 4) > Levels - Level) continue;
       std::vector<uint32_t> Indices(static_cast<size_t>(tJunctionLists::AllocatedCount(E, Level)), 0xFFFFFFFFu);
-      const int32_t Count = tJunctionLists::Tesselate(Indices.data(), E, Level, J);
+      const int32_t Count = tJunctionLists::Tesselate(Indices.data(), E, Stride, Base, Level, J);
       ASSERT_EQ(Count, Cells * (2 * Cells + 4) - 2);
-      for (uint32_t V : Indices) ASSERT_LT(V, static_cast<uint32_t>((E + 1) * (E + 1)));  // all written, all inside
+      ASSERT_EQ(Indices[0], static_cast<uint32_t>(Base));  // a strip starts at its block's corner
       // On an edge of gradient g every vertex lies on multiples of 2^g·S.
       const int32_t Steps[4] = {S << J.Dirs[0], S << J.Dirs[1], S << J.Dirs[2], S << J.Dirs[3]};
-      for (int32_t I = 0; I < Count; ++I) {
-        const int32_t Col = Indices[I] % (E + 1), Row = Indices[I] / (E + 1);
+      for (uint32_t V : Indices) {
+        ASSERT_GE(V, static_cast<uint32_t>(Base));  // all written
+        const int32_t Col = static_cast<int32_t>(V - Base) % Stride, Row = static_cast<int32_t>(V - Base) / Stride;
+        ASSERT_LE(Col, E);  // all inside the block
+        ASSERT_LE(Row, E);
         if (Row == 0 && Col != 0 && Col != E) ASSERT_EQ(Col % Steps[0], 0) << Level << " " << Code;
         if (Row == E && Col != 0 && Col != E) ASSERT_EQ(Col % Steps[2], 0) << Level << " " << Code;
         if (Col == 0) ASSERT_EQ(Row % Steps[1], 0) << Level << " " << Code;
@@ -145,57 +152,99 @@ TEST(QuadTree, StripSurfaceIsExactOnPlanes) {
     EXPECT_FLOAT_EQ(D.PlanarDeviation, 0.0f);
     EXPECT_FLOAT_EQ(D.MeanPlanarDeviation, 0.0f);
   }
-  EXPECT_EQ(Inner->MinLOD, 6);
+  for (const tTerrainBlock& B : Inner->Blocks)
+    for (const float D : B.Deviations) EXPECT_FLOAT_EQ(D, 0.0f);
   // Rough ground: level 1 is exact, coarser levels are not.
   tHeightMapResource* Ground = T.Make("r", 257, Rough(7));
   tQuadTree* Other = NewTree(Ground);
   for (tQuadTreeLeaf* L : Leaves(Other->GetRoot())) {
     EXPECT_FLOAT_EQ(L->Deviations[0].PlanarDeviation, 0.0f);
     EXPECT_GT(L->Deviations[5].PlanarDeviation, 3.0f);
+    // The tile's error is the largest of its blocks' at each of their levels.
+    for (int32_t K = 0; K < tJunctionLists::BlockLevels; ++K) {
+      float Largest = 0;
+      for (const tTerrainBlock& B : L->Blocks) Largest = std::max(Largest, B.Deviations[K]);
+      EXPECT_FLOAT_EQ(Largest, L->Deviations[K].PlanarDeviation) << K;
+    }
   }
   tQObject::DisposeObject(Other);
   tQObject::DisposeObject(Tree);
 }
 
-TEST(QuadTree, LevelFollowsDistanceAndDeviation) {
-  tTestHeightMaps T;
-  tHeightMapResource* Map = T.Make("l", 257, Rough(3));
-  tQuadTree* Tree = NewTree(Map);
-  tQuadTreeLeaf* L = Leaves(Tree->GetRoot())[0];
-  const tVector3 C = L->BoundingBox.Center;
-  auto LevelAt = [&](float Distance, int32_t MinLOD) {
-    L->MinLOD = MinLOD;
-    Tree->LastFrameCameraPos = {C.X, C.Y, C.Z + Distance};
-    return L->GetLOD();
-  };
-  for (tPlanarDeviation& D : L->Deviations) D.PlanarDeviation = 0;
-  EXPECT_EQ(LevelAt(100, 1), 4);   // level 6 drawn two finer within 150
-  EXPECT_EQ(LevelAt(223, 1), 6);
-  EXPECT_EQ(L->ShaderLOD, 3);      // near shader
-  LevelAt(224, 1);
-  EXPECT_EQ(L->ShaderLOD, 4);      // Round(3.5) = 4: far
-  for (tPlanarDeviation& D : L->Deviations) D.PlanarDeviation = 1000;
-  EXPECT_EQ(LevelAt(400, 3), 4);   // one coarser beyond 350
-  Tree->SetLODLimit(3);
-  L->MinLOD = 1;
-  L->EvaluateLOD();
-  EXPECT_EQ(L->LOD, 3);
-  Tree->SetLODLimit(1);
-  // The coarsest level whose own error stays under 1 % of the distance, never finer than MinLOD.
-  const float Errors[6] = {0, 1, 2, 4, 8, 16};
-  for (int32_t I = 0; I < 6; ++I) L->Deviations[I].PlanarDeviation = Errors[I];
+// A block takes the coarsest level whose own error stays under
+// ErrorPerDistance (0.025) of its distance, measured to the nearest point
+// of its box.
+TEST(QuadTree, LevelIsTheCoarsestWhoseProjectedErrorPasses) {
+  const tVector3 Min = {0, 0, 0}, Max = {16, 16, 10};
   const struct {
-    float Distance;
-    int32_t MinLOD, Level;
+    float Deviations[5];
+    tVector3 Camera;
+    int32_t Level;
   } Cases[] = {
-      {120, 1, 2},   // under 1.2: level 2's 1, not level 3's 2
-      {300, 1, 3},   // under 3: level 3's 2, not level 4's 4
-      {300, 4, 4},   // MinLOD is kept though its error is over
-      {600, 1, 5},   // under 6: level 4's 4, then one coarser beyond 350
-      {1700, 1, 6},  // under 17: every level
+      {{0, 1, 2, 4, 8}, {8, 8, 30}, 1},     // 20 above the top: 0.5 allowed
+      {{0, 1, 2, 4, 8}, {8, 8, 70}, 2},     // 60 above: 1.5
+      {{0, 1, 2, 4, 8}, {116, 8, 5}, 3},    // 100 beside: 2.5
+      {{0, 1, 2, 4, 8}, {8, -200, 5}, 4},   // 200 beside: 5
+      {{0, 1, 2, 4, 8}, {416, 8, 5}, 5},    // 400 beside: 10
+      {{0, 5, 1, 9, 9}, {116, 8, 5}, 3},    // the coarsest that passes, though a finer one fails
+      {{0, 0, 0, 0, 0}, {8, 8, 5}, 5},      // inside the box: a flat block is still drawn coarsest
+      {{0, 0.1f, 0.1f, 0.1f, 0.1f}, {8, 8, 5}, 1},  // but any error inside it is drawn exact
+      {{0, 1, 2, 4, 8}, {76, 76, 90}, 3},   // (60, 60, 80) from the corner: 117
   };
-  for (const auto& Case : Cases)
-    EXPECT_EQ(LevelAt(Case.Distance, Case.MinLOD), Case.Level) << Case.Distance << " " << Case.MinLOD;
+  for (const auto& C : Cases)
+    EXPECT_EQ(tQuadTreeLeaf::LevelFor(C.Deviations, 5, C.Camera, Min, Max), C.Level)
+        << C.Camera.X << "," << C.Camera.Y << "," << C.Camera.Z;
+}
+
+// Over a whole map, from cameras low and high: every block drawn at its
+// level strays no more than allowed from the samples, and the next coarser
+// level would have; the tiles take the near shader within 224 of their
+// centre; the tree's limit keeps every block at it or coarser.
+TEST(QuadTree, EveryBlockTakesItsOwnLevel) {
+  tTestHeightMaps T;
+  tHeightMapResource* Map = T.Make("l", 513, Rough(3), "  HSCALE 0.1\r\n");
+  tQuadTree* Tree = NewTree(Map);
+  const auto All = Leaves(Tree->GetRoot());
+  std::set<int32_t> Seen;
+  for (const tVector3 Camera : {tVector3{100, 100, 120}, tVector3{300, 200, 200}, tVector3{256, 256, 900}}) {
+    Tree->LastFrameCameraPos = Camera;
+    Tree->GetRoot()->EvaluateLOD();
+    for (tQuadTreeLeaf* L : All) {
+      int32_t Finest = tJunctionLists::BlockLevels;
+      for (const tTerrainBlock& B : L->Blocks) {
+        // The block's own error, measured again on its samples.
+        auto Error = [&](int32_t Level) {
+          float Worst = 0;
+          for (int32_t J = static_cast<int32_t>(B.Min.Y); J <= B.Max.Y; ++J)
+            for (int32_t I = static_cast<int32_t>(B.Min.X); I <= B.Max.X; ++I)
+              Worst = std::max(Worst,
+                               std::fabs(Map->LandscapeHeight(I, J) - L->LandscapeHeightInterpolated(I, J, Level)));
+          return Worst;
+        };
+        const tVector3 Near = {std::clamp(Camera.X, B.Min.X, B.Max.X), std::clamp(Camera.Y, B.Min.Y, B.Max.Y),
+                               std::clamp(Camera.Z, B.Min.Z, B.Max.Z)};
+        const float Allowed = tQuadTree::ErrorPerDistance * std::sqrt(SqrV(Camera - Near));
+        ASSERT_LE(Error(B.Level), Allowed * 1.0001f) << B.Min.X << "," << B.Min.Y;
+        if (B.Level < tJunctionLists::BlockLevels) {
+          ASSERT_GT(Error(B.Level + 1), Allowed) << B.Min.X << "," << B.Min.Y;
+        }
+        Seen.insert(B.Level);
+        Finest = std::min(Finest, B.Level);
+      }
+      EXPECT_EQ(L->LOD, Finest);
+      const float D = std::sqrt(SqrV(L->BoundingBox.Center - Camera));
+      if (D < 223 || D > 225) {
+        EXPECT_EQ(L->ShaderLOD < 4, D < 224) << D;
+      }
+    }
+  }
+  EXPECT_EQ(Seen.size(), 5u);  // the flights saw every level
+  Tree->SetLODLimit(3);
+  Tree->GetRoot()->EvaluateLOD();
+  for (tQuadTreeLeaf* L : All) {
+    EXPECT_GE(L->LOD, 3);
+    for (const tTerrainBlock& B : L->Blocks) EXPECT_GE(B.Level, 3);
+  }
   tQObject::DisposeObject(Tree);
 }
 
@@ -222,7 +271,7 @@ TEST_F(DeviationCache, IsWrittenReusedAndRebuiltWhenStale) {
   EXPECT_FLOAT_EQ(First, Measured.PlanarDeviation);
   tQObject::DisposeObject(Tree);
 
-  // A cache newer than the map is read as it is: all levels exact gives MinLOD 6.
+  // A cache newer than the map is read as it is.
   std::string Flat(48, '\0');
   T.Files.Make(Name(257), Flat);
   const time_t Now = time(nullptr);
@@ -231,7 +280,7 @@ TEST_F(DeviationCache, IsWrittenReusedAndRebuiltWhenStale) {
   SetTime(Name(257), Now - 50);
   T.Files.Mirror();
   Tree = NewTree(Map);
-  EXPECT_EQ(Leaves(Tree->GetRoot())[0]->MinLOD, 6);
+  for (const tPlanarDeviation& D : Leaves(Tree->GetRoot())[0]->Deviations) EXPECT_EQ(D.PlanarDeviation, 0.0f);
   tQObject::DisposeObject(Tree);
 
   // Raw data edited after the cache: measured again and written again.
@@ -338,31 +387,48 @@ TEST(DeviationCacheDamage, IsLoggedOnceAndMeasuredAgain) {
   }
 }
 
-// The drawn edge of a tile: the heights along one border line, piecewise
-// linear between the edge vertices its index list uses.
-std::vector<float> DrawnEdge(tQuadTreeLeaf* L, int Edge) {
+// The drawn edges of a tile's blocks, [block][edge]: the heights along each
+// border line of a block, piecewise linear between the vertices its
+// triangles (those of the strip whose middle lies in the block) have on it.
+std::vector<std::array<std::vector<float>, 4>> DrawnEdges(tQuadTreeLeaf* L) {
   tVertexArray* VA = L->TerrainData->LocalGeometryPool;
   const uint32_t* I = VA->GetIndices()->GetIndices();
   const tVector3* V = VA->GetVertices();
-  const int32_t E = L->X1 - L->X;
-  std::map<int32_t, float> Points;  // position along the edge -> height
-  for (int32_t K = 0; K < VA->GetActiveVertexCount(); ++K) {
-    const int32_t Col = I[K] % (E + 1), Row = I[K] / (E + 1);
-    const bool On[4] = {Row == 0, Col == 0, Row == E, Col == E};
-    if (On[Edge]) Points[Edge % 2 == 0 ? Col : Row] = V[I[K]].Z;
-  }
-  std::vector<float> Heights;
-  for (int32_t P = 0; P <= E; ++P) {
-    auto Hi = Points.lower_bound(P);
-    if (Hi->first == P) {
-      Heights.push_back(Hi->second);
-      continue;
+  const int32_t E = tJunctionLists::BlockCells;
+  std::vector<std::array<std::map<int32_t, float>, 4>> Points(L->Blocks.size());  // position along the edge -> height
+  for (int32_t K = 2; K < VA->GetActiveVertexCount(); ++K) {
+    const tVector3 &A = V[I[K - 2]], &B = V[I[K - 1]], &C = V[I[K]];
+    if ((B.X - A.X) * (C.Y - A.Y) - (B.Y - A.Y) * (C.X - A.X) == 0) continue;  // an empty triangle
+    const float CX = (A.X + B.X + C.X) / 3 - L->X, CY = (A.Y + B.Y + C.Y) / 3 - L->Y;
+    const int32_t Column = static_cast<int32_t>(CX) / E, Row = static_cast<int32_t>(CY) / E;
+    const size_t Block = static_cast<size_t>(Row * L->BlocksPerSide + Column);
+    const tTerrainBlock& T = L->Blocks[Block];
+    for (const tVector3* P : {&A, &B, &C}) {
+      const bool On[4] = {P->Y == T.Min.Y, P->X == T.Min.X, P->Y == T.Max.Y, P->X == T.Max.X};
+      for (int Edge = 0; Edge < 4; ++Edge)
+        if (On[Edge]) Points[Block][Edge][static_cast<int32_t>(Edge % 2 == 0 ? P->X - T.Min.X : P->Y - T.Min.Y)] = P->Z;
     }
-    auto Lo = std::prev(Hi);
-    const float F = static_cast<float>(P - Lo->first) / (Hi->first - Lo->first);
-    Heights.push_back(Lo->second + (Hi->second - Lo->second) * F);
   }
-  return Heights;
+  std::vector<std::array<std::vector<float>, 4>> Edges(L->Blocks.size());
+  for (size_t Block = 0; Block < Points.size(); ++Block)
+    for (int Edge = 0; Edge < 4; ++Edge) {
+      const std::map<int32_t, float>& On = Points[Block][Edge];
+      for (int32_t P = 0; P <= E; ++P) {
+        auto Hi = On.lower_bound(P);
+        if (Hi == On.end() || Hi == On.begin()) {
+          Edges[Block][Edge].push_back(Hi == On.end() ? -1e30f : Hi->second);  // a gap shows as a mismatch
+          continue;
+        }
+        if (Hi->first == P) {
+          Edges[Block][Edge].push_back(Hi->second);
+          continue;
+        }
+        auto Lo = std::prev(Hi);
+        const float F = static_cast<float>(P - Lo->first) / (Hi->first - Lo->first);
+        Edges[Block][Edge].push_back(Lo->second + (Hi->second - Lo->second) * F);
+      }
+    }
+  return Edges;
 }
 
 // Rendered under Xvfb from a camera that flies low over rough ground: every
@@ -379,7 +445,7 @@ TEST(QuadTreeOnGL, NeighboursOfDifferentLevelsLeaveNoCracks) {
   const float N = 0.5f, F = 2000.0f;
   const float Projection[16] = {N / 0.4f, 0, 0, 0, 0, N / 0.3f, 0, 0, 0, 0, -(F + N) / (F - N), -1,
                                 0, 0, -2 * F * N / (F - N), 0};
-  int Mixed = 0;
+  int Mixed = 0, Across = 0;
   for (int32_t Frame = 0; Frame < 12; ++Frame) {
     const tVector3 Eye = {210.0f + Frame * 8.0f, 160.0f + Frame * 16.0f, 330.0f};  // the view stays over the map
     Tree->LastFrameCameraPos = Eye;
@@ -409,36 +475,55 @@ TEST(QuadTreeOnGL, NeighboursOfDifferentLevelsLeaveNoCracks) {
       return std::find(T.Device->Drawn.begin(), T.Device->Drawn.end(), L->TerrainData->LocalGeometryPool) !=
              T.Device->Drawn.end();
     };
+    std::map<const tTerrainBlock*, std::array<std::vector<float>, 4>> Edges;
     for (tQuadTreeLeaf* L : All) {
-      for (int Edge = 0; Edge < 4; ++Edge) {
-        tQuadTreeLeaf* N = L->NeighborNodes[Edge];
-        if (!N || !Drawn(L) || !Drawn(N) || L->LastLOD == N->LastLOD) continue;
-        ++Mixed;
-        EXPECT_EQ(DrawnEdge(L, Edge), DrawnEdge(N, (Edge + 2) % 4)) << "frame " << Frame;
-      }
+      if (!Drawn(L)) continue;
+      const auto Of = DrawnEdges(L);
+      for (size_t K = 0; K < Of.size(); ++K) Edges[&L->Blocks[K]] = Of[K];
+    }
+    const int32_t Step[4][2] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};  // towards the edges' neighbours
+    for (tQuadTreeLeaf* L : All) {
+      if (!Drawn(L)) continue;
+      for (int32_t BY = 0; BY < L->BlocksPerSide; ++BY)
+        for (int32_t BX = 0; BX < L->BlocksPerSide; ++BX) {
+          const tTerrainBlock* B = L->BlockAt(BX, BY);
+          for (int Edge = 0; Edge < 4; ++Edge) {
+            const tTerrainBlock* N = L->BlockAt(BX + Step[Edge][0], BY + Step[Edge][1]);
+            if (!N || !Edges.count(N) || N->Level == B->Level) continue;
+            ++Mixed;
+            Across += N < &L->Blocks.front() || N > &L->Blocks.back();
+            EXPECT_EQ(Edges[B][Edge], Edges[N][(Edge + 2) % 4]) << "frame " << Frame << " block " << B->Min.X << ","
+                                                                << B->Min.Y << " edge " << Edge;
+          }
+        }
     }
   }
-  EXPECT_GT(Mixed, 0);  // the flight did show neighbours of different levels
+  EXPECT_GT(Mixed, 0);   // the flight did show neighbours of different levels
+  EXPECT_GT(Across, 0);  // also across the tiles' borders
   EXPECT_FALSE(T.Device->Drawn.empty());
   tQObject::DisposeObject(Tree);
 }
 
 // A tile's array holds its grid of vertices and no more, and draws the
-// full-resolution strip, which takes about twice as many indices, through it.
-TEST(QuadTreeOnGL, ATileHoldsItsGridAndDrawsTheFullResolutionStrip) {
+// full-resolution strips of all its blocks, which take about twice as many
+// indices, at once through a list of its own.
+TEST(QuadTreeOnGL, ATileHoldsItsGridAndDrawsTheFullResolutionStrips) {
   tNoLeakCheck NoLeaks;  // Mesa keeps the fixed-function program it builds past the context
   tTestHeightMaps T({{64, 64}});
   tQuadTree* Tree = NewTree(T.Make("g", 257, Rough(3)));
   GL.glEnableClientState(GL_VERTEX_ARRAY);  // as every frame of the render device starts
+  std::set<tElementsArray*> Lists;
   for (tQuadTreeLeaf* L : Leaves(Tree->GetRoot())) {
     tVertexArray* VA = L->TerrainData->LocalGeometryPool;
     EXPECT_EQ(VA->GetAllocatedVertexCount(), 129 * 129);
-    // As Render switches a tile to level 1.
-    VA->SetIndices(Tree->JunctionLists.GetList(1, tJunctionInfo{}));
-    VA->SetActiveVertexCount(Tree->JunctionLists.GetCount(1));
-    EXPECT_EQ(VA->GetActiveVertexCount(), 128 * (2 * 128 + 4) - 2);
+    // Every block at level 1, as a tile starts: 64 strips of 16 rows and their 63 joints.
+    ASSERT_EQ(L->Blocks.size(), 64u);
+    for (const tTerrainBlock& B : L->Blocks) ASSERT_EQ(B.Level, 1);
+    EXPECT_EQ(VA->GetActiveVertexCount(), 64 * (16 * (2 * 16 + 4) - 2) + 63 * 2);
+    Lists.insert(VA->GetIndices());
     T.Device->AddBuffer(VA, nullptr);
   }
+  EXPECT_EQ(Lists.size(), 4u);
   EXPECT_EQ(T.Device->Drawn.size(), 4u);
   EXPECT_EQ(GL.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   tQObject::DisposeObject(Tree);
@@ -466,7 +551,7 @@ TEST(QuadTree, TwoTerrainsOfDifferentSizesKeepTheirOwnLists) {
   Big->Render();
   for (tQuadTreeLeaf* L : Leaves(Big->GetRoot())) {
     tVertexArray* VA = L->TerrainData->LocalGeometryPool;
-    EXPECT_EQ(VA->GetIndices()->GetIndicesCount(), tJunctionLists::AllocatedCount(128, L->LastLOD));
+    EXPECT_EQ(VA->GetIndices()->GetIndicesCount(), 64 * (tJunctionLists::AllocatedCount(16, 1) + 2));
   }
   tQObject::DisposeObject(Big);
 }

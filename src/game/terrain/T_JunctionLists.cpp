@@ -1,21 +1,8 @@
 #include "T_JunctionLists.h"
 
 #include "Globals.h"
-#include "O_Engine.h"
 #include "O_OutputDevice.h"
-#include "O_RenderDevice.h"
-#include "O_VertexArray.h"
 #include "Utils.h"
-
-void tJunctionLists::Init(int32_t NewExtent) {
-  Extent = NewExtent;
-  Lists.fill(nullptr);
-}
-
-void tJunctionLists::Done() {
-  for (tElementsArray*& List : Lists)
-    if (List) tQObject::DisposeObject(List);
-}
 
 int32_t tJunctionLists::GetMipStep(int32_t MipLevel) {
   Logger->Guard(MipLevel >= 1 && MipLevel <= MipLevels, "Unable to support MipLevel=", Int2Str(MipLevel));
@@ -27,28 +14,14 @@ int32_t tJunctionLists::AllocatedCount(int32_t Extent, int32_t MipLevel) {
   return (Cells * 2 + 4) * Cells;
 }
 
-int32_t tJunctionLists::GetCount(int32_t MipLevel) const { return AllocatedCount(Extent, MipLevel) - 2; }
-
-tElementsArray* tJunctionLists::GetList(int32_t MipLevel, const tJunctionInfo& J) {
-  int32_t Slot = MipLevel - 1;
-  for (uint8_t G : J.Dirs) {
-    Logger->Guard(G <= MaxGradient, "Unable to support gradient higher than ", Int2Str(MaxGradient));
-    Slot = Slot * 6 + G;
-  }
-  tElementsArray*& List = Lists[static_cast<size_t>(Slot)];
-  if (!List) {
-    List = Engine->Renderer->VertexArrayManager->AllocateEmptyEA();
-    List->AllocIndices(AllocatedCount(Extent, MipLevel));
-    Tesselate(List->GetIndices(), Extent, MipLevel, J);
-  }
-  return List;
-}
-
-int32_t tJunctionLists::Tesselate(uint32_t* Indices, int32_t Extent, int32_t MipLevel, const tJunctionInfo& J) {
+int32_t tJunctionLists::Tesselate(uint32_t* Indices, int32_t Extent, int32_t Stride, uint32_t Base,
+                                  int32_t MipLevel, const tJunctionInfo& J) {
   const int32_t S = GetMipStep(MipLevel);
+  for (const uint8_t G : J.Dirs)
+    Logger->Guard(G <= MaxGradient, "Unable to support gradient higher than ", Int2Str(MaxGradient));
   // Snapping steps of the four edges.
   const int32_t Bottom = S << J.Dirs[0], Left = S << J.Dirs[1], Top = S << J.Dirs[2], Right = S << J.Dirs[3];
-  auto VI = [Extent](int32_t Column, int32_t Row) { return static_cast<uint32_t>(Row * (Extent + 1) + Column); };
+  auto VI = [Stride, Base](int32_t Column, int32_t Row) { return Base + static_cast<uint32_t>(Row * Stride + Column); };
   auto Adj = [](int32_t V, int32_t Step) { return V - V % Step; };
   int32_t Offset = -2;
   for (int32_t Row = 0; Row < Extent; Row += S) {

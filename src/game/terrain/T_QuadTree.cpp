@@ -30,7 +30,7 @@ Q_DEFINE_CLASS(tQuadTree, tRenderable)
 
 namespace {
 
-// Neighbour i of a tile lies one granularity step away in direction i.
+// Neighbour i of a tile (and of a block) lies one granularity step away in direction i.
 constexpr int32_t LeafGranularity[4][2] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
 constexpr int32_t CacheBytes = 48;
 
@@ -50,6 +50,14 @@ tVector3 SurfaceNormal(tHeightMapResource& Map, int32_t I, int32_t J) {
   tVector3 N = {-DX, -DY, 2.0f};
   Normalize(N);
   return N;
+}
+
+// The distance from P to the nearest point of the box (Min, Max).
+float DistanceToBox(const tVector3& P, const tVector3& Min, const tVector3& Max) {
+  const float DX = std::max({Min.X - P.X, 0.0f, P.X - Max.X});
+  const float DY = std::max({Min.Y - P.Y, 0.0f, P.Y - Max.Y});
+  const float DZ = std::max({Min.Z - P.Z, 0.0f, P.Z - Max.Z});
+  return std::sqrt(DX * DX + DY * DY + DZ * DZ);
 }
 
 float GetFloatLE(const uint8_t* In) {
@@ -159,27 +167,64 @@ void tQuadTreeLeaf::Init(int32_t _X, int32_t _Y, int32_t _X1, int32_t _Y1, tHeig
     BuildDeviations();
     if (QuadTree->CachesDeviations && tCacheable::CacheWritable(CacheName)) WriteCache(CacheName);
   }
-  MinLOD = 1;
-  while (MinLOD < 6 && Deviations[MinLOD].PlanarDeviation < 3.0f) ++MinLOD;
-  MaxLOD = 6;
-  while (MaxLOD > 1 && Deviations[MaxLOD - 1].PlanarDeviation > 100.0f) --MaxLOD;
   QuadTree->ActualDimension = std::min({QuadTree->ActualDimension, X1 - X, Y1 - Y});
+  MeasureBlocks();
   TerrainData = NewObject<tSubMesh>();
   GenerateVertices(TerrainData);
   Logger->Log("Setting indices...");
-  tVertexArray* VA = TerrainData->LocalGeometryPool;
-  VA->SetIndices(QuadTree->JunctionLists.GetList(6, tJunctionInfo{}));
-  VA->SetActiveVertexCount(QuadTree->JunctionLists.GetCount(6));
+  // Room for every block at level 1 with its joining pair.
+  const int32_t PerBlock = tJunctionLists::AllocatedCount(tJunctionLists::BlockCells, 1) + 2;
+  Strips = Engine->Renderer->VertexArrayManager->AllocateEmptyEA();
+  Strips->AllocIndices(PerBlock * static_cast<int32_t>(Blocks.size()));
+  TerrainData->LocalGeometryPool->SetIndices(Strips);
+  WriteStrips();
   TerrainData->LocalShader = HeightMap->ShaderLOD_Lo;
   LOD = 1;
   ShaderLOD = 1;
-  LastLOD = 6;
-  LastJunction = {};
 }
 
 void tQuadTreeLeaf::Done() {
   if (TerrainData) DisposeObject(TerrainData);
+  if (Strips) DisposeObject(Strips);
   tQuadTreeSector::Done();
+}
+
+void tQuadTreeLeaf::MeasureBlocks() {
+  constexpr int32_t B = tJunctionLists::BlockCells;
+  Logger->Guard((X1 - X) % B == 0 && (Y1 - Y) == (X1 - X), "Terrain tiles must be squares of blocks of ", Int2Str(B),
+                " cells");
+  BlocksPerSide = (X1 - X) / B;
+  Blocks.assign(static_cast<size_t>(BlocksPerSide) * BlocksPerSide, tTerrainBlock{});
+  for (int32_t BY = 0; BY < BlocksPerSide; ++BY)
+    for (int32_t BX = 0; BX < BlocksPerSide; ++BX) {
+      tTerrainBlock& Block = Blocks[static_cast<size_t>(BY * BlocksPerSide + BX)];
+      Block.Column = BX * B;
+      Block.Row = BY * B;
+      const int32_t BlockX = X + Block.Column, BlockY = Y + Block.Row;
+      // The block's samples, looked up once: its levels' cells begin at its corner.
+      float Samples[B + 1][B + 1];
+      float Lowest = std::numeric_limits<float>::max(), Highest = -Lowest;
+      for (int32_t J = 0; J <= B; ++J)
+        for (int32_t I = 0; I <= B; ++I) {
+          const float H = Samples[J][I] = HeightMap->LandscapeHeight(BlockX + I, BlockY + J);
+          Lowest = std::min(Lowest, H);
+          Highest = std::max(Highest, H);
+        }
+      // A sample on the far edges begins a cell beyond them, whose far
+      // corners weigh nothing there: any height stands in for them.
+      auto Sample = [&Samples](int32_t I, int32_t J) {
+        return Samples[std::min(J, int32_t{B})][std::min(I, int32_t{B})];
+      };
+      // Level 1 draws every sample: its error is 0.
+      for (int32_t K = 2; K <= tJunctionLists::BlockLevels; ++K)
+        for (int32_t J = 0; J <= B; ++J)
+          for (int32_t I = 0; I <= B; ++I) {
+            const float E = std::fabs(Samples[J][I] - StripHeightOf(Sample, 0, 0, tJunctionLists::GetMipStep(K), I, J));
+            Block.Deviations[K - 1] = std::max(Block.Deviations[K - 1], E);
+          }
+      Block.Min = {static_cast<float>(BlockX), static_cast<float>(BlockY), Lowest};
+      Block.Max = {static_cast<float>(BlockX + B), static_cast<float>(BlockY + B), Highest};
+    }
 }
 
 std::string tQuadTreeLeaf::GetCacheFileName() {
@@ -253,12 +298,8 @@ void tQuadTreeLeaf::GenerateVertices(tSubMesh* SceneNode) {
 
 float tQuadTreeLeaf::StripHeight(tHeightMapResource& Map, int32_t OriginX, int32_t OriginY, int32_t Step, int32_t _X,
                                  int32_t _Y) {
-  const int32_t CX = OriginX + (_X - OriginX) / Step * Step, CY = OriginY + (_Y - OriginY) / Step * Step;
-  const float U = static_cast<float>(_X - CX) / Step, V = static_cast<float>(_Y - CY) / Step;
-  const float H00 = Map.LandscapeHeight(CX, CY), H01 = Map.LandscapeHeight(CX, CY + Step);
-  const float H10 = Map.LandscapeHeight(CX + Step, CY), H11 = Map.LandscapeHeight(CX + Step, CY + Step);
-  if (U + V <= 1.0f) return H00 + (H10 - H00) * U + (H01 - H00) * V;
-  return H11 + (H01 - H11) * (1.0f - U) + (H10 - H11) * (1.0f - V);
+  return StripHeightOf([&Map](int32_t I, int32_t J) { return Map.LandscapeHeight(I, J); }, OriginX, OriginY, Step,
+                       _X, _Y);
 }
 
 float tQuadTreeLeaf::LandscapeHeightInterpolated(int32_t _X, int32_t _Y, int32_t MipLevel) {
@@ -302,39 +343,84 @@ void tQuadTreeLeaf::Refresh() {
   }
 }
 
-int32_t tQuadTreeLeaf::GetLOD() {
-  const float D = std::sqrt(SqrV(BoundingBox.Center - QuadTree->LastFrameCameraPos));
-  // The coarsest level from MinLOD on whose largest error, seen from D,
-  // stays under 1 % of it: a level is taken only when its own error passes.
-  int32_t L = MinLOD;
-  while (L < 6 && Deviations[L].PlanarDeviation / D < 0.01f) ++L;
-  if (D > 350.0f && L < 6) ++L;
-  if (D < 150.0f && L >= 5) L -= 2;
-  ShaderLOD = static_cast<int32_t>(std::lrint(D * 0.015625f));
+int32_t tQuadTreeLeaf::LevelFor(const float* Deviations, int32_t Levels, const tVector3& Camera, const tVector3& Min,
+                                const tVector3& Max) {
+  const float Allowed = tQuadTree::ErrorPerDistance * DistanceToBox(Camera, Min, Max);
+  int32_t L = Levels;
+  while (L > 1 && Deviations[L - 1] > Allowed) --L;
   return L;
 }
 
-void tQuadTreeLeaf::EvaluateLOD() {
-  LOD = std::max(GetLOD(), QuadTree->GetLODLimit());
+int32_t tQuadTreeLeaf::GetLOD() {
+  const tVector3& Camera = QuadTree->LastFrameCameraPos;
+  const int32_t Limit = std::min(QuadTree->GetLODLimit(), tJunctionLists::BlockLevels);
+  constexpr int32_t Coarsest = tJunctionLists::BlockLevels;
+  float TileErrors[Coarsest];
+  for (int32_t K = 0; K < Coarsest; ++K) TileErrors[K] = Deviations[K].PlanarDeviation;
+  // No block strays further than the tile, nor lies nearer: when the tile
+  // passes at the coarsest level, every block does.
+  const bool AllCoarsest = LevelFor(TileErrors, Coarsest, Camera, BoundingBox.Min, BoundingBox.Max) == Coarsest;
+  int32_t Finest = Coarsest;
+  for (tTerrainBlock& Block : Blocks) {
+    const int32_t L = AllCoarsest ? Coarsest : LevelFor(Block.Deviations, Coarsest, Camera, Block.Min, Block.Max);
+    Block.Level = std::max(L, Limit);
+    Finest = std::min(Finest, Block.Level);
+  }
+  const float D = std::sqrt(SqrV(BoundingBox.Center - Camera));
+  ShaderLOD = static_cast<int32_t>(std::lrint(D * 0.015625f));
+  return Finest;
+}
+
+void tQuadTreeLeaf::EvaluateLOD() { LOD = GetLOD(); }
+
+tTerrainBlock* tQuadTreeLeaf::BlockAt(int32_t BX, int32_t BY) {
+  tQuadTreeLeaf* Tile = this;
+  if (BY < 0) Tile = NeighborNodes[0];
+  if (BX < 0) Tile = NeighborNodes[1];
+  if (BY >= BlocksPerSide) Tile = NeighborNodes[2];
+  if (BX >= BlocksPerSide) Tile = NeighborNodes[3];
+  if (!Tile) return nullptr;
+  const int32_t N = Tile->BlocksPerSide;
+  return &Tile->Blocks[static_cast<size_t>((BY + N) % N * N + (BX + N) % N)];
+}
+
+void tQuadTreeLeaf::WriteStrips() {
+  uint32_t* Out = Strips->GetIndices();
+  const int32_t Stride = X1 - X + 1;
+  int32_t Count = 0;
+  for (const tTerrainBlock& Block : Blocks) {
+    const uint32_t Base = static_cast<uint32_t>(Block.Row * Stride + Block.Column);
+    // Two repeated indices, the last of the strip before and the first of
+    // this one (its corner), join them with empty triangles.
+    if (Count > 0) {
+      Out[Count] = Out[Count - 1];
+      Out[Count + 1] = Base;
+      Count += 2;
+    }
+    Count += tJunctionLists::Tesselate(Out + Count, tJunctionLists::BlockCells, Stride, Base, Block.Level,
+                                       Block.Junction);
+  }
+  TerrainData->LocalGeometryPool->SetActiveVertexCount(Count);
 }
 
 void tQuadTreeLeaf::Render() {
   if (!IsVisible()) return;
-  for (int32_t I = 0; I < 4; ++I) {
-    int32_t Dir = NeighborNodes[I] ? std::max(0, NeighborNodes[I]->LOD - LOD) : 0;
-    if (Dir > tJunctionLists::MaxGradient) {
-      if (Console) Console->DisplayError("Junction.Dirs[" + Int2Str(I + 1) + "]>MAX_GRADIENT");
-      Dir = tJunctionLists::MaxGradient;
+  bool Changed = false;
+  for (int32_t BY = 0; BY < BlocksPerSide; ++BY)
+    for (int32_t BX = 0; BX < BlocksPerSide; ++BX) {
+      tTerrainBlock& Block = Blocks[static_cast<size_t>(BY * BlocksPerSide + BX)];
+      // Only a coarser neighbour counts.
+      for (int32_t I = 0; I < 4; ++I) {
+        const tTerrainBlock* Next = BlockAt(BX + LeafGranularity[I][0], BY + LeafGranularity[I][1]);
+        Block.Junction.Dirs[I] = static_cast<uint8_t>(Next ? std::max(0, Next->Level - Block.Level) : 0);
+      }
+      if (Block.WrittenLevel != Block.Level || !(Block.WrittenJunction == Block.Junction)) {
+        Block.WrittenLevel = Block.Level;
+        Block.WrittenJunction = Block.Junction;
+        Changed = true;
+      }
     }
-    Junction.Dirs[I] = static_cast<uint8_t>(Dir);
-  }
-  if (LOD != LastLOD || !(Junction == LastJunction)) {
-    tVertexArray* VA = TerrainData->LocalGeometryPool;
-    VA->SetIndices(QuadTree->JunctionLists.GetList(LOD, Junction));
-    VA->SetActiveVertexCount(QuadTree->JunctionLists.GetCount(LOD));
-    LastJunction = Junction;
-    LastLOD = LOD;
-  }
+  if (Changed) WriteStrips();
   TerrainData->LocalShader = ShaderLOD < 4 ? HeightMap->ShaderLOD_Hi : HeightMap->ShaderLOD_Lo;
   TerrainData->Render();
 }
@@ -351,7 +437,6 @@ void tQuadTree::Init() {
 
 void tQuadTree::Done() {
   if (Root) DisposeObject(Root);
-  JunctionLists.Done();
   tRenderable::Done();
 }
 
@@ -372,11 +457,6 @@ void tQuadTree::CreateTree(tHeightMapResource* _HeightMap) {
   HeightMap = _HeightMap;
   CachesDeviations = tCacheable::CacheWritable(CacheFolder);
   if (CachesDeviations) FileSystem->CreateDirs(CacheFolder);
-  // A node splits into nodes while it spans 257 samples or more, so every
-  // leaf has the extent of the first split of a node narrower than that.
-  int32_t NodeExtent = HeightMap->Size - 1;
-  while (NodeExtent >= 257) NodeExtent /= 2;
-  JunctionLists.Init(NodeExtent / 2);
   Root = NewObject<tQuadTreeNode>(1, 1, HeightMap->Size, HeightMap->Size, HeightMap, static_cast<tRenderable*>(this));
   SetupNeighbors();
 }

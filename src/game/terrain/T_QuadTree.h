@@ -1,13 +1,17 @@
 // The quad tree a terrain draws its height map through. Inner nodes split the
 // map into four until the pieces are small enough; the leaves are square
 // tiles of 128 (64 for a 129-sample map) cells, each holding the full
-// vertex grid of its piece, drawn at one of six mip levels (every 1st, 2nd,
-// ... 32nd sample). A tile's level comes every frame from its distance to the
-// camera and from how far each level's surface strays from the samples (its
-// planar deviations, measured once and kept in a 48-byte ".pdc" file per
-// tile). Along an edge where the neighbouring tile is coarser the edge
-// vertices snap onto the neighbour's spacing (tJunctionLists), so no cracks
-// open.
+// vertex grid of its piece. A tile is drawn as blocks of 16 cells, each at
+// one of five mip levels (every 1st, 2nd, ... 16th sample): every frame a
+// block takes the coarsest level whose largest height error, seen from the
+// camera, stays under ErrorPerDistance of its distance, so no block shows
+// more than a few pixels of error wherever it lies. Along an edge where the
+// neighbouring block is coarser, the edge vertices snap onto the
+// neighbour's spacing (tJunctionLists), so no cracks open; a tile writes
+// the strips of all its blocks into one index list of its own and draws
+// them at once. The tile's planar deviations, measured once and kept in a
+// 48-byte ".pdc" file per tile, bound its blocks' errors: a tile whose
+// coarsest block level passes as a whole takes it for every block.
 //
 // Grid coordinates are world x and y: the root covers 1..Size on both axes,
 // sectors are inclusive rectangles that share their border lines.
@@ -15,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "O_Renderable.h"
 #include "Q_Types.h"
@@ -22,7 +27,21 @@
 
 class tHeightMapResource;
 class tQuadTree;
+class tElementsArray;
 class tSubMesh;
+
+// A block of a tile: BlockCells cells a side, drawn at a level of its own.
+struct tTerrainBlock {
+  int32_t Column = 0, Row = 0;  // its corner in the tile's grid
+  tVector3 Min = {}, Max = {};  // its box
+  // The largest height difference between the samples and each level's surface, [level - 1].
+  float Deviations[tJunctionLists::BlockLevels] = {};
+  int32_t Level = 1;       // this frame's
+  tJunctionInfo Junction;  // this frame's gradients towards the neighbouring blocks
+  // What the tile's index list holds for the block (level 0: not written by a frame yet).
+  int32_t WrittenLevel = 0;
+  tJunctionInfo WrittenJunction;
+};
 
 // The error of one mip level: the largest height difference between the
 // samples and the level's surface, and the summed difference per cell.
@@ -80,20 +99,25 @@ public:
 class tQuadTreeLeaf : public tQuadTreeSector {
   Q_CLASS(tQuadTreeLeaf, tQuadTreeSector)
 public:
-  // Deviations from the cache or measured (and cached), the vertex grid,
-  // the coarsest level drawn first.
+  // Deviations from the cache or measured (and cached), the vertex grid, the
+  // blocks with their errors, and the tile's index list.
   void Init(int32_t _X, int32_t _Y, int32_t _X1, int32_t _Y1, tHeightMapResource* _HeightMap,
             tRenderable* _QuadTree) override;
   void Done() override;
-  // Switches the index list when the level or the junctions changed, picks
+  // Rewrites the index list when a block's level or junction changed, picks
   // the near or far shader and draws the tile.
   void Render() override;
   void Refresh() override;
   void EvaluateLOD() override;
-  // The level seen from the camera's last position (sets ShaderLOD too).
+  // Each block's level seen from the camera's last position, never finer
+  // than the tree's limit; answers the finest (sets ShaderLOD too).
   int32_t GetLOD() override;
   tQuadTreeSector* FindSector(int32_t _X, int32_t _Y) override;
 
+  // The coarsest level whose largest error is at most ErrorPerDistance of
+  // the distance from Camera to the box (Min, Max).
+  static int32_t LevelFor(const float* Deviations, int32_t Levels, const tVector3& Camera, const tVector3& Min,
+                          const tVector3& Max);
   // The height that MipLevel draws at grid point (_X, _Y) of this tile.
   float LandscapeHeightInterpolated(int32_t _X, int32_t _Y, int32_t MipLevel);
   // The height of the strip's surface at (_X, _Y) for cells of Step samples
@@ -102,22 +126,35 @@ public:
   // corners (column, row), so the surface is exact for planes.
   static float StripHeight(tHeightMapResource& Map, int32_t OriginX, int32_t OriginY, int32_t Step, int32_t _X,
                            int32_t _Y);
+  // The same for the heights Height(I, J) gives.
+  template <class tHeights>
+  static float StripHeightOf(const tHeights& Height, int32_t OriginX, int32_t OriginY, int32_t Step, int32_t _X,
+                             int32_t _Y) {
+    const int32_t CX = OriginX + (_X - OriginX) / Step * Step, CY = OriginY + (_Y - OriginY) / Step * Step;
+    const float U = static_cast<float>(_X - CX) / Step, V = static_cast<float>(_Y - CY) / Step;
+    const float H00 = Height(CX, CY), H01 = Height(CX, CY + Step);
+    const float H10 = Height(CX + Step, CY), H11 = Height(CX + Step, CY + Step);
+    if (U + V <= 1.0f) return H00 + (H10 - H00) * U + (H01 - H00) * V;
+    return H11 + (H01 - H11) * (1.0f - U) + (H10 - H11) * (1.0f - V);
+  }
   void BuildDeviations();
   // "Cache\Heightmaps\Strips\" + the height map's flat name + "_" + Size +
   // "_" + Y Y1 X X1 + ".pdc". The folder keeps these apart from files whose
   // deviations were measured against another surface; the size in the name
   // keeps maps of one name but different sizes apart.
   std::string GetCacheFileName();
+  // The block at (BX, BY) counted in blocks from this tile's corner, one
+  // step beyond its border in the neighbouring tile; nil past the map's border.
+  tTerrainBlock* BlockAt(int32_t BX, int32_t BY);
 
   tQuadTreeLeaf* NeighborNodes[4] = {};  // in the order of tJunctionInfo; nil at the map's border
   tSubMesh* TerrainData = nullptr;       // owned
-  tJunctionInfo Junction, LastJunction;
+  tElementsArray* Strips = nullptr;      // owned: the strips of every block, joined
   int32_t ShaderLOD = 1;
-  int32_t LOD = 1;
-  int32_t LastLOD = 6;
+  int32_t LOD = 1;  // the finest level of its blocks this frame
   tPlanarDeviation Deviations[tJunctionLists::MipLevels];  // [level - 1]
-  int32_t MinLOD = 1;  // the finest level worth drawing
-  int32_t MaxLOD = 6;  // the coarsest level whose largest error is at most 100
+  int32_t BlocksPerSide = 0;
+  std::vector<tTerrainBlock> Blocks;  // row after row
 
 private:
   // The cached deviations when the cache matches the height map (its size by
@@ -128,6 +165,9 @@ private:
   bool ReadCache(const std::string& Name);
   void WriteCache(const std::string& Name);
   void GenerateVertices(tSubMesh* SceneNode);
+  void MeasureBlocks();
+  // Every block's strip into Strips, each joined to the next by two repeated indices.
+  void WriteStrips();
 };
 
 class tQuadTree : public tRenderable {
@@ -137,7 +177,6 @@ public:
   static constexpr const char* CacheFolder = "Cache\\Heightmaps\\Strips\\";
 
   void Init() override;
-  // Disposes the tree, then the index lists its tiles drew with.
   void Done() override;
   // Camera position of the world's camera, every tile's level, then drawing.
   void Render() override;
@@ -155,10 +194,13 @@ public:
 
   tHeightMapResource* HeightMap = nullptr;  // not owned
   tQuadTreeSector* Root = nullptr;          // owned
-  int32_t LODLimit = 1;                     // the finest level a tile may use
+  // A block's largest height error may be this share of its distance:
+  // about 10.7 pixels at 600 rows and the free camera's 70 degrees.
+  static constexpr float ErrorPerDistance = 0.025f;
+
+  int32_t LODLimit = 1;                     // the finest level a block may use
   int32_t ActualDimension = 257;            // the smallest tile extent
   tVector3 LastFrameCameraPos = {0, 0, 0};
-  tJunctionLists JunctionLists;             // for this tree's tile extent
   // False when a part of CacheFolder is a file (logged once, naming it): the
   // deviations are then measured at every start and not written.
   bool CachesDeviations = true;
