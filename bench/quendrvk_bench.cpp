@@ -25,6 +25,18 @@
 // 116-120); first frame 0.70-0.73 s cold and 0.25-0.35 s warm on all CPUs,
 // 0.62-0.74 s and 0.28-0.35 s on two (the empty desktop 0.17-0.22 s warm; a
 // warm start reads the timer's calibration from the cache).
+// Later, with the sound font loaded at every start, on 6 of the 8 CPUs under
+// a load of 15-21, two runs of each program interleaved: before the sea's
+// coarse grid (33,020 triangles a frame down to 2,172), the caches written
+// without a disk flush, the sound font read on one core and the GL driver
+// opened beside the start-up, the level 28.9-33.8 fps on all CPUs and
+// 34.7-36.0 on two; first frame 3.38-4.23 s cold and 2.56-2.91 s warm on all
+// CPUs, 2.33-3.11 s and 1.78-1.94 s on two. After: 38.9-40.4 fps and
+// 39.7-41.9 fps; first frame 2.66-3.60 s cold and 2.85-3.04 s warm on all
+// CPUs, 2.67-2.92 s and 1.66-1.77 s on two. The empty desktop took 1.0-2.2 s
+// to its first frame in the same runs: at that load the machine, not the
+// level, sets the figure. A cold start flushed 79 cache files to the disk
+// before, 0.45 s in all (strace), and flushes none now.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
