@@ -17,8 +17,9 @@
 //   the demo's two screenshots, 5 s of play apart.
 // - Peak memory: the child's maximum resident set (wait4's getrusage record).
 // The "ratio" counters are the level's figure over the reference's. The
-// benchmark's argument is the number of CPUs: 0 for all of them, 2 for the
-// program (and Mesa's llvmpipe threads, LP_NUM_THREADS) held to two.
+// benchmark's argument is the number of CPUs: 0 for all it may use, 2 for the
+// program (and Mesa's llvmpipe threads, LP_NUM_THREADS) held to the first two
+// of them.
 // Measured under Xvfb on Mesa llvmpipe, 8 shared CPUs (load about 5): the
 // level 83 fps on all CPUs and 47 on two (the empty desktop about 470: ratio
 // 0.17 and 0.10); peak memory 153-159 MiB (1.3 times the empty desktop's
@@ -136,9 +137,13 @@ public:
       setenv("SDL_VIDEODRIVER", "x11", 1);
       setenv("QUENDARVIK_NO_MESSAGEBOX", "1", 1);
       if (CPUs > 0) {
-        cpu_set_t Set;
+        // The first CPUs of those the benchmark may use (taskset leaves
+        // others to other work).
+        cpu_set_t Allowed, Set;
+        sched_getaffinity(0, sizeof(Allowed), &Allowed);
         CPU_ZERO(&Set);
-        for (int C = 0; C < CPUs; ++C) CPU_SET(C, &Set);
+        for (int C = 0, Taken = 0; C < CPU_SETSIZE && Taken < CPUs; ++C)
+          if (CPU_ISSET(C, &Allowed)) CPU_SET(C, &Set), ++Taken;
         sched_setaffinity(0, sizeof(Set), &Set);
         setenv("LP_NUM_THREADS", std::to_string(CPUs).c_str(), 1);
       }
