@@ -17,14 +17,27 @@
 //   the demo's two screenshots, 5 s of play apart.
 // - Peak memory: the child's maximum resident set (wait4's getrusage record).
 // The "ratio" counters are the level's figure over the reference's. The
-// benchmark's argument is the number of CPUs: 0 for all of them, 2 for the
-// program (and Mesa's llvmpipe threads, LP_NUM_THREADS) held to two.
+// benchmark's argument is the number of CPUs: 0 for all it may use, 2 for the
+// program (and Mesa's llvmpipe threads, LP_NUM_THREADS) held to the first two
+// of them.
 // Measured under Xvfb on Mesa llvmpipe, 8 shared CPUs (load about 5): the
 // level 83 fps on all CPUs and 47 on two (the empty desktop about 470: ratio
 // 0.17 and 0.10); peak memory 153-159 MiB (1.3 times the empty desktop's
 // 116-120); first frame 0.70-0.73 s cold and 0.25-0.35 s warm on all CPUs,
 // 0.62-0.74 s and 0.28-0.35 s on two (the empty desktop 0.17-0.22 s warm; a
 // warm start reads the timer's calibration from the cache).
+// Later, with the sound font loaded at every start, on 6 of the 8 CPUs under
+// a load of 15-21, two runs of each program interleaved: before the sea's
+// coarse grid (33,020 triangles a frame down to 2,172), the caches written
+// without a disk flush, the sound font read on one core and the GL driver
+// opened beside the start-up, the level 28.9-33.8 fps on all CPUs and
+// 34.7-36.0 on two; first frame 3.38-4.23 s cold and 2.56-2.91 s warm on all
+// CPUs, 2.33-3.11 s and 1.78-1.94 s on two. After: 38.9-40.4 fps and
+// 39.7-41.9 fps; first frame 2.66-3.60 s cold and 2.85-3.04 s warm on all
+// CPUs, 2.67-2.92 s and 1.66-1.77 s on two. The empty desktop took 1.0-2.2 s
+// to its first frame in the same runs: at that load the machine, not the
+// level, sets the figure. A cold start flushed 79 cache files to the disk
+// before, 0.45 s in all (strace), and flushes none now.
 //
 // Beside it, the shipped main menu (the shipped console.cfg whole) with the
 // statistics overlay and the same menu with "Set ShowStats False" after it,
@@ -135,9 +148,13 @@ public:
       setenv("SDL_VIDEODRIVER", "x11", 1);
       setenv("QUENDARVIK_NO_MESSAGEBOX", "1", 1);
       if (CPUs > 0) {
-        cpu_set_t Set;
+        // The first CPUs of those the benchmark may use (taskset leaves
+        // others to other work).
+        cpu_set_t Allowed, Set;
+        sched_getaffinity(0, sizeof(Allowed), &Allowed);
         CPU_ZERO(&Set);
-        for (int C = 0; C < CPUs; ++C) CPU_SET(C, &Set);
+        for (int C = 0, Taken = 0; C < CPU_SETSIZE && Taken < CPUs; ++C)
+          if (CPU_ISSET(C, &Allowed)) CPU_SET(C, &Set), ++Taken;
         sched_setaffinity(0, sizeof(Set), &Set);
         setenv("LP_NUM_THREADS", std::to_string(CPUs).c_str(), 1);
       }

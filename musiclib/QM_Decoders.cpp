@@ -1,5 +1,6 @@
 #include "QM_Decoders.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 #include <mpg123.h>
 #include <pthread.h>
@@ -412,6 +413,22 @@ tSoundFont FindSoundFont() {
   return {Places[0], false};
 }
 
+namespace {
+
+// FluidSynth reads a sound font's samples in parallel on every core its
+// OpenMP runtime (loaded with it) offers, and the runtime's threads then spin
+// a while waiting for more work. Loading ahead, while the program starts, one
+// core is enough: the others stay with the start-up, whose first frame would
+// wait for them. The setting holds for the calling thread only.
+void LoadOnOneCore() {
+  void* Runtime = dlopen("libgomp.so.1", RTLD_NOW | RTLD_NOLOAD);
+  if (!Runtime) return;
+  if (auto SetThreads = reinterpret_cast<void (*)(int)>(dlsym(Runtime, "omp_set_num_threads"))) SetThreads(1);
+  dlclose(Runtime);  // only the reference taken here; FluidSynth keeps the runtime loaded
+}
+
+}  // namespace
+
 void PrepareSynthesizer(int Rate) {
   static const bool ForkSafe =
       pthread_atfork([] { Spare().Lock.lock(); }, [] { Spare().Lock.unlock(); }, ForgetLoadInChild) == 0;
@@ -422,6 +439,7 @@ void PrepareSynthesizer(int Rate) {
   Spare().Loading = true;
   const unsigned Generation = Spare().Generation;
   std::thread([Rate, Generation] {
+    LoadOnOneCore();
     std::unique_ptr<tSynthesizer> Made = MakeSynthesizer(Rate);
     std::lock_guard<std::mutex> Done(Spare().Lock);
     if (Generation != Spare().Generation) return;

@@ -1,5 +1,6 @@
 #include "F_FileStreams.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -9,7 +10,17 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "F_VirtualFileSystem.h"
 #include "TestFileSystem.h"
+
+// The calls of fsync in this test program, counted: its own definition comes
+// before the C library's, which it then calls.
+int FsyncCalls = 0;
+extern "C" int fsync(int File) {
+  ++FsyncCalls;
+  static const auto Real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+  return Real(File);
+}
 
 namespace {
 
@@ -127,6 +138,29 @@ TEST(FileStreams, WritingAndReadingAFileStream) {
   R->GetFTime(Time);
   EXPECT_NE(Time, 0);
   DonePlain(R);
+}
+
+TEST(FileStreams, ARewriteWaitsForTheDiskUnlessItIsACache) {
+  tTestFileSystem T;
+  T.Make("kept.txt", "old");
+  T.Make("kept.cached", "old");
+  tVirtualFileSystem& VFS = T.Mirror();
+  struct tCase {
+    const char* Name;
+    tFileWritingFlags Flags;
+    int Syncs;
+  } Cases[] = {{"kept.txt", {WF_HALTONERRORS, WF_OVERWRITE}, 1},
+               {"kept.cached", {WF_HALTONERRORS, WF_OVERWRITE, WF_CACHE}, 0}};
+  for (const tCase& C : Cases) {
+    tStream* W = VFS.CreateFileWriter(C.Name, C.Flags);
+    W->BlockWrite("new", 3);
+    FsyncCalls = 0;
+    DonePlain(W);
+    EXPECT_EQ(FsyncCalls, C.Syncs) << C.Name;
+    // Either way the new file takes the old one's name whole.
+    EXPECT_EQ(T.Read(C.Name), "new") << C.Name;
+    EXPECT_FALSE(std::filesystem::exists(T.Data + "/" + C.Name + ".tmp")) << C.Name;
+  }
 }
 
 TEST(FileStreams, OpeningErrors) {

@@ -289,7 +289,7 @@ TEST_F(MipTerrain, TheShippedIslandStartsFromItsSceneScript) {
   ASSERT_TRUE(Engine->World->GetCamera()->DynamicCast("tFreeCamera"));
   // "BeginPlay" has moved the water under the island's middle, four times the default's extent.
   EXPECT_EQ(Level()->Water->WaterVA->GetVertices()[0].X, 512 - tWater::HorizonDistance);
-  EXPECT_EQ(Level()->Water->WaterVA->GetVertices()[260].X, 512 - 4 * 1890);
+  EXPECT_EQ(Level()->Water->WaterVA->GetVertices()[70].X, 512 - 4 * 1800);
   // The free camera keeps above the ground wherever it flies.
   auto* Camera = static_cast<tFreeCamera*>(Engine->World->GetCamera());
   Camera->SetCameraPosition({128, 128, 0});

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "LevelScene.h"
 #include "O_VertexArray.h"
+#include "R_FreeCamera.h"
 #include "WorldTestClasses.h"
 
 namespace {
@@ -23,15 +25,16 @@ TEST_F(WaterTest, TheWaterIsAStripAtSevenThatBeginPlayMovesOnceUnderTheTerrain) 
   const tPlane Plane = Level->GetWaterlinePlane();
   EXPECT_EQ((std::vector<double>(Plane.Equation, Plane.Equation + 4)), (std::vector<double>{0, 0, 1, -7}));
   tVertexArray* VA = Water->WaterVA;
-  EXPECT_EQ(VA->GetAllocatedVertexCount(), 33280);
-  EXPECT_EQ(VA->GetActiveVertexCount(), 33022);
+  // 32 rows of 33 grid lines, two vertices each, and two joining each row to the next.
+  EXPECT_EQ(VA->GetAllocatedVertexCount(), 2176);
+  EXPECT_EQ(VA->GetActiveVertexCount(), 2174);
   const tVector3* V = VA->GetVertices();
   struct tCase {
     int32_t Index;
     tVector3 At;
-  } Cases[] = {{0, {-1920, -1920, 7}}, {1, {-1920, -1890, 7}}, {255, {1890, -1890, 7}},
-               {256, {1890, -1890, 7}}, {257, {-1920, -1890, 7}}, {258, {-1920, -1890, 7}},
-               {33021, {1890, 1920, 7}}};
+  } Cases[] = {{0, {-1920, -1920, 7}}, {1, {-1920, -1800, 7}}, {65, {1920, -1800, 7}},
+               {66, {1920, -1800, 7}}, {67, {-1920, -1800, 7}}, {68, {-1920, -1800, 7}},
+               {2173, {1920, 1920, 7}}};
   for (const tCase& C : Cases) {
     EXPECT_EQ((std::vector<float>{V[C.Index].X, V[C.Index].Y, V[C.Index].Z}),
               (std::vector<float>{C.At.X, C.At.Y, C.At.Z}))
@@ -46,8 +49,8 @@ TEST_F(WaterTest, TheWaterIsAStripAtSevenThatBeginPlayMovesOnceUnderTheTerrain) 
   // Under a map of 257 samples the grid moves by (128, 128); its border goes
   // out to the horizon.
   const tCase Moved[] = {{0, {128 - tWater::HorizonDistance, 128 - tWater::HorizonDistance, 7}},
-                         {260, {-1762, -1762, 7}},
-                         {33021, {128 + tWater::HorizonDistance, 128 + tWater::HorizonDistance, 7}}};
+                         {70, {-1672, -1672, 7}},
+                         {2173, {128 + tWater::HorizonDistance, 128 + tWater::HorizonDistance, 7}}};
   for (int Round = 0; Round < 2; ++Round) {
     Vars.TheConsole().SendCommand("BeginPlay", true);
     for (const tCase& C : Moved)
@@ -63,8 +66,8 @@ TEST_F(WaterTest, TheSeaGrowsWithTheTerrainsMapAndCentresUnderIt) {
   Terrain->MapSize = 1025;  // four times the default's extent
   Vars.TheConsole().SendCommand("BeginPlay", true);
   const tVector3* V = Level->Water->WaterVA->GetVertices();
-  // Grid point (-1890, -1890) of the strip, scaled by 4 about the origin and moved under the middle (512, 512).
-  EXPECT_EQ((std::vector<float>{V[260].X, V[260].Y}), (std::vector<float>{512 - 4 * 1890, 512 - 4 * 1890}));
+  // Grid point (-1800, -1800) of the strip, scaled by 4 about the origin and moved under the middle (512, 512).
+  EXPECT_EQ((std::vector<float>{V[70].X, V[70].Y}), (std::vector<float>{512 - 4 * 1800, 512 - 4 * 1800}));
   EXPECT_EQ(V[0].X, 512 - tWater::HorizonDistance);
 }
 
@@ -106,6 +109,73 @@ TEST_F(WaterTest, TheSeaIsDrawnBelowTheCameraWithTheShaderOfItsHeight) {
       }
     EXPECT_EQ(Varying == 0, C.Flat);
   }
+}
+
+// The sea cut into 128 x 128 cells of 30 units, over the same square as the
+// water's own grid: the reference its coarse grid must draw alike.
+tVertexArray* FineSea(tOGLRenderDevice* Device) {
+  constexpr int32_t Cells = 128, Half = Cells / 2;
+  constexpr float Size = 30.0f;
+  tVertexArray* VA = Device->VertexArrayManager->AllocateVA(Cells * (2 * (Cells + 1) + 2), 0, GN_FALSE, 0x0005);
+  tVector3* V = VA->GetVertices();
+  int32_t Offset = 0;
+  for (int32_t I = -Half; I < Half; ++I) {
+    for (int32_t J = -Half; J <= Half; ++J) {
+      V[Offset++] = {J * Size, I * Size, tWater::Height};
+      V[Offset++] = {J * Size, (I + 1) * Size, tWater::Height};
+    }
+    V[Offset] = V[Offset - 1];
+    V[Offset + 1] = {-Half * Size, (I + 1) * Size, tWater::Height};
+    Offset += 2;
+  }
+  VA->SetActiveVertexCount(Offset - 2);
+  return VA;
+}
+
+TEST_F(WaterTest, TheCoarseGridDrawsTheSeaOfTheFineOneAtAFifteenthOfTheTriangles) {
+  tLevel* Level = MakeLevel();
+  Make("tTestTerrain", "ground");
+  auto* Camera = static_cast<tFreeCamera*>(Make("tFreeCamera"));
+  tWater* Water = Level->Water;
+  tVertexArray* Coarse = Water->WaterVA;
+  tVertexArray* Fine = FineSea(Device);
+  for (tVertexArray* Grid : {Fine, Coarse}) {
+    Water->WaterVA = Grid;
+    Water->RepositionWater(257);
+  }
+  // Low over the sea towards the horizon, looking down from high above with
+  // either shader, and a view along the grid's diagonal.
+  struct tCase {
+    tVector3 Position;
+    int32_t VertAngle, HorizAngle;
+  } Cases[] = {{{128, 128, 12}, 15500, 0},     {{128, 128, 60}, 12000, 5000}, {{-900, 300, 250}, 9000, 16384},
+               {{128, 128, 300}, 0, 0},        {{128, 128, 300.5f}, 6000, 30000},
+               {{1700, 1700, 40}, 16000, 8192}};
+  for (const tCase& C : Cases) {
+    SCOPED_TRACE(C.Position.Z);
+    Camera->SetCameraPosition(C.Position);
+    Camera->VertAngle = C.VertAngle;
+    Camera->HorizAngle = C.HorizAngle;
+    int64_t Triangles[2] = {};
+    std::vector<uint8_t> Frames[2];
+    for (int K = 0; K < 2; ++K) {
+      Water->WaterVA = K == 0 ? Fine : Coarse;
+      Frames[K] = DrawFrame(Level);
+      Triangles[K] = Device->TrianglesRendered();
+    }
+    EXPECT_LE(Triangles[1] * 15, Triangles[0]);
+    // Each pixel within two steps of the reference's: the two grids differ
+    // only in where llvmpipe rounds.
+    int Sea = 0, Off = 0;
+    for (size_t I = 0; I < Frames[0].size(); I += 3) {
+      Sea += Frames[0][I + 2] > 40;
+      for (int K = 0; K < 3; ++K) Off += std::abs(Frames[0][I + K] - Frames[1][I + K]) > 2;
+    }
+    EXPECT_GT(Sea, Width * Height / 3) << "the sea fills much of the view";
+    EXPECT_EQ(Off, 0);
+  }
+  Water->WaterVA = Coarse;
+  tQObject::DisposeObject(Fine);
 }
 
 }  // namespace

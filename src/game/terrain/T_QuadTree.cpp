@@ -273,7 +273,7 @@ void tQuadTreeLeaf::WriteCache(const std::string& Name) {
     PutFloatLE(Bytes + 8 * K, Deviations[K].PlanarDeviation);
     PutFloatLE(Bytes + 8 * K + 4, Deviations[K].MeanPlanarDeviation);
   }
-  tStream* Stream = FileSystem->CreateFileWriter(Name, {WF_HALTONERRORS, WF_OVERWRITE});
+  tStream* Stream = FileSystem->CreateFileWriter(Name, {WF_HALTONERRORS, WF_OVERWRITE, WF_CACHE});
   Stream->BlockWrite(Bytes, CacheBytes);
   DonePlain(Stream);
 }

@@ -294,8 +294,8 @@ void tFileStream::Done() {
 }
 
 void tFileStream::Close() {
-  // A rewrite reaches the disk before it takes the file's name.
-  if (!Replaces.empty() && fsync(DFile) != 0) return WriteFailed(errno);
+  // A rewrite reaches the disk before it takes the file's name, unless it is a cache.
+  if (!Replaces.empty() && Durable && fsync(DFile) != 0) return WriteFailed(errno);
   const int Closed = close(DFile);
   DFile = -1;
   if (Closed != 0) return WriteFailed(errno);

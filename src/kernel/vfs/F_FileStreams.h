@@ -97,6 +97,7 @@ public:
   bool Open = false;
   int32_t IOError = 0;
   std::string Replaces;  // for FSTREAM_REWRITE: the system path of the file the finished stream replaces
+  bool Durable = true;   // a rewrite reaches the disk before it takes the file's name (a cache's need not)
 
 private:
   std::string TemporaryPath() const { return Replaces + ".tmp"; }

@@ -236,6 +236,7 @@ tStream* tVirtualFileSystem::CreateFileWriter(const std::string& Name, tFileWrit
   const tFStreamType Type = Flags.Has(WF_OVERWRITE) ? FSTREAM_REWRITE : FSTREAM_RESET;
   auto* Writer = new tFileStream;
   Writer->Init(Name, Type, FSTREAM_HALTONERRORS);
+  Writer->Durable = !Flags.Has(WF_CACHE);
   return Writer;
 }
 

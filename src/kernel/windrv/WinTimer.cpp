@@ -86,7 +86,7 @@ uint64_t CachedOrMeasured() {
   if (const uint64_t Rate = CachedRate(Boot)) return Rate;
   const uint64_t Rate = MeasureAgainstMonotonicClock();
   FileSystem->CreateDirs("Cache\\");
-  tStream* Stream = FileSystem->CreateFileWriter(tWinTimer::CacheFileName, {WF_HALTONERRORS, WF_OVERWRITE});
+  tStream* Stream = FileSystem->CreateFileWriter(tWinTimer::CacheFileName, {WF_HALTONERRORS, WF_OVERWRITE, WF_CACHE});
   Stream->WriteLine(Boot + " " + std::to_string(Rate));
   DonePlain(Stream);
   return Rate;

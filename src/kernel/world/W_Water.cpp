@@ -48,7 +48,7 @@ void tWater::TesselateWater() {
   int32_t Offset = 0;
   for (int32_t I = 0; I < GridCells; ++I) {
     const float Y = static_cast<float>(I - Half);
-    for (int32_t J = 0; J < GridCells; ++J) {
+    for (int32_t J = 0; J <= GridCells; ++J) {
       const float X = static_cast<float>(J - Half);
       V[Offset] = {X * CellSize, Y * CellSize, Height};
       V[Offset + 1] = {X * CellSize, (Y + 1) * CellSize, Height};
@@ -67,17 +67,17 @@ void tWater::TesselateWater() {
 
 void tWater::RepositionWater(int32_t MapSize) {
   SceneScale = tTerrain::SceneScale(MapSize);
-  // The grid's border lines as the strip was built: columns -64..63, rows -64..64.
-  const float Low = -GridCells / 2 * CellSize, HighX = (GridCells / 2 - 1) * CellSize, HighY = GridCells / 2 * CellSize;
-  const auto Place = [this](float Coordinate, float High, float Low) {
-    if (Coordinate <= Low) return -HorizonDistance;
-    if (Coordinate >= High) return HorizonDistance;
+  // The grid's border lines at -Edge and Edge go out to the horizon.
+  const float Edge = GridCells / 2 * CellSize;
+  const auto Place = [this, Edge](float Coordinate) {
+    if (Coordinate <= -Edge) return -HorizonDistance;
+    if (Coordinate >= Edge) return HorizonDistance;
     return Coordinate * SceneScale;
   };
   tVector3* V = WaterVA->GetVertices();
   for (int32_t I = 0; I < WaterVA->GetAllocatedVertexCount(); ++I) {
-    V[I].X = Place(V[I].X, HighX, Low);
-    V[I].Y = Place(V[I].Y, HighY, Low);
+    V[I].X = Place(V[I].X);
+    V[I].Y = Place(V[I].Y);
   }
   const float Middle = static_cast<float>(MapSize - 1) / 2;
   Engine->Renderer->GeometryServer->Translate(WaterVA, {Middle, Middle, 0});

@@ -20,9 +20,14 @@ class tVertexArray;
 class tWater : public tRenderable {
   Q_CLASS(tWater, tRenderable)
 public:
-  static constexpr int32_t AllocatedVertices = 33280;
-  static constexpr int32_t GridCells = 128;       // cells a side
-  static constexpr float CellSize = 30.0f;        // 10 units times the spacing factor 3
+  // The sheet is flat and its programs take every colour from the position
+  // per pixel, so the picture does not depend on how finely it is cut: a
+  // coarse grid draws the same sea as a fine one at a fifteenth of the
+  // triangles, which the main thread hands to the device each frame.
+  static constexpr int32_t GridCells = 32;    // cells a side
+  static constexpr float CellSize = 120.0f;   // the grid spans 3,840 units a side before placing
+  // Each row: two vertices per grid line, then two that join it to the next.
+  static constexpr int32_t AllocatedVertices = GridCells * (2 * (GridCells + 1) + 2);
   static constexpr float Height = 7.0f;
   // Above this camera height the low-detail shader draws the water.
   static constexpr float LowDetailAbove = 300.0f;
@@ -37,9 +42,9 @@ public:
   // is at 200,000 units).
   static constexpr float HorizonDistance = 150000.0f;
 
-  // Builds the grid once: one strip of 128 rows around the origin.
+  // Builds the grid once: one strip of GridCells rows around the origin.
   void TesselateWater();
-  // Scales the grid by the map's size over 257, moves its border out to
+  // Scales the grid by the map's size over 257, moves its border lines out to
   // HorizonDistance and the whole grid under the map's middle (by (128, 128)
   // for 257 samples); from now on it draws.
   void RepositionWater(int32_t MapSize);

@@ -20,6 +20,11 @@ enum tWriteFlags : int32_t {
   WF_OVERWRITE = 2,
   WF_NOOVERWRITE = 3,
   WF_APPEND = 4,
+  // A cache, which the engine rebuilds from its source when it is missing or
+  // refused: written beside itself and renamed like every rewrite, but not
+  // forced to the disk first (a cache torn by a power cut is refused and
+  // rebuilt), so writing the caches does not hold up the start.
+  WF_CACHE = 5,
 };
 
 // A set of flags of one enumeration, written {WF_HALTONERRORS, WF_OVERWRITE}.

@@ -6,9 +6,9 @@
 // by the resources manager.
 //
 // A cache is written with FileSystem.CreateFileWriter(GetCachedFileName(),
-// [WF_HALTONERRORS, WF_OVERWRITE]): the file stream writes beside the cache and
-// gives the finished file its name, so an interrupted write never leaves a
-// truncated cache that looks valid. CacheFrom reads the open cache file
+// [WF_HALTONERRORS, WF_OVERWRITE, WF_CACHE]): the file stream writes beside the
+// cache and gives the finished file its name, so an interrupted write never
+// leaves a truncated cache that looks valid; it does not wait for the disk. CacheFrom reads the open cache file
 // (CacheStream) through ReadCacheBlock and ReadCacheHeader. A cache that is
 // short, damaged or written for another class is refused (RefuseCache):
 // SetFileName logs it and rebuilds the resource from its source, so a bad

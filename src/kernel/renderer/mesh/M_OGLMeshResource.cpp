@@ -142,7 +142,7 @@ void tOGLMeshResource::LoadFromStream(tIStream& Stream) {
 void tOGLMeshResource::CacheTo() {
   tProcScope Trail("tOGLMeshResource.CacheTo()");
   if (!MakeCachingDir()) return;
-  tStream* Stream = FileSystem->CreateFileWriter(GetCachedFileName(), {WF_HALTONERRORS, WF_OVERWRITE});
+  tStream* Stream = FileSystem->CreateFileWriter(GetCachedFileName(), {WF_HALTONERRORS, WF_OVERWRITE, WF_CACHE});
   SaveToStream(*Stream);
   DonePlain(Stream);
 }

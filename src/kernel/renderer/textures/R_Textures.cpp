@@ -87,7 +87,7 @@ void tTextureFields::EndUpload() {
 void tTextureFields::CacheTo() {
   tProcScope Trail("tTextureFields.CacheTo()");
   if (!MakeCachingDir()) return;
-  tStream* Stream = FileSystem->CreateFileWriter(GetCachedFileName(), {WF_HALTONERRORS, WF_OVERWRITE});
+  tStream* Stream = FileSystem->CreateFileWriter(GetCachedFileName(), {WF_HALTONERRORS, WF_OVERWRITE, WF_CACHE});
   SaveTextureInInternalFormat(*Stream);
   DonePlain(Stream);
 }
