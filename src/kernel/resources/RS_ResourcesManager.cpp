@@ -85,6 +85,8 @@ tResource* tQResourcesManager::LoadSharedMesh(const std::string& FN, float DimX)
   // the same geometry again, up to rounding.
   tMeshResource* Mesh = KeptMesh(FN, DimX);
   if (Mesh->ResizedDimension() != DimX) Mesh->Resize(DimX);
+  // Each request is logged, as a resize logs each copy's.
+  Logger->Log("Sharing mesh " + Mesh->GetFileName());
   return Mesh->Share();
 }
 
