@@ -84,6 +84,7 @@ protected:
     Engine->GUI = Cursor;
     TheLinker->AddClass(tSteeredCamera::StaticClass());
     Camera = static_cast<tSteeredCamera*>(Make("tSteeredCamera"));
+    tAirplaneActor::AddChassisCheck(*Vars);
     Vars.Run("Set", "PlaneChassis \"tBiplane\"");
     if (ArmWithPulseGun) Vars.Run("Set", "PrimaryWeapon \"tPulseGun\"");
   }
@@ -352,16 +353,26 @@ INSTANTIATE_TEST_SUITE_P(Contacts, AircraftCrashTest,
                              tCrashCase{"GroundUnderWater", "64 64 6", 6.2f, 67}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-// The crash hands the respawn over only when PlaneChassis names an aircraft.
-TEST_F(AircraftTest, ACrashWithAChassisOfNoAircraftEndsWithTheVariable) {
+// PlaneChassis must name an aircraft where it is read: at the first spawn,
+// before anything is made (a level would wipe the world), and at a crash,
+// before the countdown is handed the respawn.
+TEST_F(AircraftTest, AChassisOfNoAircraftEndsWithTheVariableAtTheSpawnAndAtACrash) {
   for (const char* Chassis : {"tPulseGun", "tLevel", "tBoxActor"}) {
+    const std::string Message =
+        std::string("The variable PlaneChassis holds \"") + Chassis + "\", which is not an aircraft class";
     ExpectFatal(
         [&] {
           Vars.Run("Set", std::string("PlaneChassis \"") + Chassis + "\"");
+          Vars.Run("SpawnClass", "%PlaneChassis \"512 100 60\"");
+        },
+        Message, Chassis);
+    ExpectFatal(
+        [&] {
           Spawn("64 64 6");
+          Vars.Run("Set", std::string("PlaneChassis \"") + Chassis + "\"");
           Fly(200);
         },
-        std::string("The variable PlaneChassis holds \"") + Chassis + "\", which is not an aircraft class", Chassis);
+        Message, Chassis);
   }
 }
 

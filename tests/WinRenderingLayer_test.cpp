@@ -276,8 +276,11 @@ TEST_F(GlyphDrawing, AnotherFaceInstalledChangesOnlyItsOwnDescriptions) {
   EXPECT_EQ(Lit(Columns(Text, PenX + 8, 8)), 0);
   EXPECT_EQ(Columns(Text, PenX + 16, 8), Columns(Text, PenX, 8));
   EXPECT_EQ(Lit(Text), 2 * Lit(Columns(Text, PenX, 8)));
-  for (int Y = 0; Y < Height; ++Y)
-    if (Y < Baseline - 4 || Y >= Baseline + 12) EXPECT_EQ(Text[Y].find('#'), std::string::npos) << "row " << Y;
+  for (int Y = 0; Y < Height; ++Y) {
+    if (Y < Baseline - 4 || Y >= Baseline + 12) {
+      EXPECT_EQ(Text[Y].find('#'), std::string::npos) << "row " << Y;
+    }
+  }
 }
 
 }  // namespace

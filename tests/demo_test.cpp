@@ -358,3 +358,15 @@ TEST(GameProgram, KeysTypedAtTheConsoleReachNoAircraft) {
 }
 
 }  // namespace
+
+// The main menu's "Play" with PlaneChassis set to the level class: the
+// level's script ends at its aircraft line with the variable and its value,
+// before a second level is made over the island.
+TEST(GameProgram, PlayWithAChassisOfNoAircraftEndsWithTheVariable) {
+  const tDemoRun Run("Set PlaneChassis tLevel\r\nExec StdConfig\\level.cfg\r\nQuit\r\n");
+  EXPECT_EQ(Run.Result.ExitCode, 255) << Run.Result.Out << Run.Result.Err;
+  EXPECT_NE(Run.Log.find("The variable PlaneChassis holds \"tLevel\", which is not an aircraft class"),
+            std::string::npos)
+      << Run.Log;
+  EXPECT_EQ(Run.Log.find("InstantiateClassByName(TLEVEL,\"512 100 60\")"), std::string::npos);
+}

@@ -214,14 +214,20 @@ void tAirplaneActor::Update(float DeltaSeconds) {
   PrimaryWeapon->Update(DeltaSeconds);
 }
 
-void tAirplaneActor::RefuseChassisOfNoAircraft() {
-  std::string Chassis;
-  EngineVars->GetVar("PlaneChassis", Chassis);
+namespace {
+
+void RefuseChassisOfNoAircraft(const tVarValue& Value) {
+  // Text of another type is no class name; the linker names it when the line runs.
+  const std::string* Chassis = std::get_if<std::string>(&Value);
   tQClass Class;
   // A class that is not registered is left to the linker, which names it when the line runs.
-  if (Linker->FindClass(Chassis, Class) && !Class.StaticClass->IsA(&tAirplaneActor::ClassInfo()))
-    Logger->Fatal("The variable PlaneChassis holds \"" + Chassis + "\", which is not an aircraft class");
+  if (Chassis && Linker->FindClass(*Chassis, Class) && !Class.StaticClass->IsA(&tAirplaneActor::ClassInfo()))
+    Logger->Fatal("The variable PlaneChassis holds \"" + *Chassis + "\", which is not an aircraft class");
 }
+
+}  // namespace
+
+void tAirplaneActor::AddChassisCheck(tVarsManager& Vars) { Vars.AddReadCheck("PlaneChassis", RefuseChassisOfNoAircraft); }
 
 tFeedbackSignal tAirplaneActor::FeedbackSignal() {
   tWorld* World = Engine->World;
@@ -231,7 +237,8 @@ tFeedbackSignal tAirplaneActor::FeedbackSignal() {
   if (_vecPosition.Z < WaterLine) --CrashedTrigger;
   if (Crashed()) --CrashedTrigger;
   if (CrashedTrigger <= 0) {
-    RefuseChassisOfNoAircraft();
+    std::string Chassis;
+    EngineVars->GetVar("PlaneChassis", Chassis);  // its check refuses a class of no aircraft
     Linker->InstantiateClassByName("tAnnouncer", "sounds\\announcer\\lost.wav");
     Linker->InstantiateClassByName("tLostTheMatchAnnouncer", "");
     Kill();

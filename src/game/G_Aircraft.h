@@ -18,6 +18,8 @@
 
 #include "G_MeshActor.h"
 
+class tVarsManager;
+
 class tAudioSource;
 class tWeapon;
 
@@ -56,6 +58,13 @@ public:
 
   bool Crashed() const { return CrashedTrigger < Flying; }
 
+  // Gives the variables manager the check of PlaneChassis, run at each read of
+  // it: at the first spawn ("SpawnClass %PlaneChassis" in the level's script)
+  // and at a crash, before the countdown is handed the respawn. The class it
+  // names must be an aircraft, or the player would get none (another world
+  // object, or a level that wipes the world), so anything else is fatal.
+  static void AddChassisCheck(tVarsManager& Vars);
+
   std::string CameraType;       // bound to the console variable CameraType
   int32_t CrashedTrigger = Flying;
   tAudioSource* EngineSound = nullptr;  // owned
@@ -83,8 +92,4 @@ private:
   void Turn(float DeltaSeconds);
   // Moves the world's camera a weighted step towards its place behind the aircraft.
   void SteerCamera();
-  // Before the countdown is handed the respawn: the class PlaneChassis names
-  // must be an aircraft, or the player would get none (another world object,
-  // or a level that wipes the world), so anything else is fatal.
-  void RefuseChassisOfNoAircraft();
 };

@@ -9,6 +9,7 @@
 #include "C_Profiler.h"
 #include "F_INIFile.h"
 #include "F_VirtualFileSystem.h"
+#include "G_Aircraft.h"
 #include "Globals.h"
 #include "O_Console.h"
 #include "O_Engine.h"
@@ -53,6 +54,7 @@ int ProgramEntry() {
   MathServer = Linker->InstantiateAs<tMathServer>(EngineINI->GetValue("Core", "MathServer"), "");
   Console = Linker->InstantiateAs<tConsole>(EngineINI->GetValue("Core", "Console"), "");
   EngineVars = Linker->InstantiateAs<tVarsManager>(EngineINI->GetValue("Core", "EngineVars"), "");
+  tAirplaneActor::AddChassisCheck(*EngineVars);
   Resources = Linker->InstantiateAs<tResourcesManager>(EngineINI->GetValue("Core", "Resources"), "");
   tEngine* NewEngine = Linker->InstantiateAs<tEngine>(EngineINI->GetValue("Core", "Engine"), "");
   Engine = NewEngine;

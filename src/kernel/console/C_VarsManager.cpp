@@ -166,6 +166,7 @@ int32_t tEngineVarsManager::GetVar(const std::string& Name, tVarValue& Value) {
   tVarDefinition& D = VarDefs[Index - 1];
   Value = D.ExternalValue ? ReadBinding(D.ExternalValuePtr) : D.Value;
   D.Modified = false;
+  RunReadChecks(D.VarName, Value);
   return Index;
 }
 

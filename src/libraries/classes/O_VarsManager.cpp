@@ -30,6 +30,15 @@ bool tVarsManager::FindVarText(const std::string& Name, std::string& Text) {
   return true;
 }
 
+void tVarsManager::AddReadCheck(const std::string& Name, tVarCheck Check) {
+  ReadChecks.emplace_back(UpCaseStr(Name), Check);
+}
+
+void tVarsManager::RunReadChecks(const std::string& UpperName, const tVarValue& Value) const {
+  for (const auto& [Name, Check] : ReadChecks)
+    if (Name == UpperName) Check(Value);
+}
+
 tVarValue ReadBinding(const tVarBinding& Binding) {
   return std::visit([](auto* Field) { return tVarValue(*Field); }, Binding);
 }

@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "O_Object.h"
 #include "Utils.h"
@@ -105,9 +107,22 @@ public:
     UnbindExternalValue(tVarBinding(&Field));
   }
 
+  // A check the variable's value must pass each time it is read (the typed
+  // reads, GetVar and the "%" expansion), whichever way it was set (a script,
+  // the console, a bound field): the game refuses there what only it can
+  // judge, such as a class name that must name an aircraft. The check ends
+  // the program to refuse a value. Name may be defined later.
+  using tVarCheck = void (*)(const tVarValue& Value);
+  void AddReadCheck(const std::string& Name, tVarCheck Check);
+
+protected:
+  // Runs the read checks of the variable (its upper-case name) on Value.
+  void RunReadChecks(const std::string& UpperName, const tVarValue& Value) const;
+
 private:
   template <class T>
   void Bind(const std::string& Name, T& Field);
+  std::vector<std::pair<std::string, tVarCheck>> ReadChecks;  // upper-case names
   template <class T>
   int32_t GetTyped(const std::string& Name, T& Value);
 };
