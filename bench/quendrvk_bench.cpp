@@ -215,7 +215,7 @@ std::string Times(int Count, const std::string& Line) {
 // - 500 boulders out of view: 27 fps, ratio 0.76, 36 MiB added before;
 //   40 fps, ratio 1.13, no memory added (within 2 MiB) after;
 // - 500 aircraft (in view): ratio 0.42, 48 MiB added before; ratio 0.42,
-//   30 MiB added after (their sounds and guns, not their meshes);
+//   30 MiB added after (not their meshes);
 // - 200 rail shots in view: 1.7 fps (ratio 0.06) before, 2.3 fps (0.06)
 //   after. They stay slow: 200 helices of 1,000 blended squares over one
 //   another fill the screen many times over (with squares a hundredth of
