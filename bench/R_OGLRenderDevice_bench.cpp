@@ -2,7 +2,8 @@
 // bare, in one window and one run, each reported as the counter "ratio" (the
 // device's time per frame over the bare calls'; 1.10 is 10 % slower):
 // - frames of N queued texts (the text queue, the empty state, the 2D
-//   projection, glCallLists of the glyph lists);
+//   projection, the one draw of the font's glyph atlas) beside glCallLists
+//   of the font's glyph display lists;
 // - frames of a batch of lit triangles drawn inside a model-view transform
 //   and counted by the device's statistics;
 // - a 100,000-triangle array of the device's vertex-array manager drawn with
@@ -17,10 +18,13 @@
 //   through UpdateState beside setting the full state each time (SetState):
 //   about 90 ns per change against 275 ns, ratio 0.34.
 // Both sides present their frame, so the swap is in both times. Measured
-// under Xvfb on Mesa llvmpipe: 1.00 to 1.01 for 100 and 900 texts and for
-// 10,000 lit triangles; 1.02 for the 100,000-triangle array; the mender
-// unwelds about 3.4 million faces a second, 2.4 times the plain loop's time;
-// the texture uploads about 700 MB a second, 1.01 against the bare GLU call.
+// under Xvfb on Mesa llvmpipe: 0.15 for 100 texts and 0.11 for 900 (3.5 ms
+// against 24 ms, 29 against 252, load 12: Mesa allocates and fills a 64 KiB
+// block for every glyph it draws from a list; 1.00 to 1.01 while the device
+// drew through the lists too); 1.00 to 1.01 for 10,000 lit triangles; 1.02
+// for the 100,000-triangle array; the mender unwelds about 3.4 million faces
+// a second, 2.4 times the plain loop's time; the texture uploads about
+// 700 MB a second, 1.01 against the bare GLU call.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

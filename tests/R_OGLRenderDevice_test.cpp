@@ -24,6 +24,7 @@
 #include "F_INIFile.h"
 #include "Globals.h"
 #include "M_Trans.h"
+#include "NewCount.h"
 #include "O_Engine.h"
 #include "O_Font.h"
 #include "O_LightSource.h"
@@ -293,6 +294,27 @@ TEST_F(OGLRenderDevice, ImmediateTextIsDrawnAtOnceAndLeavesDepthTestingOff) {
   const tImage Drawn = ReadFrame();
   DrawReference({{10, 50, 1, QC_WHITE, "Now", Device->GetDefaultFontID()}});
   EXPECT_LE(CountDifferent(Drawn, ReadFrame()), 10);
+}
+
+// Once a frame of the same texts has been drawn, queued texts, immediate
+// texts and the overlay draw from buffers kept from frame to frame: the
+// engine asks operator new for nothing.
+TEST_F(OGLRenderDevice, TextsAndTheOverlayAllocateNothingOnceWarm) {
+  Start();
+  const std::string Long = "A queued text longer than a short string holds";
+  const auto Frame = [&](int32_t N) {
+    Device->BeginFrame(QRT_BACKBUFFER);
+    Device->UpdateStatistics(GL_TRIANGLES, 3 * N);  // the overlay's figures change from frame to frame
+    Device->AddTextString(10, 100, Long, &QC_WHITE);
+    Device->AddTextStringZ(10, 150, Long, &QC_WHITE);
+    Device->EndFrame();
+  };
+  // The driver goes on building code for its drawing states over the first frames.
+  for (int32_t N = 1000; N < 1010; ++N) Frame(N);
+  const int64_t Before = NewCallsOnThisThread();
+  for (int32_t N = 1; N <= 3; ++N) Frame(N);
+  EXPECT_EQ(NewCallsOnThisThread() - Before, 0);
+  EXPECT_GT(CountLit(ReadFrame()), 200);
 }
 
 // A texture loaded in the middle of a frame (a layout, a level) binds and

@@ -19,6 +19,7 @@ bool Resolve(tEntry& Entry, const char* Name) {
 bool LoadGLEntryPoints() {
   bool Found = true;
   Q_RESOLVE(glActiveTextureARB);
+  Q_RESOLVE(glAlphaFunc);
   Q_RESOLVE(glAttachObjectARB);
   Q_RESOLVE(glBegin);
   Q_RESOLVE(glBeginQueryARB);
@@ -55,6 +56,7 @@ bool LoadGLEntryPoints() {
   Q_RESOLVE(glDepthMask);
   Q_RESOLVE(glDisable);
   Q_RESOLVE(glDisableClientState);
+  Q_RESOLVE(glDrawArrays);
   Q_RESOLVE(glDrawElements);
   Q_RESOLVE(glEnable);
   Q_RESOLVE(glEnableClientState);

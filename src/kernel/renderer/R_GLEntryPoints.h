@@ -11,6 +11,7 @@
 
 struct tGLEntryPoints {
   PFNGLACTIVETEXTUREARBPROC glActiveTextureARB = nullptr;
+  decltype(&::glAlphaFunc) glAlphaFunc = nullptr;
   PFNGLATTACHOBJECTARBPROC glAttachObjectARB = nullptr;
   decltype(&::glBegin) glBegin = nullptr;
   PFNGLBEGINQUERYARBPROC glBeginQueryARB = nullptr;
@@ -47,6 +48,7 @@ struct tGLEntryPoints {
   decltype(&::glDepthMask) glDepthMask = nullptr;
   decltype(&::glDisable) glDisable = nullptr;
   decltype(&::glDisableClientState) glDisableClientState = nullptr;
+  decltype(&::glDrawArrays) glDrawArrays = nullptr;
   decltype(&::glDrawElements) glDrawElements = nullptr;
   decltype(&::glEnable) glEnable = nullptr;
   decltype(&::glEnableClientState) glEnableClientState = nullptr;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <charconv>
+#include <vector>
 
 #include "Globals.h"
 #include "M_Matrix.h"
@@ -46,6 +48,15 @@ constexpr uint32_t FirstGlyph = 32;
 // The statistics' last line is drawn at this Y above the window's bottom: its
 // glyphs reach about 44 pixels below the Y of their line.
 constexpr float StatsBottomMargin = 32.0f;
+
+// Writes Label and Value (in the to_chars Format given) into Line, in place:
+// the line keeps its buffer from frame to frame.
+template <class T, class... tFormat>
+void WriteStatsLine(std::string& Line, const char* Label, T Value, tFormat... Format) {
+  char Digits[400];  // the longest double in fixed point with one decimal
+  const auto R = std::to_chars(Digits, Digits + sizeof Digits, Value, Format...);
+  Line.assign(Label).append(Digits, R.ec == std::errc() ? R.ptr : Digits);
+}
 
 // What the resources manager's creators get: new, empty objects of the
 // classes named here, made by the linker (a class not registered ends the
@@ -218,12 +229,24 @@ tFont* tOGLRenderDevice::CreateFont(const std::string& FontParams) {
   const uint32_t Base = GL.glGenLists(FontGlyphs);
   tFont* Font = Linker->InstantiateAs<tFont>(EngineINI->GetValue("GUI", "FontManipulator"), FontParams);
   ORL->UseFontBitmaps(Viewport->GetDeviceContext(), FirstGlyph, FontGlyphs, Base);
+  // The same glyphs for the atlas the device draws texts with; one the OS
+  // layer cannot render stays empty, as its display list does.
+  std::vector<tGlyphBitmap> Glyphs(FontGlyphs);
+  for (uint32_t I = 0; I < FontGlyphs; ++I)
+    if (!ORL->GetFontBitmap(Viewport->GetDeviceContext(), FirstGlyph + I, Glyphs[I])) Glyphs[I] = {};
+  Atlases[Base].Init(Glyphs);
   GL.glFinish();
   Font->SetFontID(Base);
   return Font;
 }
 
-void tOGLRenderDevice::DeleteFont(tFont* Font) { GL.glDeleteLists(Font->GetFontID(), FontGlyphs); }
+void tOGLRenderDevice::DeleteFont(tFont* Font) {
+  GL.glDeleteLists(Font->GetFontID(), FontGlyphs);
+  const auto Atlas = Atlases.find(Font->GetFontID());
+  if (Atlas == Atlases.end()) return;
+  Atlas->second.Done();
+  Atlases.erase(Atlas);
+}
 
 uint32_t tOGLRenderDevice::GetDefaultFontID() { return DefaultFont->GetFontID(); }
 
@@ -256,35 +279,41 @@ void tOGLRenderDevice::BeginFrame(tRenderTarget Target) {
 }
 
 void tOGLRenderDevice::EndFrame() {
-  tProcScope Trail("tOGLRenderDevice.EndFrame()");
+  // A name made once: a frame allocates nothing for its trail.
+  static const std::string TrailName = "tOGLRenderDevice.EndFrame()";
+  tProcScope Trail(TrailName);
   CheckError();
   DefaultFrame->EndFrame();
   if (ShowStats) {
     const int64_t Triangles = TrianglesRendered();
     // A device drawing without the engine (a tool, a test) has no tick rate.
     const double TickRate = Engine ? Engine->CurrentTickRate : 0.0;
-    const std::string Lines[3] = {"Triangles  : " + Int642Str(Triangles), "Lights     : " + Int2Str(ActiveLights),
-                                  "MTriang/sec: " + GLD2Str(Triangles * 0.000001 * TickRate, 1)};
+    WriteStatsLine(StatsLines[0], "Triangles  : ", Triangles);
+    WriteStatsLine(StatsLines[1], "Lights     : ", ActiveLights);
+    WriteStatsLine(StatsLines[2], "MTriang/sec: ", Triangles * 0.000001 * TickRate, std::chars_format::fixed, 1);
     // At the window's bottom left, clear of the console's messages and its
     // drop-down view at the top; each line over a dark shadow, so it reads
     // on a bright sky as on the night.
     const float Bottom = static_cast<float>(Viewport ? Viewport->GetViewportHeight() : 0) - StatsBottomMargin;
     for (int32_t I = 0; I < 3; ++I) {
       const float Y = Bottom - 16.0f * static_cast<float>(3 - I);
-      AddTextString(1, Y + 1, Lines[I], &QC_BLACK);
-      AddTextString(0, Y, Lines[I], &QC_WHITE);
+      AddTextString(1, Y + 1, StatsLines[I], &QC_BLACK);
+      AddTextString(0, Y, StatsLines[I], &QC_WHITE);
     }
   }
   BeginTextDrawing();
   GL.glLoadIdentity();
-  GL.glPushAttrib(GL_LIST_BIT);
   GL.glPushAttrib(GL_ENABLE_BIT);
   GL.glDisable(GL_DEPTH_TEST);
+  // The texts in one font one after another are drawn in one call.
+  tGlyphAtlas* Queued = nullptr;
   for (int32_t I = 0; I < DefaultFrame->TotalTextStrings; ++I) {
     const tTextString& T = DefaultFrame->TextStrings[I];
-    DrawText(T.TextString, T.X, T.Y, T.TextColor, T.FontID);
+    tGlyphAtlas* Atlas = QueueText(T.TextString, T.X, T.Y, T.TextColor, T.FontID);
+    if (Queued && Atlas && Atlas != Queued) Queued->Flush();
+    if (Atlas) Queued = Atlas;
   }
-  GL.glPopAttrib();
+  if (Queued) Queued->Flush();
   GL.glPopAttrib();
   GL.glColor4f(1, 1, 1, 1);
   GL.glFinish();
@@ -335,7 +364,7 @@ void tOGLRenderDevice::AddTextString(float X, float Y, const std::string& S, con
   T.Y = Y;
   T.Z = 1.0f;
   T.TextColor = C ? *C : QC_WHITE;
-  T.TextString = S.substr(0, 255);
+  T.TextString.assign(S, 0, 255);  // into the entry's own buffer, kept from frame to frame
   T.FontID = DefaultFont->GetFontID();
 }
 
@@ -347,11 +376,9 @@ void tOGLRenderDevice::AddTextStringZFont(float X, float Y, const std::string& S
   BeginTextDrawing();
   GL.glPushMatrix();
   GL.glLoadIdentity();
-  GL.glPushAttrib(GL_LIST_BIT);
-  // Only the list base is saved: depth testing stays off until a shader turns it on.
+  // Depth testing stays off until a shader turns it on.
   GL.glDisable(GL_DEPTH_TEST);
-  DrawText(S, X, Y, C ? *C : QC_WHITE, FontID);
-  GL.glPopAttrib();
+  if (tGlyphAtlas* Atlas = QueueText(S, X, Y, C ? *C : QC_WHITE, FontID)) Atlas->Flush();
   GL.glPopMatrix();
   GL.glColor4f(1, 1, 1, 1);
 }
@@ -361,19 +388,20 @@ void tOGLRenderDevice::BeginTextDrawing() {
   SetProjection(QPR_ORTHOGRAPHIC);
 }
 
-void tOGLRenderDevice::DrawText(const std::string& S, float X, float Y, const tVector4& Color, uint32_t FontID) {
-  // Only codes 32 .. 127 have glyph lists: any other character would call a
-  // list of some other object, so it is drawn as a blank.
-  char Glyphs[256];
-  const size_t Length = std::min<size_t>(S.size(), sizeof(Glyphs));
+tGlyphAtlas* tOGLRenderDevice::QueueText(const std::string& S, float X, float Y, const tVector4& Color,
+                                         uint32_t FontID) {
+  const auto Atlas = Atlases.find(FontID);
+  if (Atlas == Atlases.end()) return nullptr;
+  // Only codes 32 .. 127 have glyphs: any other character is drawn as a blank.
+  uint8_t Glyphs[tGlyphAtlas::MaxGlyphs];
+  const size_t Length = std::min<size_t>(S.size(), tGlyphAtlas::MaxGlyphs);
   for (size_t I = 0; I < Length; ++I) {
     const auto Ch = static_cast<uint8_t>(S[I]);
-    Glyphs[I] = Ch >= FirstGlyph && Ch < FirstGlyph + FontGlyphs ? static_cast<char>(Ch) : ' ';
+    Glyphs[I] = Ch >= FirstGlyph && Ch < FirstGlyph + FontGlyphs ? static_cast<uint8_t>(Ch - FirstGlyph) : 0;
   }
-  GL.glColor4fv(Color.Vec);
   GL.glRasterPos2f(X, Y + TextBaseline);
-  GL.glListBase(FontID - FirstGlyph);
-  GL.glCallLists(static_cast<GLsizei>(Length), GL_UNSIGNED_BYTE, Glyphs);
+  Atlas->second.Queue(Glyphs, Length, Color);
+  return &Atlas->second;
 }
 
 // ---- Transforms, masks and clip planes -----------------------------------------

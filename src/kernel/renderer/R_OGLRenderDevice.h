@@ -16,10 +16,12 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "O_Registrations.h"
 #include "O_RenderDevice.h"
+#include "R_GlyphAtlas.h"
 
 class tFrame;
 class tFrustumCuller;
@@ -103,7 +105,11 @@ public:
 private:
   // Empty-shader state and the 2D projection in which texts are drawn.
   void BeginTextDrawing();
-  // Draws at most 255 characters of S.
-  void DrawText(const std::string& S, float X, float Y, const tVector4& Color, uint32_t FontID);
+  // Queues at most 256 characters of S into its font's atlas; the atlas, or
+  // nil for a font the device did not make (or has deleted), which has no
+  // glyphs to draw.
+  tGlyphAtlas* QueueText(const std::string& S, float X, float Y, const tVector4& Color, uint32_t FontID);
   tRegistrations Registrations;  // "WireFrame" and "ShowStats"
+  std::map<uint32_t, tGlyphAtlas> Atlases;  // of each font made by CreateFont, by its ID
+  std::array<std::string, 3> StatsLines;    // the overlay's texts, rewritten in place every frame
 };

@@ -24,3 +24,7 @@ void tWindowsRenderingLayer::UseFontBitmaps(void* DC, uint32_t First, uint32_t C
   }
   GL.glPopClientAttrib();
 }
+
+bool tWindowsRenderingLayer::GetFontBitmap(void* DC, uint32_t Code, tGlyphBitmap& Glyph) {
+  return RenderGlyph(GetWindowDC(static_cast<SDL_Window*>(DC)), Code, Glyph);
+}

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "O_OSRenderingLayer.h"  // tGlyphBitmap
+
 struct SDL_Window;
 
 struct tFontRequest {
@@ -19,15 +21,6 @@ struct tFontRequest {
   bool Italic = false;
   bool Underline = false;
   bool StrikeOut = false;
-};
-
-// One glyph as a 1-bit bitmap for glBitmap: rows from the bottom up, the
-// leftmost pixel in the highest bit, each row padded to whole bytes.
-struct tGlyphBitmap {
-  int32_t Width = 0, Height = 0;
-  int32_t OriginX = 0, OriginY = 0;  // the pen's position, from the bitmap's lower left corner
-  int32_t Advance = 0;               // pixels to the next glyph's pen position
-  std::vector<uint8_t> Bits;
 };
 
 // A new font, or 0 when none can be made of the request.
