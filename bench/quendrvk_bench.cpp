@@ -112,10 +112,10 @@ std::string SettingsOf(const std::string& Script) {
 std::string ShippedConsole() { return ReadText(QUENDARVIK_SOURCE_DIR "/data/StdConfig/console.cfg"); }
 
 // One shipped game folder at 800 x 600 whose console.cfg runs the lines
-// Console, then the measuring demo.
+// Console, then the measuring demo, whose two screenshots are Seconds apart.
 class tGameFolder {
 public:
-  explicit tGameFolder(const std::string& Console) {
+  explicit tGameFolder(const std::string& Console, int Seconds = 5) {
     char Name[] = "/tmp/quendarvik-game-XXXXXX";
     if (!mkdtemp(Name)) std::abort();
     Game = Name;
@@ -123,7 +123,8 @@ public:
     const fs::path Config = Game / "data/StdConfig";
     WriteText(Config / "engine.cfg", ReadText(Config / "engine.cfg") + "Set ScreenWidth 800\r\nSet ScreenHeight 600\r\n");
     WriteText(Config / "console.cfg", Console + "PlayDemo StdConfig\\measure.cfg\r\n");
-    WriteText(Config / "measure.cfg", "ScreenShot first.bmp\r\nWAIT 5\r\nScreenShot last.bmp\r\nQuit\r\n");
+    WriteText(Config / "measure.cfg",
+              "ScreenShot first.bmp\r\nWAIT " + std::to_string(Seconds) + "\r\nScreenShot last.bmp\r\nQuit\r\n");
   }
   ~tGameFolder() { fs::remove_all(Game); }
 
@@ -236,5 +237,63 @@ void ShippedMenuWithTheOverlayBesideWithout(benchmark::State& State) {
   }
 }
 BENCHMARK(ShippedMenuWithTheOverlayBesideWithout)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Count times the console line Line.
+std::string Times(int Count, const std::string& Line) {
+  std::string Lines;
+  for (int N = 0; N < Count; ++N) Lines += Line + "\r\n";
+  return Lines;
+}
+
+// The shipped level on all CPUs, warm, crowded beside itself alone: 500
+// boulders out of view, 500 aircraft, 200 rail shots in view. Each figure is
+// the crowd's frames per second, its ratio to the level's, and the peak
+// memory it adds.
+// Measured under Xvfb on Mesa llvmpipe, on 6 shared CPUs (taskset 2-7, load
+// 16-19), medians of 3 runs, before and after the actors of one mesh shared
+// its vertices and meshes and rail trails beside the view were skipped:
+// - the level alone 32 fps before, 35 after;
+// - 500 boulders out of view: 27 fps, ratio 0.76, 36 MiB added before;
+//   40 fps, ratio 1.13, no memory added (within 2 MiB) after;
+// - 500 aircraft (in view): ratio 0.42, 48 MiB added before; ratio 0.42,
+//   30 MiB added after (not their meshes);
+// - 200 rail shots in view: 1.7 fps (ratio 0.06) before, 2.3 fps (0.06)
+//   after. They stay slow: 200 helices of 1,000 blended squares over one
+//   another fill the screen many times over (with squares a hundredth of
+//   the size the level keeps its pace, and without their orbit cameras
+//   they are as slow), and culling skips only trails beside the view.
+void CrowdedLevelBesideTheLevel(benchmark::State& State) {
+  const std::string Level = SettingsOf(ShippedConsole()) + "Exec StdConfig\\level.cfg\r\n";
+  // The level's aircraft starts at (512, 100, 60) heading north, its camera
+  // behind it. The boulders are modelled at the origin, south-west of it and
+  // out of view. The aircraft are put where the level's one starts. The rail
+  // shots leave its muzzle as its gun fires them, in view; each starts an
+  // orbit of the camera round a point ahead, which holds the engine paused
+  // with the shots in view for the 1 s measured.
+  const struct {
+    const char* Name;
+    std::string Crowd;
+    int Seconds;
+  } Crowds[] = {{"level", "", 5},
+                {"boxes", Times(500, "SpawnClass tBoxActor \"0 0 0\""), 5},
+                {"aircraft", Times(500, "SpawnClass tBiplane \"512 100 60\""), 5},
+                {"rails", Times(200, "SpawnClass tRailShaft \"512.00 100.00 59.90 0.00 400.00 0.00\""), 1}};
+  for (auto _ : State) {
+    for (const auto& C : Crowds) {
+      tGameFolder Folder(Level + C.Crowd, C.Seconds);
+      Folder.Run(0);  // writes the caches
+      const tRun Warm = Folder.Run(0);
+      const std::string Side = C.Name;
+      State.counters[Side + "_fps"] = Warm.FPS;
+      State.counters[Side + "_peak_MiB"] = Warm.PeakMiB;
+    }
+    for (const auto& C : Crowds) {
+      const std::string Side = C.Name;
+      State.counters[Side + "_fps_ratio"] = State.counters[Side + "_fps"] / State.counters["level_fps"];
+      State.counters[Side + "_added_MiB"] = State.counters[Side + "_peak_MiB"] - State.counters["level_peak_MiB"];
+    }
+  }
+}
+BENCHMARK(CrowdedLevelBesideTheLevel)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -1,19 +1,26 @@
 // The game's class table, mesh actors and the boulder: the game's classes
 // follow the engine's in the table's order, the abstract ones are refused,
-// a mesh actor reads its position from its parameters, and boulders draw
-// their own mesh where it was modelled, each with a copy of its own.
+// a mesh actor reads its position from its parameters, boulders draw their
+// mesh where it was modelled, each with a mesh object of its own, actors of
+// one mesh draw its one set of vertices each in its own place, and an actor
+// wholly outside the view is not drawn.
 #include "G_MeshActor.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "BoxActor.h"
 #include "ChildProcess.h"
 #include "GameScene.h"
+#include "M_Matrix.h"
+#include "M_OGLMeshResource.h"
+#include "M_SharedMesh.h"
 #include "M_Vector.h"
 #include "O_Camera.h"
+#include "O_RenderDevice.h"
 
 namespace {
 
@@ -51,7 +58,8 @@ TEST_F(MeshActorTest, TheAbstractGameClassesAreRefused) {
     ExpectFatal([&] { Make(Name, "1 2 3"); }, std::string("Class is abstract: ") + UpCaseStr(Name));
 }
 
-// A mesh actor that keeps the position it is given.
+// A mesh actor that keeps the position it is given and is drawn there, as
+// the aircraft are.
 class tPlacedMeshActor : public tMeshActor {
   Q_CLASS(tPlacedMeshActor, tMeshActor)
 public:
@@ -61,6 +69,13 @@ public:
     tMeshActor::Init(Params);
   }
   void SetPosition(const tVector3& P) override { Position = P; }
+  void Render() override {
+    tMatrix4 Place = Identity_Matrix4;
+    MTranslateMatrixF(&Place, Position);
+    Engine->Renderer->BeginTransform(QFT_MULT, &Place);
+    tMeshActor::Render();
+    Engine->Renderer->EndTransform(QFT_MULT);
+  }
   tVector3 Position = {-1, -1, -1};
 };
 Q_DEFINE_CLASS(tPlacedMeshActor, tMeshActor)
@@ -93,7 +108,7 @@ int32_t Different(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B) 
   return Count;
 }
 
-TEST_F(MeshActorTest, BouldersDrawTheirMeshWhereItWasModelledEachWithItsOwnCopy) {
+TEST_F(MeshActorTest, BouldersDrawTheirMeshWhereItWasModelledEachWithAMeshObjectOfItsOwn) {
   auto* Camera = static_cast<tCamera*>(Make("tTestCamera"));
   Camera->CameraPosition = {0, 0, 8};  // looking down at the origin
   const std::vector<uint8_t> Empty = DrawFrame(Level);
@@ -122,6 +137,89 @@ TEST_F(MeshActorTest, BouldersDrawTheirMeshWhereItWasModelledEachWithItsOwnCopy)
   Step(0.01f);
   ASSERT_EQ(All<tBoxActor>(Level->Actors), std::vector<tBoxActor*>{Second});
   EXPECT_EQ(Different(DrawFrame(Level), NearFrame), 0);
+}
+
+// The mean column of the lit pixels.
+float LitColumn(const std::vector<uint8_t>& Frame) {
+  double Sum = 0;
+  int32_t Count = 0;
+  for (int32_t P = 0; P < Width * Height; ++P)
+    if (Frame[P * 3] + Frame[P * 3 + 1] + Frame[P * 3 + 2] > 30) {
+      Sum += P % Width;
+      ++Count;
+    }
+  return Count ? static_cast<float>(Sum / Count) : -1.0f;
+}
+
+TEST_F(MeshActorTest, ActorsOfOneMeshDrawItsOneSetOfVerticesEachInItsOwnPlace) {
+  TheLinker->AddClass(tPlacedMeshActor::StaticClass(CT_SpawnableConstructor));
+  auto* Camera = static_cast<tCamera*>(Make("tTestCamera"));
+  Camera->CameraPosition = {0, 0, 8};
+  auto* Left = static_cast<tPlacedMeshActor*>(Make("tPlacedMeshActor", "-2 0 0"));
+  auto* Right = static_cast<tPlacedMeshActor*>(Make("tPlacedMeshActor", "2 0 0"));
+  // Two mesh objects, each the actor's own, drawing the one mesh the resources manager keeps.
+  ASSERT_NE(Left->SceneNode, Right->SceneNode);
+  auto* LeftMesh = dynamic_cast<tSharedMesh*>(Left->SceneNode);
+  auto* RightMesh = dynamic_cast<tSharedMesh*>(Right->SceneNode);
+  ASSERT_NE(LeftMesh, nullptr);
+  ASSERT_NE(RightMesh, nullptr);
+  EXPECT_EQ(LeftMesh->Source, RightMesh->Source);
+  auto* Kept = dynamic_cast<tOGLMeshResource*>(LeftMesh->Source);
+  ASSERT_NE(Kept, nullptr);
+  EXPECT_EQ(Kept->GetFileName(), "BOX\\BOULDER_NORMALS.ASE");
+  EXPECT_EQ(Kept->ResizedDimension(), 2.0f);
+
+  const std::vector<uint8_t> Both = DrawFrame(Level);
+  Right->Position = {100, 0, 0};
+  const std::vector<uint8_t> LeftOnly = DrawFrame(Level);
+  Right->Position = {2, 0, 0};
+  Left->Position = {100, 0, 0};
+  const std::vector<uint8_t> RightOnly = DrawFrame(Level);
+  // Each in its own place, apart: together they light what each lights alone.
+  ASSERT_GT(Lit(LeftOnly), 50);
+  ASSERT_GT(Lit(RightOnly), 50);
+  EXPECT_GT(std::abs(LitColumn(RightOnly) - LitColumn(LeftOnly)), Width / 8.0f);
+  EXPECT_NEAR(Lit(Both), Lit(LeftOnly) + Lit(RightOnly), 4);
+  // A copy asked of a shared mesh is one of its own, which may be changed.
+  tMeshResource* Copy = Left->SceneNode->Replicate();
+  EXPECT_TRUE(Copy->DynamicCast("tOGLMeshResource"));
+  Copy->Resize(4);
+  EXPECT_EQ(Kept->ResizedDimension(), 2.0f);
+  tQObject::DisposeObject(Copy);
+  // Disposing one actor leaves the other drawing.
+  Left->Kill();
+  Step(0.01f);
+  EXPECT_EQ(Different(DrawFrame(Level), RightOnly), 0);
+}
+
+TEST_F(MeshActorTest, ASharedMeshCannotBeChanged) {
+  auto* Actor = static_cast<tBoxActor*>(Make("tBoxActor", "0 0 0"));
+  ExpectFatal([&] { Actor->SceneNode->Resize(3); }, "A shared mesh cannot be changed: BOX\\BOULDER_NORMALS.ASE");
+}
+
+TEST_F(MeshActorTest, AnActorWhollyOutsideTheViewIsNotDrawn) {
+  TheLinker->AddClass(tPlacedMeshActor::StaticClass(CT_SpawnableConstructor));
+  auto* Camera = static_cast<tCamera*>(Make("tTestCamera"));
+  Camera->CameraPosition = {0, 0, 8};
+  auto* Actor = static_cast<tPlacedMeshActor*>(Make("tPlacedMeshActor", "0 0 0"));
+  // Moved out along each axis of the picture in small steps: while any pixel
+  // of it shows, it is drawn; once it is gone, nothing is sent to GL.
+  for (const tVector3 Direction : {tVector3{1, 0, 0}, tVector3{-1, 0, 0}, tVector3{0, 1, 0}, tVector3{0, -1, 0}}) {
+    bool Left = false;
+    for (float Distance = 0; Distance <= 20; Distance += 0.25f) {
+      Actor->Position = Direction * Distance;
+      const std::vector<uint8_t> Frame = DrawFrame(Level);
+      const int64_t Triangles = Engine->Renderer->TrianglesRendered();
+      if (Lit(Frame) > 0) {
+        EXPECT_GT(Triangles, 0) << "a visible actor was skipped at " << Distance;
+        EXPECT_FALSE(Left) << "seen again at " << Distance;
+      } else if (Distance > 0) {
+        Left = true;
+      }
+      if (Distance == 20) EXPECT_EQ(Triangles, 0) << "drawn out of view";
+    }
+    EXPECT_TRUE(Left);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The rail shaft in a level: its helical trail grows to 1,000 points and a
 // radius of 4 over its 1.5 s and is drawn at every size, it starts one orbit
-// camera ahead on the line of fire, and it tests the terrain at its muzzle
-// only.
+// camera ahead on the line of fire, it tests the terrain at its muzzle
+// only, and a trail wholly outside the view is not drawn.
 #include "P_RailShaft.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 
 #include "M_Vector.h"
 #include "O_AudioSource.h"
+#include "O_Camera.h"
+#include "O_RenderDevice.h"
 #include "WeaponScene.h"
 
 namespace {
@@ -95,6 +97,23 @@ TEST_F(RailShaft, TestsTheTerrainAtItsMuzzleOnly) {
   Step();
   DrawFrame(Level);
   EXPECT_EQ(Shaft->ParticlesCount, Count);
+}
+
+TEST_F(RailShaft, ATrailWhollyOutsideTheViewIsNotDrawn) {
+  auto* Camera = static_cast<tCamera*>(Make("tTestCamera"));
+  Camera->CameraPosition = {0, 0, 300};  // looking down at the origin
+  // Far beside the view, then below the camera: each grows for 0.1 s, before its orbit starts.
+  tRailShaft* Beside = Fire(Level, "5000 0 0 0 400 0");
+  for (int N = 0; N < 10; ++N) Step();
+  ASSERT_GT(Beside->ParticlesCount, 0);
+  DrawFrame(Level);
+  EXPECT_EQ(Engine->Renderer->TrianglesRendered(), 0);
+  tRailShaft* Below = Fire(Level, "0 0 0 0 400 0");
+  for (int N = 0; N < 10; ++N) Step();
+  ASSERT_EQ(OrbitsIn(Level), 0);
+  DrawFrame(Level);
+  // Two triangles a square, of the trail in view only.
+  EXPECT_EQ(Engine->Renderer->TrianglesRendered(), 2 * Below->ParticlesCount);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ void tMeshActor::Init(const std::string& Params) {
 }
 
 void tMeshActor::Spawned() {
-  SceneNode = static_cast<tMeshResource*>(Resources->LoadMesh(MeshFileName, static_cast<float>(MeshSize)));
+  SceneNode = static_cast<tMeshResource*>(Resources->LoadSharedMesh(MeshFileName, static_cast<float>(MeshSize)));
   Logger->Guard(SceneNode != nullptr, "SceneNode=Nil");
   tActor::Spawned();
 }

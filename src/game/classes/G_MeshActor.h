@@ -1,7 +1,9 @@
 // tMeshActor: the base of every actor that shows one mesh. A subclass names
-// the mesh file and its size before it runs this constructor; the actor loads
-// its own copy of the mesh when the world takes it, draws it under the
-// current transformation and disposes it with itself. Position handling is
+// the mesh file and its size before it runs this constructor; the actor takes
+// a shared mesh when the world takes it (every actor of one mesh and size
+// draws the resources manager's one copy of its vertices), draws it under the
+// current transformation, which places it (a mesh outside the view is not
+// drawn), and disposes the shared mesh with itself. Position handling is
 // the subclass's (SetPosition stays abstract), so only subclasses are made.
 #pragma once
 
@@ -23,7 +25,7 @@ public:
   void Spawned() override;
   void RenderReflection() override { Render(); }
 
-  tMeshResource* SceneNode = nullptr;  // owned: the copy the resources manager hands out
+  tMeshResource* SceneNode = nullptr;  // owned: the shared mesh the resources manager hands out
   int32_t MeshSize = 0;                // the size the mesh is scaled to
   std::string MeshFileName;
 };

@@ -1,5 +1,6 @@
 #include "P_RailShaft.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Globals.h"
@@ -24,6 +25,7 @@ void tRailShaft::Init(const std::string& Params) {
   IPos = Position;
   Orbited = false;
   ParticlesCount = 0;
+  MeasureTrail();
 }
 
 void tRailShaft::Done() {
@@ -51,10 +53,32 @@ void tRailShaft::Update(float DeltaSeconds) {
   const float R = LifeTime * MaxRadius / TTL;
   for (int32_t I = 1; I <= ParticlesCount; ++I)
     Particles[I - 1] = IPos + Velocity * (I / 500.0f) + O1 * (R * std::sin(0.3f * I)) + O2 * (R * std::cos(0.3f * I));
+  MeasureTrail();
+}
+
+void tRailShaft::MeasureTrail() {
+  // A square's corners lie at most a half diagonal from its point; a whole
+  // side is more than enough.
+  tVector3 Min = IPos, Max = IPos;
+  for (int32_t I = 0; I < ParticlesCount; ++I) {
+    const tVector3& P = Particles[I];
+    Min = {std::min(Min.X, P.X), std::min(Min.Y, P.Y), std::min(Min.Z, P.Z)};
+    Max = {std::max(Max.X, P.X), std::max(Max.Y, P.Y), std::max(Max.Z, P.Z)};
+  }
+  const tVector3 Margin = {SquareSize, SquareSize, SquareSize};
+  TrailBounds.Min = Min - Margin;
+  TrailBounds.Max = Max + Margin;
+  TrailBounds.Center = (Min + Max) * 0.5f;
+  TrailBounds.W = TrailBounds.Max.X - TrailBounds.Min.X;
+  TrailBounds.H = TrailBounds.Max.Y - TrailBounds.Min.Y;
+  TrailBounds.D = TrailBounds.Max.Z - TrailBounds.Min.Z;
 }
 
 void tRailShaft::Render() {
   if (Hit) return;
+  // Effects are drawn in the world's coordinates: a trail wholly beside the
+  // view costs neither its squares nor their drawing.
+  if (Engine->Renderer->CullBoxAgainstFrustum(TrailBounds) == OUTSIDE_FRUSTUM) return;
   // The geometry server checks that the array holds exactly four vertices a point.
   ParticlesVA->SetActiveVertexCount(ParticlesCount * 4);
   Engine->Renderer->GeometryServer->CreateRectsArray_CameraFaced(ParticlesVA, ParticlesCount, Particles, SquareSize,

@@ -2,7 +2,7 @@
 // muzzle along the line of fire for 1.5 s (up to 1,000 points and a radius
 // of 4). Its position stays at the muzzle, so the terrain is tested there
 // only. After 0.15 s it starts one tFXOrbitCamera around a point ahead on
-// the line of fire.
+// the line of fire. A trail wholly outside the view is not drawn.
 #pragma once
 
 #include <string>
@@ -28,4 +28,9 @@ public:
   int32_t ParticlesCount = 0;
   tVector3 IPos = {};                    // the start of the trail
   bool Orbited = false;                  // the orbit camera has been started
+  tBoundingBox TrailBounds = {};         // round the trail's squares, in the world's coordinates
+
+private:
+  // TrailBounds of the points in use (and the start of the trail).
+  void MeasureTrail();
 };

@@ -73,11 +73,26 @@ tResource* tQResourcesManager::LoadWaveform(const std::string& FN) {
 
 tResource* tQResourcesManager::LoadMesh(const std::string& FN, float DimX) {
   tProcScope Trail("tQResourcesManager.LoadMesh(" + FN + "," + Flt2Str(DimX, 1) + ")");
-  Logger->Guard(DimX > 0, "Only positive size meshes allowed");
   // One mesh is kept per name and size; every caller gets a copy of its own.
-  auto* Mesh = static_cast<tMeshResource*>(FeedResource(Loaded->FindMeshResource(FN, DimX), FN, CreateMesh));
+  tMeshResource* Mesh = KeptMesh(FN, DimX);
   Mesh->Resize(DimX);
   return Mesh->Replicate();
+}
+
+tResource* tQResourcesManager::LoadSharedMesh(const std::string& FN, float DimX) {
+  tProcScope Trail("tQResourcesManager.LoadSharedMesh(" + FN + "," + Flt2Str(DimX, 1) + ")");
+  // The shared meshes draw the kept one, which is sized once: a resize gives
+  // the same geometry again, up to rounding.
+  tMeshResource* Mesh = KeptMesh(FN, DimX);
+  if (Mesh->ResizedDimension() != DimX) Mesh->Resize(DimX);
+  // Each request is logged, as a resize logs each copy's.
+  Logger->Log("Sharing mesh " + Mesh->GetFileName());
+  return Mesh->Share();
+}
+
+tMeshResource* tQResourcesManager::KeptMesh(const std::string& FN, float DimX) {
+  Logger->Guard(DimX > 0, "Only positive size meshes allowed");
+  return static_cast<tMeshResource*>(FeedResource(Loaded->FindMeshResource(FN, DimX), FN, CreateMesh));
 }
 
 tResource* tQResourcesManager::FeedResource(tResource* PreLoaded, const std::string& FN,

@@ -11,6 +11,8 @@
 
 #include "O_ResourcesManager.h"
 
+class tMeshResource;
+
 // Makes a new, empty resource for a file name.
 using tResourceCreator = std::function<tResource*(const std::string& FN)>;
 
@@ -22,6 +24,7 @@ public:
   tResource* LoadTexture(const std::string& FN) override;
   tResource* LoadShader(const std::string& FN) override;
   tResource* LoadMesh(const std::string& FN, float DimX) override;
+  tResource* LoadSharedMesh(const std::string& FN, float DimX) override;
   tResource* LoadWaveform(const std::string& FN) override;
   void ConvertName(std::string& S) override;
   void PurgeResource(tResource* Res) override;
@@ -43,4 +46,9 @@ public:
 
   tResourcesList* Loaded = nullptr;  // the engine's "Resources" list
   tResourcesList* Purged = nullptr;
+
+private:
+  // The mesh kept for that file and size (DimX > 0, else fatal), made and
+  // loaded when there is none.
+  tMeshResource* KeptMesh(const std::string& FN, float DimX);
 };

@@ -1,8 +1,10 @@
 // tMeshResource: a model made of sub-meshes, made by the render device and
 // loaded through the loader family "tMeshLoader". The resources manager keeps
 // one mesh per file name and size and hands out replicas, which belong to
-// the caller. tSubMesh is one drawable part: a vertex array (its own) drawn
-// with a surface shader (the resources manager's) at a translation.
+// the caller, or shared meshes, which draw the kept mesh's own data and
+// belong to the caller too. tSubMesh is one drawable part: a vertex array
+// (its own) drawn with a surface shader (the resources manager's) at a
+// translation.
 #pragma once
 
 #include <cstdint>
@@ -78,8 +80,15 @@ public:
 
   // A copy whose sub-meshes have their own vertex arrays and share the shaders; the caller disposes it.
   tMeshResource* Replicate() override = 0;
+  // A new mesh that draws this one's sub-meshes and holds no geometry of its
+  // own, for a user that only draws; it cannot be changed (Replicate gives a
+  // copy that can). The caller disposes it; it must not be drawn after this
+  // mesh is gone.
+  virtual tMeshResource* Share() = 0;
   // The size the mesh was last resized to.
   virtual float ResizedDimension() = 0;
+  // Draws the mesh under the current transformation, unless the whole of it
+  // lies outside the view.
   virtual void RenderSubMeshes() = 0;
   // The mesh owns SubMesh from now on.
   virtual void AddSubMesh(tSubMesh* SubMesh) = 0;

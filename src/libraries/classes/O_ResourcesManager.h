@@ -19,6 +19,10 @@ public:
   virtual tResource* LoadShader(const std::string& FN) = 0;
   // A new copy of the mesh, resized to DimX, that belongs to the caller.
   virtual tResource* LoadMesh(const std::string& FN, float DimX) = 0;
+  // A new shared mesh (tMeshResource::Share) that draws the kept mesh of that
+  // file resized to DimX, for a caller that only draws it; it belongs to the
+  // caller. The kept mesh is resized only when it is new.
+  virtual tResource* LoadSharedMesh(const std::string& FN, float DimX) = 0;
   virtual tResource* LoadWaveform(const std::string& FN) = 0;
   // Makes a path one flat file name, one to one: every "/" and "\" becomes
   // "_", every ":" becomes "~", and the characters that would then be

@@ -1,9 +1,11 @@
 #include "M_OGLMeshResource.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
 #include "Globals.h"
+#include "M_SharedMesh.h"
 #include "M_Vector.h"
 #include "O_Engine.h"
 #include "O_FileSystem.h"
@@ -11,6 +13,7 @@
 #include "O_OutputDevice.h"
 #include "O_RenderDevice.h"
 #include "O_Stream.h"
+#include "O_VertexArray.h"
 #include "Q_Exceptions.h"
 #include "Utils.h"
 
@@ -50,15 +53,48 @@ void tOGLMeshResource::AcceptParameter(const std::string& ParamName, const std::
 void tOGLMeshResource::AddSubMesh(tSubMesh* SubMesh) {
   Logger->Guard(SubMesh != nullptr, "SubMesh isn't assigned in AddSubMesh()");
   GetLOD(FLOD).AddItem(SubMesh->AllocateListItem());
+  BoxMeasured = false;
 }
 
 void tOGLMeshResource::RenderSubMeshes() {
   if (!RequestUsage()) return;
+  // The current transformation places the mesh, so the view's planes taken
+  // from it are in the mesh's own coordinates.
+  if (Engine->Renderer->CullBoxAgainstFrustum(Bounds()) == OUTSIDE_FRUSTUM) return;
   tSubMeshesList& Drawn = GetLOD(1);
   for (int32_t I = 1; I <= Drawn.GetTotalItems(); ++I) Drawn.GetSubMesh(I)->Render();
 }
 
+const tBoundingBox& tOGLMeshResource::Bounds() {
+  if (BoxMeasured) return Box;
+  tVector3 Min = {1e30f, 1e30f, 1e30f}, Max = {-1e30f, -1e30f, -1e30f};
+  tSubMeshesList& Drawn = GetLOD(1);
+  for (int32_t I = 1; I <= Drawn.GetTotalItems(); ++I) {
+    tSubMesh* S = Drawn.GetSubMesh(I);
+    if (!S->LocalGeometryPool) continue;
+    // Every vertex held, whether an index reaches it or not: a box too large
+    // only draws a mesh that could have been skipped.
+    const tVector3* V = S->LocalGeometryPool->GetVertices();
+    const int32_t Count = V ? S->LocalGeometryPool->GetAllocatedVertexCount() : 0;
+    for (int32_t N = 0; N < Count; ++N) {
+      const tVector3 P = V[N] + S->Translation;
+      Min = {std::min(Min.X, P.X), std::min(Min.Y, P.Y), std::min(Min.Z, P.Z)};
+      Max = {std::max(Max.X, P.X), std::max(Max.Y, P.Y), std::max(Max.Z, P.Z)};
+    }
+  }
+  if (Min.X > Max.X) Min = Max = {0, 0, 0};  // no vertex: nothing is drawn anyway
+  Box.Min = Min;
+  Box.Max = Max;
+  Box.Center = (Min + Max) * 0.5f;
+  Box.W = Max.X - Min.X;
+  Box.H = Max.Y - Min.Y;
+  Box.D = Max.Z - Min.Z;
+  BoxMeasured = true;
+  return Box;
+}
+
 void tOGLMeshResource::Translate(const tVector3& V) {
+  BoxMeasured = false;
   tSubMeshesList& Moved = GetLOD(1);
   for (int32_t I = 1; I <= Moved.GetTotalItems(); ++I) {
     tSubMesh* S = Moved.GetSubMesh(I);
@@ -72,6 +108,7 @@ void tOGLMeshResource::Resize(float NewSize) {
   tSubMeshesList& Level = GetLOD(1);
   Logger->Guard(Level.GetTotalItems() > 0, "Unable to rescale a mesh without geometry: ", GetFileName());
   LastResizedDimension = NewSize;
+  BoxMeasured = false;
   tGeometryServer* Server = Engine->Renderer->GeometryServer;
   float MinX = 1e21f, MaxX = -1e21f;
   // The translations are baked into the positions first, so that a second
@@ -106,6 +143,13 @@ tMeshResource* tOGLMeshResource::Replicate() {
   }
   Copy->LastResizedDimension = LastResizedDimension;
   return Copy;
+}
+
+tMeshResource* tOGLMeshResource::Share() {
+  auto* Shared = NewObject<tSharedMesh>();
+  Shared->Source = this;
+  Shared->SetBindedFileName(GetFileName());
+  return Shared;
 }
 
 void tOGLMeshResource::SaveToStream(tStream& Stream) {

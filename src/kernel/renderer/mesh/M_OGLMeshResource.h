@@ -1,8 +1,8 @@
 // tOGLMeshResource: the render device's mesh. Its sub-meshes are kept in four
 // lists, one per level of detail (level 1 is the one drawn); a loader fills
 // the level chosen by the parameter "CURRENTLOD". The mesh is resized along
-// x and centred by the resources manager, copied for each user by Replicate,
-// and written to and read from the mesh cache ([ResourcesCache]
+// x and centred by the resources manager, copied for each user by Replicate
+// or shared with users that only draw (Share), and written to and read from the mesh cache ([ResourcesCache]
 // MeshesCachingDir) in the layout of its stream:
 //   object header, LastResizedDimension (float), then for each level 1 to 4
 //   the count of its sub-meshes (int32) and their streams in list order.
@@ -33,8 +33,11 @@ public:
   void CacheFrom() override;
 
   tMeshResource* Replicate() override;
+  tMeshResource* Share() override;
   float ResizedDimension() override { return LastResizedDimension; }
-  // Draws level 1; a purged mesh draws nothing in the call that brings it back.
+  // Draws level 1; a purged mesh draws nothing in the call that brings it
+  // back. A mesh whose bounding box lies wholly outside one side of the view
+  // is not drawn.
   void RenderSubMeshes() override;
   void AddSubMesh(tSubMesh* SubMesh) override;
   // Scales level 1 so that its extent along x is NewSize, centres each
@@ -46,7 +49,17 @@ public:
   // The sub-meshes of level LOD (1 to 4).
   tSubMeshesList& GetLOD(int32_t LOD);
 
+  // The box round every vertex of level 1 at its sub-mesh's translation, in
+  // the mesh's coordinates. It is measured when the mesh is first drawn after
+  // its own operations changed level 1 (AddSubMesh, Resize, Translate,
+  // loading); vertices written from outside are not seen.
+  const tBoundingBox& Bounds();
+
   tSubMeshesList* FLODs[LODCount] = {};  // owned, with their sub-meshes
   int32_t FLOD = 1;
   float LastResizedDimension = 0.0f;
+
+private:
+  tBoundingBox Box = {};
+  bool BoxMeasured = false;
 };
