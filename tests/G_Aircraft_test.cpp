@@ -353,26 +353,19 @@ INSTANTIATE_TEST_SUITE_P(Contacts, AircraftCrashTest,
                              tCrashCase{"GroundUnderWater", "64 64 6", 6.2f, 67}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-// PlaneChassis must name an aircraft where it is read: at the first spawn,
-// before anything is made (a level would wipe the world), and at a crash,
-// before the countdown is handed the respawn.
-TEST_F(AircraftTest, AChassisOfNoAircraftEndsWithTheVariableAtTheSpawnAndAtACrash) {
+// The crash hands the respawn over only when PlaneChassis names an aircraft:
+// the crash reads the variable, and its check refuses anything else. (The
+// first spawn's refusal is tested through the program, which reads it in the
+// level's script.)
+TEST_F(AircraftTest, ACrashWithAChassisOfNoAircraftEndsWithTheVariable) {
   for (const char* Chassis : {"tPulseGun", "tLevel", "tBoxActor"}) {
-    const std::string Message =
-        std::string("The variable PlaneChassis holds \"") + Chassis + "\", which is not an aircraft class";
-    ExpectFatal(
-        [&] {
-          Vars.Run("Set", std::string("PlaneChassis \"") + Chassis + "\"");
-          Vars.Run("SpawnClass", "%PlaneChassis \"512 100 60\"");
-        },
-        Message, Chassis);
     ExpectFatal(
         [&] {
           Spawn("64 64 6");
           Vars.Run("Set", std::string("PlaneChassis \"") + Chassis + "\"");
           Fly(200);
         },
-        Message, Chassis);
+        std::string("The variable PlaneChassis holds \"") + Chassis + "\", which is not an aircraft class", Chassis);
   }
 }
 
