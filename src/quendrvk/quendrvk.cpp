@@ -18,16 +18,12 @@
 #include "O_Timer.h"
 #include "O_VarsManager.h"
 #include "Q_Exceptions.h"
-#include "R_GLDriverPreload.h"
 #include "WinGameEngine.h"
 #include "WinOSSystem.h"
 
 namespace {
 
 int ProgramEntry() {
-  // The GL libraries load beside the start-up below, ready for the window.
-  PreloadGLDriver();
-
   auto* CoreLogger = new tCoreLogger;
   Logger = CoreLogger;
   CoreLogger->Init("engine.log", LOG_FILE);
