@@ -38,6 +38,8 @@
 // to its first frame in the same runs: at that load the machine, not the
 // level, sets the figure. A cold start flushed 79 cache files to the disk
 // before, 0.45 s in all (strace), and flushes none now.
+// The GL driver's early opening was taken back afterwards: it loaded Mesa's
+// software driver on machines that use another, for no measurable gain.
 //
 // Beside it, the shipped main menu (the shipped console.cfg whole) with the
 // statistics overlay and the same menu with "Set ShowStats False" after it,

@@ -1,4 +1,5 @@
-// Stands in for the engine program in the launcher's tests. Writes
+// A recording probe in the engine program's place in the launcher's tests:
+// it tells what the real program cannot, what the launcher handed it. Writes
 // "engine-standin.txt" into its working directory: the working directory,
 // the files it was handed beyond standard input, output and error (as
 // "files:" and their numbers), then one line per argument, the program's own
