@@ -2,7 +2,8 @@
 // radius of 4 over its 1.5 s and is drawn at every size, it starts one orbit
 // camera ahead on the line of fire, it tests the terrain at its muzzle
 // only, a trail wholly outside the view is not drawn, and shots that draw the
-// same squares one after another are drawn once, to the same pixels.
+// same squares one after another are drawn once, to the same pixels as each
+// drawn alone.
 #include "P_RailShaft.h"
 
 #include <gtest/gtest.h>
@@ -117,32 +118,41 @@ TEST_F(RailShaft, ATrailWhollyOutsideTheViewIsNotDrawn) {
   EXPECT_EQ(Engine->Renderer->TrianglesRendered(), 2 * Below->ParticlesCount);
 }
 
-TEST_F(RailShaft, ShotsDrawingTheSameSquaresInARowAreDrawnOnceToTheSamePixels) {
-  auto* Camera = static_cast<tCamera*>(Make("tTestCamera"));
-  Camera->CameraPosition = {0, 0, 300};  // looking down at the trails 20 units below
-  // Shots from one muzzle, each grown for 0.1 s (before its orbit starts),
-  // all drawn: Apart puts an effect that draws nothing after each, Together
-  // fires them one after another.
-  struct tFrame {
-    std::vector<uint8_t> Pixels;
-    int64_t Triangles = 0;
-    int32_t Squares = 0;
-  };
-  const auto Draw = [&](int32_t Shots, bool Apart) {
+// A frame of shots from one muzzle 20 units below the camera, looking down
+// at them, each grown for 0.1 s (before its orbit starts), all drawn.
+struct tShotsFrame {
+  std::vector<uint8_t> Pixels;
+  int64_t Triangles = 0;
+  int32_t Squares = 0;  // of each shot
+};
+
+class RailShots : public RailShaft {
+protected:
+  void SetUp() override {
+    RailShaft::SetUp();
+    static_cast<tCamera*>(Make("tTestCamera"))->CameraPosition = {0, 0, 300};
+  }
+  // Apart puts an effect that draws nothing after each shot, so none has
+  // another beside it; Surface, when given, draws them instead of their own.
+  tShotsFrame Draw(int32_t Shots, bool Apart, tShaderResource* Surface = nullptr) {
     Level->ResetWorld();
     tRailShaft* Shaft = nullptr;
     for (int32_t N = 0; N < Shots; ++N) {
       Shaft = Fire(Level, "-3 -20 280 0 400 0");
+      if (Surface) Shaft->Shader = Surface;
       if (Apart) Make("tTestEffect", "between");
     }
     for (int N = 0; N < 10; ++N) Step();
-    tFrame Frame;
+    tShotsFrame Frame;
     Frame.Pixels = DrawFrame(Level);
     Frame.Triangles = Engine->Renderer->TrianglesRendered();
     Frame.Squares = Shaft->ParticlesCount;
     return Frame;
-  };
-  const tFrame One = Draw(1, false), Apart = Draw(6, true), Together = Draw(6, false);
+  }
+};
+
+TEST_F(RailShots, DrawingTheSameSquaresInARowAreDrawnOnceToTheSamePixels) {
+  const tShotsFrame One = Draw(1, false), Apart = Draw(6, true), Together = Draw(6, false);
   EXPECT_EQ(Apart.Triangles, 6 * 2 * One.Squares);
   EXPECT_EQ(Together.Triangles, 2 * One.Squares) << "six shots together are drawn once";
   // The six add six times the light of one, to the last bit: channels lit
@@ -157,6 +167,23 @@ TEST_F(RailShaft, ShotsDrawingTheSameSquaresInARowAreDrawnOnceToTheSamePixels) {
   }
   EXPECT_GT(Partly, 100);
   EXPECT_GT(Saturated, 100);
+}
+
+TEST_F(RailShots, RoundTheirLightAsTheColourBufferKeepsIt) {
+  // The shipped script with a program that adds each shot's light as it
+  // comes, unrounded: shots drawn apart look the same through both.
+  std::string Script = Files.Read("shaders/effects/rail.shader");
+  Script.replace(Script.find("rail.frag"), 9, "unrounded.frag");
+  Files.Make("shaders/effects/unrounded.shader", Script);
+  Files.Make("shaders/effects/unrounded.frag",
+             "#version 120\nuniform vec4 DeltaTex;\nuniform sampler2D Texture0;\nvoid main() {\n"
+             "  float Age = clamp(DeltaTex.x / max(DeltaTex.y, 0.001), 0.0, 1.0);\n"
+             "  gl_FragColor = texture2D(Texture0, gl_TexCoord[0].xy) * (1.0 - Age * Age);\n}\n");
+  Files.Mirror();
+  const tShotsFrame Rounded = Draw(6, true), Unrounded = Draw(6, true, Shader("effects\\unrounded"));
+  EXPECT_EQ(Rounded.Pixels, Unrounded.Pixels);
+  EXPECT_GT(std::count_if(Rounded.Pixels.begin(), Rounded.Pixels.end(), [](uint8_t C) { return C > 0 && C < 255; }),
+            100);
 }
 
 }  // namespace
