@@ -152,6 +152,7 @@ protected:
 };
 
 TEST_F(RailShots, DrawingTheSameSquaresInARowAreDrawnOnceToTheSamePixels) {
+  ASSERT_TRUE(Device->EightBitColour) << "the test window keeps 8 bits a channel";
   const tShotsFrame One = Draw(1, false), Apart = Draw(6, true), Together = Draw(6, false);
   EXPECT_EQ(Apart.Triangles, 6 * 2 * One.Squares);
   EXPECT_EQ(Together.Triangles, 2 * One.Squares) << "six shots together are drawn once";
@@ -169,21 +170,12 @@ TEST_F(RailShots, DrawingTheSameSquaresInARowAreDrawnOnceToTheSamePixels) {
   EXPECT_GT(Saturated, 100);
 }
 
-TEST_F(RailShots, RoundTheirLightAsTheColourBufferKeepsIt) {
-  // The shipped script with a program that adds each shot's light as it
-  // comes, unrounded: shots drawn apart look the same through both.
-  std::string Script = Files.Read("shaders/effects/rail.shader");
-  Script.replace(Script.find("rail.frag"), 9, "unrounded.frag");
-  Files.Make("shaders/effects/unrounded.shader", Script);
-  Files.Make("shaders/effects/unrounded.frag",
-             "#version 120\nuniform vec4 DeltaTex;\nuniform sampler2D Texture0;\nvoid main() {\n"
-             "  float Age = clamp(DeltaTex.x / max(DeltaTex.y, 0.001), 0.0, 1.0);\n"
-             "  gl_FragColor = texture2D(Texture0, gl_TexCoord[0].xy) * (1.0 - Age * Age);\n}\n");
-  Files.Mirror();
-  const tShotsFrame Rounded = Draw(6, true), Unrounded = Draw(6, true, Shader("effects\\unrounded"));
-  EXPECT_EQ(Rounded.Pixels, Unrounded.Pixels);
-  EXPECT_GT(std::count_if(Rounded.Pixels.begin(), Rounded.Pixels.end(), [](uint8_t C) { return C > 0 && C < 255; }),
-            100);
+TEST_F(RailShots, TogetherAreEachDrawnOnAColourBufferOfOtherBits) {
+  // Such a buffer rounds each draw's light to its own bits.
+  Device->EightBitColour = false;
+  const tShotsFrame Apart = Draw(6, true), Together = Draw(6, false);
+  EXPECT_EQ(Together.Triangles, Apart.Triangles);
+  EXPECT_EQ(Together.Pixels, Apart.Pixels);
 }
 
 }  // namespace

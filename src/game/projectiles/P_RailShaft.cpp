@@ -87,11 +87,12 @@ void tRailShaft::Render() {
   // Shots fired together from one muzzle draw the same squares, and with the
   // additive blending each adds the same light to the same pixels. Of a run
   // of such shots one after another in the world's effects the first draws
-  // once for them all, its light times their number (the rail program adds
-  // what each would), and the others draw nothing: a crowd of shots costs the
-  // fragments of one. Without the program each draws itself.
+  // once for them all, telling the rail program their number, and the others
+  // draw nothing: a crowd of shots costs the fragments of one. The program
+  // adds each shot's light as a colour buffer of 8 bits a channel keeps it;
+  // on another buffer, or without the program, each shot draws itself.
   int32_t Shots = 1;
-  if (Shader->ShaderProgram && Engine->World) {
+  if (Shader->ShaderProgram && Engine->Renderer->EightBitColour && Engine->World) {
     const tEffectsList& Effects = Engine->World->Effects;
     int32_t Here = Effects.GetTotalItems();  // this shaft's position, 0 when it is not on the list
     while (Here > 0 && Effects.Get(Here) != this) --Here;
@@ -107,7 +108,7 @@ void tRailShaft::Render() {
                                                                  SquareSize);
   Time.X = LifeTime;
   Time.Y = TTL;
-  Time.Z = static_cast<float>(Shots);
+  Time.Z = Shots > 1 ? static_cast<float>(Shots) : 0.0f;
   if (Shader->ShaderProgram) Shader->ShaderProgram->SetDeltaTex(Time);
   Engine->Renderer->AddBuffer(ParticlesVA, Shader);
 }

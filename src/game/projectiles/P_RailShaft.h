@@ -23,7 +23,7 @@ public:
   // Replaces the flight: the trail grows instead.
   void Update(float DeltaSeconds) override;
 
-  tVector4 Time = {};                    // x: LifeTime, y: TTL, z: the shots one draw stands for
+  tVector4 Time = {};                    // x: LifeTime, y: TTL, z: the shots one draw stands for (0: this alone)
   tVertexArray* ParticlesVA = nullptr;   // a quad per point, owned
   tVector3 Particles[MaxParticles] = {};  // the trail points in use come first
   int32_t ParticlesCount = 0;
