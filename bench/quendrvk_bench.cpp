@@ -266,10 +266,10 @@ std::string Times(int Count, const std::string& Line) {
 //   they are as slow), and culling skips only trails beside the view.
 // Later, with the 200 shots (fired together, so they draw the same squares)
 // drawn once with their light times 200, to the same pixels; the old
-// binary and the new one interleaved, 6 shared CPUs, load 7-12, medians of
-// 3: before, the level 97 fps, the shots 3.3 fps (ratio 0.03, single runs
-// 0.02-0.04), 99-111 MiB added; after, the level 74 fps, the shots 100 fps
-// (ratio 1.40, single runs 0.70-2.35: the orbit pauses the engine and
+// binary and the new one interleaved, 6 shared CPUs, load 9-10, medians of
+// 3: before, the level 64 fps, the shots 2.8 fps (ratio 0.05, single runs
+// 0.02-0.05), 99-101 MiB added; after, the level 64 fps, the shots 69 fps
+// (ratio 1.09, single runs 1.07-1.87: the orbit pauses the engine and
 // views the level from elsewhere), 37 MiB added.
 void CrowdedLevelBesideTheLevel(benchmark::State& State) {
   const std::string Level = SettingsOf(ShippedConsole()) + "Exec StdConfig\\level.cfg\r\n";
