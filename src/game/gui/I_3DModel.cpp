@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Globals.h"
+#include "I_KeyCodes.h"
 #include "M_Matrix.h"
 #include "M_Trans.h"
 #include "O_Engine.h"
@@ -17,7 +18,6 @@ Q_DEFINE_CLASS(tGUI3DModel, tGUIPanel)
 
 namespace {
 
-constexpr uint8_t KeyLButton = 1;
 constexpr double FullTurn = 65536;
 
 double WrapTurn(double Units) {

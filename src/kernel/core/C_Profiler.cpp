@@ -74,7 +74,7 @@ bool SameName(const tCountedStr<255>& A, const tCountedStr<255>& B) {
 }
 
 // FNV-1a.
-uint32_t HashOf(const tCountedStr<255>& Name) {
+uint32_t HashOfProcName(const tCountedStr<255>& Name) {
   uint32_t Hash = 2166136261u;
   for (int I = 0; I < Name.Length; ++I) Hash = (Hash ^ static_cast<uint8_t>(Name.Chars[I])) * 16777619u;
   return Hash;
@@ -92,7 +92,7 @@ uint16_t& SlotOf(const tCountedStr<255>& Name, uint32_t Hash) {
 void IndexResults() {
   memset(Slots, 0, sizeof Slots);
   for (int32_t I = 1; I <= ProcsUsed; ++I) {
-    ResultHash[I] = HashOf(Procs[I].ProcName);
+    ResultHash[I] = HashOfProcName(Procs[I].ProcName);
     SlotOf(Procs[I].ProcName, ResultHash[I]) = static_cast<uint16_t>(I);
   }
 }
@@ -166,7 +166,7 @@ void PopProfileSection() {
 
   uint32_t Hash = 0;
   if (Top.LastResult < 1 || Top.LastResult > ProcsUsed || !SameName(Procs[Top.LastResult].ProcName, Top.ProcName)) {
-    Hash = HashOf(Top.ProcName);
+    Hash = HashOfProcName(Top.ProcName);
     Top.LastResult = SlotOf(Top.ProcName, Hash);
   }
   if (Top.LastResult != 0) {

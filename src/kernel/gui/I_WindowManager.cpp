@@ -2,6 +2,7 @@
 
 #include "Globals.h"
 #include "I_Desktop.h"
+#include "I_KeyCodes.h"
 #include "O_Console.h"
 #include "O_Engine.h"
 #include "O_FileSystem.h"
@@ -15,12 +16,6 @@
 Q_DEFINE_CLASS_WITH(tWindowManager, tGUIManager, [](tClassInfo& I) { Q_PUBLISH(I, tWindowManager, PostInit); })
 
 namespace {
-
-// Key codes of the mouse buttons as the viewport sends them.
-constexpr uint8_t KeyLButton = 1;
-constexpr uint8_t KeyRButton = 2;
-constexpr uint8_t KeyLDoubleClick = 14;
-constexpr uint8_t KeyRDoubleClick = 15;
 
 // True when Atom is Root or lies in Root's subtree.
 bool IsWithin(tGUIAtom* Atom, const tGUIAtom* Root) {

@@ -7,14 +7,14 @@ tGLEntryPoints GL;
 namespace {
 
 template <class tEntry>
-bool Resolve(tEntry& Entry, const char* Name) {
+bool ResolveGLEntry(tEntry& Entry, const char* Name) {
   Entry = reinterpret_cast<tEntry>(SDL_GL_GetProcAddress(Name));
   return Entry != nullptr;
 }
 
 }  // namespace
 
-#define Q_RESOLVE(Name) Found = Resolve(GL.Name, #Name) && Found
+#define Q_RESOLVE(Name) Found = ResolveGLEntry(GL.Name, #Name) && Found
 
 bool LoadGLEntryPoints() {
   bool Found = true;
@@ -129,3 +129,5 @@ bool LoadGLEntryPoints() {
   Q_RESOLVE(glViewport);
   return Found;
 }
+
+#undef Q_RESOLVE

@@ -7,7 +7,7 @@ tGLUEntryPoints GLU;
 namespace {
 
 template <class tEntry>
-bool Resolve(void* Library, tEntry& Entry, const char* Name) {
+bool ResolveGLUEntry(void* Library, tEntry& Entry, const char* Name) {
   Entry = reinterpret_cast<tEntry>(dlsym(Library, Name));
   return Entry != nullptr;
 }
@@ -19,7 +19,7 @@ bool LoadGLULibrary() {
   // later frame, and a second call finds the same handle.
   static void* Library = dlopen("libGLU.so.1", RTLD_NOW | RTLD_LOCAL);
   if (Library == nullptr) return false;
-  bool Found = Resolve(Library, GLU.gluBuild2DMipmaps, "gluBuild2DMipmaps");
-  Found = Resolve(Library, GLU.gluBuild3DMipmaps, "gluBuild3DMipmaps") && Found;
+  bool Found = ResolveGLUEntry(Library, GLU.gluBuild2DMipmaps, "gluBuild2DMipmaps");
+  Found = ResolveGLUEntry(Library, GLU.gluBuild3DMipmaps, "gluBuild3DMipmaps") && Found;
   return Found;
 }

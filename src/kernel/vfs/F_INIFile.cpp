@@ -32,7 +32,7 @@ std::string_view TrimView(std::string_view S) {
 // S cut to the 255 characters a name or value keeps.
 std::string_view Cut(std::string_view S) { return S.substr(0, std::min(S.size(), MaxStrLength)); }
 
-size_t HashOf(std::string_view Name) { return std::hash<std::string_view>{}(Name); }
+size_t HashOfKeyName(std::string_view Name) { return std::hash<std::string_view>{}(Name); }
 
 }  // namespace
 
@@ -55,7 +55,7 @@ void TINISection::Place(uint32_t Place) {
 
 void TINISection::Set(std::string_view Name, std::string_view Value) {
   const std::string_view KeyName = Cut(Name);
-  const size_t Hash = HashOf(KeyName);
+  const size_t Hash = HashOfKeyName(KeyName);
   if (TINIKey* Key = Find(KeyName, Hash)) {
     Key->Value.assign(Cut(Value));
     return;
@@ -110,7 +110,7 @@ std::string tQINIFile::GetValue(const std::string& Section, const std::string& K
   tProcScope Scope("tQINIFile.GetValue", {Section, Key});
   const auto S = SectionIndex.find(Section);
   if (S == SectionIndex.end()) return "";
-  const TINIKey* K = INIFile[S->second].Find(Key, HashOf(Key));
+  const TINIKey* K = INIFile[S->second].Find(Key, HashOfKeyName(Key));
   return K ? K->Value : "";
 }
 

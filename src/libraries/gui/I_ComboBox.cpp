@@ -4,6 +4,7 @@
 
 #include "Globals.h"
 #include "I_ComboListBox.h"
+#include "I_KeyCodes.h"
 #include "O_Engine.h"
 #include "O_GUIManager.h"
 #include "O_Linker.h"
@@ -13,7 +14,6 @@
 Q_DEFINE_CLASS(tGUIComboBox, tGUIInputLine)
 
 namespace {
-constexpr uint8_t KeyWheelUp = 5, KeyWheelDown = 6, KeyUp = 38, KeyDown = 40;
 // The drop-down's height and its offsets from the box's top, in fractions of the window.
 constexpr double ListHeight = 0.166666, ListBelow = 0.053333;
 }  // namespace

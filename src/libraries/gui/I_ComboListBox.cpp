@@ -1,13 +1,10 @@
 #include "I_ComboListBox.h"
 
+#include "I_KeyCodes.h"
 #include "O_Engine.h"
 #include "O_GUIManager.h"
 
 Q_DEFINE_CLASS(tGUIComboListBox, tGUIListBox)
-
-namespace {
-constexpr uint8_t KeyLButton = 1;
-}  // namespace
 
 void tGUIComboListBox::Init(const std::string& Param) {
   tGUIListBox::Init(Param);

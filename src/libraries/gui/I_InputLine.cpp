@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Globals.h"
+#include "I_KeyCodes.h"
 #include "O_Engine.h"
 #include "O_OutputDevice.h"
 #include "O_Viewport.h"
@@ -12,11 +13,6 @@
 #include "Validators.h"
 
 Q_DEFINE_CLASS(tGUIInputLine, tGUIButton)
-
-namespace {
-constexpr uint8_t KeyBack = 8, KeyEscape = 27, KeyLeft = 37;
-constexpr uint8_t KeyWheelUp = 5, KeyWheelDown = 6;
-}  // namespace
 
 char tGUIInputLine::TypedCharacter(uint8_t Key) {
   return Engine->Viewport->GetInputDevice()->Keys[KeyShift] ? TranslateShiftKey[Key] : TranslateKey[Key];

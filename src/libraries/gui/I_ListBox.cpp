@@ -1,6 +1,7 @@
 #include "I_ListBox.h"
 
 #include "Globals.h"
+#include "I_KeyCodes.h"
 #include "O_Engine.h"
 #include "O_GeometryServer.h"
 #include "O_Linker.h"
@@ -12,10 +13,6 @@
 #include "Utils.h"
 
 Q_DEFINE_CLASS(tGUIListBox, tGUIStaticPanel)
-
-namespace {
-constexpr uint8_t KeyWheelUp = 5, KeyWheelDown = 6, KeyUp = 38, KeyDown = 40;
-}  // namespace
 
 void tGUIListBox::AddScroller(tGUIView* Owner, const char* TopFraction) {
   const double VW = Engine->Viewport->GetViewportWidth(), VH = Engine->Viewport->GetViewportHeight();

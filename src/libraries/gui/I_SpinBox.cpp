@@ -4,15 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "I_KeyCodes.h"
 #include "I_ListBox.h"
 #include "Utils.h"
 #include "Validators.h"
 
 Q_DEFINE_CLASS(tGUISpinBox, tGUIInputLine)
-
-namespace {
-constexpr uint8_t KeyWheelUp = 5, KeyWheelDown = 6, KeyUp = 38, KeyDown = 40;
-}  // namespace
 
 void tGUISpinBox::Init(const std::string& Param) {
   tGUIInputLine::Init(Param);

@@ -1,5 +1,6 @@
 #include "I_VerticalScroller.h"
 
+#include "I_KeyCodes.h"
 #include "O_Engine.h"
 #include "O_GeometryServer.h"
 #include "O_RenderDevice.h"
@@ -8,12 +9,6 @@
 #include "O_VertexArray.h"
 
 Q_DEFINE_CLASS(tGUIVerticalScroller, tGUIButton)
-
-namespace {
-
-constexpr uint8_t KeyWheelUp = 5, KeyWheelDown = 6, KeyUp = 38, KeyDown = 40;
-
-}  // namespace
 
 void tGUIVerticalScroller::Init(const std::string& Param) {
   tGUIButton::Init(Param);

@@ -12,6 +12,7 @@ Q_DEFINE_MODULE_PLAYER(tS3MPlayer, ".S3M")
 Q_DEFINE_MODULE_PLAYER(tXMPlayer, ".XM")
 Q_DEFINE_MODULE_PLAYER(tITPlayer, ".IT")
 Q_DEFINE_MODULE_PLAYER(tMIDPlayer, ".MID")
+#undef Q_DEFINE_MODULE_PLAYER
 
 void tModulePlayer::Play(const std::string& FileName) {
   const std::string Physical = SystemPath(FileName);

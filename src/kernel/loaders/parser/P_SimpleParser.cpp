@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr char CR = 13;
-
 // What each character is to the tokenizer, looked up once per character
 // instead of searching the delimiter list.
 enum tCharClass : uint8_t { CHAR_WORD = 0, CHAR_DELIMITER = 1, CHAR_ENDS_WORD = 2 };
@@ -19,7 +17,7 @@ struct tCharClasses {
   uint8_t Of[256] = {};
   tCharClasses() {
     for (const char* D = "\"#%&()*+,-/:;=\\^{}"; *D; ++D) Of[static_cast<uint8_t>(*D)] = CHAR_DELIMITER;
-    for (char C : {' ', '\t', CR, tSimpleParser::EndMarker}) Of[static_cast<uint8_t>(C)] = CHAR_ENDS_WORD;
+    for (char C : {' ', '\t', tSimpleParser::LineBreak, tSimpleParser::EndMarker}) Of[static_cast<uint8_t>(C)] = CHAR_ENDS_WORD;
   }
 };
 const tCharClasses Classes;
@@ -42,7 +40,7 @@ void tSimpleParser::Init(tIStream* InStream) {
   while (!InStream->Eof()) {
     InStream->ReadLongLine(Line);  // a word or a string past column 255 is still read
     Buffer += Line;
-    Buffer += CR;
+    Buffer += LineBreak;
   }
   Buffer += EndMarker;
   BufPos = 0;
@@ -51,7 +49,7 @@ void tSimpleParser::Init(tIStream* InStream) {
 
 int32_t tSimpleParser::LineBefore(int32_t Position) const {
   const auto End = Buffer.begin() + std::clamp(Position - 1, 0, BufLen);
-  return static_cast<int32_t>(std::count(Buffer.begin(), End, CR)) + 1;
+  return static_cast<int32_t>(std::count(Buffer.begin(), End, LineBreak)) + 1;
 }
 
 void tSimpleParser::Done() {
@@ -78,7 +76,7 @@ void tSimpleParser::ReadAtom() {
     return;
   }
   const char C = Buffer[static_cast<size_t>(BufPos++)];
-  if (C == CR) {
+  if (C == LineBreak) {
     TokenType = TOKEN_EOLN;
   } else if (C == EndMarker) {
     TokenType = TOKEN_EOF;
@@ -105,7 +103,7 @@ void tSimpleParser::NextToken_SkipLines() {
   NextToken();
   while (TokenType == TOKEN_EOLN || (TokenType == TOKEN_DELIMITER && Token == ";")) {
     if (Token == ";")  // a comment runs to the end of its line
-      while (BufPos < BufLen && Buffer[static_cast<size_t>(BufPos++)] != CR) {
+      while (BufPos < BufLen && Buffer[static_cast<size_t>(BufPos++)] != LineBreak) {
       }
     NextToken();
   }
@@ -117,7 +115,7 @@ void tSimpleParser::GetStringToEnd(std::string& S) {
   // The end of the buffer stops the read too: after an unclosed quoted string
   // no line end may be left.
   const char* Rest = Buffer.data() + BufPos;
-  const auto* LineEnd = static_cast<const char*>(std::memchr(Rest, CR, static_cast<size_t>(BufLen - BufPos)));
+  const auto* LineEnd = static_cast<const char*>(std::memchr(Rest, LineBreak, static_cast<size_t>(BufLen - BufPos)));
   const char* End = LineEnd ? LineEnd : Buffer.data() + BufLen;
   for (const char* C = Rest; C < End && S.size() < MaxStrLength; ++C)
     if (*C != EndMarker) S += *C;

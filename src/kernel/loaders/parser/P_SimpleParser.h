@@ -38,6 +38,7 @@ public:
   std::string Buffer;
 
   static constexpr char EndMarker = 26;
+  static constexpr char LineBreak = 13;  // the carriage return that ends each line in Buffer
 
 protected:
   // One token of the text, blanks included.

@@ -1,13 +1,10 @@
 #include "I_ConsoleInputBar.h"
 
 #include "Globals.h"
+#include "I_KeyCodes.h"
 #include "O_Console.h"
 
 Q_DEFINE_CLASS(tGUIConsoleInputBar, tGUIInputLine)
-
-namespace {
-constexpr uint8_t KeyReturn = 13;
-}  // namespace
 
 bool tGUIConsoleInputBar::GUI_Key(uint8_t Key, bool KeyState) {
   if (!KeyState || Key != KeyReturn) return tGUIInputLine::GUI_Key(Key, KeyState);

@@ -4,6 +4,7 @@
 
 #include "Globals.h"
 #include "I_InputLine.h"
+#include "I_KeyCodes.h"
 #include "M_Matrix.h"
 #include "O_Console.h"
 #include "O_Engine.h"
@@ -23,8 +24,6 @@ Q_DEFINE_CLASS(tGUIStdConsole, tGUIView)
 namespace {
 
 constexpr uint32_t GL_QUADS_PRIMITIVE = 7;
-constexpr uint8_t KeyBack = 8, KeyTab = 9, KeyReturn = 13, KeyEscape = 27, KeyLeft = 37, KeyUp = 38,
-                  KeyDown = 40, KeyBackQuote = 192;
 
 // The console view that owns "CloseConsole"; nil while none lives.
 tGUIStdConsole* OpenConsoleView = nullptr;
