@@ -245,21 +245,18 @@ tFluidSynth LoadFluidSynth() {
   return F;
 }
 
-// The library is loaded under a lock that a fork takes too, so a child never
-// inherits a load half done by a thread it does not have. Both live as long
-// as the process (a detached loading thread may use them at its exit).
+// The library is loaded once, under a lock, by whichever thread needs it
+// first. A fork waits for the sound font's load under way (PrepareSynthesizer),
+// whose thread loads the library first, so no child inherits a load half
+// done. Both live as long as the process (a detached loading thread may use
+// them at its exit).
 struct tFluidSynthLoad {
   std::mutex Lock;
   std::unique_ptr<tFluidSynth> Loaded;
 };
 
 tFluidSynthLoad& FluidLoad() {
-  static auto* L = [] {
-    auto* Made = new tFluidSynthLoad;
-    pthread_atfork([] { FluidLoad().Lock.lock(); }, [] { FluidLoad().Lock.unlock(); },
-                   [] { FluidLoad().Lock.unlock(); });
-    return Made;
-  }();
+  static auto* L = new tFluidSynthLoad;
   return *L;
 }
 
@@ -337,7 +334,6 @@ struct tSpareSynthesizer {
   std::mutex Lock;
   std::condition_variable Loaded;
   bool Loading = false;
-  unsigned Generation = 0;  // a fork forgets the load its parent had running
   std::unique_ptr<tSynthesizer> Ready;
 };
 
@@ -346,11 +342,17 @@ tSpareSynthesizer& Spare() {
   return *S;
 }
 
-void ForgetLoadInChild() {
-  Spare().Loading = false;
-  ++Spare().Generation;
-  Spare().Lock.unlock();
+// A fork waits for a load under way: the child has none of its parent's
+// threads, and one stopped inside the allocator (whose locks not every
+// allocator takes across a fork) would leave the child hung at its first
+// allocation. The lock is held across the fork and let go on both sides.
+void WaitForTheLoadBeforeFork() {
+  std::unique_lock<std::mutex> Hold(Spare().Lock);
+  Spare().Loaded.wait(Hold, [] { return !Spare().Loading; });
+  Hold.release();
 }
+
+void UnlockAfterFork() { Spare().Lock.unlock(); }
 
 // Takes the spare synthesizer for Rate, waiting for it while it loads; a new
 // one when it is in use or made for another rate.
@@ -528,19 +530,17 @@ void LoadOnOneCore() {
 
 void PrepareSynthesizer(int Rate) {
   static const bool ForkSafe =
-      pthread_atfork([] { Spare().Lock.lock(); }, [] { Spare().Lock.unlock(); }, ForgetLoadInChild) == 0;
+      pthread_atfork(WaitForTheLoadBeforeFork, UnlockAfterFork, UnlockAfterFork) == 0;
   (void)ForkSafe;
   std::lock_guard<std::mutex> Hold(Spare().Lock);
   if (Spare().Loading || (Spare().Ready && Spare().Ready->Rate == Rate)) return;
   Spare().Ready.reset();
   Spare().Loading = true;
-  const unsigned Generation = Spare().Generation;
-  std::thread([Rate, Generation] {
+  std::thread([Rate] {
     Fluid();  // first: the OpenMP run time comes with it
     LoadOnOneCore();
     std::unique_ptr<tSynthesizer> Made = MakeSynthesizer(Rate);
     std::lock_guard<std::mutex> Done(Spare().Lock);
-    if (Generation != Spare().Generation) return;
     Spare().Ready = std::move(Made);
     Spare().Loading = false;
     Spare().Loaded.notify_all();
