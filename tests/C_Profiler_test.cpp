@@ -150,6 +150,36 @@ TEST_F(ProfilerTest, SectionsClosedAfterAReportKeepTheirRows) {
   EXPECT_EQ(R.at("C").Total, "4.000");
 }
 
+TEST_F(ProfilerTest, OnlyASCIILettersAreMadeUpperCaseAtEveryLength) {
+  // Letters beside the characters just outside 'a'..'z' ("`" and "{") and a
+  // Latin-1 letter, at every place of a name as it is copied in blocks.
+  const std::string Pattern = "ab`{z\xe9Y@[";
+  auto Upper = [](std::string S) {
+    for (char& C : S)
+      if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
+    return S;
+  };
+  // Names that differ in the neighbours only: upper case must keep them apart.
+  auto Neighbours = [](std::string S) {
+    for (char& C : S) C = C == '`' ? '@' : C == '{' ? '[' : C == '\xe9' ? '\xc9' : C;
+    return S;
+  };
+  for (const size_t Length : {3, 15, 16, 17, 31, 32, 33, 255, 300}) {
+    std::string Name;
+    while (Name.size() < Length) Name += Pattern;
+    Name.resize(Length);
+    ClearProfileInfo();
+    for (const std::string& S : {Name, Upper(Name), Neighbours(Name)}) {
+      PushProfileSection(S);
+      PopProfileSection();
+    }
+    const auto L = Report(1);
+    ASSERT_EQ(L.size(), 13u) << Length;
+    EXPECT_EQ(L[8].substr(0, 45), Upper(Name).substr(0, 35).append(std::string(35 - std::min<size_t>(Length, 35), ' ')) + "2         ") << Length;
+    EXPECT_EQ(L[9].substr(35, 10), "1         ") << Length;
+  }
+}
+
 TEST_F(ProfilerTest, ReportWithoutSections) {
   const auto L = Report(2000000000);
   ASSERT_EQ(L.size(), 11u);

@@ -1,5 +1,6 @@
 #include "C_Profiler.h"
 
+#include <emmintrin.h>
 #include <unistd.h>
 #include <x86intrin.h>
 
@@ -97,6 +98,31 @@ void IndexResults() {
   }
 }
 
+// The 16 characters of X made upper case at once. Bytes of 128 and above
+// compare as negative, below 'a', so only ASCII letters change, as in UpCase.
+__m128i UpCase16(__m128i X) {
+  const __m128i Lower = _mm_and_si128(_mm_cmpgt_epi8(X, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(X, _mm_set1_epi8('z' + 1)));
+  return _mm_sub_epi8(X, _mm_and_si128(Lower, _mm_set1_epi8('a' - 'A')));
+}
+
+// Copies Name, cut to its record and made upper case, into To. Every section
+// opening does it, so names of 16 characters or more go 16 at a time, the
+// last block overlapping the one before: no byte beyond either end is touched.
+void CopyUpperCase(tCountedStr<255>& To, std::string_view Name) {
+  const size_t Length = std::min(Name.size(), sizeof To.Chars);
+  To.Length = static_cast<uint8_t>(Length);
+  if (Length < 16) {
+    for (size_t I = 0; I < Length; ++I) To.Chars[I] = UpCase(Name[I]);
+    return;
+  }
+  auto CopyBlock = [&](size_t At) {
+    const __m128i Block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Name.data() + At));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(To.Chars + At), UpCase16(Block));
+  };
+  for (size_t At = 0; At + 16 < Length; At += 16) CopyBlock(At);
+  CopyBlock(Length - 16);
+}
+
 // The section clock: the time-stamp counter read in place unless a test replaced it.
 uint64_t Now() { return ProfileClock == GetTSC ? __rdtsc() : ProfileClock(); }
 
@@ -132,10 +158,7 @@ void PushProfileSection(std::string_view Name) {
   std::vector<tStackRecord>& Stack = StackTable();
   if (Stack.size() <= static_cast<size_t>(StackDepth)) Stack.resize(static_cast<size_t>(StackDepth) + 1);
   tStackRecord& Top = Stack[StackDepth];
-  // Copied and made upper case in one pass.
-  const size_t Length = std::min(Name.size(), sizeof Top.ProcName.Chars);
-  Top.ProcName.Length = static_cast<uint8_t>(Length);
-  for (size_t I = 0; I < Length; ++I) Top.ProcName.Chars[I] = UpCase(Name[I]);
+  CopyUpperCase(Top.ProcName, Name);
   Top.LeaveTime = 0;
   Top.RetTime = 0;
   Top.ChildrenTime = 0;
