@@ -150,7 +150,7 @@ TEST_F(ProfilerTest, SectionsClosedAfterAReportKeepTheirRows) {
   EXPECT_EQ(R.at("C").Total, "4.000");
 }
 
-TEST_F(ProfilerTest, OnlyASCIILettersAreMadeUpperCaseAtEveryLength) {
+TEST_F(ProfilerTest, NamesOfEveryLengthShareARowWithTheirUpperCaseOnly) {
   // Letters beside the characters just outside 'a'..'z' ("`" and "{") and a
   // Latin-1 letter, at every place of a name as it is copied in blocks.
   const std::string Pattern = "ab`{z\xe9Y@[";

@@ -169,7 +169,14 @@ void tCoreLogger::PushProcOf(std::string_view Operation, std::initializer_list<s
   Level.Parts = true;
   Level.Operation = Operation;
   Level.ArgumentCount = Arguments.size();
-  std::copy(Arguments.begin(), Arguments.end(), Level.Arguments);
+  // The caller has just stored each view as a pointer and a size; they are
+  // read back the same way, since a load wider than the stores it reads
+  // waits for them to reach the cache.
+  for (size_t I = 0; I < Arguments.size(); ++I) {
+    const char* Data = Arguments.begin()[I].data();
+    const size_t Size = Arguments.begin()[I].size();
+    Level.Arguments[I] = std::string_view(Data, Size);
+  }
   OpenLevel(Operation);
 }
 

@@ -70,8 +70,20 @@ static_assert(SlotCount >= 2 * MaxProcs);
 uint16_t Slots[SlotCount];
 uint32_t ResultHash[MaxProcs + 1];  // of each result's name
 
+__m128i Load16(const char* P) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P)); }
+
+// Every section's closing compares names, so they are compared 16 characters
+// at a time: a name shorter than 16 in one block of its record with the rest
+// masked off, a longer one in blocks whose last overlaps the one before.
 bool SameName(const tCountedStr<255>& A, const tCountedStr<255>& B) {
-  return A.Length == B.Length && memcmp(A.Chars, B.Chars, A.Length) == 0;
+  if (A.Length != B.Length) return false;
+  auto Differences = [&](size_t At) {
+    return ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load16(A.Chars + At), Load16(B.Chars + At)))) & 0xffff;
+  };
+  if (A.Length < 16) return (Differences(0) & ((1u << A.Length) - 1)) == 0;
+  for (size_t At = 0; At + 16 < A.Length; At += 16)
+    if (Differences(At) != 0) return false;
+  return Differences(A.Length - 16) == 0;
 }
 
 // FNV-1a.
@@ -116,8 +128,7 @@ void CopyUpperCase(tCountedStr<255>& To, std::string_view Name) {
     return;
   }
   auto CopyBlock = [&](size_t At) {
-    const __m128i Block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Name.data() + At));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(To.Chars + At), UpCase16(Block));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(To.Chars + At), UpCase16(Load16(Name.data() + At)));
   };
   for (size_t At = 0; At + 16 < Length; At += 16) CopyBlock(At);
   CopyBlock(Length - 16);
