@@ -180,6 +180,18 @@ TEST_F(ProfilerTest, NamesOfEveryLengthShareARowWithTheirUpperCaseOnly) {
   }
 }
 
+TEST_F(ProfilerTest, ASectionReopenedAfterAReportUnderTheSameNameFindsItsMovedRow) {
+  // B closes last at depth 1 and opens there again after the sort put it first.
+  Run("A( +1 ) B( +5 )");
+  Report(1);
+  Run("B( +2 )");
+  const auto R = Rows(1);
+  EXPECT_EQ(R.at("A").Calls, "1");
+  EXPECT_EQ(R.at("A").Total, "1.000");
+  EXPECT_EQ(R.at("B").Calls, "2");
+  EXPECT_EQ(R.at("B").Total, "7.000");
+}
+
 TEST_F(ProfilerTest, ReportWithoutSections) {
   const auto L = Report(2000000000);
   ASSERT_EQ(L.size(), 11u);

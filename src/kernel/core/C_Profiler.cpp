@@ -31,10 +31,11 @@ struct tStackRecord {
   uint64_t ChildrenTime;      // cycles spent in every child section closed so far
   uint64_t PopTime;           // counter when the section closed
   uint64_t LastCallTime;      // the section's own cycles for this call
-  // The place in Procs of the section closed last at this depth, kept from
-  // section to section: a loop calls one operation again and again, whose
-  // result is then found without a lookup (a place that holds another name
-  // by now is looked up anew).
+  // The place in Procs of the result named ProcName, or 0 until it is looked
+  // up. Kept from section to section while the sections opened at this depth
+  // keep their name (a loop calls one operation again and again), so that
+  // closing them needs no lookup; forgotten when the name changes or the
+  // results move.
   int32_t LastResult = 0;
 };
 
@@ -70,20 +71,8 @@ static_assert(SlotCount >= 2 * MaxProcs);
 uint16_t Slots[SlotCount];
 uint32_t ResultHash[MaxProcs + 1];  // of each result's name
 
-__m128i Load16(const char* P) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P)); }
-
-// Every section's closing compares names, so they are compared 16 characters
-// at a time: a name shorter than 16 in one block of its record with the rest
-// masked off, a longer one in blocks whose last overlaps the one before.
 bool SameName(const tCountedStr<255>& A, const tCountedStr<255>& B) {
-  if (A.Length != B.Length) return false;
-  auto Differences = [&](size_t At) {
-    return ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load16(A.Chars + At), Load16(B.Chars + At)))) & 0xffff;
-  };
-  if (A.Length < 16) return (Differences(0) & ((1u << A.Length) - 1)) == 0;
-  for (size_t At = 0; At + 16 < A.Length; At += 16)
-    if (Differences(At) != 0) return false;
-  return Differences(A.Length - 16) == 0;
+  return A.Length == B.Length && memcmp(A.Chars, B.Chars, A.Length) == 0;
 }
 
 // FNV-1a.
@@ -101,8 +90,10 @@ uint16_t& SlotOf(const tCountedStr<255>& Name, uint32_t Hash) {
   return Slots[I];
 }
 
-// Fills the table of slots anew from the results.
+// Fills the table of slots anew from the results, which have moved: the open
+// sections' places in them are looked up again.
 void IndexResults() {
+  for (tStackRecord& Record : StackTable()) Record.LastResult = 0;
   memset(Slots, 0, sizeof Slots);
   for (int32_t I = 1; I <= ProcsUsed; ++I) {
     ResultHash[I] = HashOf(Procs[I].ProcName);
@@ -117,21 +108,37 @@ __m128i UpCase16(__m128i X) {
   return _mm_sub_epi8(X, _mm_and_si128(Lower, _mm_set1_epi8('a' - 'A')));
 }
 
-// Copies Name, cut to its record and made upper case, into To. Every section
-// opening does it, so names of 16 characters or more go 16 at a time, the
-// last block overlapping the one before: no byte beyond either end is touched.
-void CopyUpperCase(tCountedStr<255>& To, std::string_view Name) {
+__m128i Load16(const char* P) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P)); }
+
+// Makes To the upper case of Name, cut to the record; true when To changed.
+// Every section opening does it and most open the name their depth had
+// before, so names of 16 characters or more are compared first, 16 at a time
+// (the last block overlapping the one before: no byte beyond either end is
+// touched), and written only when they differ.
+bool SetUpperCase(tCountedStr<255>& To, std::string_view Name) {
   const size_t Length = std::min(Name.size(), sizeof To.Chars);
+  bool Changed = To.Length != Length;
   To.Length = static_cast<uint8_t>(Length);
   if (Length < 16) {
-    for (size_t I = 0; I < Length; ++I) To.Chars[I] = UpCase(Name[I]);
-    return;
+    for (size_t I = 0; I < Length; ++I) {
+      const char C = UpCase(Name[I]);
+      Changed |= To.Chars[I] != C;
+      To.Chars[I] = C;
+    }
+    return Changed;
   }
-  auto CopyBlock = [&](size_t At) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(To.Chars + At), UpCase16(Load16(Name.data() + At)));
+  auto Block = [&](size_t At) { return UpCase16(Load16(Name.data() + At)); };
+  auto Differs = [&](size_t At) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(Block(At), Load16(To.Chars + At))) != 0xffff;
   };
-  for (size_t At = 0; At + 16 < Length; At += 16) CopyBlock(At);
-  CopyBlock(Length - 16);
+  auto Write = [&](size_t At) { _mm_storeu_si128(reinterpret_cast<__m128i*>(To.Chars + At), Block(At)); };
+  for (size_t At = 0; At + 16 < Length && !Changed; At += 16) Changed = Differs(At);
+  if (!Changed) Changed = Differs(Length - 16);
+  if (Changed) {
+    for (size_t At = 0; At + 16 < Length; At += 16) Write(At);
+    Write(Length - 16);
+  }
+  return Changed;
 }
 
 // The section clock: the time-stamp counter read in place unless a test replaced it.
@@ -169,7 +176,7 @@ void PushProfileSection(std::string_view Name) {
   std::vector<tStackRecord>& Stack = StackTable();
   if (Stack.size() <= static_cast<size_t>(StackDepth)) Stack.resize(static_cast<size_t>(StackDepth) + 1);
   tStackRecord& Top = Stack[StackDepth];
-  CopyUpperCase(Top.ProcName, Name);
+  if (SetUpperCase(Top.ProcName, Name)) Top.LastResult = 0;
   Top.LeaveTime = 0;
   Top.RetTime = 0;
   Top.ChildrenTime = 0;
@@ -199,7 +206,7 @@ void PopProfileSection() {
   Top.LastCallTime = (Top.PopTime - Top.PushTime) - Top.ChildrenTime;
 
   uint32_t Hash = 0;
-  if (Top.LastResult < 1 || Top.LastResult > ProcsUsed || !SameName(Procs[Top.LastResult].ProcName, Top.ProcName)) {
+  if (Top.LastResult == 0) {
     Hash = HashOf(Top.ProcName);
     Top.LastResult = SlotOf(Top.ProcName, Hash);
   }
