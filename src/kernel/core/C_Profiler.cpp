@@ -52,11 +52,9 @@ struct tProfileRecord {
 // The open sections, 1-based (entry 0 is unused). The table grows to the
 // deepest nesting the run reaches, up to MaxStackDepth, and is kept from then
 // on, so opening a section allocates only when the run goes deeper than ever
-// before. Never destroyed: sections may open during the program's exit.
-std::vector<tStackRecord>& StackTable() {
-  static auto* Table = new std::vector<tStackRecord>(1);
-  return *Table;
-}
+// before. Made at the first opening and never destroyed: sections may open
+// during the program's exit.
+std::vector<tStackRecord>* StackTable = nullptr;
 int32_t StackDepth = 0;
 
 // A fixed table of results, so that closing a section never allocates; 1-based.
@@ -93,7 +91,8 @@ uint16_t& SlotOf(const tCountedStr<255>& Name, uint32_t Hash) {
 // Fills the table of slots anew from the results, which have moved: the open
 // sections' places in them are looked up again.
 void IndexResults() {
-  for (tStackRecord& Record : StackTable()) Record.LastResult = 0;
+  if (StackTable)
+    for (tStackRecord& Record : *StackTable) Record.LastResult = 0;
   memset(Slots, 0, sizeof Slots);
   for (int32_t I = 1; I <= ProcsUsed; ++I) {
     ResultHash[I] = HashOf(Procs[I].ProcName);
@@ -162,19 +161,32 @@ uint64_t GetTSC() { return __rdtsc(); }
 
 uint64_t (*ProfileClock)() = GetTSC;
 
+namespace {
+
+// The rare paths of opening a section, out of line, so that the opening itself
+// needs few registers and a small frame.
+[[noreturn]] __attribute__((noinline, cold)) void RefuseEmptyName(std::string_view Name) {
+  const std::string Quoted(Name);
+  printf("WARNING: your code contains illegal proc name for \"%s\"\n", Quoted.c_str());
+  printf("         Should be at least: \"%s()\"\n", Quoted.c_str());
+  printf("HINT: check PushProc() usage in your code\n");
+  fflush(stdout);
+  _exit(255);
+}
+
+__attribute__((noinline)) void GrowStack() {
+  if (!StackTable) StackTable = new std::vector<tStackRecord>(1);
+  StackTable->resize(static_cast<size_t>(StackDepth) + 1);
+}
+
+}  // namespace
+
 void PushProfileSection(std::string_view Name) {
-  if (Name.empty()) {
-    const std::string Quoted(Name);
-    printf("WARNING: your code contains illegal proc name for \"%s\"\n", Quoted.c_str());
-    printf("         Should be at least: \"%s()\"\n", Quoted.c_str());
-    printf("HINT: check PushProc() usage in your code\n");
-    fflush(stdout);
-    _exit(255);
-  }
+  if (Name.empty()) RefuseEmptyName(Name);
   CheckRange(StackDepth + 1, 1, MaxStackDepth);
   ++StackDepth;
-  std::vector<tStackRecord>& Stack = StackTable();
-  if (Stack.size() <= static_cast<size_t>(StackDepth)) Stack.resize(static_cast<size_t>(StackDepth) + 1);
+  if (!StackTable || StackTable->size() <= static_cast<size_t>(StackDepth)) GrowStack();
+  std::vector<tStackRecord>& Stack = *StackTable;
   tStackRecord& Top = Stack[StackDepth];
   if (SetUpperCase(Top.ProcName, Name)) Top.LastResult = 0;
   Top.LeaveTime = 0;
@@ -193,7 +205,7 @@ void PopProfileSection() {
     printf("StackDepth=0\n");
     CloseRangeError();
   }
-  std::vector<tStackRecord>& Stack = StackTable();
+  std::vector<tStackRecord>& Stack = *StackTable;  // made by the section's opening
   tStackRecord& Top = Stack[StackDepth];
   // The parent resumes as the section ends: one reading serves both.
   Top.PopTime = Now();
