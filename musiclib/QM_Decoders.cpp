@@ -241,7 +241,6 @@ struct tSpareSynthesizer {
   std::mutex Lock;
   std::condition_variable Loaded;
   bool Loading = false;
-  unsigned Generation = 0;  // a fork forgets the load its parent had running
   std::unique_ptr<tSynthesizer> Ready;
 };
 
@@ -250,11 +249,17 @@ tSpareSynthesizer& Spare() {
   return *S;
 }
 
-void ForgetLoadInChild() {
-  Spare().Loading = false;
-  ++Spare().Generation;
-  Spare().Lock.unlock();
+// A fork waits for a load under way: the child has none of its parent's
+// threads, and one stopped inside the allocator (whose locks not every
+// allocator takes across a fork) would leave the child hung at its first
+// allocation. The lock is held across the fork and let go on both sides.
+void WaitForTheLoadBeforeFork() {
+  std::unique_lock<std::mutex> Hold(Spare().Lock);
+  Spare().Loaded.wait(Hold, [] { return !Spare().Loading; });
+  Hold.release();
 }
+
+void UnlockAfterFork() { Spare().Lock.unlock(); }
 
 // Takes the spare synthesizer for Rate, waiting for it while it loads; a new
 // one when it is in use or made for another rate.
@@ -431,18 +436,16 @@ void LoadOnOneCore() {
 
 void PrepareSynthesizer(int Rate) {
   static const bool ForkSafe =
-      pthread_atfork([] { Spare().Lock.lock(); }, [] { Spare().Lock.unlock(); }, ForgetLoadInChild) == 0;
+      pthread_atfork(WaitForTheLoadBeforeFork, UnlockAfterFork, UnlockAfterFork) == 0;
   (void)ForkSafe;
   std::lock_guard<std::mutex> Hold(Spare().Lock);
   if (Spare().Loading || (Spare().Ready && Spare().Ready->Rate == Rate)) return;
   Spare().Ready.reset();
   Spare().Loading = true;
-  const unsigned Generation = Spare().Generation;
-  std::thread([Rate, Generation] {
+  std::thread([Rate] {
     LoadOnOneCore();
     std::unique_ptr<tSynthesizer> Made = MakeSynthesizer(Rate);
     std::lock_guard<std::mutex> Done(Spare().Lock);
-    if (Generation != Spare().Generation) return;
     Spare().Ready = std::move(Made);
     Spare().Loading = false;
     Spare().Loaded.notify_all();

@@ -19,17 +19,12 @@
 #include "O_FileSystem.h"
 #include "O_Object.h"
 #include "R_Textures.h"
+#include "TestBytes.h"
 #include "TestData.h"
 #include "TestFileSystem.h"
 #include "TestGLWindow.h"
 
-namespace {
-
-using tBytes = std::vector<uint8_t>;
-
-void Put32(tBytes& B, size_t At, uint32_t V) {
-  for (int I = 0; I < 4; ++I) B[At + I] = static_cast<uint8_t>(V >> (8 * I));
-}
+namespace bmp_loader_test {
 
 // A bitmap of Width × Height pixels whose pixel (X, Y) (Y counted from the
 // top) is (R, G, B, A) = (X, Y, X + Y, 200 + X), stored as the format wants:
@@ -414,4 +409,4 @@ TEST(BMPLoader, SavesPaddedBottomUpRowsInBGROrderAndReadsThemBack) {
   FreePixels(Read);
 }
 
-}  // namespace
+}  // namespace bmp_loader_test

@@ -13,18 +13,13 @@
 
 #include "ChildProcess.h"
 #include "O_Object.h"
+#include "TestBytes.h"
 #include "TestData.h"
 #include "TestFileSystem.h"
 
-namespace {
-
-using tBytes = std::vector<uint8_t>;
+namespace dds_loader_test {
 
 constexpr uint32_t Volume = 0x200000, Cube = 0x200, AllFaces = 0xFC00;
-
-void Put32(tBytes& B, size_t At, uint32_t V) {
-  for (int I = 0; I < 4; ++I) B[At + I] = static_cast<uint8_t>(V >> (8 * I));
-}
 
 // A surface whose stored bytes count up from 0 (wrapping at 256).
 tBytes MakeDDS(uint32_t Width, uint32_t Height, uint32_t Depth, uint32_t Bits, uint32_t Caps2,
@@ -276,4 +271,4 @@ TEST(DDSLoader, ThePfimFilesAreReadOrRefusedAsTheLimitsSay) {
   FreePixels(V);
 }
 
-}  // namespace
+}  // namespace dds_loader_test

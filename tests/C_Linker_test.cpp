@@ -12,7 +12,7 @@
 #include "Utils.h"
 #include "TestConsole.h"
 
-namespace {
+namespace linker_test {
 
 class tGadget : public tQObject {
   Q_CLASS(tGadget, tQObject)
@@ -388,4 +388,4 @@ TEST_F(LinkerCommandsTest, SpawnClassPassesOneQuotedTokenAndEndsTheProgramForAnU
   ExpectFatal([&] { C->SendCommand("SpawnClass tLoaderFamily", true); }, "Class is abstract: TLOADERFAMILY\r\n");
 }
 
-}  // namespace
+}  // namespace linker_test

@@ -9,8 +9,6 @@
 
 namespace {
 
-const std::string Q = "\"";
-
 // How a script line "Set NAME VALUE" on a fresh variable is typed.
 TEST(EngineVars, SetInfersTheTypeFromTheText) {
   struct tCase {
@@ -20,7 +18,7 @@ TEST(EngineVars, SetInfersTheTypeFromTheText) {
   const tCase Cases[] = {
       {"true", true},         {"FaLsE", false},     {"1", int32_t(1)},      {"-42", int32_t(-42)},
       {"60.0", 60.0f},        {"1.5", 1.5f},        {"1e3", 1000.0f},       {"abc", std::string("abc")},
-      {"1.5x", std::string("1.5x")}, {Q + "a b" + Q, std::string("a b")}, {"yes", std::string("yes")},
+      {"1.5x", std::string("1.5x")}, {"\"a b\"", std::string("a b")}, {"yes", std::string("yes")},
   };
   tScopedTestVars Vars;
   int N = 0;
@@ -226,7 +224,7 @@ TEST(EngineVars, VarListLaysOutColumnsByTheConsoleFont) {
   Vars->SetVar("Count", -3);
   Vars->Lock("Count");
   Vars.Run("VarList", "");
-  const std::string Font = "CONSOLEFONTNAME=" + Q + "Lucida console" + Q;
+  const std::string Font = "CONSOLEFONTNAME=\"Lucida console\"";
   EXPECT_EQ(Vars.TakeShown(),
             (std::vector<std::string>{Font + std::string(50 - Font.size(), ' ') + "SHOWFPS=True" + std::string(38, ' ') +
                                           "RATIO=1.500" + std::string(39, ' '),

@@ -15,6 +15,7 @@
 #include "FX_InfiniteOrbit.h"
 #include "GameScene.h"
 #include "M_Vector.h"
+#include "MathTestUtil.h"
 #include "R_FreeCamera.h"
 
 namespace {
@@ -27,8 +28,6 @@ public:
   std::vector<tVector3> Directions;
 };
 Q_DEFINE_CLASS(tRecordingCamera, tTestCamera)
-
-bool Finite(const tVector3& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
 
 std::string Text(const tVector3& V) {
   return "(" + std::to_string(V.X) + ", " + std::to_string(V.Y) + ", " + std::to_string(V.Z) + ")";

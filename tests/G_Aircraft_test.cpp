@@ -21,6 +21,7 @@
 #include "G_Weapon.h"
 #include "LostTheMatch.h"
 #include "M_Vector.h"
+#include "MathTestUtil.h"
 #include "O_GUIManager.h"
 #include "P_Shell.h"
 #include "R_Frame.h"
@@ -60,8 +61,6 @@ public:
   tCursorForm Cursor = CFORM_ARROW;
 };
 Q_DEFINE_CLASS(tCursorRecorder, tGUIManager)
-
-bool Finite(const tVector3& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
 
 // The input of one step.
 struct tInput {

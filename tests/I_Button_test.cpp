@@ -21,12 +21,6 @@
 
 namespace {
 
-bool BoolVar(const std::string& Name) {
-  bool Value = false;
-  EngineVars->GetVar(Name, Value);
-  return Value;
-}
-
 // The announcers the linker knows of, oldest first.
 std::vector<tAnnouncer*> Announcers() {
   std::vector<tAnnouncer*> Found;

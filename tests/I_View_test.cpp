@@ -9,12 +9,11 @@
 
 #include "ChildProcess.h"
 #include "I_Desktop.h"
+#include "MathTestUtil.h"
 #include "R_Colors.h"
 #include "TestGUI.h"
 
 namespace {
-
-bool SameColor(const tVector4& A, const tVector4& B) { return A.X == B.X && A.Y == B.Y && A.Z == B.Z && A.W == B.W; }
 
 class GUIView : public ::testing::Test {
 protected:

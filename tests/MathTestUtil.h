@@ -1,4 +1,4 @@
-// Comparisons shared by the math tests: vectors and matrices entry by entry within a tolerance.
+// Comparisons shared by the tests: vectors and matrices entry by entry within a tolerance, or exactly.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -49,6 +49,12 @@ template <typename tVec>
       return F << ")";
     }
   return ::testing::AssertionSuccess();
+}
+
+inline bool Finite(const tVector3& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
+
+inline bool SameColor(const tVector4& A, const tVector4& B) {
+  return A.X == B.X && A.Y == B.Y && A.Z == B.Z && A.W == B.W;
 }
 
 // A deterministic pseudo-random float in [Low, High).

@@ -10,12 +10,6 @@
 
 namespace {
 
-bool BoolVar(const std::string& Name) {
-  bool Value = false;
-  EngineVars->GetVar(Name, Value);
-  return Value;
-}
-
 class WidgetMenu : public WidgetTest {
 protected:
   void SetUp() override {

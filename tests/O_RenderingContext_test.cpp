@@ -9,13 +9,13 @@
 
 namespace {
 
-std::vector<std::string> Calls;
+std::vector<std::string> ContextCalls;
 
 class tRecordingTarget : public tRenderingTarget {
   Q_CLASS(tRecordingTarget, tRenderingTarget)
 public:
-  void DeleteContext() override { Calls.push_back("DeleteContext"); }
-  void CreateContext() override { Calls.push_back(Viewport ? "CreateContext with viewport" : "CreateContext"); }
+  void DeleteContext() override { ContextCalls.push_back("DeleteContext"); }
+  void CreateContext() override { ContextCalls.push_back(Viewport ? "CreateContext with viewport" : "CreateContext"); }
   void SwapBuffers() override {}
   void MakeCurrent() override {}
   intptr_t GetRenderingContext() override { return 0; }
@@ -27,14 +27,14 @@ public:
 Q_DEFINE_CLASS(tRecordingTarget, tRenderingTarget)
 
 TEST(RenderingContext, AttachKeepsTheViewportThenCreatesDisposeDeletes) {
-  Calls.clear();
+  ContextCalls.clear();
   auto* T = NewObject<tRecordingTarget>();
   alignas(16) static char Somewhere[16];  // the context only keeps the viewport, never reads it
   auto* V = reinterpret_cast<tViewport*>(Somewhere);
   T->AttachToViewport(V);
   EXPECT_EQ(T->Viewport, V);
   tQObject::DisposeObject(T);
-  EXPECT_EQ(Calls, (std::vector<std::string>{"CreateContext with viewport", "DeleteContext"}));
+  EXPECT_EQ(ContextCalls, (std::vector<std::string>{"CreateContext with viewport", "DeleteContext"}));
 }
 
 }  // namespace

@@ -33,12 +33,12 @@ std::vector<std::string> Tokens(const std::string& Text, bool SkipLines) {
   return R;
 }
 
-using V = std::vector<std::string>;
+using tTokens = std::vector<std::string>;
 
 TEST(SimpleParser, CutsTextIntoTokens) {
   struct tCase {
     const char* Text;
-    V Expected;
+    tTokens Expected;
   } Cases[] = {
       {"A=B", {"2:A", "1:=", "2:B", "5:", "6:"}},
       {"  x", {"2:x", "5:", "6:"}},
@@ -55,7 +55,7 @@ TEST(SimpleParser, CutsTextIntoTokens) {
 
 TEST(SimpleParser, EveryDelimiterIsATokenOfItsOwn) {
   const std::string Delimiters = "\"#%&()*+,-/:;=\\^{}";
-  V Expected;
+  tTokens Expected;
   for (char C : Delimiters) Expected.push_back("1:" + std::string(1, C));
   Expected.insert(Expected.end(), {"5:", "6:"});
   EXPECT_EQ(Tokens(Delimiters, false), Expected);
@@ -70,8 +70,8 @@ TEST(SimpleParser, EndOfInputRepeats) {
 }
 
 TEST(SimpleParser, SkipLinesPassesEmptyLinesAndComments) {
-  EXPECT_EQ(Tokens("\r; comment ; more\r\r  ;x\r  word ; tail\r", true), (V{"2:word", "6:"}));
-  EXPECT_EQ(Tokens("\r; comment\rword", false), (V{"5:", "1:;", "2:comment", "5:", "2:word", "5:", "6:"}));
+  EXPECT_EQ(Tokens("\r; comment ; more\r\r  ;x\r  word ; tail\r", true), (tTokens{"2:word", "6:"}));
+  EXPECT_EQ(Tokens("\r; comment\rword", false), (tTokens{"5:", "1:;", "2:comment", "5:", "2:word", "5:", "6:"}));
 }
 
 TEST(SimpleParser, TokensAreCutTo255Characters) {

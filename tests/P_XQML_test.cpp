@@ -11,15 +11,15 @@
 namespace {
 
 // Writes down every call of the XQML protocol it receives.
-class tRecorder : public tParametrizable {
-  Q_CLASS(tRecorder, tParametrizable)
+class tProtocolRecorder : public tParametrizable {
+  Q_CLASS(tProtocolRecorder, tParametrizable)
 public:
   void BeginSection(const std::string& N) override { Calls.push_back("Begin " + N); }
   void EndSection(const std::string& N) override { Calls.push_back("End " + N); }
   void AcceptParameter(const std::string& N, const std::string& V) override { Calls.push_back(N + "=" + V); }
   std::vector<std::string> Calls;
 };
-Q_DEFINE_CLASS(tRecorder, tParametrizable)
+Q_DEFINE_CLASS(tProtocolRecorder, tParametrizable)
 
 // Receives only parameters: the base's sections do nothing.
 class tParamsOnly : public tParametrizable {
@@ -44,7 +44,7 @@ struct tRead {
     DonePlain(P);
     DonePlain(Stream);
     if (!Tree) return;
-    auto* R = NewObject<tRecorder>();
+    auto* R = NewObject<tProtocolRecorder>();
     Tree->AcceptVisitor(R);
     Calls = R->Calls;
     tQObject::DisposeObject(R);
@@ -54,19 +54,19 @@ struct tRead {
   int32_t Code = -1;
 };
 
-using V = std::vector<std::string>;
+using tCalls = std::vector<std::string>;
 
 TEST(XQMLReader, VisitsHeaderThenSectionsInFileOrder) {
   const tRead R("!!QSS1.1\r\nSURFACESHADER\r\n{\r\n  TEXTURE0\r\n  {\r\n    FILE textures\\wall.bmp\r\n  }\r\n}\r\n");
   EXPECT_EQ(R.Code, XQML_OK);
-  EXPECT_EQ(R.Calls, (V{"RESOURCETYPE=QSS", "RESOURCEVERSION=1.1", "Begin SURFACESHADER", "Begin TEXTURE0",
+  EXPECT_EQ(R.Calls, (tCalls{"RESOURCETYPE=QSS", "RESOURCEVERSION=1.1", "Begin SURFACESHADER", "Begin TEXTURE0",
                         "FILE=textures\\wall.bmp", "End TEXTURE0", "End SURFACESHADER"}));
 }
 
 TEST(XQMLReader, Grammar) {
   struct tCase {
     const char* Text;
-    V Calls;
+    tCalls Calls;
   } Cases[] = {
       {"!!QHM\rH {\r}", {"RESOURCETYPE=QHM", "RESOURCEVERSION=", "Begin H", "End H"}},
       {"!!qss2.0\rs {\r}", {"RESOURCETYPE=QSS", "RESOURCEVERSION=2.0", "Begin S", "End S"}},
@@ -204,7 +204,7 @@ TEST(XQMLReader, ReceiverWithoutSectionsSeesOnlyParameters) {
   DonePlain(Stream);
   auto* R = NewObject<tParamsOnly>();
   Tree->AcceptVisitor(R);
-  EXPECT_EQ(R->Calls, (V{"RESOURCETYPE=QSS", "RESOURCEVERSION=1.1", "A=1", "B=2"}));
+  EXPECT_EQ(R->Calls, (tCalls{"RESOURCETYPE=QSS", "RESOURCEVERSION=1.1", "A=1", "B=2"}));
   tQObject::DisposeObject(R);
   tQObject::DisposeObject(Tree);
 }

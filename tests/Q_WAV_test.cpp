@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "TestBytes.h"
 #include "TestData.h"
 #include "TestFileSystem.h"
 
 namespace {
-
-using tBytes = std::vector<uint8_t>;
 
 tBytes ReadWAV(const std::string& Name) {
   const std::string Text = ReadFile(TestDataDir() + "/wav/" + Name);

@@ -9,7 +9,7 @@
 #include "R_GLEntryPoints.h"
 #include "TestGLWindow.h"
 
-namespace {
+namespace feedback_context_test {
 
 constexpr int Width = 64, Height = 48;
 
@@ -58,4 +58,4 @@ TEST(OcclusionQuery, CountsTheSamplesOfWhatIsNotHidden) {
   EXPECT_FALSE(IsQuery(Name));  // the GL query is gone with the object
 }
 
-}  // namespace
+}  // namespace feedback_context_test

@@ -9,14 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "MathTestUtil.h"
 #include "O_Shader.h"
 #include "TestGLWindow.h"
 
-namespace {
+namespace frame_test {
 
 constexpr int Width = 64, Height = 48;
-
-bool SameColor(const tVector4& A, const tVector4& B) { return A.X == B.X && A.Y == B.Y && A.Z == B.Z && A.W == B.W; }
 
 struct tPixel {
   int R, G, B;
@@ -149,4 +148,4 @@ TEST_F(Frame, StateChangesAreTakenAgainstTheCurrentShader) {
   tQObject::DisposeObject(Empty);
 }
 
-}  // namespace
+}  // namespace frame_test

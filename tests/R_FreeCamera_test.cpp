@@ -23,7 +23,7 @@
 #include "TestViewport.h"
 #include "WorldTestClasses.h"
 
-namespace {
+namespace free_camera_test {
 
 constexpr int32_t Width = 320, Height = 240;
 
@@ -319,4 +319,4 @@ TEST_F(FreeCamera, FliesOnWithoutEndingWhenTheWorldLosesItsTerrain) {
   EXPECT_NEAR(C->CameraPosition.Z, 37, 1e-4);
 }
 
-}  // namespace
+}  // namespace free_camera_test

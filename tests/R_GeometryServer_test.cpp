@@ -84,13 +84,13 @@ const tVector3 Centers[3] = {{0, 0, 0}, {10, 0, 0}, {0, 10, 5}};
 
 // Each shape with the vertex count its formula gives and, for the checked
 // shapes, the message of a wrong count.
-struct tShape {
+struct tShapeCase {
   const char* Name;
   int32_t Count;
   std::function<void(tRGeometryServer&, tVertexArray*)> Create;
   const char* Message;  // nil: the count is not checked
 };
-const tShape Shapes[] = {
+const tShapeCase Shapes[] = {
     {"triangle", 3, [](auto& S, auto* VA) { S.CreateTriangle(VA, 0, 0, 1, 1, 0); },
      "Unable to create triangle: VertexCount<>3"},
     {"rect", 4, [](auto& S, auto* VA) { S.CreateRect(VA, 0, 0, 10, 5, 0); }, "Unable to create rect: VertexCount<>4"},
@@ -113,7 +113,7 @@ const tShape Shapes[] = {
 };
 
 TEST_F(GeometryServer, EveryShapeFillsExactlyTheCountOfItsFormula) {
-  for (const tShape& Shape : Shapes) {
+  for (const tShapeCase& Shape : Shapes) {
     tVertexArray* VA = Allocate(Shape.Count);
     Shape.Create(*Server, VA);
     EXPECT_EQ(Server->VABuilder->CurrentVertex, Shape.Count) << Shape.Name;
@@ -123,7 +123,7 @@ TEST_F(GeometryServer, EveryShapeFillsExactlyTheCountOfItsFormula) {
 }
 
 TEST_F(GeometryServer, AWrongCountEndsWithTheShapesMessage) {
-  for (const tShape& Shape : Shapes) {
+  for (const tShapeCase& Shape : Shapes) {
     if (!Shape.Message) continue;
     for (int32_t Count : {Shape.Count - 1, Shape.Count + 1})
       ExpectFatal([&] { Shape.Create(*Server, Allocate(Count)); }, Shape.Message, Shape.Name);

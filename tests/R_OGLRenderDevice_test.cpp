@@ -45,6 +45,7 @@
 #include "TestConsole.h"
 #include "TestEnvironment.h"
 #include "TestFileSystem.h"
+#include "TestGUI.h"
 #include "TestViewport.h"
 #include "WinRenderingLayer.h"
 #include "WinTTFManipulator.h"
@@ -53,7 +54,7 @@
 #include "ResolveGL.h"
 #include "NoLeakCheck.h"
 
-namespace {
+namespace ogl_render_device_test {
 
 constexpr int32_t Width = 320, Height = 240;
 
@@ -66,10 +67,6 @@ struct {
   decltype(&::glGetBooleanv) GetBooleanv;
 } T;
 
-struct tRGB8 {
-  uint8_t R, G, B;
-  bool operator==(const tRGB8&) const = default;
-};
 using tImage = std::vector<tRGB8>;  // Width × Height, row 0 at the bottom
 
 tRGB8 ToRGB(const tVector4& C) {
@@ -685,4 +682,4 @@ TEST_F(OGLRenderDevice, RefusesWhatItCannotDo) {
   Device->EndFrame();
 }
 
-}  // namespace
+}  // namespace ogl_render_device_test

@@ -16,7 +16,7 @@
 #include "StandInRenderDevice.h"
 #include "TestGLWindow.h"
 
-namespace {
+namespace ogl_shader_resource_test {
 
 std::vector<std::string> Calls;
 
@@ -264,4 +264,4 @@ TEST_F(OGLShaderResource, OcclusionTestWithoutAContextIsFatal) {
               "To use occlusion queries you should pass FeedbackContext to the shader\r(In shader: \"SHADERS\\Q.SHADER\")");
 }
 
-}  // namespace
+}  // namespace ogl_shader_resource_test

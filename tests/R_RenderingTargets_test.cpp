@@ -20,7 +20,7 @@
 #include "TestViewport.h"
 #include "ResolveGL.h"
 
-namespace {
+namespace rendering_targets_test {
 
 TEST(PixelFormat, RequestFollowsTheDisplaySettings) {
   struct tCase {
@@ -225,4 +225,4 @@ TEST_F(RenderingTargets, PBufferOfSizeZeroTakesTheViewportsSize) {
   tQObject::DisposeObject(P);
 }
 
-}  // namespace
+}  // namespace rendering_targets_test

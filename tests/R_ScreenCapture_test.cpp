@@ -28,7 +28,7 @@
 #include "TestFileSystem.h"
 #include "TestGLWindow.h"
 
-namespace {
+namespace screen_capture_test {
 
 // A loader that reads its format only.
 class tReadOnlyLoader : public tBitmapLoader {
@@ -316,4 +316,4 @@ TEST_F(ScreenShot, ATooLongNameAndAnAbsoluteFolderAreRefusedOnTheConsole) {
   EXPECT_FALSE(std::filesystem::exists(T.Data + "/ScreenShots"));
 }
 
-}  // namespace
+}  // namespace screen_capture_test

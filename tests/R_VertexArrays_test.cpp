@@ -29,7 +29,7 @@
 #include "TestFileSystem.h"
 #include "TestGLWindow.h"
 
-namespace {
+namespace vertex_arrays_test {
 
 constexpr int32_t Width = 64, Height = 64;
 
@@ -696,4 +696,4 @@ TEST_F(VertexArrayCaches, ADamagedOrShortCacheIsRebuiltFromTheSource) {
   }
 }
 
-}  // namespace
+}  // namespace vertex_arrays_test

@@ -7,6 +7,7 @@
 
 #include "A_SubSystem.h"
 #include "F_INIFile.h"
+#include "LevelScene.h"
 #include "M_GenericMathServer.h"
 #include "M_Trans.h"
 #include "O_Registrations.h"
@@ -19,11 +20,6 @@
 #include "WinViewport.h"
 
 namespace {
-
-const std::string INIText =
-    "[Renderer]\r\nOSRenderingLayer=tWindowsRenderingLayer\r\nPrimaryRenderingTarget=tPrimaryRenderingTarget\r\n"
-    "GeometryServer=tRGeometryServer\r\n\r\n[Console]\r\nFont=DejaVu Sans Mono\r\n\r\n"
-    "[GUI]\r\nFontManipulator=tWindowsTTFManipulator\r\n";
 
 // The shaders are text of the source tree; textures and sounds are made by
 // the build into the game folder's data folder.
@@ -45,7 +41,7 @@ void SkyScene::TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
 void SkyScene::SetUp() {
   WorldTest::SetUp();
-  Files.Make("StdConfig/engine.ini", INIText);
+  Files.Make("StdConfig/engine.ini", level_scene::INIText);  // the level scene's device classes
   CopyContent(Files.Data);
   Files.Mirror();
   // The linker's own command, as loading the packages registers it.

@@ -9,9 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "Q_HeightMap.h"
 #include "R_FreeCamera.h"
 #include "T_QuadTree.h"
+#include "TestGUI.h"
 #include "TestHeightMaps.h"
 #include "W_VirginForest.h"
 #include "W_Water.h"
@@ -30,13 +29,6 @@ namespace {
 
 using level_scene::Height;
 using level_scene::Width;
-
-std::string ReadWhole(const std::string& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  std::stringstream Text;
-  Text << In.rdbuf();
-  return Text.str();
-}
 
 // Heights are samples / 10.
 using tGround = std::function<uint32_t(int32_t X, int32_t Y)>;
@@ -47,10 +39,10 @@ protected:
     LevelScene::SetUp();
     std::filesystem::copy(QUENDARVIK_SOURCE_DIR "/data/shaders/terrain", Files.Data + "/shaders/terrain");
     Engine->Viewport = Window->Viewport;  // the free camera reads the mouse through it
-    Files.Make("tree/tree.shader", ReadWhole(QUENDARVIK_SOURCE_DIR "/data/tree/tree.shader"));
-    Files.Make("tree/tree.vert", ReadWhole(QUENDARVIK_SOURCE_DIR "/data/tree/tree.vert"));
-    Files.Make("tree/tree.frag", ReadWhole(QUENDARVIK_SOURCE_DIR "/data/tree/tree.frag"));
-    Files.Make("tree/tree.bmp", ReadWhole(QUENDARVIK_CONTENT_DIR "/tree/tree.bmp"));
+    Files.Make("tree/tree.shader", ReadFile(QUENDARVIK_SOURCE_DIR "/data/tree/tree.shader"));
+    Files.Make("tree/tree.vert", ReadFile(QUENDARVIK_SOURCE_DIR "/data/tree/tree.vert"));
+    Files.Make("tree/tree.frag", ReadFile(QUENDARVIK_SOURCE_DIR "/data/tree/tree.frag"));
+    Files.Make("tree/tree.bmp", ReadFile(QUENDARVIK_CONTENT_DIR "/tree/tree.bmp"));
   }
   void TearDown() override {
     if (Engine->World) tQObject::DisposeObject(Engine->World);
@@ -176,9 +168,6 @@ TEST_F(MipTerrain, GroundNoHigherThanTheTreeLineGetsNoTrees) {
   EXPECT_EQ(Forest->VA, nullptr);
 }
 
-struct tRGB8 {
-  uint8_t R, G, B;
-};
 bool Crown(const tRGB8& P) { return P.G > 100 && P.G > P.R + 40 && P.G > P.B + 40; }
 
 int32_t CountPixels(const std::vector<uint8_t>& Frame, bool (*Is)(const tRGB8&)) {
@@ -274,9 +263,9 @@ TEST_F(MipTerrain, TheReflectionLeavesOutTheTwoFinestLevels) {
 }
 
 TEST_F(MipTerrain, TheShippedIslandStartsFromItsSceneScript) {
-  Files.Make("terrain/island.qhm", ReadWhole(QUENDARVIK_SOURCE_DIR "/data/terrain/island.qhm"));
-  Files.Make("terrain/island.raw", ReadWhole(QUENDARVIK_CONTENT_DIR "/terrain/island.raw"));
-  Files.Make("StdConfig/island.cfg", ReadWhole(QUENDARVIK_SOURCE_DIR "/data/StdConfig/island.cfg"));
+  Files.Make("terrain/island.qhm", ReadFile(QUENDARVIK_SOURCE_DIR "/data/terrain/island.qhm"));
+  Files.Make("terrain/island.raw", ReadFile(QUENDARVIK_CONTENT_DIR "/terrain/island.raw"));
+  Files.Make("StdConfig/island.cfg", ReadFile(QUENDARVIK_SOURCE_DIR "/data/StdConfig/island.cfg"));
   LoadPackages();
   Vars.TheConsole().SendCommand("exec StdConfig\\island.cfg", true);
   ASSERT_NE(Engine->World, nullptr);

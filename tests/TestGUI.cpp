@@ -27,7 +27,7 @@ namespace {
 std::string PointText(tPoint P) { return "(" + Int2Str(P.X) + "," + Int2Str(P.Y) + ")"; }
 std::string StateText(bool Pressed) { return Pressed ? " down" : " up"; }
 
-const std::string INIText =
+const std::string GUIINIText =
     "[Renderer]\r\nOSRenderingLayer=tWindowsRenderingLayer\r\nPrimaryRenderingTarget=tPrimaryRenderingTarget\r\n"
     "GeometryServer=tRGeometryServer\r\n\r\n[Console]\r\nFont=DejaVu Sans Mono\r\n\r\n"
     "[GUI]\r\nFontManipulator=tWindowsTTFManipulator\r\nDesktop=tGUIDesktop\r\n\r\n"
@@ -122,7 +122,7 @@ void tProbeInputDevice::SendKey(uint8_t Key, bool Pressed) {
 
 tTestGUI::tTestGUI(bool Start, int32_t WindowWidth, int32_t WindowHeight) {
   GUIEvents.clear();
-  Files.Make("StdConfig/engine.ini", INIText);
+  Files.Make("StdConfig/engine.ini", GUIINIText);
   Files.Make("shaders/empty.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n");
   // The interface's shaders as committed, its textures and sounds as the build generated them.
   CopyFolder(std::filesystem::path(QUENDARVIK_SOURCE_DIR "/data"), "interface/shaders");

@@ -9,14 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ChildProcess.h"
 #include "F_INIFile.h"
+#include "LevelScene.h"
 #include "M_Matrix.h"
 #include "M_Vector.h"
 #include "NoLeakCheck.h"
@@ -26,29 +25,14 @@
 #include "R_OGLRenderDevice.h"
 #include "TestEnvironment.h"
 #include "TestFileSystem.h"
+#include "TestGUI.h"
 #include "TestViewport.h"
 #include "WorldTestClasses.h"
 
-namespace {
+namespace virgin_forest_test {
 
 constexpr int32_t Width = 160, Height = 120;
 
-const std::string INIText =
-    "[Renderer]\r\nOSRenderingLayer=tWindowsRenderingLayer\r\nPrimaryRenderingTarget=tPrimaryRenderingTarget\r\n"
-    "GeometryServer=tRGeometryServer\r\n\r\n[Console]\r\nFont=DejaVu Sans Mono\r\n\r\n"
-    "[GUI]\r\nFontManipulator=tWindowsTTFManipulator\r\n";
-
-std::string ReadWhole(const std::string& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  std::stringstream Text;
-  Text << In.rdbuf();
-  return Text.str();
-}
-
-struct tRGB8 {
-  uint8_t R, G, B;
-  bool operator==(const tRGB8&) const = default;
-};
 using tImage = std::vector<tRGB8>;
 
 class Forest : public WorldTest {
@@ -60,12 +44,12 @@ protected:
   }
   static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
   void SetUp() override {
-    Files.Make("StdConfig/engine.ini", INIText);
+    Files.Make("StdConfig/engine.ini", level_scene::INIText);  // the level scene's device classes
     Files.Make("shaders/empty.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n");
-    Files.Make("tree/tree.shader", ReadWhole(QUENDARVIK_SOURCE_DIR "/data/tree/tree.shader"));
-    Files.Make("tree/tree.vert", ReadWhole(QUENDARVIK_SOURCE_DIR "/data/tree/tree.vert"));
-    Files.Make("tree/tree.frag", ReadWhole(QUENDARVIK_SOURCE_DIR "/data/tree/tree.frag"));
-    Files.Make("tree/tree.bmp", ReadWhole(QUENDARVIK_CONTENT_DIR "/tree/tree.bmp"));
+    Files.Make("tree/tree.shader", ReadFile(QUENDARVIK_SOURCE_DIR "/data/tree/tree.shader"));
+    Files.Make("tree/tree.vert", ReadFile(QUENDARVIK_SOURCE_DIR "/data/tree/tree.vert"));
+    Files.Make("tree/tree.frag", ReadFile(QUENDARVIK_SOURCE_DIR "/data/tree/tree.frag"));
+    Files.Make("tree/tree.bmp", ReadFile(QUENDARVIK_CONTENT_DIR "/tree/tree.bmp"));
     Files.Mirror();
     WorldTest::SetUp();
     auto* INI = new tQINIFile;
@@ -208,7 +192,7 @@ TEST_F(Forest, APlantedForestIsDrawnWithItsTreeTexture) {
 // bottom rows (the trunk's foot). Both borders are transparent, so no trunk
 // colour bleeds over a tree top, down to the second mipmap.
 TEST(TreeTexture, LeavesATransparentBorderOverTheTipAndUnderTheTrunk) {
-  const std::string Bytes = ReadWhole(QUENDARVIK_CONTENT_DIR "/tree/tree.bmp");
+  const std::string Bytes = ReadFile(QUENDARVIK_CONTENT_DIR "/tree/tree.bmp");
   ASSERT_GT(Bytes.size(), 54u);
   const auto U32 = [&](size_t At) {
     const auto* B = reinterpret_cast<const uint8_t*>(Bytes.data()) + At;
@@ -226,4 +210,4 @@ TEST(TreeTexture, LeavesATransparentBorderOverTheTipAndUnderTheTrunk) {
   EXPECT_GT(RowAlpha(Size - 5), 0u) << "the trunk reaches down to the border";
 }
 
-}  // namespace
+}  // namespace virgin_forest_test

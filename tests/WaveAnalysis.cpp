@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double Window = 0.01;  // the ear's "moment" for loudness, in seconds
+constexpr double LoudnessWindow = 0.01;  // the ear's "moment" for loudness, in seconds
 
 template <class T>
 T At(const std::string& Bytes, size_t Offset) {
@@ -97,13 +97,13 @@ double tMixedSound::Pitch(double From, double To) const {
 }
 
 double tMixedSound::SoundFrom(double From, float Threshold) const {
-  for (double T = From; T + Window <= Seconds(); T += Window / 4)
-    if (RMS(T, T + Window) > Threshold) return T;
+  for (double T = From; T + LoudnessWindow <= Seconds(); T += LoudnessWindow / 4)
+    if (RMS(T, T + LoudnessWindow) > Threshold) return T;
   return -1;
 }
 
 double tMixedSound::SilenceFrom(double From, float Threshold) const {
-  for (double T = From; T + Window <= Seconds(); T += Window / 4)
-    if (RMS(T, T + Window) < Threshold) return T;
+  for (double T = From; T + LoudnessWindow <= Seconds(); T += LoudnessWindow / 4)
+    if (RMS(T, T + LoudnessWindow) < Threshold) return T;
   return -1;
 }

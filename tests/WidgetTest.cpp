@@ -30,6 +30,12 @@ std::vector<std::string> WidgetTest::RunQueued(int32_t Ticks) {
   return GUI.Vars.TakeShown();
 }
 
+bool BoolVar(const std::string& Name) {
+  bool Value = false;
+  EngineVars->GetVar(Name, Value);
+  return Value;
+}
+
 tTestTexture WidgetTexture(const std::string& Name) {
   const std::string File = ReadFile(std::filesystem::path(QUENDRVK_BINARY).parent_path().parent_path() /
                                     ("interface/textures/" + Name + ".bmp"));

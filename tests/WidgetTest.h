@@ -22,6 +22,9 @@ struct tTestTexture {
   std::vector<uint8_t> RGBA;
 };
 
+// The console variable Name as a switch: false when it is not set.
+bool BoolVar(const std::string& Name);
+
 // The generated texture interface/textures/<Name>.bmp.
 tTestTexture WidgetTexture(const std::string& Name);
 

@@ -18,7 +18,7 @@
 #include "WinTTFManipulator.h"
 #include "ResolveGL.h"
 
-namespace {
+namespace rendering_layer_test {
 
 constexpr int Width = 160, Height = 48;
 constexpr int PenX = 8, Baseline = 16;
@@ -283,4 +283,4 @@ TEST_F(GlyphDrawing, AnotherFaceInstalledChangesOnlyItsOwnDescriptions) {
   }
 }
 
-}  // namespace
+}  // namespace rendering_layer_test

@@ -164,7 +164,7 @@ TEST_F(WinViewport, RegistersWithTheEngineAndBindsInvertMouse) {
   EXPECT_TRUE(Invert);
 }
 
-struct tKeyCase {
+struct tScancodeCase {
   const char* Name;
   SDL_Scancode Scan;
   SDL_Keycode Sym;
@@ -172,7 +172,7 @@ struct tKeyCase {
 };
 
 TEST_F(WinViewport, KeysReachTheInputDeviceAsVirtualKeyCodes) {
-  const tKeyCase Cases[] = {
+  const tScancodeCase Cases[] = {
       {"A", SDL_SCANCODE_A, SDLK_a, 65},
       {"Z", SDL_SCANCODE_Z, SDLK_z, 90},
       {"A where the layout puts it (AZERTY)", SDL_SCANCODE_Q, SDLK_a, 65},
@@ -199,7 +199,7 @@ TEST_F(WinViewport, KeysReachTheInputDeviceAsVirtualKeyCodes) {
       {"Mute (no code)", SDL_SCANCODE_MUTE, SDLK_MUTE, 0},
   };
   Open(MakeViewportParams(320, 240, false, Device));
-  for (const tKeyCase& C : Cases) {
+  for (const tScancodeCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     PushKey(C.Scan, C.Sym, true);
     if (C.Code == 0) {
