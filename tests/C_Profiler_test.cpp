@@ -175,7 +175,10 @@ TEST_F(ProfilerTest, NamesOfEveryLengthShareARowWithTheirUpperCaseOnly) {
     }
     const auto L = Report(1);
     ASSERT_EQ(L.size(), 13u) << Length;
-    EXPECT_EQ(L[8].substr(0, 45), Upper(Name).substr(0, 35).append(std::string(35 - std::min<size_t>(Length, 35), ' ')) + "2         ") << Length;
+    // The row shows the name upper case, padded or cut to its column, then the calls.
+    std::string Shown = Upper(Name).substr(0, 35);
+    Shown.resize(35, ' ');
+    EXPECT_EQ(L[8].substr(0, 45), Shown + "2         ") << Length;
     EXPECT_EQ(L[9].substr(35, 10), "1         ") << Length;
   }
 }

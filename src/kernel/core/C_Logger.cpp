@@ -33,7 +33,8 @@ bool MessageBoxWanted() {
 // The trail's fatal messages, built out of line: a level opens and closes on
 // every engine call, and a message built in place would give each of those
 // calls the larger frame of its strings.
-[[noreturn]] __attribute__((noinline, cold)) void FatalTooManyArguments(tLoggingDevice& Log, std::string_view Operation) {
+[[noreturn]] __attribute__((noinline, cold)) void FatalTooManyArguments(tLoggingDevice& Log,
+                                                                        std::string_view Operation) {
   Log.Fatal("More than " + std::to_string(tLoggingDevice::MaxProcArguments) + " arguments in PushProcOf(" +
             std::string(Operation) + ")");
 }

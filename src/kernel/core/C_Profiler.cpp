@@ -103,7 +103,8 @@ void IndexResults() {
 // The 16 characters of X made upper case at once. Bytes of 128 and above
 // compare as negative, below 'a', so only ASCII letters change, as in UpCase.
 __m128i UpCase16(__m128i X) {
-  const __m128i Lower = _mm_and_si128(_mm_cmpgt_epi8(X, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(X, _mm_set1_epi8('z' + 1)));
+  const __m128i Lower =
+      _mm_and_si128(_mm_cmpgt_epi8(X, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(X, _mm_set1_epi8('z' + 1)));
   return _mm_sub_epi8(X, _mm_and_si128(Lower, _mm_set1_epi8('a' - 'A')));
 }
 
