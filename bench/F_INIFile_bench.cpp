@@ -11,8 +11,9 @@
 // turn at load 14-23: lookups 1.17-1.43 beside 1.59-1.91 before.
 // Since then (5 runs of 5 repetitions, medians of each run, run in turn with
 // the binary before, pinned to one CPU, load 12.6): lookups 0.94-1.03
-// (median 1.01) beside 1.31-1.41 (1.31) before; reading unchanged within the
-// noise (0.79-1.11 beside 0.94-1.14). What was changed: the profiler makes a
+// (median 1.01) beside 1.31-1.41 (1.31) before; at load 10, 1.00-1.04 (1.007)
+// beside 1.27-1.38 (1.29); reading unchanged within the noise (0.79-1.11
+// beside 0.94-1.14). What was changed: the profiler makes a
 // name upper case 16 characters at a time and, when a depth opens the name it
 // had before, neither writes it nor compares names at the close; a key's hash
 // reads 8 bytes at a time (std::hash took some 8 ns of a lookup); the trail
