@@ -260,10 +260,17 @@ std::string Times(int Count, const std::string& Line) {
 // - 500 aircraft (in view): ratio 0.42, 48 MiB added before; ratio 0.42,
 //   30 MiB added after (not their meshes);
 // - 200 rail shots in view: 1.7 fps (ratio 0.06) before, 2.3 fps (0.06)
-//   after. They stay slow: 200 helices of 1,000 blended squares over one
+//   after. They stayed slow: 200 helices of blended squares over one
 //   another fill the screen many times over (with squares a hundredth of
 //   the size the level keeps its pace, and without their orbit cameras
 //   they are as slow), and culling skips only trails beside the view.
+// Later, with the 200 shots (fired together, so they draw the same squares)
+// drawn once with their light times 200, to the same pixels; the old
+// binary and the new one interleaved, 6 shared CPUs, load 9-10, medians of
+// 3: before, the level 64 fps, the shots 2.8 fps (ratio 0.05, single runs
+// 0.02-0.05), 99-101 MiB added; after, the level 64 fps, the shots 69 fps
+// (ratio 1.09, single runs 1.07-1.87: the orbit pauses the engine and
+// views the level from elsewhere), 37 MiB added.
 void CrowdedLevelBesideTheLevel(benchmark::State& State) {
   const std::string Level = SettingsOf(ShippedConsole()) + "Exec StdConfig\\level.cfg\r\n";
   // The level's aircraft starts at (512, 100, 60) heading north, its camera

@@ -1,7 +1,9 @@
 // The rail shaft in a level: its helical trail grows to 1,000 points and a
 // radius of 4 over its 1.5 s and is drawn at every size, it starts one orbit
 // camera ahead on the line of fire, it tests the terrain at its muzzle
-// only, and a trail wholly outside the view is not drawn.
+// only, a trail wholly outside the view is not drawn, and shots that draw the
+// same squares one after another are drawn once, to the same pixels as each
+// drawn alone.
 #include "P_RailShaft.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +116,66 @@ TEST_F(RailShaft, ATrailWhollyOutsideTheViewIsNotDrawn) {
   DrawFrame(Level);
   // Two triangles a square, of the trail in view only.
   EXPECT_EQ(Engine->Renderer->TrianglesRendered(), 2 * Below->ParticlesCount);
+}
+
+// A frame of shots from one muzzle 20 units below the camera, looking down
+// at them, each grown for 0.1 s (before its orbit starts), all drawn.
+struct tShotsFrame {
+  std::vector<uint8_t> Pixels;
+  int64_t Triangles = 0;
+  int32_t Squares = 0;  // of each shot
+};
+
+class RailShots : public RailShaft {
+protected:
+  void SetUp() override {
+    RailShaft::SetUp();
+    static_cast<tCamera*>(Make("tTestCamera"))->CameraPosition = {0, 0, 300};
+  }
+  // Apart puts an effect that draws nothing after each shot, so none has
+  // another beside it; Surface, when given, draws them instead of their own.
+  tShotsFrame Draw(int32_t Shots, bool Apart, tShaderResource* Surface = nullptr) {
+    Level->ResetWorld();
+    tRailShaft* Shaft = nullptr;
+    for (int32_t N = 0; N < Shots; ++N) {
+      Shaft = Fire(Level, "-3 -20 280 0 400 0");
+      if (Surface) Shaft->Shader = Surface;
+      if (Apart) Make("tTestEffect", "between");
+    }
+    for (int N = 0; N < 10; ++N) Step();
+    tShotsFrame Frame;
+    Frame.Pixels = DrawFrame(Level);
+    Frame.Triangles = Engine->Renderer->TrianglesRendered();
+    Frame.Squares = Shaft->ParticlesCount;
+    return Frame;
+  }
+};
+
+TEST_F(RailShots, DrawingTheSameSquaresInARowAreDrawnOnceToTheSamePixels) {
+  ASSERT_TRUE(Device->EightBitColour) << "the test window keeps 8 bits a channel";
+  const tShotsFrame One = Draw(1, false), Apart = Draw(6, true), Together = Draw(6, false);
+  EXPECT_EQ(Apart.Triangles, 6 * 2 * One.Squares);
+  EXPECT_EQ(Together.Triangles, 2 * One.Squares) << "six shots together are drawn once";
+  // The six add six times the light of one, to the last bit: channels lit
+  // more than by one shot but not to the full, and channels saturated where
+  // the squares of six lie over one another, are both seen.
+  EXPECT_EQ(Together.Pixels, Apart.Pixels);
+  EXPECT_NE(Together.Pixels, One.Pixels);
+  int32_t Partly = 0, Saturated = 0;
+  for (size_t I = 0; I < Together.Pixels.size(); ++I) {
+    if (Together.Pixels[I] > One.Pixels[I] && Together.Pixels[I] < 255) ++Partly;
+    if (Together.Pixels[I] == 255 && One.Pixels[I] < 255) ++Saturated;
+  }
+  EXPECT_GT(Partly, 100);
+  EXPECT_GT(Saturated, 100);
+}
+
+TEST_F(RailShots, TogetherAreEachDrawnOnAColourBufferOfOtherBits) {
+  // Such a buffer rounds each draw's light to its own bits.
+  Device->EightBitColour = false;
+  const tShotsFrame Apart = Draw(6, true), Together = Draw(6, false);
+  EXPECT_EQ(Together.Triangles, Apart.Triangles);
+  EXPECT_EQ(Together.Pixels, Apart.Pixels);
 }
 
 }  // namespace

@@ -109,6 +109,12 @@ bool tOGLRenderDevice::CreateRenderingContext(tQObject* TargetViewport) {
       Linker->InstantiateAs<tRenderingTarget>(EngineINI->GetValue("Renderer", "PrimaryRenderingTarget"), "");
   DefaultRenderingTarget->AttachToViewport(Viewport);
   DefaultRenderingTarget->MakeCurrent();
+  GLint Red = 0, Green = 0, Blue = 0, Alpha = 0;
+  GL.glGetIntegerv(GL_RED_BITS, &Red);
+  GL.glGetIntegerv(GL_GREEN_BITS, &Green);
+  GL.glGetIntegerv(GL_BLUE_BITS, &Blue);
+  GL.glGetIntegerv(GL_ALPHA_BITS, &Alpha);
+  EightBitColour = Red == 8 && Green == 8 && Blue == 8 && (Alpha == 0 || Alpha == 8);
 
   OpenGLExt = NewObject<tOpenGLExtensions>();
 
