@@ -40,6 +40,23 @@
 // before, 0.45 s in all (strace), and flushes none now.
 // The GL driver's early opening was taken back afterwards: it loaded Mesa's
 // software driver on machines that use another, for no measurable gain.
+// Then, on 6 of the 8 CPUs under a load of 8 to 9, each program's old and new
+// build interleaved (medians of 5 runs), before and after the program's heap
+// on huge pages (a warm start's page faults 33,000 down to 11,000, its peak
+// memory 14 MiB more), FluidSynth loaded on the sound font's thread rather
+// than with the music library (16-28 ms of the main thread), and the sine
+// tables taken once a quadrant (18 ms down to 5): the first frame 1.73 s cold
+// and 1.49 s warm before, 1.15 s and 0.77 s after; the empty desktop 0.79 s
+// and 0.63 s before, 0.66 s and 0.54 s after (ratio 2.18 and 2.36 before,
+// 1.74 and 1.43 after). Where a warm start's time went before (its main
+// thread, at a load of 7): 150 ms from the start to the log's first line
+// (the loader's 62 libraries), 280 ms opening the window (Mesa's driver and
+// LLVM loaded and relocated), 90 ms making the GL context and its fonts,
+// 70 ms starting OpenAL and the music library, 360 ms loading the level (half
+// of it page faults: the terrain's vertex buffers, which Mesa clears, 6,200;
+// its camera heights 2,900; its index lists 2,300) and 50 ms to the first
+// frame presented. The sound font's thread (4,100 page faults, 18 MiB) left
+// no mark on the first frame measurable here.
 //
 // Beside it, the shipped main menu (the shipped console.cfg whole) with the
 // statistics overlay and the same menu with "Set ShowStats False" after it,

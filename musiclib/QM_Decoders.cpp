@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <type_traits>
 
 #include "QMusic.h"
 
@@ -181,6 +182,91 @@ private:
   bool Loaded = false;
 };
 
+// FluidSynth's calls, resolved by name from its library, which is loaded the
+// first time a call is needed: on the thread that loads the sound font ahead
+// (PrepareSynthesizer), so the program's start does not wait for FluidSynth
+// and the dozen libraries it brings (GLib, JACK, PulseAudio, OpenMP...).
+struct tFluidSynth {
+  std::string Error;  // why the library cannot be used; empty when it can
+  decltype(&fluid_set_log_function) SetLogFunction = nullptr;
+  decltype(&new_fluid_settings) NewSettings = nullptr;
+  decltype(&delete_fluid_settings) DeleteSettings = nullptr;
+  decltype(&fluid_settings_setnum) SetNumber = nullptr;
+  decltype(&fluid_settings_setstr) SetText = nullptr;
+  decltype(&new_fluid_synth) NewSynth = nullptr;
+  decltype(&delete_fluid_synth) DeleteSynth = nullptr;
+  decltype(&fluid_synth_sfload) LoadSoundFont = nullptr;
+  decltype(&fluid_synth_system_reset) Reset = nullptr;
+  decltype(&fluid_synth_write_s16) Write = nullptr;
+  decltype(&fluid_is_midifile) IsMIDIFile = nullptr;
+  decltype(&new_fluid_player) NewPlayer = nullptr;
+  decltype(&delete_fluid_player) DeletePlayer = nullptr;
+  decltype(&fluid_player_add) AddFile = nullptr;
+  decltype(&fluid_player_play) Play = nullptr;
+  decltype(&fluid_player_stop) Stop = nullptr;
+  decltype(&fluid_player_get_current_tick) CurrentTick = nullptr;
+  decltype(&fluid_player_get_total_ticks) TotalTicks = nullptr;
+};
+
+// The library of FluidSynth 2 (its interface version 3).
+constexpr const char* FluidSynthLibrary = "libfluidsynth.so.3";
+
+tFluidSynth LoadFluidSynth() {
+  tFluidSynth F;
+  // It stays loaded (RTLD_NODELETE): its OpenMP run time keeps threads of its own.
+  void* Library = dlopen(FluidSynthLibrary, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (!Library) {
+    const char* Reason = dlerror();
+    F.Error = Reason ? Reason : FluidSynthLibrary;
+    return F;
+  }
+  const auto Resolve = [&](auto& Call, const char* Name) {
+    Call = reinterpret_cast<std::remove_reference_t<decltype(Call)>>(dlsym(Library, Name));
+    if (!Call && F.Error.empty()) F.Error = std::string(FluidSynthLibrary) + " has no " + Name;
+  };
+  Resolve(F.SetLogFunction, "fluid_set_log_function");
+  Resolve(F.NewSettings, "new_fluid_settings");
+  Resolve(F.DeleteSettings, "delete_fluid_settings");
+  Resolve(F.SetNumber, "fluid_settings_setnum");
+  Resolve(F.SetText, "fluid_settings_setstr");
+  Resolve(F.NewSynth, "new_fluid_synth");
+  Resolve(F.DeleteSynth, "delete_fluid_synth");
+  Resolve(F.LoadSoundFont, "fluid_synth_sfload");
+  Resolve(F.Reset, "fluid_synth_system_reset");
+  Resolve(F.Write, "fluid_synth_write_s16");
+  Resolve(F.IsMIDIFile, "fluid_is_midifile");
+  Resolve(F.NewPlayer, "new_fluid_player");
+  Resolve(F.DeletePlayer, "delete_fluid_player");
+  Resolve(F.AddFile, "fluid_player_add");
+  Resolve(F.Play, "fluid_player_play");
+  Resolve(F.Stop, "fluid_player_stop");
+  Resolve(F.CurrentTick, "fluid_player_get_current_tick");
+  Resolve(F.TotalTicks, "fluid_player_get_total_ticks");
+  return F;
+}
+
+// The library is loaded once, under a lock, by whichever thread needs it
+// first. A fork waits for the sound font's load under way (PrepareSynthesizer),
+// whose thread loads the library first, so no child inherits a load half
+// done. Both live as long as the process (a detached loading thread may use
+// them at its exit).
+struct tFluidSynthLoad {
+  std::mutex Lock;
+  std::unique_ptr<tFluidSynth> Loaded;
+};
+
+tFluidSynthLoad& FluidLoad() {
+  static auto* L = new tFluidSynthLoad;
+  return *L;
+}
+
+const tFluidSynth& Fluid() {
+  tFluidSynthLoad& L = FluidLoad();
+  std::lock_guard<std::mutex> Hold(L.Lock);
+  if (!L.Loaded) L.Loaded = std::make_unique<tFluidSynth>(LoadFluidSynth());
+  return *L.Loaded;
+}
+
 // What FluidSynth last reported as an error on this thread: its own
 // messages would go to standard error, and the last one says why a file or
 // the sound font was refused.
@@ -191,16 +277,16 @@ void KeepFluidError(int, const char* Message, void*) { FluidError = Message ? Me
 void QuietFluidSynth() {
   static std::once_flag Once;
   std::call_once(Once, [] {
-    for (int Level : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(Level, nullptr, nullptr);
-    for (int Level : {FLUID_PANIC, FLUID_ERR}) fluid_set_log_function(Level, KeepFluidError, nullptr);
+    for (int Level : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) Fluid().SetLogFunction(Level, nullptr, nullptr);
+    for (int Level : {FLUID_PANIC, FLUID_ERR}) Fluid().SetLogFunction(Level, KeepFluidError, nullptr);
   });
 }
 
 // A FluidSynth synthesizer with the sound font loaded, at Rate.
 struct tSynthesizer {
   ~tSynthesizer() {
-    if (Synth) delete_fluid_synth(Synth);
-    if (Settings) delete_fluid_settings(Settings);
+    if (Synth) Fluid().DeleteSynth(Synth);
+    if (Settings) Fluid().DeleteSettings(Settings);
   }
   fluid_settings_t* Settings = nullptr;
   fluid_synth_t* Synth = nullptr;
@@ -212,23 +298,30 @@ struct tSynthesizer {
 // modules and streams: this brings a piece to their level.
 constexpr double SynthGain = 1.5;
 
+// Why MIDI files cannot be played when FluidSynth cannot be loaded.
+std::string NoFluidSynth() { return "MIDI files are played by FluidSynth, which cannot be loaded: " + Fluid().Error; }
+
 std::unique_ptr<tSynthesizer> MakeSynthesizer(int Rate) {
-  QuietFluidSynth();
   auto S = std::make_unique<tSynthesizer>();
   S->Rate = Rate;
+  if (!Fluid().Error.empty()) {
+    S->Error = NoFluidSynth();
+    return S;
+  }
+  QuietFluidSynth();
   const tSoundFont Font = FindSoundFont();
   if (!Font.Found) {
     S->Error = Font.Path;
     return S;
   }
-  S->Settings = new_fluid_settings();
-  fluid_settings_setnum(S->Settings, "synth.sample-rate", Rate);
-  fluid_settings_setnum(S->Settings, "synth.gain", SynthGain);
+  S->Settings = Fluid().NewSettings();
+  Fluid().SetNumber(S->Settings, "synth.sample-rate", Rate);
+  Fluid().SetNumber(S->Settings, "synth.gain", SynthGain);
   // The player's clock runs on the samples rendered, not on the wall clock,
   // so the song keeps its tempo however fast it is rendered.
-  fluid_settings_setstr(S->Settings, "player.timing-source", "sample");
-  S->Synth = new_fluid_synth(S->Settings);
-  if (!S->Synth || fluid_synth_sfload(S->Synth, Font.Path.c_str(), 1) == FLUID_FAILED)
+  Fluid().SetText(S->Settings, "player.timing-source", "sample");
+  S->Synth = Fluid().NewSynth(S->Settings);
+  if (!S->Synth || Fluid().LoadSoundFont(S->Synth, Font.Path.c_str(), 1) == FLUID_FAILED)
     S->Error = Font.Path + ": " + (FluidError.empty() ? "FluidSynth cannot load it" : FluidError);
   return S;
 }
@@ -273,7 +366,7 @@ std::unique_ptr<tSynthesizer> TakeSynthesizer(int Rate) {
 }
 
 void GiveBackSynthesizer(std::unique_ptr<tSynthesizer> S) {
-  fluid_synth_system_reset(S->Synth);
+  Fluid().Reset(S->Synth);
   std::lock_guard<std::mutex> Hold(Spare().Lock);
   if (!Spare().Ready && !Spare().Loading) Spare().Ready = std::move(S);
 }
@@ -334,9 +427,10 @@ public:
     if (Synth && Synth->Synth) GiveBackSynthesizer(std::move(Synth));
   }
   tOpenError Start(const std::string& Name, int MixRate) {
+    if (!Fluid().Error.empty()) return {QMUSIC_ERR_FILE_FORMAT, NoFluidSynth()};
     QuietFluidSynth();
     FileName = Name;
-    if (!fluid_is_midifile(FileName.c_str())) return {QMUSIC_ERR_FILE_FORMAT, "not a standard MIDI file"};
+    if (!Fluid().IsMIDIFile(FileName.c_str())) return {QMUSIC_ERR_FILE_FORMAT, "not a standard MIDI file"};
     std::ifstream In(FileName, std::ios::binary);
     if (!PlaysNotes(std::string(std::istreambuf_iterator<char>(In), {})))
       return {QMUSIC_ERR_FILE_BAD, "the MIDI file plays no note"};
@@ -352,36 +446,36 @@ public:
   // on for seconds while the last notes die away.
   long Read(int16_t* Out, long Frames) override {
     long Done = 0;
-    while (Done < Frames && (EndTick < 0 || fluid_player_get_current_tick(Player) < EndTick)) {
+    while (Done < Frames && (EndTick < 0 || Fluid().CurrentTick(Player) < EndTick)) {
       const long Step = std::min(Frames - Done, BlockFrames);
       int16_t* To = Out + Done * 2;
-      if (fluid_synth_write_s16(Synth->Synth, static_cast<int>(Step), To, 0, 2, To, 1, 2) != FLUID_OK) break;
+      if (Fluid().Write(Synth->Synth, static_cast<int>(Step), To, 0, 2, To, 1, 2) != FLUID_OK) break;
       Done += Step;
       // The player reads the file in its first block.
-      if (EndTick < 0) EndTick = fluid_player_get_total_ticks(Player);
+      if (EndTick < 0) EndTick = Fluid().TotalTicks(Player);
     }
     return Done;
   }
   // A new player from the file's start; notes still sounding are cut.
   bool Rewind() override {
     DeletePlayer();
-    fluid_synth_system_reset(Synth->Synth);
+    Fluid().Reset(Synth->Synth);
     return StartPlayer();
   }
 
 private:
   static constexpr long BlockFrames = 64;  // FluidSynth's block: the player's clock moves once a block
   bool StartPlayer() {
-    Player = new_fluid_player(Synth->Synth);
-    if (!Player || fluid_player_add(Player, FileName.c_str()) != FLUID_OK || fluid_player_play(Player) != FLUID_OK)
+    Player = Fluid().NewPlayer(Synth->Synth);
+    if (!Player || Fluid().AddFile(Player, FileName.c_str()) != FLUID_OK || Fluid().Play(Player) != FLUID_OK)
       return false;
     EndTick = -1;
     return true;
   }
   void DeletePlayer() {
     if (!Player) return;
-    fluid_player_stop(Player);
-    delete_fluid_player(Player);
+    Fluid().Stop(Player);
+    Fluid().DeletePlayer(Player);
     Player = nullptr;
   }
   std::string FileName;
@@ -443,6 +537,7 @@ void PrepareSynthesizer(int Rate) {
   Spare().Ready.reset();
   Spare().Loading = true;
   std::thread([Rate] {
+    Fluid();  // first: the OpenMP run time comes with it
     LoadOnOneCore();
     std::unique_ptr<tSynthesizer> Made = MakeSynthesizer(Rate);
     std::lock_guard<std::mutex> Done(Spare().Lock);

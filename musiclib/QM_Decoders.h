@@ -34,9 +34,10 @@ struct tSoundFont {
   bool Found = false;
 };
 tSoundFont FindSoundFont();
-// Starts loading the sound font into a synthesizer on a thread of its own, so
-// that the first MIDI song opened later does not parse it; a synthesizer
-// loaded before is kept.
+// Starts loading FluidSynth and the sound font into a synthesizer on a thread
+// of its own, so that the first MIDI song opened later does not parse it and
+// the caller does not wait for the library; a synthesizer loaded before is
+// kept. A MIDI file opened without it loads both on the caller's thread.
 void PrepareSynthesizer(int Rate);
 
 // Whether a standard MIDI file plays a note: some track holds a note-on

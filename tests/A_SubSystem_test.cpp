@@ -7,6 +7,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -567,6 +568,24 @@ TEST_F(MusicPlayers, TheMenuPlaysItsThemeWhileMenuMusicIsTrue) {
   ASSERT_NE(Audio->Stream, nullptr);
   Make("tTestWorld");  // a level's world replaces the menu's
   EXPECT_EQ(Audio->Stream, nullptr);
+}
+
+// The music library does not bring FluidSynth with it: the audio subsystem's
+// start loads it on the thread that loads the sound font ahead, and a MIDI
+// song then plays (MusicPlayback.EachKindOfMusicPlaysAndLoops).
+TEST_F(AudioSystemStart, FluidSynthIsLoadedAfterTheStartOnAThreadOfItsOwn) {
+  const auto Loaded = [] { return dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_NOLOAD) != nullptr; };
+  if (Loaded()) GTEST_SKIP() << "FluidSynth is loaded in this test process already";
+  const tChildResult R = RunInChild([&] {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    ALCdevice* Device = alcOpenDevice(nullptr);
+    alcMakeContextCurrent(alcCreateContext(Device, nullptr));
+    if (!MusicLibrary.Load(MusicLibraryPath)) _exit(3);
+    if (Loaded()) _exit(4);
+    if (!MusicLibrary.Init(44100, MusicChannels, 0)) _exit(5);
+    while (!Loaded()) std::this_thread::yield();
+  });
+  EXPECT_EQ(R.ExitCode, 0) << R.Err;
 }
 
 // The music library finds no sound font: the start-up log says so, and a

@@ -150,6 +150,51 @@ TEST_F(ProfilerTest, SectionsClosedAfterAReportKeepTheirRows) {
   EXPECT_EQ(R.at("C").Total, "4.000");
 }
 
+TEST_F(ProfilerTest, NamesOfEveryLengthShareARowWithTheirUpperCaseOnly) {
+  // Letters beside the characters just outside 'a'..'z' ("`" and "{") and a
+  // Latin-1 letter, at every place of a name as it is copied in blocks.
+  const std::string Pattern = "ab`{z\xe9Y@[";
+  auto Upper = [](std::string S) {
+    for (char& C : S)
+      if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
+    return S;
+  };
+  // Names that differ in the neighbours only: upper case must keep them apart.
+  auto Neighbours = [](std::string S) {
+    for (char& C : S) C = C == '`' ? '@' : C == '{' ? '[' : C == '\xe9' ? '\xc9' : C;
+    return S;
+  };
+  for (const size_t Length : {3, 15, 16, 17, 31, 32, 33, 255, 300}) {
+    std::string Name;
+    while (Name.size() < Length) Name += Pattern;
+    Name.resize(Length);
+    ClearProfileInfo();
+    for (const std::string& S : {Name, Upper(Name), Neighbours(Name)}) {
+      PushProfileSection(S);
+      PopProfileSection();
+    }
+    const auto L = Report(1);
+    ASSERT_EQ(L.size(), 13u) << Length;
+    // The row shows the name upper case, padded or cut to its column, then the calls.
+    std::string Shown = Upper(Name).substr(0, 35);
+    Shown.resize(35, ' ');
+    EXPECT_EQ(L[8].substr(0, 45), Shown + "2         ") << Length;
+    EXPECT_EQ(L[9].substr(35, 10), "1         ") << Length;
+  }
+}
+
+TEST_F(ProfilerTest, ASectionReopenedAfterAReportUnderTheSameNameFindsItsMovedRow) {
+  // B closes last at depth 1 and opens there again after the sort put it first.
+  Run("A( +1 ) B( +5 )");
+  Report(1);
+  Run("B( +2 )");
+  const auto R = Rows(1);
+  EXPECT_EQ(R.at("A").Calls, "1");
+  EXPECT_EQ(R.at("A").Total, "1.000");
+  EXPECT_EQ(R.at("B").Calls, "2");
+  EXPECT_EQ(R.at("B").Total, "7.000");
+}
+
 TEST_F(ProfilerTest, ReportWithoutSections) {
   const auto L = Report(2000000000);
   ASSERT_EQ(L.size(), 11u);

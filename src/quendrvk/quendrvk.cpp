@@ -19,6 +19,7 @@
 #include "O_VarsManager.h"
 #include "Q_Exceptions.h"
 #include "WinGameEngine.h"
+#include "WinHeap.h"
 #include "WinOSSystem.h"
 
 namespace {
@@ -87,4 +88,7 @@ int ProgramEntry() {
 
 }  // namespace
 
-int main() { return RunGuarded(ProgramEntry); }
+int main() {
+  PlaceHeapOnHugePages();
+  return RunGuarded(ProgramEntry);
+}

@@ -30,6 +30,19 @@ bool MessageBoxWanted() {
   return getenv("DISPLAY") != nullptr || getenv("WAYLAND_DISPLAY") != nullptr;
 }
 
+// The trail's fatal messages, built out of line: a level opens and closes on
+// every engine call, and a message built in place would give each of those
+// calls the larger frame of its strings.
+[[noreturn]] __attribute__((noinline, cold)) void FatalTooManyArguments(tLoggingDevice& Log,
+                                                                        std::string_view Operation) {
+  Log.Fatal("More than " + std::to_string(tLoggingDevice::MaxProcArguments) + " arguments in PushProcOf(" +
+            std::string(Operation) + ")");
+}
+[[noreturn]] __attribute__((noinline, cold)) void FatalNestLimit(tLoggingDevice& Log, const tProcNest& Level) {
+  Log.Fatal("NestLevel>=MaxNestLevel in PushProc(" + Level.Name() + ")");
+}
+[[noreturn]] __attribute__((noinline, cold)) void FatalNoLevel(tLoggingDevice& Log) { Log.Fatal("NestLevel=0"); }
+
 }  // namespace
 
 uint64_t (*tCoreLogger::FreeDiskSpace)() = StatFreeDiskSpace;
@@ -163,33 +176,43 @@ void tCoreLogger::PushProc(const std::string& Name) {
 }
 
 void tCoreLogger::PushProcOf(std::string_view Operation, std::initializer_list<std::string_view> Arguments) {
-  if (Arguments.size() > MaxProcArguments)
-    Fatal("More than " + std::to_string(MaxProcArguments) + " arguments in PushProcOf(" + std::string(Operation) + ")");
+  if (Arguments.size() > MaxProcArguments) FatalTooManyArguments(*this, Operation);
   tProcNest& Level = ProcsNesting[++NestLevel];
   Level.Parts = true;
   Level.Operation = Operation;
   Level.ArgumentCount = Arguments.size();
-  std::copy(Arguments.begin(), Arguments.end(), Level.Arguments);
+  // The caller has just stored each view as a pointer and a size; they are
+  // read back the same way, since a load wider than the stores it reads
+  // waits for them to reach the cache.
+  for (size_t I = 0; I < Arguments.size(); ++I) {
+    const char* Data = Arguments.begin()[I].data();
+    const size_t Size = Arguments.begin()[I].size();
+    Level.Arguments[I] = std::string_view(Data, Size);
+  }
   OpenLevel(Operation);
 }
 
 void tCoreLogger::OpenLevel(std::string_view Section) {
   ProcsNesting[NestLevel].LogsOnThisLevel = false;
-  if (NestLevel >= MaxNestLevel) Fatal("NestLevel>=MaxNestLevel in PushProc(" + ProcsNesting[NestLevel].Name() + ")");
+  if (NestLevel >= MaxNestLevel) FatalNestLimit(*this, ProcsNesting[NestLevel]);
   PushProfileSection(Section);
 }
 
 void tCoreLogger::PopProc() {
   PopProfileSection();
-  if (NestLevel == 0) Fatal("NestLevel=0");
-  if (ProcsNesting[NestLevel].LogsOnThisLevel && LogType == LOG_FILE) {
-    tLongStr Line(GetTimeString());
-    Line.Append("  ");
-    Line = Line + GetCurrentProcNesting();
-    Line.Append("<-");
-    WriteLine(Line);
-  }
+  if (NestLevel == 0) FatalNoLevel(*this);
+  if (ProcsNesting[NestLevel].LogsOnThisLevel && LogType == LOG_FILE) WriteClosingLine();
   --NestLevel;
+}
+
+// Out of line, so that closing a level that logged nothing (nearly every
+// level) does not make room for the line.
+__attribute__((noinline)) void tCoreLogger::WriteClosingLine() {
+  tLongStr Line(GetTimeString());
+  Line.Append("  ");
+  Line = Line + GetCurrentProcNesting();
+  Line.Append("<-");
+  WriteLine(Line);
 }
 
 void tCoreLogger::DoFatal(const std::string& Msg) {

@@ -57,6 +57,8 @@ protected:
 
 private:
   void WriteLine(const tLongStr& Line);
+  // Writes the line of the innermost level's closing: the time, the trail and "<-".
+  void WriteClosingLine();
   // Clears the flag of the level just opened, refuses a level too many and
   // opens the level's profiler section.
   void OpenLevel(std::string_view Section);

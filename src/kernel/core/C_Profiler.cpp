@@ -1,5 +1,6 @@
 #include "C_Profiler.h"
 
+#include <emmintrin.h>
 #include <unistd.h>
 #include <x86intrin.h>
 
@@ -30,10 +31,11 @@ struct tStackRecord {
   uint64_t ChildrenTime;      // cycles spent in every child section closed so far
   uint64_t PopTime;           // counter when the section closed
   uint64_t LastCallTime;      // the section's own cycles for this call
-  // The place in Procs of the section closed last at this depth, kept from
-  // section to section: a loop calls one operation again and again, whose
-  // result is then found without a lookup (a place that holds another name
-  // by now is looked up anew).
+  // The place in Procs of the result named ProcName, or 0 until it is looked
+  // up. Kept from section to section while the sections opened at this depth
+  // keep their name (a loop calls one operation again and again), so that
+  // closing them needs no lookup; forgotten when the name changes or the
+  // results move.
   int32_t LastResult = 0;
 };
 
@@ -50,11 +52,9 @@ struct tProfileRecord {
 // The open sections, 1-based (entry 0 is unused). The table grows to the
 // deepest nesting the run reaches, up to MaxStackDepth, and is kept from then
 // on, so opening a section allocates only when the run goes deeper than ever
-// before. Never destroyed: sections may open during the program's exit.
-std::vector<tStackRecord>& StackTable() {
-  static auto* Table = new std::vector<tStackRecord>(1);
-  return *Table;
-}
+// before. Made at the first opening and never destroyed: sections may open
+// during the program's exit.
+std::vector<tStackRecord>* StackTable = nullptr;
 int32_t StackDepth = 0;
 
 // A fixed table of results, so that closing a section never allocates; 1-based.
@@ -88,13 +88,57 @@ uint16_t& SlotOf(const tCountedStr<255>& Name, uint32_t Hash) {
   return Slots[I];
 }
 
-// Fills the table of slots anew from the results.
+// Fills the table of slots anew from the results, which have moved: the open
+// sections' places in them are looked up again.
 void IndexResults() {
+  if (StackTable)
+    for (tStackRecord& Record : *StackTable) Record.LastResult = 0;
   memset(Slots, 0, sizeof Slots);
   for (int32_t I = 1; I <= ProcsUsed; ++I) {
     ResultHash[I] = HashOfProcName(Procs[I].ProcName);
     SlotOf(Procs[I].ProcName, ResultHash[I]) = static_cast<uint16_t>(I);
   }
+}
+
+// The 16 characters of X made upper case at once. Bytes of 128 and above
+// compare as negative, below 'a', so only ASCII letters change, as in UpCase.
+__m128i UpCase16(__m128i X) {
+  const __m128i Lower =
+      _mm_and_si128(_mm_cmpgt_epi8(X, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(X, _mm_set1_epi8('z' + 1)));
+  return _mm_sub_epi8(X, _mm_and_si128(Lower, _mm_set1_epi8('a' - 'A')));
+}
+
+__m128i Load16(const char* P) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P)); }
+
+// Makes To the upper case of Name, cut to the record; true when To changed.
+// Every section opening does it and most open the name their depth had
+// before, so names of 16 characters or more are compared first, 16 at a time
+// (the last block overlapping the one before: no byte beyond either end is
+// touched), and written only when they differ.
+bool SetUpperCase(tCountedStr<255>& To, std::string_view Name) {
+  const size_t Length = std::min(Name.size(), sizeof To.Chars);
+  bool Changed = To.Length != Length;
+  To.Length = static_cast<uint8_t>(Length);
+  if (Length < 16) {
+    for (size_t I = 0; I < Length; ++I) {
+      const char C = UpCase(Name[I]);
+      Changed |= To.Chars[I] != C;
+      To.Chars[I] = C;
+    }
+    return Changed;
+  }
+  auto Block = [&](size_t At) { return UpCase16(Load16(Name.data() + At)); };
+  auto Differs = [&](size_t At) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(Block(At), Load16(To.Chars + At))) != 0xffff;
+  };
+  auto Write = [&](size_t At) { _mm_storeu_si128(reinterpret_cast<__m128i*>(To.Chars + At), Block(At)); };
+  for (size_t At = 0; At + 16 < Length && !Changed; At += 16) Changed = Differs(At);
+  if (!Changed) Changed = Differs(Length - 16);
+  if (Changed) {
+    for (size_t At = 0; At + 16 < Length; At += 16) Write(At);
+    Write(Length - 16);
+  }
+  return Changed;
 }
 
 // The section clock: the time-stamp counter read in place unless a test replaced it.
@@ -118,24 +162,34 @@ uint64_t GetTSC() { return __rdtsc(); }
 
 uint64_t (*ProfileClock)() = GetTSC;
 
+namespace {
+
+// The rare paths of opening a section, out of line, so that the opening itself
+// needs few registers and a small frame.
+[[noreturn]] __attribute__((noinline, cold)) void RefuseEmptyName(std::string_view Name) {
+  const std::string Quoted(Name);
+  printf("WARNING: your code contains illegal proc name for \"%s\"\n", Quoted.c_str());
+  printf("         Should be at least: \"%s()\"\n", Quoted.c_str());
+  printf("HINT: check PushProc() usage in your code\n");
+  fflush(stdout);
+  _exit(255);
+}
+
+__attribute__((noinline)) void GrowStack() {
+  if (!StackTable) StackTable = new std::vector<tStackRecord>(1);
+  StackTable->resize(static_cast<size_t>(StackDepth) + 1);
+}
+
+}  // namespace
+
 void PushProfileSection(std::string_view Name) {
-  if (Name.empty()) {
-    const std::string Quoted(Name);
-    printf("WARNING: your code contains illegal proc name for \"%s\"\n", Quoted.c_str());
-    printf("         Should be at least: \"%s()\"\n", Quoted.c_str());
-    printf("HINT: check PushProc() usage in your code\n");
-    fflush(stdout);
-    _exit(255);
-  }
+  if (Name.empty()) RefuseEmptyName(Name);
   CheckRange(StackDepth + 1, 1, MaxStackDepth);
   ++StackDepth;
-  std::vector<tStackRecord>& Stack = StackTable();
-  if (Stack.size() <= static_cast<size_t>(StackDepth)) Stack.resize(static_cast<size_t>(StackDepth) + 1);
+  if (!StackTable || StackTable->size() <= static_cast<size_t>(StackDepth)) GrowStack();
+  std::vector<tStackRecord>& Stack = *StackTable;
   tStackRecord& Top = Stack[StackDepth];
-  // Copied and made upper case in one pass.
-  const size_t Length = std::min(Name.size(), sizeof Top.ProcName.Chars);
-  Top.ProcName.Length = static_cast<uint8_t>(Length);
-  for (size_t I = 0; I < Length; ++I) Top.ProcName.Chars[I] = UpCase(Name[I]);
+  if (SetUpperCase(Top.ProcName, Name)) Top.LastResult = 0;
   Top.LeaveTime = 0;
   Top.RetTime = 0;
   Top.ChildrenTime = 0;
@@ -152,7 +206,7 @@ void PopProfileSection() {
     printf("StackDepth=0\n");
     CloseRangeError();
   }
-  std::vector<tStackRecord>& Stack = StackTable();
+  std::vector<tStackRecord>& Stack = *StackTable;  // made by the section's opening
   tStackRecord& Top = Stack[StackDepth];
   // The parent resumes as the section ends: one reading serves both.
   Top.PopTime = Now();
@@ -165,7 +219,7 @@ void PopProfileSection() {
   Top.LastCallTime = (Top.PopTime - Top.PushTime) - Top.ChildrenTime;
 
   uint32_t Hash = 0;
-  if (Top.LastResult < 1 || Top.LastResult > ProcsUsed || !SameName(Procs[Top.LastResult].ProcName, Top.ProcName)) {
+  if (Top.LastResult == 0) {
     Hash = HashOfProcName(Top.ProcName);
     Top.LastResult = SlotOf(Top.ProcName, Hash);
   }

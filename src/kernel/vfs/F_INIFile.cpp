@@ -1,7 +1,7 @@
 #include "F_INIFile.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
 
 #include "Globals.h"
 #include "O_FileSystem.h"
@@ -32,7 +32,48 @@ std::string_view TrimView(std::string_view S) {
 // S cut to the 255 characters a name or value keeps.
 std::string_view Cut(std::string_view S) { return S.substr(0, std::min(S.size(), MaxStrLength)); }
 
-size_t HashOfKeyName(std::string_view Name) { return std::hash<std::string_view>{}(Name); }
+// The high and low halves of A times B folded together: every bit of A and B
+// reaches the low bits, which pick a slot.
+uint64_t Mix(uint64_t A, uint64_t B) {
+  const unsigned __int128 Product = static_cast<unsigned __int128>(A) * B;
+  return static_cast<uint64_t>(Product) ^ static_cast<uint64_t>(Product >> 64);
+}
+
+uint64_t Load8(const char* P) {
+  uint64_t Word;
+  memcpy(&Word, P, 8);
+  return Word;
+}
+
+uint64_t Load4(const char* P) {
+  uint32_t Word;
+  memcpy(&Word, P, 4);
+  return Word;
+}
+
+// The hash by which keys are found. Every lookup hashes a short name, so it
+// reads eight bytes at a time rather than one.
+size_t HashOfKeyName(std::string_view Name) {
+  // Odd constants with bits spread evenly; the length is mixed in as well,
+  // since the loads below overlap for lengths that are not a multiple of 8.
+  constexpr uint64_t K1 = 0x8bb84b93962eacc9ull, K2 = 0x2d358dccaa6c78a5ull;
+  const char* P = Name.data();
+  const size_t N = Name.size();
+  uint64_t A = 0, B = 0, Earlier = K2;
+  if (N >= 8) {
+    // Every 16 bytes but the last 16, then the last 16 (or the one word twice).
+    for (size_t I = 0; I + 16 < N; I += 16) Earlier = Mix(Load8(P + I) ^ K1, Load8(P + I + 8) ^ Earlier);
+    A = Load8(P + (N > 16 ? N - 16 : 0));
+    B = Load8(P + N - 8);
+  } else if (N >= 4) {
+    A = Load4(P);
+    B = Load4(P + N - 4);
+  } else if (N > 0) {
+    A = static_cast<uint64_t>(static_cast<uint8_t>(P[0])) << 16 |
+        static_cast<uint64_t>(static_cast<uint8_t>(P[N / 2])) << 8 | static_cast<uint8_t>(P[N - 1]);
+  }
+  return Mix(A ^ K1 ^ N, B ^ Earlier);
+}
 
 }  // namespace
 

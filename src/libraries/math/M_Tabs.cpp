@@ -16,22 +16,20 @@ void InitTabs() {
   if (TabsFilled) return;
   const long double Pi = 3.141592653589793238462643383279502884L;
   // Each angle is a whole quarter turn q plus r units below a quarter, so the quarter turns are exact
-  // (sin 16384 is 0, cos 32768 is -1) and the four quadrants are exact mirrors of the first one.
-  for (int32_t I = 0; I < TABS_SIZE; ++I) {
-    const int32_t Quadrant = I >> 14;
-    const long double X = static_cast<long double>(I & 0x3FFF) * Pi / 32768.0L;
+  // (sin 16384 is 0, cos 32768 is -1) and the four quadrants are exact mirrors of the first one: the
+  // sine and cosine of r are taken once for the four angles.
+  constexpr int32_t Quarter = TABS_SIZE / 4;
+  for (int32_t R = 0; R < Quarter; ++R) {
+    const long double X = static_cast<long double>(R) * Pi / 32768.0L;
     const long double S = std::sin(X), C = std::cos(X);
-    long double SinV = S, CosV = C;
-    switch (Quadrant) {
-      case 1: SinV = C; CosV = -S; break;
-      case 2: SinV = -S; CosV = -C; break;
-      case 3: SinV = -C; CosV = S; break;
-      default: break;
+    const long double Sines[4] = {S, C, -S, -C}, Cosines[4] = {C, -S, -C, S};
+    for (int32_t Quadrant = 0; Quadrant < 4; ++Quadrant) {
+      SinTable[Quadrant * Quarter + R] = static_cast<float>(Sines[Quadrant]);
+      CosTable[Quadrant * Quarter + R] = static_cast<float>(Cosines[Quadrant]);
     }
-    SinTable[I] = static_cast<float>(SinV);
-    CosTable[I] = static_cast<float>(CosV);
-    ArcSinTable[I] = static_cast<float>(std::asin(static_cast<long double>(I - 32767) / 32768.0L));
   }
+  for (int32_t I = 0; I < TABS_SIZE; ++I)
+    ArcSinTable[I] = static_cast<float>(std::asin(static_cast<long double>(I - 32767) / 32768.0L));
   TabsFilled = true;
 }
 
