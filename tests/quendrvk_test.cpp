@@ -184,7 +184,8 @@ tChildResult RunSampleData(const tTempDir& Game, const std::string& Setting, con
 }
 
 // A depth the driver lacks takes the nearest it has, and drivers of any
-// version from 1.4 start; the render device refuses an older one itself.
+// version from 1.4 start; the render device refuses an older one itself, and
+// a window system without GLX ends with what it lacks.
 TEST(EngineProgram, StartsWithTheNearestDepthAndAnyDriverFromOpenGL14) {
   struct tCase {
     const char* Name;
@@ -196,6 +197,8 @@ TEST(EngineProgram, StartsWithTheNearestDepthAndAnyDriverFromOpenGL14) {
       {"a 32-bit z-buffer", "Set zBufferBits 32", {}, 0, "\"Pixel format chosen: at least "},
       {"OpenGL 1.5", "", {"MESA_GL_VERSION_OVERRIDE=1.5"}, 0, "\"OpenGL version   : 1.5"},
       {"OpenGL 1.3", "", {"MESA_GL_VERSION_OVERRIDE=1.3"}, 255, "At least OpenGL 1.4.0 needed"},
+      // A context made through EGL has no GLX beside it, so no pbuffers.
+      {"SDL's offscreen window system", "", {"SDL_VIDEODRIVER=offscreen"}, 255, "WGL_ARB_pbuffer extension needed"},
   };
   for (const tCase& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -1,6 +1,6 @@
 #include "R_OpenGLExtensions.h"
 
-#include <SDL.h>
+#include <dlfcn.h>
 #include <X11/Xlib.h>  // the Display of the current GLX context (DefaultScreen)
 
 #include <string_view>
@@ -60,22 +60,30 @@ std::string GLText(GLenum Name) {
   return Text ? Text : "";
 }
 
-// The GLX side, reached like every GL entry point (GLX has no header here).
+// The GLX side. Its functions come from the GL library itself, found by
+// name: a context made through EGL (SDL's Wayland or offscreen window
+// systems) answers a glX name with a dispatch stub that returns garbage, and
+// a GLX function asked with no GLX context current answers nothing.
+using tGetCurrentContext = void* (*)();
 using tGetCurrentDisplay = Display* (*)();
 using tQueryExtensionsString = const char* (*)(Display*, int);
 using tQueryVersion = int (*)(Display*, int*, int*);
 
 void ReadWindowSystemFacts(tGLDriverFacts& Facts) {
-  const auto GetCurrentDisplay = reinterpret_cast<tGetCurrentDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
-  const auto QueryExtensionsString =
-      reinterpret_cast<tQueryExtensionsString>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
-  const auto QueryVersion = reinterpret_cast<tQueryVersion>(SDL_GL_GetProcAddress("glXQueryVersion"));
-  Display* Dpy = GetCurrentDisplay ? GetCurrentDisplay() : nullptr;
-  if (!Dpy) return;
-  if (QueryVersion) QueryVersion(Dpy, &Facts.WindowSystemMajor, &Facts.WindowSystemMinor);
-  const char* Text = QueryExtensionsString ? QueryExtensionsString(Dpy, DefaultScreen(Dpy)) : nullptr;
-  Facts.HasWindowSystemExtensions = Text != nullptr;
-  if (Text) Facts.WindowSystemExtensions = Text;
+  void* GLX = dlopen("libGL.so.1", RTLD_NOW | RTLD_NOLOAD);  // loaded already when the context is GLX's
+  if (!GLX) return;
+  const auto GetCurrentContext = reinterpret_cast<tGetCurrentContext>(dlsym(GLX, "glXGetCurrentContext"));
+  const auto GetCurrentDisplay = reinterpret_cast<tGetCurrentDisplay>(dlsym(GLX, "glXGetCurrentDisplay"));
+  const auto QueryExtensionsString = reinterpret_cast<tQueryExtensionsString>(dlsym(GLX, "glXQueryExtensionsString"));
+  const auto QueryVersion = reinterpret_cast<tQueryVersion>(dlsym(GLX, "glXQueryVersion"));
+  Display* Dpy = GetCurrentContext && GetCurrentContext() && GetCurrentDisplay ? GetCurrentDisplay() : nullptr;
+  if (Dpy) {
+    if (QueryVersion) QueryVersion(Dpy, &Facts.WindowSystemMajor, &Facts.WindowSystemMinor);
+    const char* Text = QueryExtensionsString ? QueryExtensionsString(Dpy, DefaultScreen(Dpy)) : nullptr;
+    Facts.HasWindowSystemExtensions = Text != nullptr;
+    if (Text) Facts.WindowSystemExtensions = Text;
+  }
+  dlclose(GLX);  // only the reference taken here
 }
 
 }  // namespace
