@@ -35,8 +35,19 @@ std::string FlagsOfMappingHolding(const void* Address) {
   return "";
 }
 
-TEST(WinHeap, NewBlocksLieOnTheAdvisedHeap) {
+// Under AddressSanitizer the blocks come from its allocator, not the C
+// library's heap. Clang tells it through __has_feature, GCC through a macro.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER
+#endif
+#endif
 #ifdef __SANITIZE_ADDRESS__
+#define UNDER_ADDRESS_SANITIZER
+#endif
+
+TEST(WinHeap, NewBlocksLieOnTheAdvisedHeap) {
+#ifdef UNDER_ADDRESS_SANITIZER
   GTEST_SKIP() << "the sanitizer's allocator has a heap of its own";
 #endif
   if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage"))
@@ -71,3 +82,5 @@ TEST(WinHeap, ALargeBlockIsNotOnHugePagesWithoutIt) {
 }
 
 }  // namespace
+
+#undef UNDER_ADDRESS_SANITIZER
