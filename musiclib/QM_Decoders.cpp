@@ -334,6 +334,7 @@ struct tSpareSynthesizer {
   std::mutex Lock;
   std::condition_variable Loaded;
   bool Loading = false;
+  unsigned Generation = 0;  // a fork forgets the load its parent had running
   std::unique_ptr<tSynthesizer> Ready;
 };
 
@@ -342,17 +343,11 @@ tSpareSynthesizer& Spare() {
   return *S;
 }
 
-// A fork waits for a load under way: the child has none of its parent's
-// threads, and one stopped inside the allocator (whose locks not every
-// allocator takes across a fork) would leave the child hung at its first
-// allocation. The lock is held across the fork and let go on both sides.
-void WaitForTheLoadBeforeFork() {
-  std::unique_lock<std::mutex> Hold(Spare().Lock);
-  Spare().Loaded.wait(Hold, [] { return !Spare().Loading; });
-  Hold.release();
+void ForgetLoadInChild() {
+  Spare().Loading = false;
+  ++Spare().Generation;
+  Spare().Lock.unlock();
 }
-
-void UnlockAfterFork() { Spare().Lock.unlock(); }
 
 // Takes the spare synthesizer for Rate, waiting for it while it loads; a new
 // one when it is in use or made for another rate.
@@ -530,17 +525,19 @@ void LoadOnOneCore() {
 
 void PrepareSynthesizer(int Rate) {
   static const bool ForkSafe =
-      pthread_atfork(WaitForTheLoadBeforeFork, UnlockAfterFork, UnlockAfterFork) == 0;
+      pthread_atfork([] { Spare().Lock.lock(); }, [] { Spare().Lock.unlock(); }, ForgetLoadInChild) == 0;
   (void)ForkSafe;
   std::lock_guard<std::mutex> Hold(Spare().Lock);
   if (Spare().Loading || (Spare().Ready && Spare().Ready->Rate == Rate)) return;
   Spare().Ready.reset();
   Spare().Loading = true;
-  std::thread([Rate] {
+  const unsigned Generation = Spare().Generation;
+  std::thread([Rate, Generation] {
     Fluid();  // first: the OpenMP run time comes with it
     LoadOnOneCore();
     std::unique_ptr<tSynthesizer> Made = MakeSynthesizer(Rate);
     std::lock_guard<std::mutex> Done(Spare().Lock);
+    if (Generation != Spare().Generation) return;
     Spare().Ready = std::move(Made);
     Spare().Loading = false;
     Spare().Loaded.notify_all();
