@@ -183,9 +183,10 @@ private:
 };
 
 // FluidSynth's calls, resolved by name from its library, which is loaded the
-// first time a call is needed: on the thread that loads the sound font ahead
-// (PrepareSynthesizer), so the program's start does not wait for FluidSynth
-// and the dozen libraries it brings (GLib, JACK, PulseAudio, OpenMP...).
+// first time a call is needed: at the music library's start
+// (PrepareSynthesizer), so a program that only loads the music library does
+// not get FluidSynth and the dozen libraries it brings (GLib, JACK,
+// PulseAudio, OpenMP...).
 struct tFluidSynth {
   std::string Error;  // why the library cannot be used; empty when it can
   decltype(&fluid_set_log_function) SetLogFunction = nullptr;
@@ -531,9 +532,12 @@ void PrepareSynthesizer(int Rate) {
   if (Spare().Loading || (Spare().Ready && Spare().Ready->Rate == Rate)) return;
   Spare().Ready.reset();
   Spare().Loading = true;
+  // FluidSynth (and the OpenMP run time with it) is opened here, on the
+  // caller's thread, not on the loading one: a fork while another thread is
+  // inside the dynamic loader would leave the child's loader locked.
+  Fluid();
   const unsigned Generation = Spare().Generation;
   std::thread([Rate, Generation] {
-    Fluid();  // first: the OpenMP run time comes with it
     LoadOnOneCore();
     std::unique_ptr<tSynthesizer> Made = MakeSynthesizer(Rate);
     std::lock_guard<std::mutex> Done(Spare().Lock);

@@ -570,10 +570,9 @@ TEST_F(MusicPlayers, TheMenuPlaysItsThemeWhileMenuMusicIsTrue) {
   EXPECT_EQ(Audio->Stream, nullptr);
 }
 
-// The music library does not bring FluidSynth with it: the audio subsystem's
-// start loads it on the thread that loads the sound font ahead, and a MIDI
-// song then plays (MusicPlayback.EachKindOfMusicPlaysAndLoops).
-TEST_F(AudioSystemStart, FluidSynthIsLoadedAfterTheStartOnAThreadOfItsOwn) {
+// The music library does not bring FluidSynth with it: the library's start
+// loads it, and a MIDI song then plays (MusicPlayback.EachKindOfMusicPlaysAndLoops).
+TEST_F(AudioSystemStart, FluidSynthIsLoadedByTheLibrarysStartNotByItsLoading) {
   const auto Loaded = [] { return dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_NOLOAD) != nullptr; };
   if (Loaded()) GTEST_SKIP() << "FluidSynth is loaded in this test process already";
   const tChildResult R = RunInChild([&] {
@@ -583,7 +582,7 @@ TEST_F(AudioSystemStart, FluidSynthIsLoadedAfterTheStartOnAThreadOfItsOwn) {
     if (!MusicLibrary.Load(MusicLibraryPath)) _exit(3);
     if (Loaded()) _exit(4);
     if (!MusicLibrary.Init(44100, MusicChannels, 0)) _exit(5);
-    while (!Loaded()) std::this_thread::yield();
+    if (!Loaded()) _exit(6);
   });
   EXPECT_EQ(R.ExitCode, 0) << R.Err;
 }
