@@ -247,10 +247,9 @@ tFluidSynth LoadFluidSynth() {
 }
 
 // The library is loaded once, under a lock, by whichever thread needs it
-// first. A fork waits for the sound font's load under way (PrepareSynthesizer),
-// whose thread loads the library first, so no child inherits a load half
-// done. Both live as long as the process (a detached loading thread may use
-// them at its exit).
+// first: the music library's start (PrepareSynthesizer) loads it on the
+// caller's thread, before the sound font's loading thread runs. Both live as
+// long as the process (a detached loading thread may use them at its exit).
 struct tFluidSynthLoad {
   std::mutex Lock;
   std::unique_ptr<tFluidSynth> Loaded;
