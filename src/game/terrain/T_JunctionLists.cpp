@@ -5,7 +5,8 @@
 #include "Utils.h"
 
 int32_t tJunctionLists::GetMipStep(int32_t MipLevel) {
-  Logger->Guard(MipLevel >= 1 && MipLevel <= MipLevels, "Unable to support MipLevel=", Int2Str(MipLevel));
+  // Tested before the message is made: the terrain asks millions of times while it loads.
+  if (MipLevel < 1 || MipLevel > MipLevels) Logger->Fatal("Unable to support MipLevel=" + Int2Str(MipLevel));
   return 1 << (MipLevel - 1);
 }
 
@@ -18,7 +19,7 @@ int32_t tJunctionLists::Tesselate(uint32_t* Indices, int32_t Extent, int32_t Str
                                   int32_t MipLevel, const tJunctionInfo& J) {
   const int32_t S = GetMipStep(MipLevel);
   for (const uint8_t G : J.Dirs)
-    Logger->Guard(G <= MaxGradient, "Unable to support gradient higher than ", Int2Str(MaxGradient));
+    if (G > MaxGradient) Logger->Fatal("Unable to support gradient higher than " + Int2Str(MaxGradient));
   // Snapping steps of the four edges.
   const int32_t Bottom = S << J.Dirs[0], Left = S << J.Dirs[1], Top = S << J.Dirs[2], Right = S << J.Dirs[3];
   auto VI = [Stride, Base](int32_t Column, int32_t Row) { return Base + static_cast<uint32_t>(Row * Stride + Column); };

@@ -216,12 +216,14 @@ void tQuadTreeLeaf::MeasureBlocks() {
         return Samples[std::min(J, int32_t{B})][std::min(I, int32_t{B})];
       };
       // Level 1 draws every sample: its error is 0.
-      for (int32_t K = 2; K <= tJunctionLists::BlockLevels; ++K)
+      for (int32_t K = 2; K <= tJunctionLists::BlockLevels; ++K) {
+        const int32_t Step = tJunctionLists::GetMipStep(K);
         for (int32_t J = 0; J <= B; ++J)
           for (int32_t I = 0; I <= B; ++I) {
-            const float E = std::fabs(Samples[J][I] - StripHeightOf(Sample, 0, 0, tJunctionLists::GetMipStep(K), I, J));
+            const float E = std::fabs(Samples[J][I] - StripHeightOf(Sample, 0, 0, Step, I, J));
             Block.Deviations[K - 1] = std::max(Block.Deviations[K - 1], E);
           }
+      }
       Block.Min = {static_cast<float>(BlockX), static_cast<float>(BlockY), Lowest};
       Block.Max = {static_cast<float>(BlockX + B), static_cast<float>(BlockY + B), Highest};
     }
