@@ -125,10 +125,18 @@ TEST(QuadTree, StripsCoverTheBlockAndSnapTheirEdges) {
         const int32_t Col = static_cast<int32_t>(V - Base) % Stride, Row = static_cast<int32_t>(V - Base) / Stride;
         ASSERT_LE(Col, E);  // all inside the block
         ASSERT_LE(Row, E);
-        if (Row == 0 && Col != 0 && Col != E) ASSERT_EQ(Col % Steps[0], 0) << Level << " " << Code;
-        if (Row == E && Col != 0 && Col != E) ASSERT_EQ(Col % Steps[2], 0) << Level << " " << Code;
-        if (Col == 0) ASSERT_EQ(Row % Steps[1], 0) << Level << " " << Code;
-        if (Col == E) ASSERT_EQ(Row % Steps[3], 0) << Level << " " << Code;
+        if (Row == 0 && Col != 0 && Col != E) {
+          ASSERT_EQ(Col % Steps[0], 0) << Level << " " << Code;
+        }
+        if (Row == E && Col != 0 && Col != E) {
+          ASSERT_EQ(Col % Steps[2], 0) << Level << " " << Code;
+        }
+        if (Col == 0) {
+          ASSERT_EQ(Row % Steps[1], 0) << Level << " " << Code;
+        }
+        if (Col == E) {
+          ASSERT_EQ(Row % Steps[3], 0) << Level << " " << Code;
+        }
       }
     }
   }

@@ -21,6 +21,7 @@
 #include "O_VertexArray.h"
 #include "O_World.h"
 #include "Q_HeightMap.h"
+#include "Q_Parallel.h"
 #include "Utils.h"
 
 Q_DEFINE_CLASS(tQuadTreeSector, tRenderable)
@@ -82,14 +83,9 @@ void tQuadTreeSector::Init(int32_t _X, int32_t _Y, int32_t _X1, int32_t _Y1, tHe
   X1 = _X1;
   Y1 = _Y1;
   HeightMap = _HeightMap;
-  float Lowest = 2147483648.0f, Highest = -2147483648.0f;
-  for (int32_t I = X; I <= X1; ++I) {
-    for (int32_t J = Y; J <= Y1; ++J) {
-      const float H = HeightMap->LandscapeHeight(I, J);
-      Lowest = std::min(Lowest, H);
-      Highest = std::max(Highest, H);
-    }
-  }
+}
+
+void tQuadTreeSector::SpanHeights(float Lowest, float Highest) {
   BoundingBox.Min = {static_cast<float>(X), static_cast<float>(Y), Lowest};
   BoundingBox.Max = {static_cast<float>(X1), static_cast<float>(Y1), Highest};
   BoundingBox.Center = (BoundingBox.Min + BoundingBox.Max) * 0.5f;
@@ -127,6 +123,13 @@ void tQuadTreeNode::Init(int32_t _X, int32_t _Y, int32_t _X1, int32_t _Y1, tHeig
     else
       SubNodes[I] = NewObject<tQuadTreeLeaf>(R[0], R[1], R[2], R[3], HeightMap, static_cast<tRenderable*>(QuadTree));
   }
+  // The children cover the node's rectangle (sharing their border lines).
+  float Lowest = SubNodes[0]->BoundingBox.Min.Z, Highest = SubNodes[0]->BoundingBox.Max.Z;
+  for (const tQuadTreeSector* Child : SubNodes) {
+    Lowest = std::min(Lowest, Child->BoundingBox.Min.Z);
+    Highest = std::max(Highest, Child->BoundingBox.Max.Z);
+  }
+  SpanHeights(Lowest, Highest);
 }
 
 void tQuadTreeNode::Done() {
@@ -162,22 +165,34 @@ void tQuadTreeLeaf::Init(int32_t _X, int32_t _Y, int32_t _X1, int32_t _Y1, tHeig
                          tRenderable* _QuadTree) {
   tProcScope Trail("tQuadTreeLeaf.Init()");
   tQuadTreeSector::Init(_X, _Y, _X1, _Y1, _HeightMap, _QuadTree);
+  float Lowest = 2147483648.0f, Highest = -2147483648.0f;
+  for (int32_t I = X; I <= X1; ++I) {
+    for (int32_t J = Y; J <= Y1; ++J) {
+      const float H = HeightMap->LandscapeHeight(I, J);
+      Lowest = std::min(Lowest, H);
+      Highest = std::max(Highest, H);
+    }
+  }
+  SpanHeights(Lowest, Highest);
   const std::string CacheName = GetCacheFileName();
   if (!ReadCache(CacheName)) {
     BuildDeviations();
     if (QuadTree->CachesDeviations && tCacheable::CacheWritable(CacheName)) WriteCache(CacheName);
   }
   QuadTree->ActualDimension = std::min({QuadTree->ActualDimension, X1 - X, Y1 - Y});
-  MeasureBlocks();
+  constexpr int32_t B = tJunctionLists::BlockCells;
+  Logger->Guard((X1 - X) % B == 0 && (Y1 - Y) == (X1 - X), "Terrain tiles must be squares of blocks of ", Int2Str(B),
+                " cells");
+  BlocksPerSide = (X1 - X) / B;
   TerrainData = NewObject<tSubMesh>();
-  GenerateVertices(TerrainData);
+  AllocateVertices(TerrainData);
   Logger->Log("Setting indices...");
   // Room for every block at level 1 with its joining pair.
-  const int32_t PerBlock = tJunctionLists::AllocatedCount(tJunctionLists::BlockCells, 1) + 2;
+  const int32_t PerBlock = tJunctionLists::AllocatedCount(B, 1) + 2;
   Strips = Engine->Renderer->VertexArrayManager->AllocateEmptyEA();
-  Strips->AllocIndices(PerBlock * static_cast<int32_t>(Blocks.size()));
+  Strips->AllocIndices(PerBlock * BlocksPerSide * BlocksPerSide);
   TerrainData->LocalGeometryPool->SetIndices(Strips);
-  WriteStrips();
+  QuadTree->UnfilledLeaves.push_back(this);
   TerrainData->LocalShader = HeightMap->ShaderLOD_Lo;
   LOD = 1;
   ShaderLOD = 1;
@@ -189,11 +204,14 @@ void tQuadTreeLeaf::Done() {
   tQuadTreeSector::Done();
 }
 
+void tQuadTreeLeaf::Fill() {
+  MeasureBlocks();
+  FillVertices();
+  WriteStrips();
+}
+
 void tQuadTreeLeaf::MeasureBlocks() {
   constexpr int32_t B = tJunctionLists::BlockCells;
-  Logger->Guard((X1 - X) % B == 0 && (Y1 - Y) == (X1 - X), "Terrain tiles must be squares of blocks of ", Int2Str(B),
-                " cells");
-  BlocksPerSide = (X1 - X) / B;
   Blocks.assign(static_cast<size_t>(BlocksPerSide) * BlocksPerSide, tTerrainBlock{});
   for (int32_t BY = 0; BY < BlocksPerSide; ++BY)
     for (int32_t BX = 0; BX < BlocksPerSide; ++BX) {
@@ -280,13 +298,23 @@ void tQuadTreeLeaf::WriteCache(const std::string& Name) {
   DonePlain(Stream);
 }
 
-void tQuadTreeLeaf::GenerateVertices(tSubMesh* SceneNode) {
-  tProcScope Trail("tQuadTreeLeaf.GenerateVertices()");
+void tQuadTreeLeaf::AllocateVertices(tSubMesh* SceneNode) {
+  tProcScope Trail("tQuadTreeLeaf.AllocateVertices()");
   Logger->Log("Allocationg region: (" + Int2Str(X) + "," + Int2Str(Y) + ")-(" + Int2Str(X1) + "," + Int2Str(Y1) + ")");
   const int32_t DimX = X1 - X + 1, DimY = Y1 - Y + 1;
   // The grid's vertices; the strips of the index lists draw more indices
   // than that, which an array drawn through a list of its own allows.
   tVertexArray* VA = Engine->Renderer->VertexArrayManager->AllocateVA(DimX * DimY, -1, GN_TRUE, GL_TRIANGLE_STRIP);
+  // Mapped here, on the thread of the GL context: the tile's fill writes
+  // through the pointers from another thread, and asks for them again.
+  VA->GetVertices();
+  VA->GetNormals();
+  SceneNode->SetGeometryPool(VA);
+  SceneNode->LocalShader = HeightMap->ShaderLOD_Hi;
+}
+
+void tQuadTreeLeaf::FillVertices() {
+  tVertexArray* VA = TerrainData->LocalGeometryPool;
   tVector3* V = VA->GetVertices();
   tVector3* N = VA->GetNormals();
   for (int32_t J = Y; J <= Y1; ++J)
@@ -294,8 +322,6 @@ void tQuadTreeLeaf::GenerateVertices(tSubMesh* SceneNode) {
       *V++ = {static_cast<float>(I), static_cast<float>(J), HeightMap->LandscapeHeight(I, J)};
       *N++ = SurfaceNormal(*HeightMap, I, J);
     }
-  SceneNode->SetGeometryPool(VA);
-  SceneNode->LocalShader = HeightMap->ShaderLOD_Hi;
 }
 
 float tQuadTreeLeaf::StripHeight(tHeightMapResource& Map, int32_t OriginX, int32_t OriginY, int32_t Step, int32_t _X,
@@ -460,6 +486,10 @@ void tQuadTree::CreateTree(tHeightMapResource* _HeightMap) {
   CachesDeviations = tCacheable::CacheWritable(CacheFolder);
   if (CachesDeviations) FileSystem->CreateDirs(CacheFolder);
   Root = NewObject<tQuadTreeNode>(1, 1, HeightMap->Size, HeightMap->Size, HeightMap, static_cast<tRenderable*>(this));
+  // The tiles' blocks, vertices and strips depend on nothing but the height
+  // map and each tile's own memory: they are filled on all CPUs at once.
+  ForEachInParallel(UnfilledLeaves.size(), [this](size_t I) { UnfilledLeaves[I]->Fill(); });
+  UnfilledLeaves.clear();
   SetupNeighbors();
 }
 

@@ -54,7 +54,8 @@ class tQuadTreeSector : public tRenderable {
   Q_CLASS(tQuadTreeSector, tRenderable)
 public:
   // The rectangle (X, Y)-(X1, Y1) of HeightMap in the tree QuadTree (which
-  // must be a tQuadTree); the bounding box spans its heights.
+  // must be a tQuadTree). The subclass's Init gives it the bounding box that
+  // spans its heights (SpanHeights).
   virtual void Init(int32_t _X, int32_t _Y, int32_t _X1, int32_t _Y1, tHeightMapResource* _HeightMap,
                     tRenderable* _QuadTree);
   // Every leaf finds its neighbours.
@@ -76,12 +77,17 @@ public:
   int32_t X = 0, Y = 0, X1 = 0, Y1 = 0;
   tBoundingBox BoundingBox = {};
   tQuadTree* QuadTree = nullptr;  // the owning tree
+
+protected:
+  // The box over the rectangle from the height Lowest to Highest.
+  void SpanHeights(float Lowest, float Highest);
 };
 
 class tQuadTreeNode : public tQuadTreeSector {
   Q_CLASS(tQuadTreeNode, tQuadTreeSector)
 public:
-  // Four children: nodes while this node spans 257 samples or more, else leaves.
+  // Four children: nodes while this node spans 257 samples or more, else
+  // leaves; the box spans theirs.
   void Init(int32_t _X, int32_t _Y, int32_t _X1, int32_t _Y1, tHeightMapResource* _HeightMap,
             tRenderable* _QuadTree) override;
   void Done() override;
@@ -99,11 +105,17 @@ public:
 class tQuadTreeLeaf : public tQuadTreeSector {
   Q_CLASS(tQuadTreeLeaf, tQuadTreeSector)
 public:
-  // Deviations from the cache or measured (and cached), the vertex grid, the
-  // blocks with their errors, and the tile's index list.
+  // The box over its samples, the deviations from the cache or measured (and
+  // cached), the vertex grid and the index list allocated; the tree then
+  // has the tile filled (Fill).
   void Init(int32_t _X, int32_t _Y, int32_t _X1, int32_t _Y1, tHeightMapResource* _HeightMap,
             tRenderable* _QuadTree) override;
   void Done() override;
+  // The blocks with their errors, the vertices and normals, and the index
+  // list: work that reads only the height map and writes only the tile's
+  // own memory, so the tree fills its tiles at the same time, on threads of
+  // their own. Calls nothing of GL, the logger or the file system.
+  void Fill();
   // Rewrites the index list when a block's level or junction changed, picks
   // the near or far shader and draws the tile.
   void Render() override;
@@ -164,7 +176,9 @@ private:
   // logged by the write that cannot be made.
   bool ReadCache(const std::string& Name);
   void WriteCache(const std::string& Name);
-  void GenerateVertices(tSubMesh* SceneNode);
+  // The vertex array with its normals, mapped for the fill.
+  void AllocateVertices(tSubMesh* SceneNode);
+  void FillVertices();
   void MeasureBlocks();
   // Every block's strip into Strips, each joined to the next by two repeated indices.
   void WriteStrips();
@@ -204,4 +218,6 @@ public:
   // False when a part of CacheFolder is a file (logged once, naming it): the
   // deviations are then measured at every start and not written.
   bool CachesDeviations = true;
+  // The tiles made since CreateTree began, not filled yet.
+  std::vector<tQuadTreeLeaf*> UnfilledLeaves;
 };
