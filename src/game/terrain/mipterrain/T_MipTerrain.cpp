@@ -132,26 +132,32 @@ void tMipTerrain::PrecalculateCameraHeights() {
   // passes, along Y and then along X. The result is that of the maximum over
   // the nine samples plus the clearance: a maximum does not depend on the
   // order, and adding the clearance after it rounds as adding it to each
-  // sample does (rounding keeps heights in order).
+  // sample does (rounding keeps heights in order). Both passes work in the
+  // result's own memory with a row or two beside it: fresh memory is slow to
+  // touch the first time, and the map's size squared is large.
   const int32_t Size = HeightMap->Size;
   const auto At = [Size](int32_t X, int32_t Y) { return static_cast<size_t>(X) * Size + Y; };
-  std::vector<float> Samples(static_cast<size_t>(Size) * Size);
-  for (int32_t X = 0; X < Size; ++X)
-    for (int32_t Y = 0; Y < Size; ++Y) Samples[At(X, Y)] = HeightMap->LandscapeHeight(X, Y);
-  std::vector<float> AlongY(Samples.size());
-  for (int32_t X = 0; X < Size; ++X)
+  MinCameraHeight.resize(static_cast<size_t>(Size) * Size);
+  std::vector<float> Row(static_cast<size_t>(Size));
+  for (int32_t X = 0; X < Size; ++X) {
+    for (int32_t Y = 0; Y < Size; ++Y) Row[Y] = HeightMap->LandscapeHeight(X, Y);
     for (int32_t Y = 0; Y < Size; ++Y) {
-      float Highest = Samples[At(X, Y)];
-      if (Y > 0) Highest = std::max(Highest, Samples[At(X, Y - 1)]);
-      if (Y < Size - 1) Highest = std::max(Highest, Samples[At(X, Y + 1)]);
-      AlongY[At(X, Y)] = Highest;
+      float Highest = Row[Y];
+      if (Y > 0) Highest = std::max(Highest, Row[Y - 1]);
+      if (Y < Size - 1) Highest = std::max(Highest, Row[Y + 1]);
+      MinCameraHeight[At(X, Y)] = Highest;
     }
-  MinCameraHeight.resize(Samples.size());
-  for (int32_t X = 0; X < Size; ++X)
+  }
+  // Row X - 1 of the first pass, kept before this pass overwrites it.
+  std::vector<float> Before(static_cast<size_t>(Size)), Current(static_cast<size_t>(Size));
+  for (int32_t X = 0; X < Size; ++X) {
+    std::copy_n(MinCameraHeight.begin() + static_cast<std::ptrdiff_t>(At(X, 0)), Size, Current.begin());
     for (int32_t Y = 0; Y < Size; ++Y) {
-      float Highest = AlongY[At(X, Y)];
-      if (X > 0) Highest = std::max(Highest, AlongY[At(X - 1, Y)]);
-      if (X < Size - 1) Highest = std::max(Highest, AlongY[At(X + 1, Y)]);
+      float Highest = Current[Y];
+      if (X > 0) Highest = std::max(Highest, Before[Y]);
+      if (X < Size - 1) Highest = std::max(Highest, MinCameraHeight[At(X + 1, Y)]);
       MinCameraHeight[At(X, Y)] = std::max(3.0f, Highest + CameraClearance);
     }
+    std::swap(Before, Current);
+  }
 }
