@@ -57,6 +57,19 @@
 // its camera heights 2,900; its index lists 2,300) and 50 ms to the first
 // frame presented. The sound font's thread (4,100 page faults, 18 MiB) left
 // no mark on the first frame measurable here.
+// Later, on all 8 CPUs at a load of 0.3 to 4.7 (the machine shared), before
+// and after the terrain's tiles were filled on all CPUs (a mip step's check
+// had made a string for each of the 4 million samples its blocks measure),
+// a node's box taken from its children's and the camera heights worked out
+// in their own memory: the quad tree's making 49-131 ms down to 24-38 ms
+// (one CPU: its fill alone 48-89 ms); this benchmark's first frame 0.79 s
+// cold and 0.40 s warm before, 0.61-0.77 s and 0.33-0.42 s after; the two
+// binaries interleaved (7 runs each, load 4.4-4.7): 0.65 s cold and 0.39 s
+// warm before, 0.53 s and 0.34 s after. The empty desktop took 0.36-0.41 s
+// cold and 0.25-0.32 s warm in the same runs, unchanged: most of a warm
+// start is the system's (the loader's 62 libraries and Mesa's driver with
+// LLVM, about 0.1 s, and fresh memory, which this machine makes slow to
+// touch the first time: up to a third of the main thread's time).
 //
 // Beside it, the shipped main menu (the shipped console.cfg whole) with the
 // statistics overlay and the same menu with "Set ShowStats False" after it,
