@@ -185,7 +185,7 @@ void tQuadTreeLeaf::Init(int32_t _X, int32_t _Y, int32_t _X1, int32_t _Y1, tHeig
                 " cells");
   BlocksPerSide = (X1 - X) / B;
   TerrainData = NewObject<tSubMesh>();
-  AllocateVertices(TerrainData);
+  GenerateVertices(TerrainData);
   Logger->Log("Setting indices...");
   // Room for every block at level 1 with its joining pair.
   const int32_t PerBlock = tJunctionLists::AllocatedCount(B, 1) + 2;
@@ -298,8 +298,8 @@ void tQuadTreeLeaf::WriteCache(const std::string& Name) {
   DonePlain(Stream);
 }
 
-void tQuadTreeLeaf::AllocateVertices(tSubMesh* SceneNode) {
-  tProcScope Trail("tQuadTreeLeaf.AllocateVertices()");
+void tQuadTreeLeaf::GenerateVertices(tSubMesh* SceneNode) {
+  tProcScope Trail("tQuadTreeLeaf.GenerateVertices()");
   Logger->Log("Allocationg region: (" + Int2Str(X) + "," + Int2Str(Y) + ")-(" + Int2Str(X1) + "," + Int2Str(Y1) + ")");
   const int32_t DimX = X1 - X + 1, DimY = Y1 - Y + 1;
   // The grid's vertices; the strips of the index lists draw more indices

@@ -176,8 +176,8 @@ private:
   // logged by the write that cannot be made.
   bool ReadCache(const std::string& Name);
   void WriteCache(const std::string& Name);
-  // The vertex array with its normals, mapped for the fill.
-  void AllocateVertices(tSubMesh* SceneNode);
+  // The vertex array with its normals, mapped; Fill writes them (FillVertices).
+  void GenerateVertices(tSubMesh* SceneNode);
   void FillVertices();
   void MeasureBlocks();
   // Every block's strip into Strips, each joined to the next by two repeated indices.
