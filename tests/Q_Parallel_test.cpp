@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -21,6 +22,14 @@ TEST(Parallel, EveryPieceRunsOnceWhateverTheCount) {
     EXPECT_EQ(Calls.load(), Count);
     for (size_t I = 0; I < Count; ++I) ASSERT_EQ(Runs[I].load(), 1) << "piece " << I << " of " << Count;
   }
+}
+
+TEST(Parallel, AnExceptionOfAPieceReachesTheCaller) {
+  EXPECT_THROW(ForEachInParallel(1000,
+                                 [](size_t I) {
+                                   if (I == 10) throw std::runtime_error("piece 10");
+                                 }),
+               std::runtime_error);
 }
 
 TEST(Parallel, ThreadsFollowTheProgramsCPUs) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -19,8 +21,18 @@ void ForEachInParallel(size_t Count, const std::function<void(size_t)>& Work) {
   // Each thread takes the next piece until none is left, so pieces of uneven
   // cost spread evenly.
   std::atomic<size_t> Next{0};
+  // The first exception a piece throws, given to the caller once every
+  // thread has stopped.
+  std::exception_ptr Failure;
+  std::mutex FailureLock;
   const auto Take = [&] {
-    for (size_t I = Next++; I < Count; I = Next++) Work(I);
+    try {
+      for (size_t I = Next++; I < Count; I = Next++) Work(I);
+    } catch (...) {
+      Next = Count;  // the other threads take no further piece
+      const std::lock_guard<std::mutex> Lock(FailureLock);
+      if (!Failure) Failure = std::current_exception();
+    }
   };
   std::vector<std::thread> Helpers;
   const size_t Wanted = std::min(UsableCPUs(), Count);
@@ -31,4 +43,5 @@ void ForEachInParallel(size_t Count, const std::function<void(size_t)>& Work) {
   }
   Take();
   for (std::thread& Helper : Helpers) Helper.join();
+  if (Failure) std::rethrow_exception(Failure);
 }
