@@ -334,7 +334,6 @@ struct tSpareSynthesizer {
   std::mutex Lock;
   std::condition_variable Loaded;
   bool Loading = false;
-  unsigned Generation = 0;  // a fork forgets the load its parent had running
   std::unique_ptr<tSynthesizer> Ready;
 };
 
@@ -343,11 +342,19 @@ tSpareSynthesizer& Spare() {
   return *S;
 }
 
-void ForgetLoadInChild() {
-  Spare().Loading = false;
-  ++Spare().Generation;
-  Spare().Lock.unlock();
+// A fork waits for a load under way. The loading thread does not exist in the
+// child, which could find the allocator locked by it for ever: a sanitizer's
+// allocator does not guard its locks across a fork. The load runs nothing that
+// registers fork handlers (FluidSynth and its libraries are opened before it
+// starts), so it finishes while the fork waits. The lock stays held across
+// the fork (no load can begin) and is given back on both sides.
+void WaitForLoadBeforeFork() {
+  std::unique_lock<std::mutex> Hold(Spare().Lock);
+  Spare().Loaded.wait(Hold, [] { return !Spare().Loading; });
+  Hold.release();
 }
+
+void UnlockSpareAfterFork() { Spare().Lock.unlock(); }
 
 // Takes the spare synthesizer for Rate, waiting for it while it loads; a new
 // one when it is in use or made for another rate.
@@ -525,22 +532,23 @@ void LoadOnOneCore() {
 
 void PrepareSynthesizer(int Rate) {
   static const bool ForkSafe =
-      pthread_atfork([] { Spare().Lock.lock(); }, [] { Spare().Lock.unlock(); }, ForgetLoadInChild) == 0;
+      pthread_atfork(WaitForLoadBeforeFork, UnlockSpareAfterFork, UnlockSpareAfterFork) == 0;
   (void)ForkSafe;
+  // FluidSynth (and the OpenMP run time with it) is opened here, on the
+  // caller's thread, not on the loading one: a fork while another thread is
+  // inside the dynamic loader would leave the child's loader locked. It is
+  // opened before the spare's lock is taken: its libraries register fork
+  // handlers as they load, which waits for a fork under way, and that fork's
+  // handler waits for the spare's lock.
+  Fluid();
   std::lock_guard<std::mutex> Hold(Spare().Lock);
   if (Spare().Loading || (Spare().Ready && Spare().Ready->Rate == Rate)) return;
   Spare().Ready.reset();
   Spare().Loading = true;
-  // FluidSynth (and the OpenMP run time with it) is opened here, on the
-  // caller's thread, not on the loading one: a fork while another thread is
-  // inside the dynamic loader would leave the child's loader locked.
-  Fluid();
-  const unsigned Generation = Spare().Generation;
-  std::thread([Rate, Generation] {
+  std::thread([Rate] {
     LoadOnOneCore();
     std::unique_ptr<tSynthesizer> Made = MakeSynthesizer(Rate);
     std::lock_guard<std::mutex> Done(Spare().Lock);
-    if (Generation != Spare().Generation) return;
     Spare().Ready = std::move(Made);
     Spare().Loading = false;
     Spare().Loaded.notify_all();
