@@ -305,10 +305,8 @@ void tQuadTreeLeaf::GenerateVertices(tSubMesh* SceneNode) {
   // The grid's vertices; the strips of the index lists draw more indices
   // than that, which an array drawn through a list of its own allows.
   tVertexArray* VA = Engine->Renderer->VertexArrayManager->AllocateVA(DimX * DimY, -1, GN_TRUE, GL_TRIANGLE_STRIP);
-  // Mapped here, on the thread of the GL context: the tile's fill writes
-  // through the pointers from another thread, and asks for them again.
-  VA->GetVertices();
-  VA->GetNormals();
+  // A new array is left mapped for writing, so the tile's fill, on another
+  // thread, asks for its pointers without a GL call.
   SceneNode->SetGeometryPool(VA);
   SceneNode->LocalShader = HeightMap->ShaderLOD_Hi;
 }
