@@ -249,7 +249,7 @@ tFluidSynth LoadFluidSynth() {
 // The library is loaded once, under a lock, by whichever thread needs it
 // first: the music library's start (PrepareSynthesizer) loads it on the
 // caller's thread, before the sound font's loading thread runs. Both live as
-// long as the process (a detached loading thread may use them at its exit).
+// long as the process (a loading thread may still use them at its exit).
 struct tFluidSynthLoad {
   std::mutex Lock;
   std::unique_ptr<tFluidSynth> Loaded;
@@ -335,6 +335,7 @@ struct tSpareSynthesizer {
   std::condition_variable Loaded;
   bool Loading = false;
   std::unique_ptr<tSynthesizer> Ready;
+  std::thread Loader;  // the last loading thread, joined once it has ended
 };
 
 tSpareSynthesizer& Spare() {
@@ -342,15 +343,20 @@ tSpareSynthesizer& Spare() {
   return *S;
 }
 
-// A fork waits for a load under way. The loading thread does not exist in the
-// child, which could find the allocator locked by it for ever: a sanitizer's
-// allocator does not guard its locks across a fork. The load runs nothing that
-// registers fork handlers (FluidSynth and its libraries are opened before it
-// starts), so it finishes while the fork waits. The lock stays held across
-// the fork (no load can begin) and is given back on both sides.
+// A fork waits for a load under way, and for its thread to end. The loading
+// thread does not exist in the child, which could find the allocator locked
+// by it for ever: a sanitizer's allocator does not guard its locks across a
+// fork. The thread still frees memory after the load is done (its own state,
+// its thread-local data), so the fork waits until it has ended, not only
+// until the synthesizer is ready. The load runs nothing that registers fork
+// handlers (FluidSynth and its libraries are opened before it starts), so it
+// finishes while the fork waits. The lock stays held across the fork (no load
+// can begin) and is given back on both sides.
 void WaitForLoadBeforeFork() {
   std::unique_lock<std::mutex> Hold(Spare().Lock);
   Spare().Loaded.wait(Hold, [] { return !Spare().Loading; });
+  // Done loading, the thread no longer needs the lock: joining it here is safe.
+  if (Spare().Loader.joinable()) Spare().Loader.join();
   Hold.release();
 }
 
@@ -545,14 +551,16 @@ void PrepareSynthesizer(int Rate) {
   if (Spare().Loading || (Spare().Ready && Spare().Ready->Rate == Rate)) return;
   Spare().Ready.reset();
   Spare().Loading = true;
-  std::thread([Rate] {
+  if (Spare().Loader.joinable()) Spare().Loader.join();  // an earlier load, ended
+  Spare().Loader = std::thread([Rate] {
+    pthread_setname_np(pthread_self(), "qmusic sf2");  // as tools (and tests) list the threads
     LoadOnOneCore();
     std::unique_ptr<tSynthesizer> Made = MakeSynthesizer(Rate);
     std::lock_guard<std::mutex> Done(Spare().Lock);
     Spare().Ready = std::move(Made);
     Spare().Loading = false;
     Spare().Loaded.notify_all();
-  }).detach();
+  });
 }
 
 std::unique_ptr<tDecoder> OpenStreamDecoder(const std::string& FileName, tOpenError& Error) {

@@ -9,6 +9,7 @@
 #include <AL/alc.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -583,6 +585,30 @@ TEST_F(AudioSystemStart, FluidSynthIsLoadedByTheLibrarysStartNotByItsLoading) {
     if (Loaded()) _exit(4);
     if (!MusicLibrary.Init(44100, MusicChannels, 0)) _exit(5);
     if (!Loaded()) _exit(6);
+  });
+  EXPECT_EQ(R.ExitCode, 0) << R.Err;
+}
+
+// A fork right after the library's start waits until the sound font's
+// loading thread has ended, not only until its load is done: the thread frees
+// memory on its way out, and a child forked then could find the allocator
+// locked by a thread it lacks.
+TEST_F(AudioSystemStart, AForkFindsTheSoundFontsLoadingThreadEnded) {
+  const auto LoaderRuns = [] {
+    for (const auto& Task : std::filesystem::directory_iterator("/proc/self/task"))
+      if (ReadFile(Task.path().string() + "/comm") == "qmusic sf2\n") return true;
+    return false;
+  };
+  const tChildResult R = RunInChild([&] {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    ALCdevice* Device = alcOpenDevice(nullptr);
+    alcMakeContextCurrent(alcCreateContext(Device, nullptr));
+    if (!MusicLibrary.Load(MusicLibraryPath) || !MusicLibrary.Init(44100, MusicChannels, 0)) _exit(3);
+    const pid_t Child = fork();
+    if (Child == 0) _exit(0);
+    const bool Left = LoaderRuns();
+    waitpid(Child, nullptr, 0);
+    if (Left) _exit(4);
   });
   EXPECT_EQ(R.ExitCode, 0) << R.Err;
 }
