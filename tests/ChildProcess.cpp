@@ -1,5 +1,8 @@
 #include "ChildProcess.h"
 
+#include <AL/alc.h>
+#include <AL/alext.h>
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -46,6 +49,33 @@ tChildResult Collect(pid_t Pid, int OutFd, int ErrFd) {
   return R;
 }
 
+// The child has none of the parent's threads, so nothing of theirs may be
+// under way when it is made, or the child waits for it for ever: the GL
+// driver's drawing threads would never finish the frame they were given, and
+// OpenAL's mixer could hold the device's lock. The GL work is finished (a
+// no-op without a current context) and the current OpenAL device paused
+// across the fork, then resumed in the parent.
+class tQuietThreadsForFork {
+public:
+  tQuietThreadsForFork() {
+    glFinish();
+    if (ALCcontext* Context = alcGetCurrentContext()) {
+      ALCdevice* Device = alcGetContextsDevice(Context);
+      if (alcIsExtensionPresent(Device, "ALC_SOFT_pause_device")) {
+        Paused = Device;
+        reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(Device, "alcDevicePauseSOFT"))(Device);
+      }
+    }
+  }
+  // In the parent: the device plays again.
+  void Resume() {
+    if (Paused) reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(Paused, "alcDeviceResumeSOFT"))(Paused);
+  }
+
+private:
+  ALCdevice* Paused = nullptr;
+};
+
 // Forks a child whose standard output and error go to pipes; runs Child in
 // it (which must not return) and collects the result in the parent.
 tChildResult Spawn(const std::function<void()>& Child) {
@@ -53,7 +83,9 @@ tChildResult Spawn(const std::function<void()>& Child) {
   if (pipe(Out) != 0 || pipe(Err) != 0) abort();
   fflush(stdout);
   fflush(stderr);
+  tQuietThreadsForFork Quiet;
   const pid_t Pid = fork();
+  if (Pid != 0) Quiet.Resume();
   if (Pid == 0) {
     dup2(Out[1], STDOUT_FILENO);
     dup2(Err[1], STDERR_FILENO);
