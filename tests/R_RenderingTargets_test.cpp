@@ -5,15 +5,13 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ChildProcess.h"
+#include "NoLeakCheck.h"
 #include "R_GLEntryPoints.h"
 #include "TestConsole.h"
 #include "TestEnvironment.h"
@@ -181,9 +179,7 @@ TEST_F(RenderingTargets, PBufferIsDrawnIntoCopiedToATextureAndLeavesThePrimaryCo
 
   // Into the caller's texture: once until released.
   {
-#ifdef __SANITIZE_ADDRESS__
-    __lsan::ScopedDisabler MesaKeepsTwoBlocksOfItsTextureCopy;
-#endif
+    const tNoLeakCheck MesaKeepsTwoBlocksOfItsTextureCopy;
     GLuint Texture = 0;
     T.GenTextures(1, &Texture);
     T.BindTexture(GL_TEXTURE_2D, Texture);

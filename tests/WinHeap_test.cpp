@@ -17,6 +17,7 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "NoLeakCheck.h"
 
 namespace {
 
@@ -36,16 +37,7 @@ std::string FlagsOfMappingHolding(const void* Address) {
 }
 
 // Under AddressSanitizer the blocks come from its allocator, not the C
-// library's heap. Clang tells it through __has_feature, GCC through a macro.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ADDRESS_SANITIZER
-#endif
-#endif
-#ifdef __SANITIZE_ADDRESS__
-#define UNDER_ADDRESS_SANITIZER
-#endif
-
+// library's heap.
 TEST(WinHeap, NewBlocksLieOnTheAdvisedHeap) {
 #ifdef UNDER_ADDRESS_SANITIZER
   GTEST_SKIP() << "the sanitizer's allocator has a heap of its own";
