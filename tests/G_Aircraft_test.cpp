@@ -304,6 +304,8 @@ struct tCrashCase {
   float Ground;  // height of a flat terrain, or NAN for none
   int32_t StepsToEnd;
 };
+// Shown by its name, so that the test's name stays the same from build to build.
+void PrintTo(const tCrashCase& C, std::ostream* Os) { *Os << C.Name; }
 
 class AircraftCrashTest : public AircraftTest, public ::testing::WithParamInterface<tCrashCase> {};
 
