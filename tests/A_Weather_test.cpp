@@ -128,8 +128,12 @@ TEST_F(Weather, NightIsFromTenInTheEveningToSixInTheMorning) {
     DrawFrame(Identity_Matrix4);
     const tVector4 Got = Device->GetFogColor();
     EXPECT_TRUE(Got.X == Fog.X && Got.Y == Fog.Y && Got.Z == Fog.Z) << Got.X << " " << Got.Y << " " << Got.Z;
-    if (C.Night) EXPECT_LT(std::max({Got.X, Got.Y, Got.Z}), 0.1f);
-    if (Day->DayTime_Hour == 14) EXPECT_GT(std::min({Got.X, Got.Y, Got.Z}), 0.5f);
+    if (C.Night) {
+      EXPECT_LT(std::max({Got.X, Got.Y, Got.Z}), 0.1f);
+    }
+    if (Day->DayTime_Hour == 14) {
+      EXPECT_GT(std::min({Got.X, Got.Y, Got.Z}), 0.5f);
+    }
   }
 }
 

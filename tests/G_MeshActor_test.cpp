@@ -216,7 +216,9 @@ TEST_F(MeshActorTest, AnActorWhollyOutsideTheViewIsNotDrawn) {
       } else if (Distance > 0) {
         Left = true;
       }
-      if (Distance == 20) EXPECT_EQ(Triangles, 0) << "drawn out of view";
+      if (Distance == 20) {
+        EXPECT_EQ(Triangles, 0) << "drawn out of view";
+      }
     }
     EXPECT_TRUE(Left);
   }

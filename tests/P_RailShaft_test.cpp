@@ -57,7 +57,9 @@ TEST_F(RailShaft, GrowsAHelixToAThousandPointsAndIsDrawnAtEverySize) {
       const tVector3 Axis = Shaft->IPos + Velocity * (I / 500.0f);
       EXPECT_NEAR(Len(Shaft->Particles[I - 1] - Axis), R, 1e-3) << "point " << I << " at step " << N;
     }
-    if (Shaft->LifeTime >= Shaft->TTL) EXPECT_EQ(Shaft->ParticlesCount, 1000);
+    if (Shaft->LifeTime >= Shaft->TTL) {
+      EXPECT_EQ(Shaft->ParticlesCount, 1000);
+    }
   }
   EXPECT_TRUE(SawHalf);
 }
