@@ -2,7 +2,7 @@
 
 #include <AL/alc.h>
 #include <AL/alext.h>
-#include <GL/gl.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -54,25 +54,35 @@ tChildResult Collect(pid_t Pid, int OutFd, int ErrFd) {
 // driver's drawing threads would never finish the frame they were given, and
 // OpenAL's mixer could hold the device's lock. The GL work is finished (a
 // no-op without a current context) and the current OpenAL device paused
-// across the fork, then resumed in the parent.
+// across the fork, then resumed in the parent. Both libraries are looked up
+// in the process: a test program without them has nothing to quiet.
 class tQuietThreadsForFork {
 public:
   tQuietThreadsForFork() {
-    glFinish();
-    if (ALCcontext* Context = alcGetCurrentContext()) {
-      ALCdevice* Device = alcGetContextsDevice(Context);
-      if (alcIsExtensionPresent(Device, "ALC_SOFT_pause_device")) {
-        Paused = Device;
-        reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(Device, "alcDevicePauseSOFT"))(Device);
-      }
-    }
+    if (auto Finish = Lookup<void (*)()>("glFinish")) Finish();
+    const auto CurrentContext = Lookup<LPALCGETCURRENTCONTEXT>("alcGetCurrentContext");
+    ALCcontext* Context = CurrentContext ? CurrentContext() : nullptr;
+    if (!Context) return;
+    ALCdevice* Device = Lookup<LPALCGETCONTEXTSDEVICE>("alcGetContextsDevice")(Context);
+    const auto GetProc = Lookup<LPALCGETPROCADDRESS>("alcGetProcAddress");
+    Pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(GetProc(Device, "alcDevicePauseSOFT"));
+    Resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(GetProc(Device, "alcDeviceResumeSOFT"));
+    if (!Pause || !Resume) return;
+    Paused = Device;
+    Pause(Device);
   }
   // In the parent: the device plays again.
-  void Resume() {
-    if (Paused) reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(Paused, "alcDeviceResumeSOFT"))(Paused);
+  void ResumeInParent() {
+    if (Paused) Resume(Paused);
   }
 
 private:
+  template <typename tFunction>
+  static tFunction Lookup(const char* Name) {
+    return reinterpret_cast<tFunction>(dlsym(RTLD_DEFAULT, Name));
+  }
+  LPALCDEVICEPAUSESOFT Pause = nullptr;
+  LPALCDEVICERESUMESOFT Resume = nullptr;
   ALCdevice* Paused = nullptr;
 };
 
@@ -85,7 +95,7 @@ tChildResult Spawn(const std::function<void()>& Child) {
   fflush(stderr);
   tQuietThreadsForFork Quiet;
   const pid_t Pid = fork();
-  if (Pid != 0) Quiet.Resume();
+  if (Pid != 0) Quiet.ResumeInParent();
   if (Pid == 0) {
     dup2(Out[1], STDOUT_FILENO);
     dup2(Err[1], STDERR_FILENO);
