@@ -22,6 +22,7 @@
 #include "R_GLEntryPoints.h"
 #include "TestEnvironment.h"
 #include "TestHeightMaps.h"
+#include "WinOSSystem.h"
 
 namespace {
 
@@ -81,6 +82,34 @@ TEST(QuadTree, TilesAndNeighboursFollowTheMapSize) {
       EXPECT_EQ(All[1]->Y1, 129);
     }
     EXPECT_EQ(Tree->FindSector(C.Size, C.Size), nullptr);
+    tQObject::DisposeObject(Tree);
+  }
+}
+
+// The OS services, recording the memory the tree asks to be made ready.
+class tRecordingOS : public tWinOSSystem {
+public:
+  void PrepareMemory(size_t Bytes) override { Asked.push_back(Bytes); }
+  std::vector<size_t> Asked;
+};
+
+// Before it makes its tiles, the tree asks for as much memory as their
+// vertices (a position and a normal) and index lists then take.
+TEST(QuadTree, AsksForTheMemoryOfItsTilesBeforeMakingThem) {
+  for (const int32_t Size : {129, 257, 513}) {
+    tTestHeightMaps T;
+    tHeightMapResource* Map = T.Make("m" + std::to_string(Size), Size, [](int32_t, int32_t) { return 10u; });
+    tRecordingOS OS;
+    tOSSystem* const Saved = OSSystem;
+    OSSystem = &OS;
+    tQuadTree* Tree = NewTree(Map);
+    OSSystem = Saved;
+    size_t Taken = 0;
+    for (tQuadTreeLeaf* L : Leaves(Tree->GetRoot()))
+      Taken += static_cast<size_t>(L->TerrainData->LocalGeometryPool->GetAllocatedVertexCount()) * 2 * sizeof(tVector3) +
+               static_cast<size_t>(L->Strips->GetIndicesCount()) * sizeof(uint32_t);
+    ASSERT_EQ(OS.Asked.size(), 1u) << Size;
+    EXPECT_EQ(OS.Asked[0], Taken) << Size;
     tQObject::DisposeObject(Tree);
   }
 }

@@ -1,13 +1,15 @@
 // The program's heap on huge pages: new blocks of sizes up to the largest the
 // heap serves come from the part of the heap the kernel was advised to back
 // with huge pages (the "hg" flag of its mapping), including sizes that would
-// otherwise be mappings of their own. Each case runs in a child, whose heap
-// it changes.
+// otherwise be mappings of their own; the heap's free top made ready ahead.
+// Each case runs in a child, whose heap it changes.
 #include "WinHeap.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "NoLeakCheck.h"
@@ -71,6 +74,51 @@ TEST(WinHeap, ALargeBlockIsNotOnHugePagesWithoutIt) {
   EXPECT_EQ(R.ExitCode, 0);
   EXPECT_NE(R.Out.find("VmFlags:"), std::string::npos) << R.Out;
   EXPECT_EQ(R.Out.find(" hg"), std::string::npos) << R.Out;
+}
+
+// The share of the pages of [Block, Block + Size) that are in memory.
+double ResidentShare(const char* Block, size_t Size) {
+  const auto Page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t From = reinterpret_cast<uintptr_t>(Block) / Page * Page;
+  const size_t Pages = (reinterpret_cast<uintptr_t>(Block) + Size - From + Page - 1) / Page;
+  std::vector<unsigned char> In(Pages);
+  if (mincore(reinterpret_cast<void*>(From), Pages * Page, In.data()) != 0) return -1;
+  return static_cast<double>(std::count_if(In.begin(), In.end(), [](unsigned char P) { return P & 1; })) /
+         static_cast<double>(Pages);
+}
+
+// A prepared free top is in memory before a block taken from it is written
+// to, and the blocks already on the heap keep their contents; without the
+// preparation the new block's pages are not there yet.
+TEST(WinHeap, APreparedFreeTopIsInMemoryBeforeItsBlocksAreWritten) {
+#ifdef UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the sanitizer's allocator has a heap of its own";
+#endif
+  constexpr size_t MiB = 1 << 20;
+  for (const bool Prepared : {true, false}) {
+    const tChildResult R = RunInChild([Prepared] {
+      PlaceHeapOnHugePages();
+      auto* Old = static_cast<char*>(std::malloc(4096));
+      std::memset(Old, 7, 4096);
+      if (Prepared) PrepareHeap(24 * MiB);
+      auto* Block = static_cast<char*>(std::malloc(20 * MiB));
+      const double Share = ResidentShare(Block, 20 * MiB);
+      const bool Kept = std::all_of(Old, Old + 4096, [](char C) { return C == 7; });
+      std::printf("%.3f %d", Share, Kept ? 1 : 0);
+      std::free(Block);
+      std::free(Old);
+    });
+    ASSERT_EQ(R.ExitCode, 0) << Prepared;
+    double Share = 0;
+    int Kept = 0;
+    ASSERT_EQ(std::sscanf(R.Out.c_str(), "%lf %d", &Share, &Kept), 2) << R.Out;
+    EXPECT_EQ(Kept, 1) << Prepared;
+    if (Prepared) {
+      EXPECT_GT(Share, 0.99) << R.Out;
+    } else {
+      EXPECT_LT(Share, 0.5) << R.Out;
+    }
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "O_Engine.h"
 #include "O_FileSystem.h"
 #include "O_Mesh.h"
+#include "O_OSSystem.h"
 #include "O_OutputDevice.h"
 #include "O_RenderDevice.h"
 #include "O_Resource.h"
@@ -34,6 +35,29 @@ namespace {
 // Neighbour i of a tile (and of a block) lies one granularity step away in direction i.
 constexpr int32_t LeafGranularity[4][2] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
 constexpr int32_t CacheBytes = 48;
+
+// Whether a node of Cells cells a side is made of four nodes, not of four tiles.
+bool HasSubNodes(int32_t Cells) { return Cells >= 257; }
+
+// The indices a tile of Cells cells a side keeps room for: every block at
+// level 1 with its joining pair.
+int32_t TileIndexCount(int32_t Cells) {
+  constexpr int32_t B = tJunctionLists::BlockCells;
+  return (tJunctionLists::AllocatedCount(B, 1) + 2) * (Cells / B) * (Cells / B);
+}
+
+// The memory the tiles of a terrain of Size samples a side take, as
+// tQuadTreeLeaf::Init makes them: each one's vertices (a position and a
+// normal each) and its index list.
+size_t TilesBytes(int32_t Size) {
+  int32_t NodeCells = Size - 1;  // the root is a node
+  while (HasSubNodes(NodeCells)) NodeCells /= 2;
+  const int32_t TileCells = NodeCells / 2, TilesPerSide = (Size - 1) / TileCells;
+  const size_t Vertices = static_cast<size_t>(TileCells + 1) * static_cast<size_t>(TileCells + 1);
+  const size_t TileBytes =
+      Vertices * 2 * sizeof(tVector3) + static_cast<size_t>(TileIndexCount(TileCells)) * sizeof(uint32_t);
+  return static_cast<size_t>(TilesPerSide * TilesPerSide) * TileBytes;
+}
 
 void PutFloatLE(uint8_t* Out, float V) {
   uint32_t Bits;
@@ -113,7 +137,7 @@ bool tQuadTreeSector::IsInsideFrustum() {
 void tQuadTreeNode::Init(int32_t _X, int32_t _Y, int32_t _X1, int32_t _Y1, tHeightMapResource* _HeightMap,
                          tRenderable* _QuadTree) {
   tQuadTreeSector::Init(_X, _Y, _X1, _Y1, _HeightMap, _QuadTree);
-  const bool Nodes = std::abs(X1 - X) >= 257 && std::abs(Y1 - Y) >= 257;
+  const bool Nodes = HasSubNodes(std::abs(X1 - X)) && HasSubNodes(std::abs(Y1 - Y));
   const int32_t MX = X + (X1 - X) / 2, MY = Y + (Y1 - Y) / 2;
   const int32_t Rects[4][4] = {{X, Y, MX, MY}, {MX, Y, X1, MY}, {X, MY, MX, Y1}, {MX, MY, X1, Y1}};
   for (int32_t I = 0; I < 4; ++I) {
@@ -187,10 +211,8 @@ void tQuadTreeLeaf::Init(int32_t _X, int32_t _Y, int32_t _X1, int32_t _Y1, tHeig
   TerrainData = NewObject<tSubMesh>();
   GenerateVertices(TerrainData);
   Logger->Log("Setting indices...");
-  // Room for every block at level 1 with its joining pair.
-  const int32_t PerBlock = tJunctionLists::AllocatedCount(B, 1) + 2;
   Strips = Engine->Renderer->VertexArrayManager->AllocateEmptyEA();
-  Strips->AllocIndices(PerBlock * BlocksPerSide * BlocksPerSide);
+  Strips->AllocIndices(TileIndexCount(X1 - X));
   TerrainData->LocalGeometryPool->SetIndices(Strips);
   QuadTree->UnfilledLeaves.push_back(this);
   TerrainData->LocalShader = HeightMap->ShaderLOD_Lo;
@@ -483,6 +505,10 @@ void tQuadTree::CreateTree(tHeightMapResource* _HeightMap) {
   HeightMap = _HeightMap;
   CachesDeviations = tCacheable::CacheWritable(CacheFolder);
   if (CachesDeviations) FileSystem->CreateDirs(CacheFolder);
+  // The tiles' vertex arrays and index lists are made on this thread, one
+  // after another, and memory is slow to touch the first time (the system
+  // clears each new page): it is made ready for them on all CPUs first.
+  OSSystem->PrepareMemory(TilesBytes(HeightMap->Size));
   Root = NewObject<tQuadTreeNode>(1, 1, HeightMap->Size, HeightMap->Size, HeightMap, static_cast<tRenderable*>(this));
   // The tiles' blocks, vertices and strips depend on nothing but the height
   // map and each tile's own memory: they are filled on all CPUs at once.

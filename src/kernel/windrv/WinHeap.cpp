@@ -4,8 +4,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+
+#include "Q_Parallel.h"
 
 namespace {
 
@@ -17,6 +20,11 @@ constexpr size_t Reserved = 512 * MiB;
 constexpr size_t LargestHeapBlock = 32 * MiB;
 // The C library's own padding of a heap extension, set back afterwards.
 constexpr size_t DefaultTopPad = 128 * 1024;
+// The pieces PrepareHeap hands to the CPUs: a huge page each.
+constexpr size_t PreparedPiece = 2 * MiB;
+
+// Whether PlaceHeapOnHugePages placed the heap.
+bool HeapPlaced = false;
 
 }  // namespace
 
@@ -44,4 +52,24 @@ void PlaceHeapOnHugePages() {
   const auto Page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   const uintptr_t Start = FreeTop / Page * Page;
   madvise(reinterpret_cast<void*>(Start), After - Start, MADV_HUGEPAGE);
+  HeapPlaced = true;
+}
+
+void PrepareHeap(size_t Bytes) {
+  if (!HeapPlaced) return;
+  // The free top is the heap's last chunk, which ends where the heap does.
+  const auto End = reinterpret_cast<uintptr_t>(sbrk(0));
+  const auto Page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t From = (End - mallinfo2().keepcost) / Page * Page;
+  const uintptr_t To = From + std::min(Bytes, End - From);
+  // The pieces end on the boundaries of huge pages; the first begins at the
+  // free top, since the heap may begin after the boundary before it.
+  const uintptr_t First = From / PreparedPiece * PreparedPiece;
+  const size_t Pieces = (To - First + PreparedPiece - 1) / PreparedPiece;
+  // Populating writes nothing: blocks already in a piece keep their contents.
+  ForEachInParallel(Pieces, [From, To, First](size_t I) {
+    const uintptr_t Begin = std::max(From, First + I * PreparedPiece);
+    const uintptr_t Finish = std::min(To, First + (I + 1) * PreparedPiece);
+    madvise(reinterpret_cast<void*>(Begin), Finish - Begin, MADV_POPULATE_WRITE);
+  });
 }

@@ -14,6 +14,7 @@
 #include "O_FileSystem.h"
 #include "O_Object.h"
 #include "O_OutputDevice.h"
+#include "WinHeap.h"
 
 namespace {
 
@@ -143,3 +144,5 @@ void tWinOSSystem::FindNext(tSearchRec& SearchRec) {
   }
   NextMatch(*Search, SearchRec);
 }
+
+void tWinOSSystem::PrepareMemory(size_t Bytes) { PrepareHeap(Bytes); }

@@ -30,6 +30,8 @@ public:
   int32_t GetSysLastError() override;
   void FindFirst(const std::string& Mask, tSearchRec& SearchRec) override;
   void FindNext(tSearchRec& SearchRec) override;
+  // The heap's free top, populated on all CPUs (PrepareHeap).
+  void PrepareMemory(size_t Bytes) override;
 };
 
 // Name + " " + major.minor.build, the numbers read from the front of a

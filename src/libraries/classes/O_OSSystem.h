@@ -1,8 +1,9 @@
 // OS services behind the global OSSystem: the OS version text, dynamic
-// libraries, the last system error and file searches. Plain classes: create
+// libraries, the last system error, file searches and memory made ready ahead. Plain classes: create
 // with new + Init, destroy with Done + delete.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,4 +47,8 @@ public:
   virtual int32_t GetSysLastError() = 0;
   virtual void FindFirst(const std::string& Mask, tSearchRec& SearchRec) = 0;
   virtual void FindNext(tSearchRec& SearchRec) = 0;
+  // Makes about Bytes of fresh memory ready for the blocks the caller is
+  // about to take one after another, where the system is slow to hand out
+  // memory the first time it is touched. By default nothing is done.
+  virtual void PrepareMemory(size_t Bytes) { static_cast<void>(Bytes); }
 };
