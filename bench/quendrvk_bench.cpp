@@ -70,6 +70,19 @@
 // start is the system's (the loader's 62 libraries and Mesa's driver with
 // LLVM, about 0.1 s, and fresh memory, which this machine makes slow to
 // touch the first time: up to a third of the main thread's time).
+// Later, on all 8 CPUs at a load of 0.6 to 3.9, the two binaries interleaved
+// (5 runs each), before and after the terrain's tiles' memory was made ready
+// on all CPUs before the tiles were made (the heap's free top populated in
+// pieces of a huge page; the main thread had cleared each fresh page of their
+// 35 MB itself): the level's first frame 0.63-0.74 s cold and 0.33-0.41 s
+// warm (medians 0.65 and 0.39) before, 0.60-0.73 s and 0.33-0.41 s (0.68 and
+// 0.39) after; the empty desktop 0.24-0.32 s warm in the same runs. The
+// change shows in the tree's making alone (the log's first to last line of
+// tQuadTree.CreateTree, 6 starts each): 27-75 ms before, 25-36 ms after. The
+// first frame moves more with the machine than with either binary: a fresh
+// page costs 640 MB/s to clear when the host has not backed it yet and
+// 16 GB/s when it has, so the same build's level starts at 0.29-0.31 s warm
+// in one minute and at 0.35-0.45 s in the next.
 //
 // Beside it, the shipped main menu (the shipped console.cfg whole) with the
 // statistics overlay and the same menu with "Set ShowStats False" after it,
