@@ -95,6 +95,11 @@ TEST(WinHeap, APreparedFreeTopIsInMemoryBeforeItsBlocksAreWritten) {
   GTEST_SKIP() << "the sanitizer's allocator has a heap of its own";
 #endif
   constexpr size_t MiB = 1 << 20;
+  void* const Probe = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(Probe, MAP_FAILED);
+  const bool CanPopulate = madvise(Probe, 4096, MADV_POPULATE_WRITE) == 0;
+  munmap(Probe, 4096);
+  if (!CanPopulate) GTEST_SKIP() << "the kernel cannot populate memory ahead (MADV_POPULATE_WRITE, Linux 5.14)";
   for (const bool Prepared : {true, false}) {
     const tChildResult R = RunInChild([Prepared] {
       PlaceHeapOnHugePages();
