@@ -105,9 +105,11 @@ TEST(QuadTree, AsksForTheMemoryOfItsTilesBeforeMakingThem) {
     tQuadTree* Tree = NewTree(Map);
     OSSystem = Saved;
     size_t Taken = 0;
-    for (tQuadTreeLeaf* L : Leaves(Tree->GetRoot()))
-      Taken += static_cast<size_t>(L->TerrainData->LocalGeometryPool->GetAllocatedVertexCount()) * 2 * sizeof(tVector3) +
-               static_cast<size_t>(L->Strips->GetIndicesCount()) * sizeof(uint32_t);
+    for (tQuadTreeLeaf* L : Leaves(Tree->GetRoot())) {
+      const auto Vertices = static_cast<size_t>(L->TerrainData->LocalGeometryPool->GetAllocatedVertexCount());
+      const auto Indices = static_cast<size_t>(L->Strips->GetIndicesCount());
+      Taken += Vertices * 2 * sizeof(tVector3) + Indices * sizeof(uint32_t);
+    }
     ASSERT_EQ(OS.Asked.size(), 1u) << Size;
     EXPECT_EQ(OS.Asked[0], Taken) << Size;
     tQObject::DisposeObject(Tree);

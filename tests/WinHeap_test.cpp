@@ -127,5 +127,3 @@ TEST(WinHeap, APreparedFreeTopIsInMemoryBeforeItsBlocksAreWritten) {
 }
 
 }  // namespace
-
-#undef UNDER_ADDRESS_SANITIZER

@@ -1,6 +1,6 @@
 // OS services behind the global OSSystem: the OS version text, dynamic
-// libraries, the last system error, file searches and memory made ready ahead. Plain classes: create
-// with new + Init, destroy with Done + delete.
+// libraries, the last system error, file searches and memory made ready
+// ahead. Plain classes: create with new + Init, destroy with Done + delete.
 #pragma once
 
 #include <cstddef>
