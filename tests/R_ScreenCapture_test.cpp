@@ -220,13 +220,17 @@ TEST_F(ScreenShot, TheImageIsTheNextFramePresentedWithUnpaddedRows) {
 }
 
 // Named with the test above: it reads the window back too, so it runs alone.
+// Two shots of one tick: the BMP loader turns the pixels it saves into BGR in
+// place, and the second shot must still get the frame as it was read.
 TEST_F(ScreenShot, TheImageIsTheNextFramePresentedSavedAsA24BitBMP) {
   L->AddClass(tBMPLoader::StaticClass());
   tShotScene S;
   S.NextFrame();
   S.W.Vars.Run("ScreenShot", "frame.bmp");
+  S.W.Vars.Run("ScreenShot", "again.bmp");
   S.NextFrame();
   const std::string File = T.Read("ScreenShots/frame.bmp");
+  EXPECT_EQ(T.Read("ScreenShots/again.bmp"), File);
   const int32_t RowBytes = (Width * 3 + 3) / 4 * 4;  // 964
   ASSERT_EQ(File.size(), size_t(54 + RowBytes * Height));
   const auto* B = reinterpret_cast<const uint8_t*>(File.data());
