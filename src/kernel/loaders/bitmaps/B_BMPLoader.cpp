@@ -1,5 +1,6 @@
 #include "B_BMPLoader.h"
 
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -117,11 +118,17 @@ void tBMPLoader::SaveBitmap(tStream& Stream, const tBMPRec& Image) {
   Stream.BlockWrite(Header, HeaderSize);
 
   const size_t Width = static_cast<size_t>(Image.Width);
+  const size_t Pixels = Width * static_cast<size_t>(Image.Height);
+  for (size_t I = 0; I < Pixels; ++I) std::swap(Image.PixelData[I].R, Image.PixelData[I].B);
+  // Rows that need no padding lie in the buffer as the file holds them, so
+  // they go out in one write rather than one a row.
+  if (RowBytes == static_cast<int64_t>(Width * 3) && ImageBytes <= INT32_MAX) {
+    Stream.BlockWrite(Image.PixelData, static_cast<int32_t>(ImageBytes));
+    return;
+  }
   std::vector<uint8_t> Padding(static_cast<size_t>(RowBytes) - Width * 3, 0);
   for (int32_t Y = 0; Y < Image.Height; ++Y) {
-    tRGB* Row = Image.PixelData + static_cast<size_t>(Y) * Width;
-    for (size_t X = 0; X < Width; ++X) std::swap(Row[X].R, Row[X].B);
-    Stream.BlockWrite(Row, static_cast<int32_t>(Width * 3));
+    Stream.BlockWrite(Image.PixelData + static_cast<size_t>(Y) * Width, static_cast<int32_t>(Width * 3));
     if (!Padding.empty()) Stream.BlockWrite(Padding.data(), static_cast<int32_t>(Padding.size()));
   }
 }
