@@ -48,8 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string Error = Read(First, Input);
   Input.Done();
   if (!Error.empty()) {
-    if (Error.rfind("Invalid key name in line ", 0) != 0 && Error.rfind("Key is outside section in line ", 0) != 0)
-      abort();
+    const bool Known = Error.starts_with("Invalid key name in line ") ||
+                       Error.starts_with("Key is outside section in line ") || Error.starts_with("Section name in line ") ||
+                       Error.starts_with("Key name in line ") || Error.starts_with("Value of key [");
+    if (!Known) abort();
     return 0;
   }
   if (Ambiguous(First)) return 0;

@@ -71,6 +71,62 @@ TEST(INIFile, BadLinesAreFatalWithTheirNumber) {
   ExpectFatal([] { ReadINI(); }, "Error code: 2 <File not found>");
 }
 
+TEST(INIFile, NamesAndValuesThatCannotBeKeptAreRefusedWithTheirLine) {
+  const std::string Long(65536, 'v');
+  const struct {
+    const char* Name;
+    std::string Text, Message;
+  } Cases[] = {
+      {"a value one character too long", "[Core]\r\nA=" + std::string(256, 'v') + "\r\n",
+       "Value of key [Core].A in line 2 of StdConfig\\engine.ini is 256 characters long; at most 255 are kept"},
+      {"a value of 64 KB", "; c\r\n[Engine]\r\nRunsCount=0\r\nPath = " + Long + " \r\n",
+       "Value of key [Engine].Path in line 4 of StdConfig\\engine.ini is 65536 characters long; at most 255 are kept"},
+      {"a value with a NUL", std::string("[Core]\r\nA=x\0y\r\n", 14),
+       "Value of key [Core].A in line 2 of StdConfig\\engine.ini holds a NUL character"},
+      {"a key name too long", "[Core]\r\n" + std::string(300, 'k') + "=1\r\n",
+       "Key name in line 2 of StdConfig\\engine.ini is 300 characters long; at most 255 are kept"},
+      {"a key name with a NUL", std::string("[Core]\r\nA\0B=1\r\n", 14),
+       "Key name in line 2 of StdConfig\\engine.ini holds a NUL character"},
+      {"a section name too long", "[" + std::string(256, 's') + "]\r\nA=1\r\n",
+       "Section name in line 1 of StdConfig\\engine.ini is 256 characters long; at most 255 are kept"},
+  };
+  for (const auto& C : Cases) {
+    tTestFileSystem T;
+    T.Make("StdConfig/engine.ini", C.Text);
+    T.Mirror();
+    ExpectFatal([] { ReadINI(); }, C.Message + "\r\n", C.Name);
+  }
+}
+
+TEST(INIFile, ASaveChangesNoValueButThoseTheEngineSets) {
+  // Values of every kind the format keeps, on lines longer than a text line
+  // of the engine's other files holds.
+  const std::pair<std::string, std::string> Keys[] = {
+      {"Longest", std::string(255, 'v')},
+      {std::string(255, 'k'), std::string(254, 'w') + "="},
+      {"Inner", "a  b\tc = d"},
+      {"Bytes", "\xC3\xA9\x01\x7F\xFF"},
+      {"Empty", ""},
+      {"RunsCount", "41"},
+  };
+  std::string Text = "; comments go\r\n[Engine]\r\n";
+  for (const auto& [Key, Value] : Keys) Text += "  " + Key + " =\t" + Value + " \r\n";
+  Text += "; " + std::string(1000, 'c') + "\r\n[Other]\r\nRunsCount=41\r\n";
+  tTestFileSystem T;
+  T.Make("StdConfig/engine.ini", Text);
+  T.Mirror();
+  tQINIFile* INI = ReadINI();
+  INI->SetValue("Engine", "RunsCount", "42");
+  INI->SaveINI();
+  DonePlain(INI);
+  EXPECT_EQ(T.Read("StdConfig/engine.ini").find("; comments go"), std::string::npos);
+  INI = ReadINI();
+  for (const auto& [Key, Value] : Keys)
+    EXPECT_EQ(INI->GetValue("Engine", Key), Key == "RunsCount" ? "42" : Value) << Key.substr(0, 20);
+  EXPECT_EQ(INI->GetValue("Other", "RunsCount"), "41");
+  DonePlain(INI);
+}
+
 TEST(INIFile, SaveINIWritesTheTableBack) {
   tTestFileSystem T;
   T.Make("StdConfig/engine.ini", "; dropped\r\n[Core]\r\nA = 1\r\n\r\n[Engine]\r\nRunsCount=7\r\n");

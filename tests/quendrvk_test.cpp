@@ -135,6 +135,33 @@ TEST(EngineProgram, StartUpFailuresEndThroughTheFatalPath) {
   }
 }
 
+// A run saves engine.ini with every value as it was read but the two the
+// engine sets; a value it could not keep ends the start, naming it, and the
+// file stays as it was.
+TEST(EngineProgram, EngineIniKeepsItsValuesAndRefusesOnesItCannotKeep) {
+  const std::string Longest(255, 'p');
+  tGameFolder F("[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n[Paths]\r\nLongest = " + Longest +
+                    "\r\nInner=a = b\tc\r\n; " + std::string(2000, 'c') + "\r\n",
+                "Quit\r\n", TestDevices);
+  const auto R = F.Run();
+  ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  EXPECT_NE(F.INI().find("[Engine]\r\nRunsCount=1\r\nTimer=tWinTimer\r\nFirstRun=0.4.58.9996\r\n\r\n[Paths]\r\nLongest=" +
+                         Longest + "\r\nInner=a = b\tc\r\n"),
+            std::string::npos)
+      << F.INI();
+
+  tGameFolder Long("[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\nPath=" + std::string(65536, 'p') + "\r\n", "Quit\r\n",
+                   TestDevices);
+  const std::string Before = Long.INI();
+  const auto Refused = Long.Run();
+  EXPECT_EQ(Refused.ExitCode, 255);
+  EXPECT_NE(Refused.Err.find("Value of key [Engine].Path in line 15 of StdConfig\\engine.ini is 65536 characters long; "
+                             "at most 255 are kept\r\n"),
+            std::string::npos)
+      << Refused.Err;
+  EXPECT_EQ(Long.INI(), Before);
+}
+
 // The engine as shipped, started from a game folder of its own: the sample
 // data's configuration, shaders and layouts, the generated content and the
 // music library. It opens its window with the window manager's desktop, runs

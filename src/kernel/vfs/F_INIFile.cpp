@@ -32,6 +32,20 @@ std::string_view TrimView(std::string_view S) {
 // S cut to the 255 characters a name or value keeps.
 std::string_view Cut(std::string_view S) { return S.substr(0, std::min(S.size(), MaxStrLength)); }
 
+// True when Text can be kept as it was read: a longer text would be cut, and
+// a NUL would end it for every reader of the value, so either would be saved
+// back changed.
+bool Keepable(std::string_view Text) { return Text.size() <= MaxStrLength && Text.find('\0') == std::string_view::npos; }
+
+// The message that refuses Text, read as What in line LineNumber of FileName.
+std::string Refusal(const std::string& What, std::string_view Text, int32_t LineNumber, const std::string& FileName) {
+  const std::string Where = What + " in line " + Int2Str(LineNumber) + " of " + FileName;
+  if (Text.size() > MaxStrLength)
+    return Where + " is " + std::to_string(Text.size()) + " characters long; at most " +
+           std::to_string(MaxStrLength) + " are kept";
+  return Where + " holds a NUL character";
+}
+
 // The high and low halves of A times B folded together: every bit of A and B
 // reaches the low bits, which pick a slot.
 uint64_t Mix(uint64_t A, uint64_t B) {
@@ -116,12 +130,14 @@ std::string tQINIFile::ReadLines(tIStream& Stream) {
   int32_t LineNumber = 0;
   std::string Text;
   while (!Stream.Eof()) {
-    Stream.ReadLine(Text);
+    // Whole, so that a name or value too long to keep is refused, not cut.
+    Stream.ReadLongLine(Text);
     ++LineNumber;
     const std::string_view Line = TrimView(Text);
     if (Line.empty() || Line.front() == ';') continue;
     if (Line.front() == '[' && Line.back() == ']') {
       const std::string_view Name = TrimView(Line.substr(1, Line.size() - 2));
+      if (!Keepable(Name)) return Refusal("Section name", Name, LineNumber, INIFileName);
       Section = Name.empty() ? nullptr : &SectionNamed(Name);
       continue;
     }
@@ -131,6 +147,9 @@ std::string tQINIFile::ReadLines(tIStream& Stream) {
     const std::string_view Value = Equal == std::string_view::npos ? "" : TrimView(Line.substr(Equal + 1));
     if (Key.empty()) return "Invalid key name in line " + Int2Str(LineNumber);
     if (!Section) return "Key is outside section in line " + Int2Str(LineNumber);
+    if (!Keepable(Key)) return Refusal("Key name", Key, LineNumber, INIFileName);
+    if (!Keepable(Value))
+      return Refusal("Value of key [" + Section->Name + "]." + std::string(Key), Value, LineNumber, INIFileName);
     Section->Set(Key, Value);
   }
   return "";

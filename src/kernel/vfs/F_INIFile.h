@@ -1,7 +1,9 @@
 // tQINIFile: the INI file behind the global EngineINI. Init reads the whole
 // file: sections and keys in order of first appearance, names compared
 // exactly, a repeated section continues the first, a repeated key keeps the
-// last value. Lines are trimmed; empty lines and ";" comments are skipped.
+// last value. Lines are read whole and trimmed; empty lines and ";" comments
+// are skipped. A section name, key name or value longer than 255 characters,
+// or holding a NUL, is refused naming its line, so that nothing read is cut.
 // SaveINI writes the table back (comments are not kept). Sections and keys
 // are kept in order of first appearance, for SaveINI, and found by hash, so
 // reading and looking up stay fast in sections of thousands of keys. Plain
