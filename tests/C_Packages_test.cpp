@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -80,20 +82,37 @@ TEST_F(PackagesTest, BrokenPackagesEndTheProgram) {
   const std::string Missing = Dir / "missing.so";
   const std::string NotELF = Dir / "text.so";
   WriteFile(NotELF, std::string(200, 'x'));
-  // The log gives the system loader's own reason within the package's trail.
+  const std::string Short = Dir / "short.so";
+  WriteFile(Short, "\x7F" "ELF");
+  // An interrupted copy: the headers are there, the segments they name are not.
+  const std::string Cut = Dir / "cut.so";
+  WriteFile(Cut, ReadFile(SAMPLE_PACKAGE).substr(0, 4096));
+  const std::string FIFO = Dir / "fifo.so";
+  ASSERT_EQ(mkfifo(FIFO.c_str(), 0644), 0);
+  const std::string Folder = Dir / "folder.so";
+  std::filesystem::create_directory(Folder);
+  // The message says what is wrong with the file, and so does the log within
+  // the package's trail; the system loader gives its own reason.
   const std::pair<std::string, std::string> NotLoadable[] = {
-      {Missing, Missing + ": cannot open shared object file: No such file or directory"},
-      {NotELF, NotELF + ": invalid ELF header"},
+      {Missing, "No such file or directory"},
+      {NotELF, "it is not an ELF file"},
+      {Short, "it is too short for an ELF header (4 bytes)"},
+      {Cut, "of a file of 4096 bytes: it is cut short"},
+      {FIFO, "it is not a regular file"},
+      {Folder, "it is a folder"},
+      {"/usr/bin/true", "/usr/bin/true: cannot dynamically load position-independent executable"},
   };
-  for (const auto& Case : NotLoadable) {
-    const std::string& File = Case.first;
-    const std::string& Reason = Case.second;
-    ExpectFatal([&] { L->LoadPackage(File); }, "LoadPackage() failed to load " + File);
+  for (const auto& [File, Reason] : NotLoadable) {
+    const auto R = ExpectFatal([&] { L->LoadPackage(File); }, "LoadPackage() failed to load " + File + ": ", File);
+    EXPECT_NE(R.Err.find(Reason + "\r\n"), std::string::npos) << R.Err;
     const std::vector<std::string> Log = TestLogLines();
-    const std::string Expected = "tObjectsLinker.LoadPackage(" + File + ")->\"" + Reason + "\"";
-    EXPECT_TRUE(std::any_of(Log.begin(), Log.end(), [&](const std::string& L) { return L.find(Expected) != std::string::npos; }))
-        << Expected;
+    const std::string Expected = "tObjectsLinker.LoadPackage(" + File + ")->\"";
+    EXPECT_TRUE(std::any_of(Log.begin(), Log.end(), [&](const std::string& L) {
+      return L.find(Expected) != std::string::npos && L.find(Reason) != std::string::npos;
+    })) << Expected << Reason;
   }
+  // The cut-short library names the first segment that lies past its end.
+  ExpectFatal([&] { L->LoadPackage(Cut); }, "LoadPackage() failed to load " + Cut + ": its segment ");
 
   const std::string NotAPackage = "/lib/x86_64-linux-gnu/libm.so.6";
   ExpectFatal([&] { L->LoadPackage(NotAPackage); }, "Unable to find InitPackage() proc in " + NotAPackage);
@@ -105,6 +124,21 @@ TEST_F(PackagesTest, BrokenPackagesEndTheProgram) {
         L->LoadPackage(SAMPLE_PACKAGE);
       },
       "Unable to register class: duplicate name: TSAMPLETICKER");
+}
+
+// A folder named like a library is no package: the search passes it by.
+TEST_F(PackagesTest, AFolderNamedLikeALibraryIsSkipped) {
+  tTestFileSystem Files;
+  Files.MakeDir("Packages");
+  Files.MakeDir("Packages/Folder.so");
+  Files.Make("Packages/Folder.so/Inner.so", "not a library");
+  Files.Mirror();
+  const int32_t Before = L->GetActiveClasses();
+  const size_t LogBefore = TestLogLines().size();
+  L->LoadAllPackages();
+  EXPECT_EQ(L->GetActiveClasses(), Before);
+  const std::vector<std::string> Log = TestLogLines();
+  for (size_t I = LogBefore; I < Log.size(); ++I) EXPECT_EQ(Log[I].find("...loading package: "), std::string::npos) << Log[I];
 }
 
 // Registration checks no versions: the package loads, and its classes are

@@ -68,8 +68,9 @@ TEST(WinOSSystem, ALibraryThatCannotBeLoadedIsNilWithTheReasonLogged) {
     int Error;
     const char* Logged;
   } Table[] = {
-      {Dir / "missing.dll", ENOENT, "cannot open shared object file"},
-      {Dir / "notalibrary.dll", ENOEXEC, "invalid ELF header"},
+      {Dir / "missing.dll", ENOENT, "No such file or directory"},
+      {Dir / "notalibrary.dll", ENOEXEC, "it is not an ELF file"},
+      {"/usr/bin/true", ENOEXEC, "cannot dynamically load position-independent executable"},  // the loader's own reason
   };
   tWinOSSystem OS;
   OS.Init();
@@ -79,6 +80,7 @@ TEST(WinOSSystem, ALibraryThatCannotBeLoadedIsNilWithTheReasonLogged) {
     const std::string Last = TestLogLines().back();
     EXPECT_NE(Last.find("\"" + C.File + ": "), std::string::npos) << Last;
     EXPECT_NE(Last.find(C.Logged), std::string::npos) << Last;
+    EXPECT_NE(OS.GetLibraryError().find(C.Logged), std::string::npos) << OS.GetLibraryError();
   }
 }
 

@@ -2,8 +2,10 @@
 // outside, checking its exit code, its standard output, its log and the files
 // it rewrites. Stand-in devices come in as a package library.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,37 @@ TEST(EngineProgram, EngineIniKeepsItsValuesAndRefusesOnesItCannotKeep) {
             std::string::npos)
       << Refused.Err;
   EXPECT_EQ(Long.INI(), Before);
+}
+
+// A damaged file among the packages ends the start naming it and what is
+// wrong, before the dynamic loader sees it; a folder named like a library is
+// passed by.
+TEST(EngineProgram, ADamagedPackageEndsTheStartNamingIt) {
+  const struct {
+    const char* Name;
+    std::function<void(const std::filesystem::path&)> Make;
+    std::string Reason;  // empty: the program runs
+  } Cases[] = {
+      {"Cut.so", [](const std::filesystem::path& P) { WriteFile(P, ReadFile(TEST_DEVICES_PACKAGE).substr(0, 4096)); },
+       "of a file of 4096 bytes: it is cut short"},
+      {"fifo.so", [](const std::filesystem::path& P) { ASSERT_EQ(mkfifo(P.c_str(), 0644), 0); },
+       "it is not a regular file"},
+      {"Folder.so", [](const std::filesystem::path& P) { std::filesystem::create_directory(P); }, ""},
+  };
+  for (const auto& C : Cases) {
+    tGameFolder F("[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n", "Quit\r\n", TestDevices);
+    C.Make(F.Game / ("data/Packages/" + std::string(C.Name)));
+    const auto R = F.Run();
+    if (C.Reason.empty()) {
+      EXPECT_EQ(R.ExitCode, 0) << C.Name << R.Out << R.Err;
+      continue;
+    }
+    EXPECT_EQ(R.ExitCode, 255) << C.Name << R.Out << R.Err;
+    const std::string Message = "LoadPackage() failed to load data\\Packages/" + std::string(C.Name) + ": ";
+    const size_t At = R.Err.find(Message);
+    ASSERT_NE(At, std::string::npos) << C.Name << R.Err;
+    EXPECT_NE(R.Err.find(C.Reason + "\r\n", At), std::string::npos) << C.Name << R.Err;
+  }
 }
 
 // The engine as shipped, started from a game folder of its own: the sample

@@ -210,7 +210,7 @@ void tObjectsLinker::LoadPackage(const std::string& FileName) {
   tOSLibrary* Library = OSSystem->LoadLibrary(FileName);
   if (!Library) {
     Logger->Log("Error code: " + Int2Str(OSSystem->GetSysLastError()));
-    Logger->Fatal("LoadPackage() failed to load " + FileName);
+    Logger->Fatal("LoadPackage() failed to load " + FileName + ": " + OSSystem->GetLibraryError());
   }
   Packages.push_back(Library);
   void* InitProc = nullptr;

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -9,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "Globals.h"
 #include "O_FileSystem.h"
@@ -69,17 +72,69 @@ int ReadNumber(const char*& P) {
 
 }  // namespace
 
+std::string LibraryFileProblem(const std::string& Path, int& Errno) {
+  Errno = ENOEXEC;
+  struct stat St;
+  if (stat(Path.c_str(), &St) != 0) {
+    Errno = errno;
+    return std::strerror(Errno);
+  }
+  if (!S_ISREG(St.st_mode)) return S_ISDIR(St.st_mode) ? "it is a folder" : "it is not a regular file";
+  // Without blocking, in case the file became a FIFO since it was looked at.
+  const int File = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (File < 0) {
+    Errno = errno;
+    return std::strerror(Errno);
+  }
+  const auto Read = [File](void* Buffer, size_t Count, uint64_t Offset) {
+    return pread(File, Buffer, Count, static_cast<off_t>(Offset)) == static_cast<ssize_t>(Count);
+  };
+  const uint64_t Size = fstat(File, &St) == 0 && S_ISREG(St.st_mode) ? static_cast<uint64_t>(St.st_size) : 0;
+  const std::string Bytes = " of a file of " + std::to_string(Size) + " bytes";
+  std::string Problem;
+  Elf64_Ehdr Header;
+  if (Size < sizeof Header || !Read(&Header, sizeof Header, 0)) {
+    Problem = "it is too short for an ELF header (" + std::to_string(Size) + " bytes)";
+  } else if (std::memcmp(Header.e_ident, ELFMAG, SELFMAG) != 0) {
+    Problem = "it is not an ELF file";
+  } else if (Header.e_ident[EI_CLASS] != ELFCLASS64 || Header.e_phentsize != sizeof(Elf64_Phdr)) {
+    Problem = "it is not a 64-bit ELF file";
+  } else if (const uint64_t End = Header.e_phoff + uint64_t{Header.e_phnum} * sizeof(Elf64_Phdr);
+             Header.e_phoff > Size || End > Size) {
+    Problem = "its program headers reach byte " + std::to_string(End) + Bytes + ": it is cut short";
+  } else {
+    for (unsigned I = 0; I < Header.e_phnum && Problem.empty(); ++I) {
+      Elf64_Phdr Segment;
+      if (!Read(&Segment, sizeof Segment, Header.e_phoff + I * sizeof Segment)) {
+        Problem = "its program headers cannot be read";
+      } else if (Segment.p_filesz > 0 && (Segment.p_offset > Size || Segment.p_filesz > Size - Segment.p_offset)) {
+        Problem = "its segment " + std::to_string(I) + " reaches byte " +
+                  std::to_string(Segment.p_offset + Segment.p_filesz) + Bytes + ": it is cut short";
+      }
+    }
+  }
+  close(File);
+  return Problem;
+}
+
 void tWinOSLibrary::Init(const std::string& NewFileName) {
   FileName = NewFileName;
   const std::string Path = tFileSystem::LinuxPath(FileName);
+  int Code = 0;
+  Error = LibraryFileProblem(Path, Code);
+  if (!Error.empty()) {
+    Logger->Log(Path + ": " + Error);
+    errno = Code;
+    return;
+  }
   errno = 0;
   Handle = dlopen(Path.c_str(), RTLD_NOW);
   if (!Handle) {
-    // dlopen does not always leave a code: then the file is either not
-    // there (or not on the search path) or not a library.
-    int Code = errno;
-    if (Code == 0) Code = access(Path.c_str(), F_OK) == 0 ? ENOEXEC : ENOENT;
-    Logger->Log(dlerror());
+    // dlopen does not always leave a code: then the file is not a library
+    // the loader takes.
+    Code = errno ? errno : ENOEXEC;
+    Error = dlerror();
+    Logger->Log(Error);
     errno = Code;  // the system's last error, as the caller reads it
   }
 }
@@ -111,6 +166,7 @@ std::string tWinOSSystem::GetOSVersion() {
 tOSLibrary* tWinOSSystem::LoadLibrary(const std::string& FileName) {
   auto* Library = new tWinOSLibrary;
   Library->Init(FileName);
+  LibraryError = Library->Error;
   if (Library->Handle) return Library;
   const int Code = errno;
   DonePlain(Library);

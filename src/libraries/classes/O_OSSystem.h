@@ -44,6 +44,9 @@ public:
   // A loaded library the caller owns (Done + delete releases it), or nil
   // when it cannot be loaded.
   virtual tOSLibrary* LoadLibrary(const std::string& FileName) = 0;
+  // What was wrong with the file the last failed LoadLibrary was given, in
+  // words; empty when nothing failed.
+  virtual std::string GetLibraryError() = 0;
   virtual int32_t GetSysLastError() = 0;
   virtual void FindFirst(const std::string& Mask, tSearchRec& SearchRec) = 0;
   virtual void FindNext(tSearchRec& SearchRec) = 0;
