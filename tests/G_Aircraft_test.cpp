@@ -25,8 +25,12 @@
 #include "O_GUIManager.h"
 #include "P_Shell.h"
 #include "R_Frame.h"
+#include "RunsAlone.h"
 #include "U_Biplane.h"
 #include "U_PursuitPlane.h"
+
+// Run alone: the engine pauses whenever its window loses the focus.
+RUNS_ALONE("Aircraft*:*/Aircraft*");
 
 namespace {
 

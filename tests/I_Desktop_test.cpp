@@ -10,7 +10,11 @@
 #include <filesystem>
 
 #include "ChildProcess.h"
+#include "RunsAlone.h"
 #include "TestGUI.h"
+
+// Run alone: they move the X server's one pointer.
+RUNS_ALONE("GUIDesktop.*");
 
 namespace {
 

@@ -12,7 +12,11 @@
 
 #include "ChildProcess.h"
 #include "I_Desktop.h"
+#include "RunsAlone.h"
 #include "TestGUI.h"
+
+// Run alone: they move the X server's one pointer.
+RUNS_ALONE("WindowManager.*");
 
 namespace {
 

@@ -19,9 +19,13 @@
 #include "M_Tabs.h"
 #include "M_Vector.h"
 #include "NoLeakCheck.h"
+#include "RunsAlone.h"
 #include "StandInRenderDevice.h"
 #include "TestViewport.h"
 #include "WorldTestClasses.h"
+
+// Run alone: it moves the X server's one pointer.
+RUNS_ALONE("FreeCamera.Mouse*");
 
 namespace free_camera_test {
 

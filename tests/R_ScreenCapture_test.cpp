@@ -24,9 +24,13 @@
 #include "Globals.h"
 #include "O_Texture.h"
 #include "RawImageLoader.h"
+#include "RunsAlone.h"
 #include "StandInRenderDevice.h"
 #include "TestFileSystem.h"
 #include "TestGLWindow.h"
+
+// Run alone: they read the window back, which another window would cover.
+RUNS_ALONE("ScreenShot.TheImageIsTheNextFramePresented*:ScreenShot.ManyShots*");
 
 namespace screen_capture_test {
 

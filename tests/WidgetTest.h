@@ -11,8 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "RunsAlone.h"
 #include "TestGUI.h"
 #include "TestMusicLibrary.h"
+
+// Run alone: the widget tests move the X server's one pointer.
+RUNS_ALONE("Widget*:*/Widget*");
 
 class tAudioSubSystem;
 

@@ -2,6 +2,7 @@
 // through SDL's queue and handed to the window procedure the way the main loop
 // does, key codes checked at a recording input device, and the pointer moved
 // through the X server as another program moves it.
+#include "RunsAlone.h"
 #include "WinViewport.h"
 
 #include <dlfcn.h>
@@ -19,6 +20,9 @@
 #include "TestEnvironment.h"
 #include "TestConsole.h"
 #include "TestViewport.h"
+
+// Run alone: they move the X server's one pointer.
+RUNS_ALONE("WinViewport.TracksTheCursor*:WinViewport.FollowsThePointer*");
 
 namespace {
 

@@ -17,6 +17,10 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "RunsAlone.h"
+
+// Run alone: the engine pauses whenever its window loses the focus.
+RUNS_ALONE("DemoProgram.*:GameProgram.*");
 
 namespace {
 

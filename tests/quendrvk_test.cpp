@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "RunsAlone.h"
 #include "ShippedData.h"
+
+// Run alone: the engine pauses whenever its window loses the focus.
+RUNS_ALONE("EngineProgram.PauseSetByTheConsoleScriptHolds");
 
 namespace {
 
