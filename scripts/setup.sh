@@ -4,6 +4,8 @@
 #   scripts/setup.sh test   install what is missing, build, run every test
 #                           (also once built with clang's AddressSanitizer and UBSan,
 #                           the fuzzers briefly from that same build, then the package check)
+# JOBS sets how many compilers, tests and fuzzers run at once (all CPUs by default);
+# FUZZ_SECONDS how long each fuzz target runs (10 seconds by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -34,7 +36,7 @@ if [ ${#MISSING[@]} -gt 0 ]; then
 fi
 stage_done "install"
 
-JOBS=$(nproc)
+JOBS=${JOBS:-$(nproc)}
 LAUNCHER=()
 if command -v ccache >/dev/null; then
   LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
