@@ -1,8 +1,11 @@
-// Fuzzes the line readers: the mapper's over the input in memory (lines end
-// at CR), the file stream's (lines end at LF) and LoadTextFile's whole text
-// over the input written to the data folder. Lines never hold more than 255
-// characters or a line end, every read moves on, and the text stays inside
-// its buffer. None of these reads has a fatal path.
+// Fuzzes the line readers on the input in memory: the mapper's (lines end at
+// CR), the file stream's (lines end at LF) over a file in memory, and the
+// whole text LoadTextFile makes of a file's bytes. Lines never hold more than
+// 255 characters or a line end, every read moves on, and the text stays
+// inside its buffer. None of these reads has a fatal path.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "F_FileStreams.h"
@@ -31,14 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   ReadAll(Mapper, FileSize, '\r');
   Mapper.Done();
 
-  // The file stream and LoadTextFile read a file: the data folder's, in memory.
-  WriteFuzzFile("input.txt", Data, Size);
+  // The file stream reads an open file of the system's: one in memory, which the stream closes.
+  const int File = memfd_create("input.txt", MFD_CLOEXEC);
+  if (File < 0 || (Size && write(File, Data, Size) != static_cast<ssize_t>(Size)) || lseek(File, 0, SEEK_SET) != 0)
+    abort();
+  tFileStream Stream;
+  Stream.FileName = "input.txt";
+  Stream.DFile = File;
+  Stream.Size = FileSize;
+  Stream.Open = true;
+  ReadAll(Stream, FileSize, '\n');
+  Stream.Done();
 
-  tStream* Stream = FileSystem->CreateFileWriter("input.txt", {WF_HALTONERRORS, WF_NOOVERWRITE});
-  ReadAll(*Stream, FileSize, '\n');
-  DonePlain(Stream);
-
-  const auto Text = FileSystem->LoadTextFile("input.txt");
-  if (std::strchr(Text.get(), '\n')) abort();
+  if (TextOfLines(Data, FileSize).find('\n') != std::string::npos) abort();
   return 0;
 }

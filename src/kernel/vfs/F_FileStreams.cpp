@@ -59,6 +59,22 @@ int32_t ByteOrderMarkLength(const uint8_t* Data, int32_t Size) {
   return Size >= 3 && Data[0] == 0xEF && Data[1] == 0xBB && Data[2] == 0xBF ? 3 : 0;
 }
 
+std::string TextOfLines(const uint8_t* Bytes, int32_t Size) {
+  const auto* Data = reinterpret_cast<const char*>(Bytes);
+  std::string Text;
+  Text.reserve(static_cast<size_t>(Size) + 1);
+  // Line by line: each line's characters at once, then its CR.
+  for (int32_t I = ByteOrderMarkLength(Bytes, Size); I < Size;) {
+    int32_t End = I;
+    while (End < Size && Data[End] != '\n' && Data[End] != '\r') ++End;
+    Text.append(Data + I, static_cast<size_t>(End - I));
+    Text += '\r';
+    if (End + 1 < Size && Data[End] == '\r' && Data[End + 1] == '\n') ++End;  // CR LF is one line end
+    I = End + 1;
+  }
+  return Text;
+}
+
 int32_t PackedFileTime(int64_t UnixTime) {
   const time_t T = static_cast<time_t>(UnixTime);
   tm Local{};

@@ -111,5 +111,10 @@ private:
 // The length of a UTF-8 byte-order mark at the start of Data (3), or 0.
 int32_t ByteOrderMarkLength(const uint8_t* Data, int32_t Size);
 
+// The Size bytes at Data as a text of lines each followed by a CR: a UTF-8
+// byte-order mark skipped, CR LF, LF and CR alone taken as line ends, long
+// lines kept whole.
+std::string TextOfLines(const uint8_t* Data, int32_t Size);
+
 // A system time (seconds since 1970) as a packed file date-time, in local time.
 int32_t PackedFileTime(int64_t UnixTime);

@@ -243,23 +243,10 @@ tStream* tVirtualFileSystem::CreateFileWriter(const std::string& Name, tFileWrit
 std::unique_ptr<char[]> tVirtualFileSystem::LoadTextFile(const std::string& Name) {
   tProcScope Scope("tVirtualFileSystem.LoadTextFile()");
   // Read through the read-only mapping, so reading neither needs nor touches
-  // write access, and built to the text's real length: every line (ended by
-  // CR LF, LF or CR alone, as the other text files) followed by a CR, long
-  // lines kept whole.
+  // write access: every line (ended by CR LF, LF or CR alone, as the other
+  // text files) followed by a CR, long lines kept whole.
   tIStream* Reader = CreateFileReader(Name, {RF_HALTONERRORS});
-  std::string Text;
-  const auto* Data = reinterpret_cast<const char*>(Reader->MapStream());
-  const int32_t Size = Reader->GetSize();
-  Text.reserve(static_cast<size_t>(Size) + 1);
-  // Line by line: each line's characters at once, then its CR.
-  for (int32_t I = ByteOrderMarkLength(Reader->MapStream(), Size); I < Size;) {
-    int32_t End = I;
-    while (End < Size && Data[End] != '\n' && Data[End] != '\r') ++End;
-    Text.append(Data + I, static_cast<size_t>(End - I));
-    Text += '\r';
-    if (End + 1 < Size && Data[End] == '\r' && Data[End + 1] == '\n') ++End;  // CR LF is one line end
-    I = End + 1;
-  }
+  const std::string Text = TextOfLines(Reader->MapStream(), Reader->GetSize());
   DonePlain(Reader);
   Logger->Log("Program:");
   Logger->Log(Text);
