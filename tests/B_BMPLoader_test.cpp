@@ -218,6 +218,12 @@ TEST(BMPLoader, RefusesWithTheTextsOfItsLimits) {
       {MakeBMP(4, 4, 16), "Only 24-bit and 32-bit bitmaps are supported: TEST.BMP has 16 bits per pixel"},
       {MakeBMP(4, 4, 24, 0, 1), "Compressed bitmaps are not supported: TEST.BMP has compression 1"},
       {MakeBMP(4, 4, 8, 0, 2), "Compressed bitmaps are not supported: TEST.BMP has compression 2"},
+      // A 64-byte header is OS/2's, whose compressions 3 and 4 are not Windows' masks and JPEG.
+      {MakeBMP(4, 4, 1, 24, 3), "Compressed bitmaps are not supported: TEST.BMP is an OS/2 2.x bitmap (an information "
+                                "header of 64 bytes) compressed with Huffman 1D coding (compression 3)"},
+      {MakeBMP(4, 4, 24, 24, 4), "Compressed bitmaps are not supported: TEST.BMP is an OS/2 2.x bitmap (an information "
+                                 "header of 64 bytes) compressed with 24-bit run-length coding (compression 4)"},
+      {MakeBMP(4, 4, 24, 24, 1), "Compressed bitmaps are not supported: TEST.BMP has compression 1"},
       {Masks16, "File TEST.BMP is a BMP with bit-field masks the loader cannot read (16 bits per pixel, red 0x0000F800, "
                 "green 0x000007E0, blue 0x0000001F, alpha 0x00000000)" + SaveAs},
       {Masks10, "File TEST.BMP is a BMP with bit-field masks the loader cannot read (32 bits per pixel, red 0x3FF00000, "
@@ -270,6 +276,8 @@ TEST(BMPLoader, TheBmpsuiteFilesAreReadOrRefusedAsTheLimitsSay) {
       {"b/badbitcount.bmp", Bits},   {"b/badrle.bmp", Compressed}, {"b/badwidth.bmp", Bits},
       {"b/reallybig.bmp", Pow2},     {"b/badplanes.bmp", Bits},    {"b/shortfile.bmp", Bits},
       {"x/ba-bm.bmp", "File TEST.BMP is an OS/2 bitmap array, not a BMP file"},
+      {"q/pal1huffmsb.bmp", "Compressed bitmaps are not supported: TEST.BMP is an OS/2 2.x bitmap (an information "
+                            "header of 64 bytes) compressed with Huffman 1D coding (compression 3)"},
   };
   for (const auto& C : Cases) EXPECT_EQ(Examine(ReadBytes(Suite + C.File)).substr(0, C.Text.size()), C.Text) << C.File;
   // The pictures refused only for their width decode, once their headers say

@@ -185,6 +185,8 @@ TEST(DDSLoader, RefusesWithTheTextsOfItsLimits) {
   tBytes ManyLevels = MakeDDS(4, 4, 0, 32, Cube | AllFaces);
   Put32(ManyLevels, 8, 0x20000);
   Put32(ManyLevels, 28, 4);
+  tBytes DepthWithoutVolume = MakeDDS(4, 4, 4, 24, 0);
+  Put32(DepthWithoutVolume, 8, 0x800000);
   const struct {
     tBytes File;
     std::string Text;
@@ -192,8 +194,11 @@ TEST(DDSLoader, RefusesWithTheTextsOfItsLimits) {
       {NotDDS, "File TEST.DDS is not a DDS file: it does not begin with \"DDS \""},
       {tBytes(200, 'x'), "File TEST.DDS is not a DDS file: it does not begin with \"DDS \""},
       {MakeDDS(4, 4, 1, 24, 0, 0), "It is not a volume texture(no DDSD_TEXTURE flag) ! TEST.DDS has the caps word 1 0"},
-      {MakeDDS(4, 4, 1, 24, 0), "It is not a volume texture or cubemap) ! 0 is the caps word 2 of TEST.DDS"},
-      {MakeDDS(4, 4, 1, 24, 0x400), "It is not a volume texture or cubemap) ! 1024 is the caps word 2 of TEST.DDS"},
+      {MakeDDS(4, 4, 1, 24, 0),
+       "It is not a volume texture or cubemap) ! 0 is the caps word 2 of TEST.DDS, a 2D texture: save it as a BMP file"},
+      {MakeDDS(4, 4, 1, 24, 0x400),
+       "It is not a volume texture or cubemap) ! 1024 is the caps word 2 of TEST.DDS, a 2D texture: save it as a BMP "
+       "file"},
       {MakeDDS(4, 4, 0, 24, Cube | (AllFaces & ~0x8000u)),
        "All six faces of cubemap must be available ! TEST.DDS has the caps word 2 32256"},
       {MakeDDS(4, 4, 0, 8, Cube | AllFaces), "CubeMap can be 24 or 32 bits only ! TEST.DDS has 8 bits per pixel"},
@@ -201,7 +206,8 @@ TEST(DDSLoader, RefusesWithTheTextsOfItsLimits) {
       {MakeDDS(4, 4, 2, 16, Volume), "Can only decode 24 or 32 bits per pixel images: TEST.DDS is 4 x 4 x 2 pixels of 16 bits"},
       {MakeDDS(4, 4, 2, 0, Volume), "Can only decode 24 or 32 bits per pixel images: TEST.DDS is 4 x 4 x 2 pixels of 0 bits"},
       {MakeDDS(6, 4, 2, 24, Volume), "Unable to decode non-power-of-two texture: TEST.DDS is 6 x 4 x 2 pixels of 24 bits"},
-      {MakeDDS(4, 4, 0, 24, Volume), "File TEST.DDS flags a volume (caps word 2) and gives it the depth 0"},
+      {MakeDDS(4, 4, 0, 24, Volume),
+       "File TEST.DDS is a volume texture (caps word 2 2097152) of depth 0: a volume holds at least one slice"},
       {MakeDDS(0, 4, 0, 24, Cube | AllFaces), "Unable to decode empty texture: TEST.DDS has faces of 0 x 4 pixels"},
       {MakeDDS(4, 2, 0, 24, Cube | AllFaces),
        "File TEST.DDS has cube faces of 4 x 2 pixels: the faces of a cube map must be square"},
@@ -218,6 +224,8 @@ TEST(DDSLoader, RefusesWithTheTextsOfItsLimits) {
       {tBytes(127, 0), "File TEST.DDS is shorter than its header"},
       {Short, "File TEST.DDS is shorter than its header and the pixels it announces"},
       {ShortCube, "File TEST.DDS is shorter than its header and the pixels it announces"},
+      {DepthWithoutVolume, "It is not a volume texture or cubemap) ! 0 is the caps word 2 of TEST.DDS, which gives a "
+                           "depth of 4 but lacks the volume flag (0x200000)"},
   };
   for (const auto& C : Cases) EXPECT_EQ(Examine(C.File), C.Text);
   // A depth no file can hold is refused by length, without a block for it.
@@ -269,6 +277,11 @@ TEST(DDSLoader, ThePfimFilesAreReadOrRefusedAsTheLimitsSay) {
   EXPECT_TRUE(V.PixelDataA[0].R == Stored[2] && V.PixelDataA[0].G == Stored[1] && V.PixelDataA[0].B == Stored[0] &&
               V.PixelDataA[0].A == Stored[3]);
   FreePixels(V);
+  // The same volume with its depth field cleared.
+  tBytes NoDepth = File;
+  Put32(NoDepth, 24, 0);
+  EXPECT_EQ(Examine(NoDepth),
+            "File TEST.DDS is a volume texture (caps word 2 2097152) of depth 0: a volume holds at least one slice");
 }
 
 }  // namespace dds_loader_test

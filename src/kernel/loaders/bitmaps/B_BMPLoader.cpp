@@ -23,6 +23,11 @@ int64_t RowBytesOf(int64_t Width, int32_t BitsPerPixel) { return (Width * BitsPe
 // The compressions whose pixels are plain, their channels placed by masks.
 constexpr uint32_t BitFields = 3, AlphaBitFields = 6;
 
+// OS/2 2.x files have a 64-byte information header whose first 40 bytes lie
+// as a Windows header's do, but whose compressions 3 and 4 are codings of
+// their own: Huffman 1D and 24-bit run-length.
+constexpr uint32_t OS2InfoSize = 64, OS2Huffman = 3, OS2RunLength24 = 4;
+
 void PutU16(uint8_t* P, uint32_t V) {
   P[0] = static_cast<uint8_t>(V);
   P[1] = static_cast<uint8_t>(V >> 8);
@@ -49,6 +54,10 @@ std::string tBMPLoader::Examine(const std::string& Name, const uint8_t* File, in
   if (Size < HeaderSize) return Short;
   const int32_t Bits = ReadU16(File + 28);
   const uint32_t Compression = ReadU32(File + 30);
+  if (InfoSize == OS2InfoSize && (Compression == OS2Huffman || Compression == OS2RunLength24))
+    return "Compressed bitmaps are not supported: " + Name + " is an OS/2 2.x bitmap (an information header of 64 " +
+           "bytes) compressed with " + (Compression == OS2Huffman ? "Huffman 1D" : "24-bit run-length") +
+           " coding (compression " + Int642Str(Compression) + ")";
   tChannelOrder Order;
   int64_t HeaderEnd = HeaderSize;
   if (Compression == BitFields || Compression == AlphaBitFields) {

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr uint32_t DDSD_MIPMAPCOUNT = 0x20000;
+constexpr uint32_t DDSD_DEPTH = 0x800000;
 constexpr uint32_t DDSCAPS_TEXTURE = 0x1000;
 constexpr uint32_t DDSCAPS2_CUBEMAP = 0x200;
 constexpr uint32_t DDSCAPS2_VOLUME = 0x200000;
@@ -60,8 +61,12 @@ std::string tDDSLoader::Examine(const std::string& Name, const uint8_t* File, in
     Kind = Q_TEXTURE_3D;
   else if (Caps2 & DDSCAPS2_CUBEMAP)
     Kind = Q_TEXTURE_CUBE_MAP;
+  else if (ReadU32(File + 8) & DDSD_DEPTH)
+    return "It is not a volume texture or cubemap) ! " + Int642Str(Caps2) + " is the caps word 2 of " + Name +
+           ", which gives a depth of " + Int642Str(ReadU32(File + 24)) + " but lacks the volume flag (0x200000)";
   else
-    return "It is not a volume texture or cubemap) ! " + Int642Str(Caps2) + " is the caps word 2 of " + Name;
+    return "It is not a volume texture or cubemap) ! " + Int642Str(Caps2) + " is the caps word 2 of " + Name +
+           ", a 2D texture: save it as a BMP file";
   tBMPRec Image{ReadI32(File + 16), ReadI32(File + 12), 1, false, Kind, nullptr, nullptr};
   const int32_t Bits = ReadI32(File + 88);
   const tChannelMasks Masks{ReadU32(File + 92), ReadU32(File + 96), ReadU32(File + 100), ReadU32(File + 104)};
@@ -69,7 +74,9 @@ std::string tDDSLoader::Examine(const std::string& Name, const uint8_t* File, in
   std::string Refused;
   if (Kind == Q_TEXTURE_3D) {
     Image.Depth = ReadI32(File + 24);
-    if (Image.Depth == 0) return "File " + Name + " flags a volume (caps word 2) and gives it the depth 0";
+    if (Image.Depth == 0)
+      return "File " + Name + " is a volume texture (caps word 2 " + Int642Str(Caps2) +
+             ") of depth 0: a volume holds at least one slice";
     Refused = Refusal(Name, Image, Bits);
     if (!Refused.empty()) return Refused;
   } else {
