@@ -4,6 +4,7 @@
 #include <fluidsynth.h>
 #include <mpg123.h>
 #include <pthread.h>
+#include <strings.h>
 #include <unistd.h>
 #include <vorbis/vorbisfile.h>
 #include <xmp.h>
@@ -35,6 +36,59 @@ std::optional<std::string> Signature(const std::string& FileName) {
   std::fclose(F);
   return std::string(Bytes, Got);
 }
+
+// The first bytes of the file, up to Count; empty when it cannot be read.
+std::string Head(const std::string& FileName, size_t Count) {
+  std::ifstream In(FileName, std::ios::binary);
+  std::string Bytes(Count, '\0');
+  In.read(Bytes.data(), static_cast<std::streamsize>(Count));
+  Bytes.resize(static_cast<size_t>(In.gcount()));
+  return Bytes;
+}
+
+long FileSize(const std::string& FileName) {
+  std::ifstream In(FileName, std::ios::binary | std::ios::ate);
+  return In ? static_cast<long>(In.tellg()) : 0;
+}
+
+bool EndsWithNoCase(const std::string& Text, const std::string& End) {
+  return Text.size() >= End.size() && strcasecmp(Text.c_str() + Text.size() - End.size(), End.c_str()) == 0;
+}
+
+// What the file is by the signature of its kind ("an Impulse Tracker
+// module", "text"), so that a refusal can say what was given in place of
+// music; empty when nothing is recognised.
+std::string KindOf(const std::string& FileName) {
+  const std::string H = Head(FileName, 1084);
+  const auto At = [&](size_t Offset, const std::string& Sign) {
+    return H.size() >= Offset + Sign.size() && H.compare(Offset, Sign.size(), Sign) == 0;
+  };
+  if (At(0, "OggS")) return "an Ogg file";
+  if (At(0, "ID3") || (H.size() > 1 && uint8_t(H[0]) == 0xFF && (uint8_t(H[1]) & 0xE0) == 0xE0)) return "an MP3 file";
+  if (At(0, "RIFF") && At(8, "WAVE")) return "a WAV file";
+  if (At(0, "fLaC")) return "a FLAC file";
+  if (At(0, "MThd")) return "a MIDI file";
+  if (At(0, "IMPM")) return "an Impulse Tracker module";
+  if (At(0, "Extended Module: ")) return "a Fast Tracker II module";
+  if (At(44, "SCRM")) return "a Scream Tracker 3 module";
+  static const char* const ModSigns[] = {"M.K.", "M!K!", "FLT4", "FLT8", "4CHN", "6CHN", "8CHN"};
+  for (const char* Sign : ModSigns)
+    if (At(1080, Sign)) return "a ProTracker module";
+  const size_t Sample = std::min<size_t>(H.size(), 256);
+  const bool Text = Sample > 0 && std::all_of(H.begin(), H.begin() + static_cast<long>(Sample), [](char C) {
+    return uint8_t(C) >= 0x20 || C == '\t' || C == '\r' || C == '\n' || uint8_t(C) >= 0x80;
+  });
+  return Text ? "text" : "";
+}
+
+// "it holds text", "it is a WAV file", or nothing known.
+std::string WhatItIs(const std::string& FileName) {
+  const std::string Kind = KindOf(FileName);
+  if (Kind.empty()) return "its bytes are of no kind the library knows";
+  return Kind == "text" ? "it holds text" : "it is " + Kind;
+}
+
+std::string Bytes(long Count) { return std::to_string(Count) + (Count == 1 ? " byte" : " bytes"); }
 
 class tVorbisDecoder : public tDecoder {
 public:
@@ -98,7 +152,7 @@ public:
     if (mpg123_open(Handle, FileName.c_str()) != MPG123_OK) return Refused();
     long FileRate = 0;
     int FileChannels = 0, Encoding = 0;
-    if (mpg123_getformat(Handle, &FileRate, &FileChannels, &Encoding) != MPG123_OK) return Refused();
+    if (mpg123_getformat(Handle, &FileRate, &FileChannels, &Encoding) != MPG123_OK) return NoFrame(FileName);
     // Fix the output to 16-bit signed samples at the file's rate and channels.
     mpg123_format_none(Handle);
     if (mpg123_format(Handle, FileRate, FileChannels, MPG123_ENC_SIGNED_16) != MPG123_OK) return Refused();
@@ -123,6 +177,15 @@ public:
 
 private:
   tOpenError Refused() { return {QMUSIC_ERR_FILE_BAD, std::string("libmpg123: ") + mpg123_strerror(Handle)}; }
+  // No audio frame was found: an MP3 file without sound, or no MP3 file at all.
+  tOpenError NoFrame(const std::string& FileName) {
+    const std::string Kind = KindOf(FileName);
+    const std::string Library = std::string(" (libmpg123: ") + mpg123_strerror(Handle) + ")";
+    if (Kind == "an MP3 file")
+      return {QMUSIC_ERR_FILE_BAD,
+              "the MP3 file holds no audio frame (" + Bytes(FileSize(FileName)) + ": no sound, or cut short)" + Library};
+    return {QMUSIC_ERR_FILE_FORMAT, "the file is no MP3 file, " + WhatItIs(FileName) + Library};
+  }
   mpg123_handle* Handle = nullptr;
 };
 
@@ -141,7 +204,7 @@ public:
     if (!Context) return {QMUSIC_ERR_FILE_BAD, "libxmp has no memory for a player"};
     errno = 0;
     const int Result = xmp_load_module(Context, const_cast<char*>(FileName.c_str()));
-    if (Result != 0) return {-Result == XMP_ERROR_FORMAT ? QMUSIC_ERR_FILE_FORMAT : QMUSIC_ERR_FILE_BAD, XMPReason(-Result)};
+    if (Result != 0) return LoadRefused(FileName, -Result);
     Loaded = true;
     if (!HasSound()) return {QMUSIC_ERR_FILE_BAD, "the module has no sample that holds sound"};
     if (xmp_start_player(Context, MixRate, 0) != 0) return {QMUSIC_ERR_FILE_BAD, "libxmp cannot play at this rate"};
@@ -168,6 +231,23 @@ private:
     for (int I = 0; I < Info.mod->smp; ++I)
       if (Info.mod->xxs[I].len > 0) return true;
     return false;
+  }
+  // libxmp tells only that it knows no format in the file, or that the
+  // module is damaged: the file's own signature says which kind it is, so
+  // that a module cut short is not called a file of unknown format.
+  static tOpenError LoadRefused(const std::string& FileName, int Code) {
+    const std::string Kind = KindOf(FileName);
+    const std::string Size = Bytes(FileSize(FileName));
+    if (Code != XMP_ERROR_FORMAT && Code != XMP_ERROR_LOAD) return {QMUSIC_ERR_FILE_BAD, XMPReason(Code)};
+    if (Kind.ends_with(" module"))
+      return {QMUSIC_ERR_FILE_BAD, "the file is " + Kind + " that is cut short or damaged (" + Size +
+                                       "): libxmp cannot read it"};
+    if (Code == XMP_ERROR_LOAD) return {QMUSIC_ERR_FILE_BAD, XMPReason(Code) + " (" + Size + ")"};
+    // Soundtracker's 15-instrument modules carry no signature.
+    if (Kind.empty() && EndsWithNoCase(FileName, ".mod"))
+      return {QMUSIC_ERR_FILE_FORMAT, "the file has no module signature, and as a 15-instrument Soundtracker module "
+                                      "it is cut short or damaged (" + Size + ": " + XMPReason(Code) + ")"};
+    return {QMUSIC_ERR_FILE_FORMAT, "the file is no module, " + WhatItIs(FileName) + " (" + XMPReason(Code) + ")"};
   }
   static std::string XMPReason(int Code) {
     switch (Code) {
@@ -567,6 +647,13 @@ std::unique_ptr<tDecoder> OpenStreamDecoder(const std::string& FileName, tOpenEr
   const std::optional<std::string> Sign = SignatureOf(FileName, Error);
   if (!Sign) return nullptr;
   if (*Sign == "OggS") return Started<tVorbisDecoder>(Error, FileName);
+  // A file named as Ogg Vorbis that is none is refused as such, not with
+  // the reason the MP3 decoder would give; one that holds MP3 plays.
+  if (EndsWithNoCase(FileName, ".ogg") && KindOf(FileName) != "an MP3 file") {
+    Error = {QMUSIC_ERR_FILE_FORMAT, "the file is no Ogg Vorbis file (it does not begin with \"OggS\"): " +
+                                         WhatItIs(FileName)};
+    return nullptr;
+  }
   return Started<tMP3Decoder>(Error, FileName);
 }
 
@@ -574,5 +661,10 @@ std::unique_ptr<tDecoder> OpenSongDecoder(const std::string& FileName, int Rate,
   const std::optional<std::string> Sign = SignatureOf(FileName, Error);
   if (!Sign) return nullptr;
   if (*Sign == "MThd") return Started<tMIDIDecoder>(Error, FileName, Rate);
+  if (EndsWithNoCase(FileName, ".mid")) {
+    Error = {QMUSIC_ERR_FILE_FORMAT, "the file is no MIDI file (it does not begin with \"MThd\"): " +
+                                         WhatItIs(FileName)};
+    return nullptr;
+  }
   return Started<tModuleDecoder>(Error, FileName, Rate);
 }

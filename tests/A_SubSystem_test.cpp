@@ -67,7 +67,9 @@ protected:
     if (HaveTestData()) {
       for (const char* Name : {"ogg_mp3/magnum/mono16.ogg", "ogg_mp3/magnum/stereo16.mp3", "tracker/libxmp/format_it_schism.it",
                                "tracker/libxmp/format_s3m_schism.s3m", "tracker/libxmp/xm_portamento_target.xm",
-                               "tracker/libxmp/load_it_truncated_header.it"})
+                               "tracker/libxmp/load_it_truncated_header.it", "tracker/libxmp/load_st_truncated.mod",
+                               "tracker/libxmp/format_xm_pattrunc.xm", "tracker/libxmp/load_it_truncated_pattern.it",
+                               "ogg_mp3/magnum/zeroSamples.mp3"})
         Files.Make(std::string("music/") + std::strrchr(Name, '/'), ReadFile(TestDataDir() + "/" + Name));
       for (const char* Name : {"pop.wav", "pcmwaveformat-16bit-44100Hz-mono-extra.wav"})
         Files.Make(Name, ReadFile(TestDataDir() + "/wav/hound/" + Name));
@@ -83,6 +85,10 @@ protected:
     Files.Make("music/empty.mp3", "");
     Files.Make("music/loop.mod", LoopingMOD());
     Files.Make("music/no samples.mod", MODWithoutSamples());
+    // Files of another kind than their names say.
+    Files.Make("music/notes.ogg", "Tracks to play: the theme, then the storm.\r\n");
+    Files.Make("music/tone.mp3", SineWAV(16, 1, 22050, 440, 0.1));
+    Files.Make("music/song.mid", LoopingMOD());
     Files.Make("music/theme.mod", ReadFile(QUENDARVIK_GAME_DIR "/data/music/theme.mod"));
     Files.Make("tone.wav", SineWAV(16, 1, 22050, 440, 0.5));
     Files.Make("StdConfig/engine.ini", "[ResourcesCache]\r\nWaveformsCachingDir=Cache\\Waveforms\r\n");
@@ -503,10 +509,39 @@ TEST_F(MusicPlayers, MusicThatCannotBePlayedEndsWithItsText) {
   for (const auto& Case : Cases) ExpectFatal([&] { Audio->PlayModule(Case.File); }, Case.Message, Case.File);
 }
 
-TEST_F(MusicPlayers, ABrokenModuleOfTheTestDataEndsWithLibxmpsReason) {
+// Files of other tools, cut short or of another kind than their names say,
+// are refused saying what the file is and what is wrong with it.
+TEST_F(MusicPlayers, FilesOfOtherToolsEndSayingWhatTheyAreAndWhatIsWrong) {
   SKIP_WITHOUT_TEST_DATA();
-  ExpectFatal([&] { Audio->PlayModule("music\\load_it_truncated_header.it"); },
-              "Failed to load: music\\load_it_truncated_header.it : Unknown file format (libxmp ");
+  const struct {
+    const char* File;
+    std::string Message;
+  } Cases[] = {
+      {"music\\load_it_truncated_header.it",
+       "Failed to load: music\\load_it_truncated_header.it : Error loading file (the file is an Impulse Tracker module "
+       "that is cut short or damaged (86 bytes): libxmp cannot read it)"},
+      {"music\\load_it_truncated_pattern.it",
+       "Failed to load: music\\load_it_truncated_pattern.it : Error loading file (the file is an Impulse Tracker "
+       "module that is cut short or damaged (297 bytes): libxmp cannot read it)"},
+      {"music\\format_xm_pattrunc.xm",
+       "Failed to load: music\\format_xm_pattrunc.xm : Error loading file (the file is a Fast Tracker II module that "
+       "is cut short or damaged (768 bytes): libxmp cannot read it)"},
+      {"music\\load_st_truncated.mod",
+       "Failed to load: music\\load_st_truncated.mod : Unknown file format (the file has no module signature, and as "
+       "a 15-instrument Soundtracker module it is cut short or damaged (600 bytes: libxmp does not know the module's "
+       "format))"},
+      {"music\\zeroSamples.mp3",
+       "Failed to load: music\\zeroSamples.mp3 : Error loading file (the MP3 file holds no audio frame (227 bytes: no "
+       "sound, or cut short) (libmpg123: "},
+      {"music\\notes.ogg",
+       "Failed to load: music\\notes.ogg : Unknown file format (the file is no Ogg Vorbis file (it does not begin "
+       "with \"OggS\"): it holds text)"},
+      {"music\\tone.mp3", "Failed to load: music\\tone.mp3 : Unknown file format (the file is no MP3 file, it is a WAV "
+                          "file (libmpg123: "},
+      {"music\\song.mid", "Failed to load: music\\song.mid : Unknown file format (the file is no MIDI file (it does "
+                          "not begin with \"MThd\"): it is a ProTracker module)"},
+  };
+  for (const auto& Case : Cases) ExpectFatal([&] { Audio->PlayModule(Case.File); }, Case.Message, Case.File);
 }
 
 // Sound effects may hold every source OpenAL gives: music keeps its own.
