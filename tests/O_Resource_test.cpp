@@ -13,6 +13,7 @@
 
 #include "C_Linker.h"
 #include "ChildProcess.h"
+#include "F_INIFile.h"
 #include "Globals.h"
 #include "O_Parametrizable.h"
 #include "O_RenderDevice.h"
@@ -329,6 +330,51 @@ TEST(Resources, FatalChecks) {
   };
   for (const auto& C : Cases) {
     ExpectFatal(C.Body, C.Message);
+  }
+}
+
+// A caching folder of engine.ini is a folder under the data folder: one that
+// names a file of the game, or an absolute path, ends the program naming the
+// key; an empty value is the data folder itself, and a file in place of a
+// folder under Cache is damage of the caches (the resource goes uncached).
+TEST(Resources, CachingFoldersThatNameTheGamesFilesOrAbsolutePathsAreRefused) {
+  tTestFileSystem T;
+  T.Make("StdConfig/engine.cfg", "Set ScreenWidth 1024\r\n");
+  T.Make("Cache", "not a folder");
+  const std::string Key = "Cache folder [ResourcesCache] TexturesCachingDir=";
+  const std::string NotACache = " of engine.ini names the file StdConfig\\engine.cfg, which is no cache folder: name a "
+                                "folder of its own, such as Cache\\Textures\\";
+  const std::string Absolute = " of engine.ini is an absolute path: cache folders lie in the data folder, so name one "
+                               "relative to it, such as Cache\\Textures\\";
+  const struct {
+    std::string Value;
+    std::string Refusal;  // empty: taken as it is
+  } Cases[] = {
+      {"", ""},
+      {"Textures\\", ""},
+      {"StdConfig\\", ""},
+      {"Cache\\Textures\\", ""},
+      {"StdConfig\\engine.cfg\\", Key + "StdConfig\\engine.cfg\\" + NotACache},
+      {"StdConfig\\engine.cfg", Key + "StdConfig\\engine.cfg" + NotACache},
+      {"stdconfig\\ENGINE.CFG\\Textures\\", Key + "stdconfig\\ENGINE.CFG\\Textures\\ of engine.ini names the file "
+                                              "stdconfig\\ENGINE.CFG, which is no cache folder: name a folder of its "
+                                              "own, such as Cache\\Textures\\"},
+      {"/tmp/textures/", Key + "/tmp/textures/" + Absolute},
+      {"C:\\Cache\\", Key + "C:\\Cache\\" + Absolute},
+      {"\\\\server\\cache\\", Key + "\\\\server\\cache\\" + Absolute},
+  };
+  for (const auto& C : Cases) {
+    T.Make("StdConfig/engine.ini", "[ResourcesCache]\r\nTexturesCachingDir=" + C.Value + "\r\n");
+    T.Mirror();
+    auto* INI = new tQINIFile;
+    INI->Init("StdConfig\\engine.ini");
+    EngineINI = INI;
+    if (C.Refusal.empty())
+      EXPECT_EQ(tCacheable::CachingDirOf("TexturesCachingDir"), C.Value);
+    else
+      ExpectFatal([] { tCacheable::CachingDirOf("TexturesCachingDir"); }, C.Refusal, C.Value);
+    DonePlain(INI);
+    EngineINI = nullptr;
   }
 }
 

@@ -140,4 +140,4 @@ tSubMesh* tSubMeshesList::GetSubMesh(int32_t Index) const {
   return Item ? static_cast<tSubMesh*>(Item->ItemElement) : nullptr;
 }
 
-std::string tMeshResource::GetCachingDir() { return EngineINI->GetValue("ResourcesCache", "MeshesCachingDir"); }
+std::string tMeshResource::GetCachingDir() { return CachingDirOf("MeshesCachingDir"); }

@@ -5,6 +5,7 @@
 
 #include "Globals.h"
 #include "O_FileSystem.h"
+#include "O_INIFile.h"
 #include "O_Engine.h"
 #include "O_Linker.h"
 #include "O_OutputDevice.h"
@@ -32,6 +33,24 @@ std::string tCacheable::CachedFileName(std::string Dir, std::string FileName) {
   if (Dir.empty() || Dir.back() != '\\') Dir += '\\';
   Resources->ConvertName(FileName);
   return Dir + FileName + ".cached";
+}
+
+std::string tCacheable::CachingDirOf(const std::string& Key) {
+  const std::string Dir = EngineINI->GetValue("ResourcesCache", Key);
+  const std::string Setting = "Cache folder [ResourcesCache] " + Key + "=" + Dir + " of engine.ini";
+  const bool Absolute = Dir.starts_with("/") || Dir.starts_with("\\\\") || (Dir.size() >= 2 && Dir[1] == ':');
+  Logger->Guard(!Absolute, Setting, " is an absolute path: cache folders lie in the data folder, so name one relative "
+                                    "to it, such as Cache\\Textures\\");
+  for (size_t End = Dir.find('\\'); !Dir.empty(); End = Dir.find('\\', End + 1)) {
+    const std::string Folder = Dir.substr(0, End);
+    const tDirectoryEntry* Entry = FileSystem->GetDirectoryEntry(Folder);
+    if (!Entry) break;  // the rest is made when a cache is written
+    const bool OwnCache = UpCaseStr(Dir.substr(0, Dir.find('\\'))) == "CACHE";
+    Logger->Guard(Entry->IsDirectory() || OwnCache, Setting, " names the file ", Folder,
+                  ", which is no cache folder: name a folder of its own, such as Cache\\Textures\\");
+    if (End == std::string::npos) break;
+  }
+  return Dir;
 }
 
 bool tCacheable::IsCached() {

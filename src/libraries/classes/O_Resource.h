@@ -30,6 +30,14 @@ public:
   // The cache file of FileName (upper-cased, as a resource holds it) in the caching folder Dir.
   static std::string CachedFileName(std::string Dir, std::string FileName);
   virtual std::string GetCachingDir() = 0;
+  // The caching folder that engine.ini's section ResourcesCache gives under
+  // Key (empty: the data folder itself). A value that is an absolute path,
+  // or that names a file of the game (a file on its path outside the data
+  // folder's own Cache folder, such as StdConfig\engine.cfg), ends the
+  // program naming the key: caches would otherwise be written over or
+  // beside the player's files. A file in place of a folder under Cache is
+  // damage of the caches, which CacheWritable reports.
+  static std::string CachingDirOf(const std::string& Key);
   // The cache exists (as a file) and the source does not, or is not newer.
   virtual bool IsCached();
   // The base creates the caching folder (MakeCachingDir) and writes nothing.

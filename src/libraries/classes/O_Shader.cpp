@@ -7,7 +7,7 @@
 Q_DEFINE_CLASS(tShaderResource, tResource)
 Q_DEFINE_CLASS(tShaderLoader, tParametrizableLoader)
 
-std::string tShaderResource::GetCachingDir() { return EngineINI->GetValue("ResourcesCache", "ShadersCachingDir"); }
+std::string tShaderResource::GetCachingDir() { return CachingDirOf("ShadersCachingDir"); }
 
 void tShaderResource::SetFeedbackContext(tFeedbackContext* Context) {
   if (FeedbackContext && FeedbackContext != Context) DisposeObject(FeedbackContext);

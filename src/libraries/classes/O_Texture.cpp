@@ -8,11 +8,11 @@
 Q_DEFINE_CLASS(tTextureResource, tResource)
 Q_DEFINE_CLASS(tBitmapLoader, tLoader)
 
-std::string tTextureResource::GetCachingDir() { return EngineINI->GetValue("ResourcesCache", "TexturesCachingDir"); }
+std::string tTextureResource::GetCachingDir() { return CachingDirOf("TexturesCachingDir"); }
 
 std::optional<tTextureType> tTextureResource::CachedKind(const std::string& FileName) {
   const std::string Cache =
-      CachedFileName(EngineINI->GetValue("ResourcesCache", "TexturesCachingDir"), UpCaseStr(FileName));
+      CachedFileName(CachingDirOf("TexturesCachingDir"), UpCaseStr(FileName));
   const tDirectoryEntry* Entry = FileSystem->GetDirectoryEntry(Cache);
   if (!Entry || Entry->IsDirectory()) return std::nullopt;
   tXQMLStream* Stream = FileSystem->CreateFileReader(Cache, {RF_HALTONERRORS});

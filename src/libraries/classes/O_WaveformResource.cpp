@@ -6,4 +6,4 @@
 Q_DEFINE_CLASS(tAudioLoader, tLoader)
 Q_DEFINE_CLASS(tWaveformResource, tResource)
 
-std::string tWaveformResource::GetCachingDir() { return EngineINI->GetValue("ResourcesCache", "WaveformsCachingDir"); }
+std::string tWaveformResource::GetCachingDir() { return CachingDirOf("WaveformsCachingDir"); }

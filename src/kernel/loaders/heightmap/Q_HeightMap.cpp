@@ -59,7 +59,7 @@ void tHeightMapResource::AcceptParameter(const std::string& ParamName, const std
 }
 
 std::string tHeightMapResource::GetCachingDir() {
-  return EngineINI->GetValue("ResourcesCache", "HeighmapsCachingDir");
+  return CachingDirOf("HeighmapsCachingDir");
 }
 
 void tHeightMapResource::BeginLoad() {
