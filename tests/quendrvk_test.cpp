@@ -3,6 +3,7 @@
 // it rewrites. Stand-in devices come in as a package library.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -199,6 +200,44 @@ TEST(EngineProgram, ADamagedPackageEndsTheStartNamingIt) {
   }
 }
 
+// Start-up failures whose first symptom lies elsewhere name their cause: a
+// data folder the engine cannot write (as a player's, whose files obey
+// permissions: root runs the engine without its overrides), and no display
+// to show the window on.
+TEST(EngineProgram, StartUpFailuresSayWhatIsWrongWithTheMachine) {
+  {
+    tGameFolder F("[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n", "Quit\r\n", TestDevices);
+    chmod((F.Game / "data").c_str(), 0555);
+    const std::vector<std::string> AsPlayer = {"--bounding-set=-dac_override,-dac_read_search", QUENDRVK_BINARY};
+    const auto R = geteuid() == 0 ? RunProgram("/usr/bin/setpriv", AsPlayer, F.Game.Path(), {"SDL_VIDEODRIVER=x11"})
+                                  : F.Run();
+    chmod((F.Game / "data").c_str(), 0755);
+    EXPECT_EQ(R.ExitCode, 255) << R.Out << R.Err;
+    EXPECT_NE(R.Err.find("The data folder \"data/\" cannot be written (Permission denied): the engine keeps its "
+                         "settings, caches and screenshots there\r\n"),
+              std::string::npos)
+        << R.Err;
+  }
+  {
+    tGameFolder F("[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n", "Quit\r\n", TestDevices);
+    std::filesystem::remove_all(F.Game / "data");
+    const auto R = F.Run();
+    EXPECT_EQ(R.ExitCode, 255) << R.Out << R.Err;
+    EXPECT_NE(R.Err.find("The data folder \"Data/\" is missing: start the engine in the game folder that holds it\r\n"),
+              std::string::npos)
+        << R.Err;
+  }
+  {
+    // No X server named, and SDL left to choose its video driver.
+    tGameFolder F("[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n", "Quit\r\n", TestDevices);
+    const auto R = RunProgram(QUENDRVK_BINARY, {}, F.Game.Path(), {"DISPLAY=", "SDL_VIDEODRIVER="});
+    EXPECT_EQ(R.ExitCode, 255) << R.Out << R.Err;
+    EXPECT_NE(R.Err.find("Unable to start the window system: there is no display (DISPLAY is not set): "),
+              std::string::npos)
+        << R.Err;
+  }
+}
+
 // The engine as shipped, started from a game folder of its own: the sample
 // data's configuration, shaders and layouts, the generated content and the
 // music library. It opens its window with the window manager's desktop, runs
@@ -249,7 +288,7 @@ tChildResult RunSampleData(const tTempDir& Game, const std::string& Setting, con
 
 // A depth the driver lacks takes the nearest it has, and drivers of any
 // version from 1.4 start; the render device refuses an older one itself, and
-// a window system without GLX ends with what it lacks.
+// a window system that shows no window ends saying so.
 TEST(EngineProgram, StartsWithTheNearestDepthAndAnyDriverFromOpenGL14) {
   struct tCase {
     const char* Name;
@@ -261,8 +300,9 @@ TEST(EngineProgram, StartsWithTheNearestDepthAndAnyDriverFromOpenGL14) {
       {"a 32-bit z-buffer", "Set zBufferBits 32", {}, 0, "\"Pixel format chosen: at least "},
       {"OpenGL 1.5", "", {"MESA_GL_VERSION_OVERRIDE=1.5"}, 0, "\"OpenGL version   : 1.5"},
       {"OpenGL 1.3", "", {"MESA_GL_VERSION_OVERRIDE=1.3"}, 255, "At least OpenGL 1.4.0 needed"},
-      // A context made through EGL has no GLX beside it, so no pbuffers.
-      {"SDL's offscreen window system", "", {"SDL_VIDEODRIVER=offscreen"}, 255, "WGL_ARB_pbuffer extension needed"},
+      // A driver that shows no window (its contexts, made through EGL, lack GLX too).
+      {"SDL's offscreen window system", "", {"SDL_VIDEODRIVER=offscreen"}, 255,
+       "Unable to start the window system: there is no display: SDL's video driver \"offscreen\" shows no window"},
   };
   for (const tCase& C : Cases) {
     SCOPED_TRACE(C.Name);

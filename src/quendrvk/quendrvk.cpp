@@ -3,6 +3,13 @@
 // own (the shut-down below says why).
 // It reads no command-line arguments; every path is relative to the working
 // directory, the game folder that holds "Data".
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "C_ANSIOutput.h"
 #include "C_Linker.h"
 #include "C_Logger.h"
@@ -24,6 +31,25 @@
 
 namespace {
 
+// The engine writes its settings, caches and screenshots in the data folder:
+// one it cannot write ends the start here, saying so, rather than with the
+// first file that fails, whose message would name only that file.
+void RefuseUnwritableDataFolder() {
+  const std::string Folder = tFileSystem::LinuxPath(FileSystem->VirtualNameToPhysical("\\"));
+  const std::string Probe = Folder + "/.write-test-" + std::to_string(getpid());
+  const int File = open(Probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (File >= 0) {
+    close(File);
+    unlink(Probe.c_str());
+    return;
+  }
+  const int Error = errno;
+  if (Error == ENOENT)
+    Logger->Fatal("The data folder \"" + Folder + "\" is missing: start the engine in the game folder that holds it");
+  Logger->Fatal("The data folder \"" + Folder + "\" cannot be written (" + std::strerror(Error) +
+                "): the engine keeps its settings, caches and screenshots there");
+}
+
 int ProgramEntry() {
   auto* CoreLogger = new tCoreLogger;
   Logger = CoreLogger;
@@ -42,6 +68,7 @@ int ProgramEntry() {
 
   FileSystem = NewObject<tVirtualFileSystem>();
   FileSystem->SetRootDir("Data\\");
+  RefuseUnwritableDataFolder();
 
   Linker->RegisterClasses();
 

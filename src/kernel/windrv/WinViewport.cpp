@@ -1,6 +1,7 @@
 #include "WinViewport.h"
 
 #include <array>
+#include <cstdlib>
 
 #include "Globals.h"
 #include "O_Console.h"
@@ -318,7 +319,16 @@ void tWinViewport::RegisterWindowClass() {
   tProcScope Trail("tWinViewport.RegisterWindowClass()");
   // The fatal text names SDL's reason (no display, no video driver).
   const bool Started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  Logger->Guard(Started, "Unable to start the window system: ", Started ? "" : SDL_GetError());
+  const char* Display = std::getenv("DISPLAY");
+  const std::string NoDisplay = Display && *Display ? "" : "there is no display (DISPLAY is not set): ";
+  Logger->Guard(Started, "Unable to start the window system: ", NoDisplay, Started ? "" : SDL_GetError());
+  // Without a display SDL falls back to video drivers that show nothing and
+  // make GL contexts without GLX; the window would be seen by no one.
+  const std::string Driver = SDL_GetCurrentVideoDriver();
+  if (Driver != "offscreen" && Driver != "dummy") return;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  Logger->Fatal("Unable to start the window system: " + (NoDisplay.empty() ? "there is no display: " : NoDisplay) +
+                "SDL's video driver \"" + Driver + "\" shows no window");
 }
 
 void tWinViewport::UnRegisterWindowClass() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
