@@ -142,6 +142,7 @@ void TForm1::Button1Click() {
   switch (Result.Outcome) {
     case LAUNCH_REFUSED:
     case LAUNCH_SCRIPT_FAILED:
+    case LAUNCH_INI_FAILED:
       // The form stays open, so the user can correct the input and try again.
       ShowMessage(LAUNCHER_CAPTION, Result.Message);
       return;

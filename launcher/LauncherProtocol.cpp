@@ -53,8 +53,12 @@ bool StartEngine(const std::vector<std::string>& Arguments) {
 tLaunchResult Launch(const tLauncherSettings& Settings) {
   const std::string Problem = CheckSettings(Settings);
   if (!Problem.empty()) return {LAUNCH_REFUSED, Problem};
+  // Asked before anything is written, so a refusal leaves both files as they were.
+  const std::string INIProblem = INIFileProblem();
+  if (!INIProblem.empty()) return {LAUNCH_INI_FAILED, INIProblem};
   if (!CreateConfigFile(CONFIG_FILE, Settings)) return {LAUNCH_SCRIPT_FAILED, "Unable to write \"" + CONFIG_FILE + "\""};
-  WriteINIValue("Core", "Audio", Settings.EnableSound ? AUDIO_ON : AUDIO_OFF);
+  if (!WriteINIValue("Core", "Audio", Settings.EnableSound ? AUDIO_ON : AUDIO_OFF))
+    return {LAUNCH_INI_FAILED, "The sound setting could not be saved: \"" + INI_FILE + "\" cannot be written."};
   if (!StartEngine(BuildCommandLine(Settings))) return {LAUNCH_ENGINE_FAILED, "Unable to run \"" + ENGINE_PROGRAM + "\""};
   return {LAUNCH_STARTED, ""};
 }

@@ -58,7 +58,9 @@ bool IsBufferDepth(const std::string& Text) {
   return Value && (*Value == 16 || *Value == 24 || *Value == 32);
 }
 
-// The largest window side SDL makes, and the highest refresh rate taken.
+// The smallest window the engine opens (its window manager's own limit), the
+// largest side SDL makes, and the highest refresh rate taken.
+constexpr int32_t MIN_WIDTH = 800, MIN_HEIGHT = 600;
 constexpr int32_t MAX_SIDE = 16384;
 constexpr int32_t MAX_FREQUENCY = 1000;
 
@@ -107,6 +109,9 @@ std::string CheckSettings(const tLauncherSettings& Settings) {
   if (!InRange(Size.Width, 1, MAX_SIDE) || !InRange(Size.Height, 1, MAX_SIDE))
     return "Resolution must be a width and a height joined by \"x\", such as \"1024x768\", each a whole number from 1 to " +
            std::to_string(MAX_SIDE) + ".";
+  if (!InRange(Size.Width, MIN_WIDTH, MAX_SIDE) || !InRange(Size.Height, MIN_HEIGHT, MAX_SIDE))
+    return "Resolution must be at least " + std::to_string(MIN_WIDTH) + "x" + std::to_string(MIN_HEIGHT) +
+           ", the smallest window the engine opens: \"" + Settings.Resolution + "\" is smaller.";
   if (!IsBufferDepth(Settings.BitsPerPixel)) return "Bits per pixel must be 16, 24 or 32.";
   if (!IsBufferDepth(Settings.zBufferBits)) return "Z-buffer bits must be 16, 24 or 32.";
   if (!InRange(Settings.Frequency, 0, MAX_FREQUENCY))

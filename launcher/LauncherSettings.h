@@ -42,6 +42,7 @@ bool CreateConfigFile(const std::string& FileName, const tLauncherSettings& Sett
 // digits alone (anything else would change the variable's type, which ends
 // the engine at start-up, and a ";" or a double quote would add or change
 // commands of the script), and its value one the engine can open a window
-// with: width and height 1 to 16384, colour and z-buffer bits 16, 24 or 32,
+// with: width 800 to 16384 and height 600 to 16384 (the engine opens no
+// smaller window), colour and z-buffer bits 16, 24 or 32,
 // a refresh rate of 0 (the system's choice) to 1000 Hz.
 std::string CheckSettings(const tLauncherSettings& Settings);

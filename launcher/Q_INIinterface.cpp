@@ -1,7 +1,13 @@
 #include "Q_INIinterface.h"
 
-#include <optional>
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "LauncherFiles.h"
@@ -87,7 +93,7 @@ std::string ReadProfileString(const std::string& FileName, const std::string& Se
   return WithoutQuotes(KeyLine((*Lines)[*Index])->Value).substr(0, PROFILE_BUFFER_SIZE - 1);
 }
 
-void WriteProfileString(const std::string& FileName, const std::string& Section, const std::string& Key,
+bool WriteProfileString(const std::string& FileName, const std::string& Section, const std::string& Key,
                         const std::string& Value) {
   std::vector<std::string> Lines = ReadTextLines(FileName).value_or(std::vector<std::string>{});
   const auto Range = FindSection(Lines, Section);
@@ -101,13 +107,29 @@ void WriteProfileString(const std::string& FileName, const std::string& Section,
     while (After > Range->Header + 1 && Trim(Lines[After - 1]).empty()) --After;
     Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(After), Key + "=" + Value);
   }
-  WriteTextLines(FileName, Lines);
+  return WriteTextLines(FileName, Lines);
 }
 
 std::string ReadINIValue(const std::string& Section, const std::string& Key) {
   return ReadProfileString(FindFileNoCase(INI_FILE), Section, Key);
 }
 
-void WriteINIValue(const std::string& Section, const std::string& Key, const std::string& Value) {
-  WriteProfileString(FindFileNoCase(INI_FILE), Section, Key, Value);
+bool WriteINIValue(const std::string& Section, const std::string& Key, const std::string& Value) {
+  const std::string FileName = FindFileNoCase(INI_FILE);
+  std::error_code Error;
+  if (!std::filesystem::is_regular_file(FileName, Error)) return false;
+  return WriteProfileString(FileName, Section, Key, Value);
+}
+
+std::string INIFileProblem() {
+  const std::string FileName = FindFileNoCase(INI_FILE);
+  std::error_code Error;
+  if (!std::filesystem::exists(FileName, Error))
+    return "\"" + INI_FILE + "\" is missing: the engine cannot start without it, and the sound setting cannot be saved.";
+  // Opened for appending and closed again: the file stays as it is.
+  const int File = open(FileName.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (File < 0)
+    return "The sound setting could not be saved: \"" + INI_FILE + "\" cannot be written (" + std::strerror(errno) + ").";
+  close(File);
+  return "";
 }

@@ -18,11 +18,19 @@ std::string ReadProfileString(const std::string& FileName, const std::string& Se
 // Sets Key in Section of FileName to Value. An existing key line becomes
 // "<key as spelled in the file>=<Value>"; a new key goes after the last
 // non-empty line of its section; a new section goes to the end of the file.
-// The file is written back with CR LF line ends.
-void WriteProfileString(const std::string& FileName, const std::string& Section, const std::string& Key,
+// The file is written back with CR LF line ends. False when it cannot be
+// written (a read-only file, a missing folder).
+bool WriteProfileString(const std::string& FileName, const std::string& Section, const std::string& Key,
                         const std::string& Value);
 
 // The two routines of the launch protocol, on INI_FILE (found without regard
-// to case).
+// to case). The engine cannot start without its INI file, so WriteINIValue
+// makes none: false, and nothing written, when the file is missing or
+// cannot be written.
 std::string ReadINIValue(const std::string& Section, const std::string& Key);
-void WriteINIValue(const std::string& Section, const std::string& Key, const std::string& Value);
+bool WriteINIValue(const std::string& Section, const std::string& Key, const std::string& Value);
+
+// What to tell the user when INI_FILE cannot take a value (it is missing,
+// or cannot be written, with the system's reason); empty when it can.
+// Nothing is changed by asking.
+std::string INIFileProblem();

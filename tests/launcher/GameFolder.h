@@ -29,6 +29,19 @@ private:
   std::string Previous;
 };
 
+// While it lives, the calling thread obeys file permissions even as root: a
+// read-only file is read-only to it, as to the players the launcher runs for.
+class tPermissionsHold {
+public:
+  tPermissionsHold();
+  ~tPermissionsHold();
+  tPermissionsHold(const tPermissionsHold&) = delete;
+  tPermissionsHold& operator=(const tPermissionsHold&) = delete;
+
+private:
+  unsigned Effective = 0;  // the first word of the thread's effective capabilities before
+};
+
 // The script and INI file of a game folder, as the tests name them.
 inline const std::string SCRIPT_PATH = "data/StdConfig/engine.cfg";
 inline const std::string INI_PATH = "data/StdConfig/engine.ini";

@@ -10,6 +10,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Image_Surface.H>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <set>
 
@@ -119,6 +120,32 @@ TEST_F(DialogTest, LaunchWritesStartsAndCloses) {
   EXPECT_EQ(Lines[5], "Set ScreenWidth    1280\r");
   EXPECT_EQ(Lines[6], "Set ScreenHeight   1024\r");
   EXPECT_EQ(ReadFile(INI_PATH), "[Core]\r\nAudio=tAudioSystem\r\n");
+}
+
+// Sound switched on at a read-only INI file: the dialog says the setting
+// could not be saved and stays open, and nothing is written or started; a
+// typed resolution the engine would not open is refused the same way.
+TEST_F(DialogTest, LaunchSaysWhatCannotBeSavedOrOpenedAndStaysOpen) {
+  Game.InstallEngine();
+  Open();
+  Form.EnableSound->value(1);
+  Form.EnableSound->do_callback();
+  chmod(INI_PATH.c_str(), 0444);
+  {
+    tPermissionsHold Hold;
+    Form.Button1->do_callback();
+  }
+  Form.Resolution->value("640x480");
+  Form.Button1->do_callback();
+  ASSERT_EQ(Form.Messages.size(), 2u);
+  EXPECT_EQ(Form.Messages[0].Text,
+            "The sound setting could not be saved: \"data/stdconfig/engine.ini\" cannot be written (Permission denied).");
+  EXPECT_EQ(Form.Messages[1].Text,
+            "Resolution must be at least 800x600, the smallest window the engine opens: \"640x480\" is smaller.");
+  EXPECT_TRUE(Form.visible());
+  EXPECT_EQ(ReadFile(SCRIPT_PATH), Script);
+  EXPECT_EQ(ReadFile(INI_PATH), SilentINI);
+  EXPECT_TRUE(WaitForEngine().empty());
 }
 
 TEST_F(DialogTest, LaunchRefusesTypedCommandsAndStaysOpen) {

@@ -2,6 +2,7 @@
 #include "LauncherProtocol.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 
 #include "GameFolder.h"
+#include "Q_INIinterface.h"
 
 namespace {
 
@@ -119,7 +121,8 @@ TEST_F(LaunchTest, RefusedInputWritesNothingAndStartsNothing) {
     std::string Text;
   } Cases[] = {{&tLauncherSettings::Frequency, "60;Quit"},
                {&tLauncherSettings::zBufferBits, "99"},
-               {&tLauncherSettings::Resolution, "2147483647x768"}};
+               {&tLauncherSettings::Resolution, "2147483647x768"},
+               {&tLauncherSettings::Resolution, "640x480"}};
   for (const auto& C : Cases) {
     tLauncherSettings Settings;
     Settings.*C.Field = C.Text;
@@ -136,10 +139,51 @@ TEST_F(LaunchTest, RefusedInputWritesNothingAndStartsNothing) {
 
 TEST_F(LaunchTest, ScriptThatCannotBeWrittenStopsTheLaunch) {
   Game.InstallEngine();
-  std::filesystem::remove_all("data/StdConfig");
+  // A folder where the script belongs cannot be written even by root.
+  std::filesystem::remove(SCRIPT_PATH);
+  std::filesystem::create_directory(SCRIPT_PATH);
   const tLaunchResult Result = Launch(tLauncherSettings{});
   EXPECT_EQ(Result.Outcome, LAUNCH_SCRIPT_FAILED);
   EXPECT_EQ(Result.Message, "Unable to write \"data/stdconfig/engine.cfg\"");
+  EXPECT_EQ(ReadFile(INI_PATH), ShippedINI);
+  EXPECT_TRUE(WaitForEngine().empty());
+}
+
+// The engine cannot start without its INI file, and a setting that cannot be
+// saved is said so: the launch stops before either file is changed, and no
+// INI file is made in place of a missing one.
+TEST_F(LaunchTest, AnINIFileThatCannotTakeTheSoundSettingStopsTheLaunch) {
+  Game.InstallEngine();
+  tLauncherSettings Settings;
+  Settings.EnableSound = false;
+  const std::string Missing = "\"data/stdconfig/engine.ini\" is missing: the engine cannot start without it, and the "
+                              "sound setting cannot be saved.";
+  const std::string ReadOnly = "The sound setting could not be saved: \"data/stdconfig/engine.ini\" cannot be written "
+                               "(Permission denied).";
+
+  chmod(INI_PATH.c_str(), 0444);
+  {
+    tPermissionsHold Hold;
+    const tLaunchResult Result = Launch(Settings);
+    EXPECT_EQ(Result.Outcome, LAUNCH_INI_FAILED);
+    EXPECT_EQ(Result.Message, ReadOnly);
+  }
+  EXPECT_EQ(ReadFile(INI_PATH), ShippedINI);
+  EXPECT_EQ(ReadFile(SCRIPT_PATH), ShippedScript);
+
+  std::filesystem::remove(INI_PATH);
+  const tLaunchResult Result = Launch(Settings);
+  EXPECT_EQ(Result.Outcome, LAUNCH_INI_FAILED);
+  EXPECT_EQ(Result.Message, Missing);
+  EXPECT_FALSE(std::filesystem::exists(INI_PATH));
+  EXPECT_EQ(ReadFile(SCRIPT_PATH), ShippedScript);
+  // The audio class alone is no more made into a file of its own.
+  EXPECT_FALSE(WriteINIValue("Core", "Audio", "tNullAudioSubSystem"));
+  EXPECT_FALSE(std::filesystem::exists(INI_PATH));
+
+  // With the whole folder gone, the same.
+  std::filesystem::remove_all("data/StdConfig");
+  EXPECT_EQ(Launch(Settings).Message, Missing);
   EXPECT_FALSE(std::filesystem::exists("data/stdconfig"));
   EXPECT_TRUE(WaitForEngine().empty());
 }

@@ -173,6 +173,7 @@ const auto D = &tLauncherSettings::BitsPerPixel;
 const auto Z = &tLauncherSettings::zBufferBits;
 const auto F = &tLauncherSettings::Frequency;
 const std::string Resolution = "Resolution must be a width and a height joined by \"x\"";
+const std::string Smaller = "Resolution must be at least 800x600, the smallest window the engine opens: ";
 
 const std::string Depth = "Bits per pixel must be 16, 24 or 32.";
 const std::string ZBits = "Z-buffer bits must be 16, 24 or 32.";
@@ -181,7 +182,11 @@ const std::string Hz = "Monitor frequency must be a whole number from 0 to 1000"
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsCheck,
     ::testing::Values(tCheckCase{"Defaults", tLauncherSettings{}, ""},
-                      tCheckCase{"SmallestWindow", With(R, "1x1"), ""},
+                      tCheckCase{"SmallestWindow", With(R, "800x600"), ""},
+                      tCheckCase{"BelowTheSmallestWindow", With(R, "640x480"), Smaller + "\"640x480\" is smaller."},
+                      tCheckCase{"NarrowerThanTheSmallest", With(R, "799x600"), Smaller + "\"799x600\" is smaller."},
+                      tCheckCase{"LowerThanTheSmallest", With(R, "1024x599"), Smaller + "\"1024x599\" is smaller."},
+                      tCheckCase{"OnePixel", With(R, "1x1"), Smaller + "\"1x1\" is smaller."},
                       tCheckCase{"LargestWindow", With(R, "16384x16384"), ""},
                       tCheckCase{"LeadingZeros", With(D, "0032"), ""},
                       tCheckCase{"DepthOf24", With(D, "24"), ""},
