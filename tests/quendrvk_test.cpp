@@ -320,6 +320,30 @@ TEST(EngineProgram, StartsWithTheNearestDepthAndAnyDriverFromOpenGL14) {
   }
 }
 
+// The shipped game whose engine.ini puts the texture cache inside the
+// player's engine.cfg ends its start once, naming the key, without advising
+// the player to remove the file, and leaves the file alone.
+TEST(EngineProgram, ACacheFolderThatNamesAFileOfTheGameEndsTheStartNamingTheKey) {
+  tTempDir Game;
+  CopySampleData(Game);
+  const std::string INIPath = Game / "data/StdConfig/engine.ini";
+  const std::string Shipped = ReadFile(INIPath);
+  const std::string Line = "TexturesCachingDir=Cache\\Textures\\";
+  ASSERT_NE(Shipped.find(Line), std::string::npos);
+  std::string INI = Shipped;
+  INI.replace(INI.find(Line), Line.size(), "TexturesCachingDir=StdConfig\\engine.cfg\\");
+  WriteFile(INIPath, INI);
+  const std::string Script = ReadFile(Game / "data/StdConfig/engine.cfg");
+  WriteFile(Game / "data/StdConfig/console.cfg", "Quit\r\n");
+  const tChildResult R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
+  EXPECT_EQ(R.ExitCode, 255) << R.Out << R.Err;
+  const std::string Message = "Cache folder [ResourcesCache] TexturesCachingDir=StdConfig\\engine.cfg\\ of engine.ini "
+                              "names the file StdConfig\\engine.cfg, which is no cache folder";
+  EXPECT_NE(R.Err.find(Message), std::string::npos) << R.Err;
+  EXPECT_EQ(ReadFile(Game / "engine.log").find("remove it"), std::string::npos);
+  EXPECT_EQ(ReadFile(Game / "data/StdConfig/engine.cfg"), Script);
+}
+
 // A window of height 0 gives the render device no aspect ratio.
 TEST(EngineProgram, WindowOfHeightZeroIsRefusedByTheRenderDevice) {
   tTempDir Game;
