@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -227,6 +231,68 @@ TEST(VirtualFileSystem, ReadingAFileLeavesItsPermissions) {
   struct stat St;
   ASSERT_EQ(stat((T.Data + "/shaders/p.vert").c_str(), &St), 0);
   EXPECT_EQ(St.st_mode & 0777, 0444u);
+}
+
+// A link back to a folder the walk is in would be walked for ever: it is
+// skipped with a log line, in the data folder's tree and in a mount.
+TEST(VirtualFileSystem, MappingSkipsLinksBackToAFolderOnItsWay) {
+  tTestFileSystem T;
+  T.Make("a/file.txt", "a");
+  ASSERT_EQ(symlink("..", (T.Data + "/a/up").c_str()), 0);
+  ASSERT_EQ(symlink(".", (T.Data + "/a/self").c_str()), 0);
+  ASSERT_EQ(symlink("a", (T.Data + "/b").c_str()), 0);  // no loop: mapped like a folder
+  tTempDir Extra;
+  mkdir((Extra / "Sub").c_str(), 0755);
+  ASSERT_EQ(symlink(Extra.Path().c_str(), (Extra / "Sub/loop").c_str()), 0);
+  const size_t LogBefore = TestLogLines().size();
+  tVirtualFileSystem& VFS = T.Mirror();
+  VFS.Mount(Extra.Path(), "\\");
+  EXPECT_EQ(ChildNames(VFS.GetDirectoryEntry("a")), std::vector<std::string>{"FILE.TXT"});
+  EXPECT_EQ(ChildNames(VFS.GetDirectoryEntry("b")), std::vector<std::string>{"FILE.TXT"});
+  EXPECT_EQ(ChildNames(VFS.GetDirectoryEntry("sub")), std::vector<std::string>{});
+  const std::vector<std::string> Log = TestLogLines();
+  const auto Logged = [&](const std::string& Text) {
+    return std::any_of(Log.begin() + LogBefore, Log.end(), [&](const std::string& L) { return L.find(Text) != std::string::npos; });
+  };
+  EXPECT_TRUE(Logged("...skipping \"" + T.Data + "\\a\\up\": it leads back to \"" + T.Data + "\\\", a folder on its way"));
+  EXPECT_TRUE(Logged("...skipping \"" + T.Data + "\\a\\self\": it leads back to \"" + T.Data + "\\a\""));
+  EXPECT_TRUE(Logged("...skipping \"" + Extra.Path() + "\\Sub\\loop\": it leads back to \"" + Extra.Path() + "\""));
+}
+
+// A mount too large or too deep is refused before any of it joins the tree.
+TEST(VirtualFileSystem, MountsTooLargeOrTooDeepAreRefusedNamingThem) {
+  tTempDir Deep;
+  std::string Path = Deep.Path();
+  for (int Level = 1; Level <= 65; ++Level) {
+    Path += "/d";
+    mkdir(Path.c_str(), 0755);
+    if (Level == 64) WriteFile(Path + "/deepest.txt", "");
+  }
+  // 1,001 files seen through 100 links besides their own folder: 101,203 entries in all.
+  tTempDir Large;
+  mkdir((Large / "many").c_str(), 0755);
+  for (int N = 0; N < 1001; ++N) WriteFile(Large / ("many/" + std::to_string(N)), "");
+  mkdir((Large / "links").c_str(), 0755);
+  for (int N = 0; N < 100; ++N) ASSERT_EQ(symlink((Large / "many").c_str(), (Large / ("links/" + std::to_string(N))).c_str()), 0);
+
+  tTestFileSystem T;
+  tVirtualFileSystem& VFS = T.Mirror();
+  std::string Deepest = Deep.Path();
+  for (int Level = 1; Level <= 65; ++Level) Deepest += "\\d";
+  ExpectFatal([&] { VFS.Mount(Deep.Path(), "\\"); },
+              "Unable to map \"" + Deep.Path() + "\": its folders lie more than 64 levels deep, as \"" + Deepest + "\"");
+  ExpectFatal([&] { VFS.Mount(Large.Path(), "\\"); },
+              "Unable to map \"" + Large.Path() + "\": it holds more than 100000 files and folders");
+  // 64 levels are mapped, and so are nearly 100,000 entries.
+  std::filesystem::remove_all(Path);
+  std::filesystem::remove(Large / "links/98");
+  std::filesystem::remove(Large / "links/99");  // 99,199 entries
+  VFS.Mount(Deep.Path(), "\\");
+  std::string Name = "d";
+  for (int Level = 2; Level <= 64; ++Level) Name += "\\d";
+  EXPECT_TRUE(VFS.FileExists(Name + "\\deepest.txt"));
+  VFS.Mount(Large.Path(), "\\");
+  EXPECT_TRUE(VFS.FileExists("links\\97\\1000"));
 }
 
 TEST(VirtualFileSystem, FatalMessages) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -273,6 +274,22 @@ TEST(EngineProgram, SampleDataRunsTheConsoleScriptAndQuits) {
   // The console layout shows the console view.
   EXPECT_NE(Log.find("tGUIStdConsole.Init(0 0 1 1 Console)"), std::string::npos);
   EXPECT_NE(R.Out.find("adding: TGUISTDCONSOLE"), std::string::npos) << R.Out;
+}
+
+// A mounted tree whose link leads back up is mapped once, the link skipped.
+TEST(EngineProgram, AMountOfATreeWithALinkLoopEnds) {
+  tTempDir Tree;
+  std::filesystem::create_directories(Tree / "Sub");
+  WriteFile(Tree / "Sub/note.txt", "");
+  std::filesystem::create_directory_symlink(Tree.Path(), Tree / "Sub/loop");
+  tGameFolder F("[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n", "Mount " + Tree.Path() + " \\\r\nQuit\r\n", TestDevices);
+  const auto R = F.Run();
+  ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  const std::string Log = F.Log();
+  EXPECT_NE(Log.find("...skipping \"" + Tree.Path() + "\\Sub\\loop\": it leads back to \"" + Tree.Path() + "\""),
+            std::string::npos)
+      << Log;
+  EXPECT_NE(Log.find("...\"" + Tree.Path() + "\" mapped to: \"\\\""), std::string::npos) << Log;
 }
 
 // The program with the sample data, quitting at once, in the environment

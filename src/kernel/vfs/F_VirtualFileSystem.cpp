@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "F_FileStreams.h"
 #include "Globals.h"
@@ -54,6 +56,79 @@ std::string ResolveOnDisk(std::string Dir, std::string_view Rest) {
   return Dir + std::string(Rest);
 }
 
+// A mapping stops the program rather than walk on for ever: beyond this many
+// files and folders, or folders this deep below the folder mapped.
+constexpr size_t MaxMappedEntries = 100000;
+constexpr size_t MaxMappedDepth = 64;
+
+// An entry found by the walk of a physical folder, before it joins the tree.
+struct tFoundEntry {
+  std::string Name;
+  std::string Physical;
+  int32_t Attr;
+  int32_t Time;
+  size_t Depth;  // 1 for the entries of the folder mapped
+};
+
+// The system's identity of a folder, by which a link back to it is known.
+struct tFolderIdentity {
+  dev_t Device;
+  ino_t Inode;
+  bool operator==(const tFolderIdentity&) const = default;
+};
+
+std::optional<tFolderIdentity> IdentityOf(const std::string& PhysicalDir) {
+  struct stat St;
+  if (stat(tFileSystem::LinuxPath(PhysicalDir).c_str(), &St) != 0) return std::nullopt;
+  return tFolderIdentity{St.st_dev, St.st_ino};
+}
+
+// The walk of a physical folder: every entry under it, each folder's entries
+// right after the folder, and the folders on the way down to the one walked.
+class tFolderWalk {
+public:
+  explicit tFolderWalk(const std::string& Top) : Top(Top) {}
+
+  // Adds the entries of PhysicalDir, at Depth below the top, whose node is named NodeName.
+  void Walk(const std::string& PhysicalDir, const std::string& NodeName, size_t Depth) {
+    Logger->Log("...mapping: \"" + PhysicalDir + "\" to \"" + NodeName + "\"");
+    Logger->Guard(Depth <= MaxMappedDepth, "Unable to map \"", Top, "\": its folders lie more than ",
+                  Int2Str(MaxMappedDepth), " levels deep, as \"", PhysicalDir, "\"");
+    const std::optional<tFolderIdentity> Identity = IdentityOf(PhysicalDir);
+    if (Identity) Way.push_back({*Identity, PhysicalDir});
+    tSearchRec SR;
+    for (OSSystem->FindFirst(JoinPath(PhysicalDir, "*.*"), SR); SR.Status == 0; OSSystem->FindNext(SR)) {
+      if (SR.Name == "." || SR.Name == "..") continue;
+      const std::string Physical = JoinPath(PhysicalDir, SR.Name);
+      const bool Folder = SR.Attr & FA_DIRECTORY;
+      if (Folder && SkipsAFolderOnItsWay(Physical)) continue;
+      Logger->Guard(Found.size() < MaxMappedEntries, "Unable to map \"", Top, "\": it holds more than ",
+                    Int2Str(MaxMappedEntries), " files and folders");
+      Found.push_back({SR.Name, Physical, SR.Attr, PackedFileTime(SR.Time), Depth + 1});
+      if (Folder) Walk(Physical, UpCaseStr(SR.Name), Depth + 1);
+    }
+    if (Identity) Way.pop_back();
+  }
+
+  std::vector<tFoundEntry> Found;
+
+private:
+  // True, with a log line, when the folder Physical is one the walk is in
+  // already (a link to it or to a folder above it): walking it would never end.
+  bool SkipsAFolderOnItsWay(const std::string& Physical) {
+    const std::optional<tFolderIdentity> Identity = IdentityOf(Physical);
+    for (const auto& [Passed, PassedName] : Way)
+      if (Identity && *Identity == Passed) {
+        Logger->Log("...skipping \"" + Physical + "\": it leads back to \"" + PassedName + "\", a folder on its way");
+        return true;
+      }
+    return false;
+  }
+
+  const std::string Top;
+  std::vector<std::pair<tFolderIdentity, std::string>> Way;  // the folders walked into, the top first
+};
+
 void RefuseLeaving(bool Inside, const std::string& Name) {
   Logger->Guard(Inside, "Virtual file name leaves the data folder: \"", Name, "\"");
 }
@@ -82,15 +157,17 @@ void tVirtualFileSystem::SetRootDir(const std::string& Dir) {
 }
 
 void tVirtualFileSystem::MapFileSystem(const std::string& PhysicalDir, tDirectoryEntry* Node) {
-  Logger->Log("...mapping: \"" + PhysicalDir + "\" to \"" + Node->Name + "\"");
-  tSearchRec SR;
-  for (OSSystem->FindFirst(JoinPath(PhysicalDir, "*.*"), SR); SR.Status == 0; OSSystem->FindNext(SR)) {
-    if (SR.Name == "." || SR.Name == "..") continue;
-    const std::string Physical = JoinPath(PhysicalDir, SR.Name);
+  // The whole folder is walked before its entries join the tree, so a folder
+  // too large or too deep is refused before it costs more than its walk.
+  tFolderWalk Walk(PhysicalDir);
+  Walk.Walk(PhysicalDir, Node->Name, 0);
+  std::vector<tDirectoryEntry*> Parents{Node};  // Parents[D] holds the entries of depth D + 1
+  for (const tFoundEntry& Found : Walk.Found) {
     auto* Entry = new tDirectoryEntry;
-    Entry->Init(SR.Name, Physical, SR.Attr, PackedFileTime(SR.Time));
-    tDirectoryEntry* Added = Node->AddChildEntry(Entry);
-    if (SR.Attr & FA_DIRECTORY) MapFileSystem(Physical, Added);
+    Entry->Init(Found.Name, Found.Physical, Found.Attr, Found.Time);
+    Parents.resize(Found.Depth);
+    tDirectoryEntry* Added = Parents.back()->AddChildEntry(Entry);
+    if (Found.Attr & FA_DIRECTORY) Parents.push_back(Added);
   }
 }
 

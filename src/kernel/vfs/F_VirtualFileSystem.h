@@ -48,6 +48,9 @@ public:
   tDirectoryEntry* Root = nullptr;
 
 private:
+  // Adds the tree under PhysicalDir to Node. A link to a folder the walk is
+  // in already is skipped with a log line; more than 100,000 entries, or
+  // folders more than 64 levels deep, end the program naming PhysicalDir.
   void MapFileSystem(const std::string& PhysicalDir, tDirectoryEntry* Node);
   // The child of Node named Name, added or with its time renewed from the
   // disk; nil when the disk has no such entry.
