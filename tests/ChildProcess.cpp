@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -172,4 +173,12 @@ std::vector<std::string> SplitLines(const std::string& Text) {
   std::string Line;
   while (std::getline(S, Line)) Lines.push_back(Line);
   return Lines;
+}
+
+std::vector<std::string> EntriesUnder(const std::string& Dir) {
+  std::vector<std::string> Names;
+  for (const auto& E : std::filesystem::recursive_directory_iterator(Dir))
+    Names.push_back(std::filesystem::relative(E.path(), Dir).string());
+  std::sort(Names.begin(), Names.end());
+  return Names;
 }

@@ -47,3 +47,5 @@ private:
 std::string ReadFile(const std::string& Path);
 void WriteFile(const std::string& Path, const std::string& Text);
 std::vector<std::string> SplitLines(const std::string& Text);
+// Every file and folder under Dir, "/"-separated and relative to it, in name order.
+std::vector<std::string> EntriesUnder(const std::string& Dir);

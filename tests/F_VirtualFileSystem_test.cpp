@@ -233,6 +233,66 @@ TEST(VirtualFileSystem, ReadingAFileLeavesItsPermissions) {
   EXPECT_EQ(St.st_mode & 0777, 0444u);
 }
 
+// Writes the file Name empty, opened with Mode.
+void WriteEmpty(tVirtualFileSystem& VFS, const std::string& Name, tWriteFlags Mode) {
+  tStream* Writer = VFS.CreateFileWriter(Name, {WF_HALTONERRORS, Mode});
+  DonePlain(Writer);
+}
+
+// A mounted folder is read, never written: whatever the tree maps a name to,
+// a file or folder the engine makes must land inside the data folder once
+// every link on its way is followed.
+TEST(VirtualFileSystem, WritesLandInsideTheDataFolderWhateverIsMountedOrLinked) {
+  tTempDir Outside;
+  mkdir((Outside / "evil").c_str(), 0755);
+  WriteFile(Outside / "file.txt", "theirs");
+  const std::string Landing = std::filesystem::canonical(Outside.Path()).string();
+  tTestFileSystem T;
+  T.MakeDir("Real");
+  ASSERT_EQ(symlink(Outside.Path().c_str(), (T.Data + "/Linked").c_str()), 0);
+  ASSERT_EQ(symlink((Outside / "file.txt").c_str(), (T.Data + "/leaf.txt").c_str()), 0);
+  ASSERT_EQ(symlink("Real", (T.Data + "/Alias").c_str()), 0);
+  ASSERT_EQ(symlink("/nonexistent/folder", (T.Data + "/Gone").c_str()), 0);
+  tVirtualFileSystem& VFS = T.Mirror();
+  VFS.Mount(Outside.Path(), "\\");
+  EXPECT_EQ(ReadFile(tFileSystem::LinuxPath(VFS.VirtualNameToPhysical("FILE.TXT"))), "theirs");  // read as mounted
+
+  const auto Write = [&](const std::string& Name, tWriteFlags Mode) {
+    return [&VFS, Name, Mode] { WriteEmpty(VFS, Name, Mode); };
+  };
+  const struct {
+    const char* Name;
+    std::function<void()> Body;
+    std::string Message;
+  } Refused[] = {
+      {"a new file in a mounted folder", Write("evil\\shot0000.bmp", WF_OVERWRITE),
+       "Unable to write \"evil\\shot0000.bmp\" at \"" + Outside.Path() + "\\evil\\shot0000.bmp\": it lands outside "
+       "the data folder, at \"" + Landing + "/evil/shot0000.bmp\""},
+      {"a mounted file rewritten", Write("file.txt", WF_OVERWRITE),
+       "Unable to write \"file.txt\" at \"" + Outside.Path() + "\\file.txt\": it lands outside the data folder"},
+      {"a mounted file opened to write", Write("file.txt", WF_NOOVERWRITE), "Unable to write \"file.txt\" at \""},
+      {"folders in a mounted folder", [&] { VFS.CreateDirs("evil\\new\\deep\\"); },
+       "Unable to write \"evil\\new\\deep\\\" at \"" + Outside.Path() + "\\evil\\new\": it lands outside the data "
+       "folder, at \"" + Landing + "/evil/new\""},
+      {"a file through a linked folder", Write("Linked\\x.bmp", WF_OVERWRITE), "at \"" + Landing + "/x.bmp\""},
+      {"a folder through a linked folder", [&] { VFS.CreateDirs("Linked\\new\\"); }, "at \"" + Landing + "/new\""},
+      {"a file that is a link", Write("leaf.txt", WF_OVERWRITE), "at \"" + Landing + "/file.txt\""},
+      {"a link to nothing", Write("Gone\\x.bmp", WF_OVERWRITE),
+       "Unable to write \"Gone\\x.bmp\" at \"" + T.Data + "\\Gone\\x.bmp\": a part of its way is a link that leads "
+       "nowhere"},
+  };
+  for (const auto& C : Refused) ExpectFatal(C.Body, C.Message, C.Name);
+  EXPECT_EQ(EntriesUnder(Outside.Path()), (std::vector<std::string>{"evil", "file.txt"}));
+  EXPECT_EQ(ReadFile(Outside / "file.txt"), "theirs");
+
+  // Inside the data folder, through a link or not, writing goes on as ever.
+  VFS.CreateDirs("Cache\\Meshes\\");
+  WriteEmpty(VFS, "Cache\\Meshes\\m.cached", WF_OVERWRITE);
+  WriteEmpty(VFS, "Alias\\a.txt", WF_OVERWRITE);
+  EXPECT_TRUE(std::filesystem::exists(T.Data + "/Cache/Meshes/m.cached"));
+  EXPECT_TRUE(std::filesystem::exists(T.Data + "/Real/a.txt"));
+}
+
 // A link back to a folder the walk is in would be walked for ever: it is
 // skipped with a log line, in the data folder's tree and in a mount.
 TEST(VirtualFileSystem, MappingSkipsLinksBackToAFolderOnItsWay) {

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -274,6 +273,39 @@ TEST(EngineProgram, SampleDataRunsTheConsoleScriptAndQuits) {
   // The console layout shows the console view.
   EXPECT_NE(Log.find("tGUIStdConsole.Init(0 0 1 1 Console)"), std::string::npos);
   EXPECT_NE(R.Out.find("adding: TGUISTDCONSOLE"), std::string::npos) << R.Out;
+}
+
+// A script may mount any folder to read from it, but nothing the engine
+// writes lands outside the data folder: a screenshot into a mounted folder,
+// or through a link of the data folder, ends the program naming the virtual
+// and the physical path, and the folder outside stays as it was.
+TEST(EngineProgram, AMountedFolderIsReadAndNeverWritten) {
+  tTempDir Outside;
+  std::filesystem::create_directory(Outside / "evil");
+  const std::string Mount = "Mount " + Outside.Path() + " \\\r\n";
+  const struct {
+    const char* Name;
+    std::string Script;
+    bool LinkScreenShots;  // data/ScreenShots is a link to the folder outside
+    std::string Message;
+  } Cases[] = {
+      {"folders made in a mounted folder", Mount + "Set ScreenShotDir evil\\new\\deep\r\n", false,
+       "Unable to write \"evil\\new\\deep\" at \"" + Outside.Path() + "\\evil\\new\": it lands outside the data folder"},
+      {"a file written in a mounted folder", Mount + "Set ScreenShotDir evil\r\n", false,
+       "Unable to write \"evil\\shot0000.bmp\" at \"" + Outside.Path() + "\\evil\\shot0000.bmp\": it lands outside"},
+      {"a file written through a link", "", true, "Unable to write \"ScreenShots\\shot0000.bmp\" at \""},
+  };
+  for (const auto& C : Cases) {
+    tTempDir Game;
+    CopySampleData(Game);
+    if (C.LinkScreenShots) std::filesystem::create_directory_symlink(Outside.Path(), Game / "data/ScreenShots");
+    WriteFile(Game / "data/StdConfig/console.cfg", "PlayDemo StdConfig\\shot.cfg\r\n");
+    WriteFile(Game / "data/StdConfig/shot.cfg", C.Script + "ScreenShot\r\nWAIT 0.3\r\nQuit\r\n");
+    const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
+    EXPECT_EQ(R.ExitCode, 255) << C.Name << R.Out << R.Err;
+    EXPECT_NE(R.Err.find(C.Message), std::string::npos) << C.Name << R.Err;
+    EXPECT_EQ(EntriesUnder(Outside.Path()), std::vector<std::string>{"evil"}) << C.Name;
+  }
 }
 
 // A mounted tree whose link leads back up is mapped once, the link skipped.

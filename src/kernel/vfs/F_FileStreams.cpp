@@ -188,7 +188,10 @@ void tFileStream::Init(const std::string& Name, tFStreamType StreamType, tFStrea
   const std::string Path = tFileSystem::LinuxPath(Physical);
   if (StreamType == FSTREAM_REWRITE) Replaces = Path;
   const int Mode = StreamType == FSTREAM_REWRITE ? O_RDWR | O_CREAT | O_TRUNC : O_RDWR;
-  DFile = open(Replaces.empty() ? Path.c_str() : TemporaryPath().c_str(), Mode | O_CLOEXEC, 0644);
+  // The temporary file beside it is never reached through a link: it is the
+  // stream's own, and a link there could lead out of the checked folder.
+  const int NoLink = Replaces.empty() ? 0 : O_NOFOLLOW;
+  DFile = open(Replaces.empty() ? Path.c_str() : TemporaryPath().c_str(), Mode | NoLink | O_CLOEXEC, 0644);
   if (DFile < 0) {
     IOError = WinErrorCode(errno);
     Replaces.clear();

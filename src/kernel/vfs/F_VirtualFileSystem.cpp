@@ -1,7 +1,9 @@
 #include "F_VirtualFileSystem.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -129,6 +131,42 @@ private:
   std::vector<std::pair<tFolderIdentity, std::string>> Way;  // the folders walked into, the top first
 };
 
+// SystemPath, absolute, with every link on its way followed as far as it
+// exists, then the rest as written: where a file made there lands. Nothing
+// when a part that does not exist is a link (to nothing, or round in a loop)
+// or "..", whose landing cannot be told before it is made.
+std::optional<std::string> LandingOf(std::string SystemPath) {
+  if (!SystemPath.starts_with('/')) {
+    char* Here = getcwd(nullptr, 0);
+    if (!Here) return std::nullopt;
+    SystemPath = std::string(Here) + "/" + SystemPath;
+    std::free(Here);
+  }
+  std::string Rest;  // the parts that do not exist, "/"-separated
+  for (;;) {
+    while (SystemPath.size() > 1 && SystemPath.back() == '/') SystemPath.pop_back();
+    if (char* Real = realpath(SystemPath.c_str(), nullptr)) {
+      std::string Landing(Real);
+      std::free(Real);
+      if (Rest.empty()) return Landing;
+      return Landing + (Landing.ends_with('/') ? "" : "/") + Rest;
+    }
+    struct stat St;
+    if (lstat(SystemPath.c_str(), &St) == 0) return std::nullopt;  // there, yet not resolved: a link
+    const size_t Slash = SystemPath.rfind('/');
+    const std::string Part = SystemPath.substr(Slash + 1);
+    if (Part == "..") return std::nullopt;
+    Rest = Rest.empty() ? Part : Part + "/" + Rest;
+    SystemPath.erase(Slash == 0 ? 1 : Slash);  // "/" itself always resolves
+  }
+}
+
+// True when the system path Path is the folder Folder or lies under it.
+bool LiesIn(const std::string& Path, const std::string& Folder) {
+  if (!Path.starts_with(Folder)) return false;
+  return Path.size() == Folder.size() || Folder.ends_with('/') || Path[Folder.size()] == '/';
+}
+
 void RefuseLeaving(bool Inside, const std::string& Name) {
   Logger->Guard(Inside, "Virtual file name leaves the data folder: \"", Name, "\"");
 }
@@ -153,6 +191,7 @@ void tVirtualFileSystem::SetRootDir(const std::string& Dir) {
   Root = new tDirectoryEntry;
   // The folder's own name is matched without regard to case too ("Data\" is data/ on disk).
   Root->Init("\\", ResolveOnDisk("", RootDir), FA_DIRECTORY, 0);
+  RootLanding = LandingOf(LinuxPath(Root->PhysicalName)).value_or("");
   MapFileSystem(Root->PhysicalName, Root);
 }
 
@@ -209,6 +248,14 @@ bool tVirtualFileSystem::IsFileVirtual(const std::string& Name) {
 
 void tVirtualFileSystem::AssignVirtualFile(const std::string&) {
   Logger->Fatal("Virtual files are not implemented yet");
+}
+
+void tVirtualFileSystem::RefuseLandingOutside(const std::string& Name, const std::string& Physical) {
+  const std::optional<std::string> Landing = LandingOf(LinuxPath(Physical));
+  Logger->Guard(Landing.has_value(), "Unable to write \"", Name, "\" at \"", Physical,
+                "\": a part of its way is a link that leads nowhere");
+  Logger->Guard(!RootLanding.empty() && LiesIn(*Landing, RootLanding), "Unable to write \"", Name, "\" at \"", Physical, "\": it lands outside the data folder, at \"",
+                *Landing, "\"");
 }
 
 void tVirtualFileSystem::RefuseNameOutside(const std::string& Name) {
@@ -268,8 +315,10 @@ void tVirtualFileSystem::CreateDirs(const std::string& Path) {
       Logger->Log(Node->Name);
       Logger->Guard(Node->IsDirectory(),
                     "Unable to create directory: \"", Path, "\" Duplicate name for: \"", A, "\"");
-    } else if (!A.empty()) {
-      mkdir(LinuxPath(A).c_str(), 0755);  // an existing folder is fine
+    } else if (struct stat St; !A.empty() && lstat(LinuxPath(A).c_str(), &St) != 0) {
+      // Only a folder that is not there yet is made, and only inside the data folder.
+      RefuseLandingOutside(Path, A);
+      mkdir(LinuxPath(A).c_str(), 0755);
     }
     A = AddLastDelimiter(A);
   }
@@ -310,6 +359,7 @@ tXQMLStream* tVirtualFileSystem::CreateFileReader(const std::string& Name, tFile
 
 tStream* tVirtualFileSystem::CreateFileWriter(const std::string& Name, tFileWritingFlags Flags) {
   Logger->Guard(Flags.Has(WF_OVERWRITE) || Flags.Has(WF_NOOVERWRITE), "Unknown WF flags");
+  RefuseLandingOutside(Name, VirtualNameToPhysical(Name));
   const tFStreamType Type = Flags.Has(WF_OVERWRITE) ? FSTREAM_REWRITE : FSTREAM_RESET;
   auto* Writer = new tFileStream;
   Writer->Init(Name, Type, FSTREAM_HALTONERRORS);

@@ -5,8 +5,11 @@
 // disk the same way, so the engine's mixed-case literals reach one file on a
 // case-sensitive disk. A virtual name never leaves the data folder: ".." is
 // fatal. Engine paths use "\"; they become system paths only at the calls of
-// the system. "Mount" adds physical folders to the tree; files the engine
-// writes and folders CreateDirs makes are added as they appear.
+// the system. "Mount" adds physical folders to the tree, to read from; files
+// the engine writes and folders CreateDirs makes are added as they appear,
+// and they must land inside the data folder, wherever a mount or a link
+// leads (engine.log and profiler.log, in the working directory, are written
+// by the logger and the profiler themselves).
 #pragma once
 
 #include <string>
@@ -52,8 +55,14 @@ private:
   // in already is skipped with a log line; more than 100,000 entries, or
   // folders more than 64 levels deep, end the program naming PhysicalDir.
   void MapFileSystem(const std::string& PhysicalDir, tDirectoryEntry* Node);
+  // Ends the program through the fatal path, naming Name and Physical, unless
+  // the file or folder Physical (the physical path of the virtual Name) lands
+  // inside the data folder once every link on its way is followed: a mounted
+  // folder, or a link under the data folder, may lead anywhere.
+  void RefuseLandingOutside(const std::string& Name, const std::string& Physical);
   // The child of Node named Name, added or with its time renewed from the
   // disk; nil when the disk has no such entry.
   tDirectoryEntry* LearnChild(tDirectoryEntry* Node, const std::string& Name);
   tRegistrations Registrations;  // the command "Mount"
+  std::string RootLanding;       // the data folder as the system path it lands at
 };
