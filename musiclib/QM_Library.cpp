@@ -234,6 +234,9 @@ int QMusic_Init(int MixRate, int MaxChannels, unsigned Flags) {
   Library.Volumes.assign(MaxChannels, 255);
   Library.Absolute.assign(MaxChannels, false);
   Library.MasterVolume = 255;
+  // A new start has no error of the run before.
+  Library.Error = QMUSIC_ERR_NONE;
+  Library.Reason.clear();
   Library.Running = true;
   Library.Worker = std::thread(WorkerLoop);
   return true;

@@ -447,16 +447,12 @@ TEST_F(WaveOutput, WavesOfEachFormatPlayAtTheirPitchForTheirLength) {
   }
 }
 
-// The players on OpenAL Soft's null output.
-class MusicPlayers : public AudioSystem {
-protected:
-  void SetUp() override {
-    AudioSystem::SetUp();
-    SKIP_WITHOUT_TEST_DATA();
-  }
-};
+// The players on OpenAL Soft's null output; the tests that play files of the
+// test data skip without them.
+using MusicPlayers = AudioSystem;
 
 TEST_F(MusicPlayers, TheExtensionInAnyCaseChoosesThePlayer) {
+  SKIP_WITHOUT_TEST_DATA();
   const struct {
     const char* File;
     const tClassInfo& Player;
@@ -472,6 +468,7 @@ TEST_F(MusicPlayers, TheExtensionInAnyCaseChoosesThePlayer) {
 }
 
 TEST_F(MusicPlayers, ASecondPieceStopsTheFirstAndStopWithoutMusicDoesNothing) {
+  SKIP_WITHOUT_TEST_DATA();
   Audio->PlayAmbientSoundC("music\\stereo16.mp3");
   Audio->PlayAmbientSoundC("music\\stereo16.mp3");
   // The first stream was closed before the second opened: the second has
@@ -484,6 +481,7 @@ TEST_F(MusicPlayers, ASecondPieceStopsTheFirstAndStopWithoutMusicDoesNothing) {
 }
 
 TEST_F(MusicPlayers, TheVolumesAreSetOnTheChannelsThatExist) {
+  SKIP_WITHOUT_TEST_DATA();
   Audio->PlayModule("music\\mono16.ogg");
   EXPECT_EQ(MusicLibrary.GetError(), QMUSIC_ERR_NONE);
   EXPECT_FALSE(MusicLibrary.SetVolume(MusicChannels, 255));  // one past the last
