@@ -207,9 +207,9 @@ public:
     if (Result != 0) return LoadRefused(FileName, -Result);
     Loaded = true;
     if (!HasSound()) return {QMUSIC_ERR_FILE_BAD, "the module has no sample that holds sound"};
-    if (xmp_start_player(Context, MixRate, 0) != 0) return {QMUSIC_ERR_FILE_BAD, "libxmp cannot play at this rate"};
-    Channels = 2;
     Rate = MixRate;
+    if (!StartPlayer()) return {QMUSIC_ERR_FILE_BAD, "libxmp cannot play at this rate"};
+    Channels = 2;
     return {};
   }
   long Read(int16_t* Out, long Frames) override {
@@ -220,10 +220,20 @@ public:
   }
   bool Rewind() override {
     xmp_end_player(Context);
-    return xmp_start_player(Context, Rate, 0) == 0;
+    return StartPlayer();
   }
 
 private:
+  // libxmp's documented default stereo separation: a module's channels are
+  // panned hard left and right, which would leave a one-channel module in one
+  // speaker; at 70 % each channel is heard on both sides, as libxmp's own
+  // player plays it.
+  static constexpr int StereoSeparation = 70;
+  bool StartPlayer() {
+    if (xmp_start_player(Context, Rate, 0) != 0) return false;
+    xmp_set_player(Context, XMP_PLAYER_MIX, StereoSeparation);
+    return true;
+  }
   bool HasSound() {
     xmp_module_info Info{};
     xmp_get_module_info(Context, &Info);

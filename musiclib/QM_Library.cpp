@@ -129,11 +129,16 @@ long DecodeLooped(QMusicSound* S, int16_t* Out, long Frames) {
 // of a sound that does not loop (or that cannot start again).
 bool QueueNext(QMusicSound* S, ALuint Buffer) {
   tDecoder& D = *S->Decoder;
-  std::vector<int16_t> Samples(static_cast<size_t>(BufferFrames) * D.Channels);
+  // Stereo for every sound: twice the frames, so a mono one can be spread.
+  std::vector<int16_t> Samples(static_cast<size_t>(BufferFrames) * 2);
   const long Got = S->Loop ? DecodeLooped(S, Samples.data(), BufferFrames) : D.Read(Samples.data(), BufferFrames);
   if (Got == 0) return false;
-  const ALenum Format = D.Channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-  alBufferData(Buffer, Format, Samples.data(), static_cast<ALsizei>(Got * D.Channels * 2), D.Rate);
+  // OpenAL pans a mono source to both speakers at less than its level (4.7 dB
+  // below a stereo one): mono music is played as stereo of the same sound
+  // on both sides, at the loudness of stereo music.
+  if (D.Channels == 1)
+    for (long I = Got; I-- > 0;) Samples[2 * I] = Samples[2 * I + 1] = Samples[I];
+  alBufferData(Buffer, AL_FORMAT_STEREO16, Samples.data(), static_cast<ALsizei>(Got * 4), D.Rate);
   alSourceQueueBuffers(S->Source, 1, &Buffer);
   return Got == BufferFrames || S->Loop;
 }

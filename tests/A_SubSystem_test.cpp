@@ -393,6 +393,32 @@ TEST_F(MusicPlayback, EachKindOfMusicPlaysAndLoops) {
   }
 }
 
+// Mono music plays at the loudness of stereo music: one sine as a mono and
+// as a stereo Ogg stream (the same values on both channels) has one RMS in
+// the mix. A module's channels are panned to one side each, and are heard on
+// both at libxmp's default stereo separation (70 %): the looping module plays
+// on its first channel, the left one, and the right speaker gets
+// (1 - 0.7) / (1 + 0.7) of the left one's level.
+TEST_F(MusicPlayback, MonoMusicIsAsLoudAsStereoAndAModulesChannelIsHeardOnBothSides) {
+  const auto Sine = [](int, long I) { return 0.5f * static_cast<float>(std::sin(2 * M_PI * 440 * I / 44100.0)); };
+  Files.Make("music/mono.ogg", EncodeOGG(1, 44100, 44100, Sine));
+  Files.Make("music/stereo.ogg", EncodeOGG(2, 44100, 44100, Sine));
+  Files.Mirror();
+  float Levels[2] = {};
+  for (int Channels : {1, 2}) {
+    const tMixedSound Mixed = PlayMusic(Channels == 1 ? "music\\mono.ogg" : "music\\stereo.ogg", 0.8);
+    const double Start = Mixed.SoundFrom(0, Heard);
+    ASSERT_GE(Start, 0) << Channels << " channels: nothing was heard";
+    Levels[Channels - 1] = Mixed.RMS(Start + 0.1, Start + 0.7);
+  }
+  EXPECT_NEAR(20 * std::log10(Levels[0] / Levels[1]), 0, 0.5) << "dB of mono against stereo";
+  const tMixedSound Module = PlayMusic("music\\loop.mod", 0.55);
+  const double Start = Module.SoundFrom(0, Heard);
+  ASSERT_GE(Start, 0);
+  const float Left = Module.SpeakerRMS(0, Start + 0.05, Start + 0.55), Right = Module.SpeakerRMS(1, Start + 0.05, Start + 0.55);
+  EXPECT_NEAR(Right / Left, 0.3 / 1.7, 0.03);
+}
+
 // A looping Ogg file two samples long still fills every buffer: it sounds
 // without a pause.
 TEST_F(MusicPlayback, AnOggFileTwoSamplesLongLoopsWithoutAPause) {

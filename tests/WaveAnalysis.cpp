@@ -31,8 +31,11 @@ tMixedSound ReadMixedSound(const std::string& File) {
   const size_t Frame = static_cast<size_t>(Channels) * Bits / 8;
   for (size_t At0 = Data + 8; At0 + Frame <= File.size(); At0 += Frame) {
     float Sum = 0;
-    for (int C = 0; C < Channels; ++C)
-      Sum += Float ? At<float>(File, At0 + C * 4) : At<int16_t>(File, At0 + C * 2) / 32768.0f;
+    for (int C = 0; C < Channels; ++C) {
+      const float V = Float ? At<float>(File, At0 + C * 4) : At<int16_t>(File, At0 + C * 2) / 32768.0f;
+      Sum += V;
+      if (Channels == 2) (C == 0 ? Mixed.Left : Mixed.Right).push_back(V);
+    }
     Mixed.Samples.push_back(Sum / Channels);
   }
   Mixed.Rate = static_cast<int>(At<uint32_t>(File, Fmt + 12));
@@ -47,6 +50,14 @@ std::pair<size_t, size_t> Range(const tMixedSound& S, double From, double To) {
   return {Index(From), std::max(Index(From), Index(To))};
 }
 
+float RMSOf(const std::vector<float>& Samples, std::pair<size_t, size_t> Range) {
+  const auto [Begin, End] = Range;
+  if (End <= Begin || End > Samples.size()) return 0;
+  double Sum = 0;
+  for (size_t I = Begin; I < End; ++I) Sum += double(Samples[I]) * Samples[I];
+  return static_cast<float>(std::sqrt(Sum / double(End - Begin)));
+}
+
 }  // namespace
 
 float tMixedSound::Peak(double From, double To) const {
@@ -56,12 +67,15 @@ float tMixedSound::Peak(double From, double To) const {
   return P;
 }
 
-float tMixedSound::RMS(double From, double To) const {
-  const auto [Begin, End] = Range(*this, From, To);
-  if (End == Begin) return 0;
-  double Sum = 0;
-  for (size_t I = Begin; I < End; ++I) Sum += double(Samples[I]) * Samples[I];
-  return static_cast<float>(std::sqrt(Sum / double(End - Begin)));
+float tMixedSound::RMS(double From, double To) const { return RMSOf(Samples, Range(*this, From, To)); }
+
+float tMixedSound::SpeakerRMS(int Speaker, double From, double To) const {
+  return RMSOf(Speaker == 0 ? Left : Right, Range(*this, From, To));
+}
+
+float tMixedSound::SpeakersRMS(double From, double To) const {
+  const float L = SpeakerRMS(0, From, To), R = SpeakerRMS(1, From, To);
+  return std::sqrt((L * L + R * R) / 2);
 }
 
 double tMixedSound::Pitch(double From, double To) const {

@@ -8,12 +8,18 @@
 
 struct tMixedSound {
   std::vector<float> Samples;  // the channels' mean, -1 .. 1
+  std::vector<float> Left, Right;  // each speaker's own samples in a stereo file; empty in others
   int Rate = 0;                // frames a second; 0 when the file was not a wave file
 
   double Seconds() const { return Rate ? static_cast<double>(Samples.size()) / Rate : 0; }
   // Over From .. To seconds (cut to what was written).
   float Peak(double From, double To) const;
   float RMS(double From, double To) const;
+  // Of one speaker (0 left, 1 right) of a stereo file, and of both together
+  // (the root of their mean power: a sound panned to one side has the same
+  // level as in the middle).
+  float SpeakerRMS(int Speaker, double From, double To) const;
+  float SpeakersRMS(double From, double To) const;
   // The frequency of the strongest partial between 40 Hz and 4 kHz (a
   // tone's pitch), to half a hertz: the peak of the spectrum.
   double Pitch(double From, double To) const;
