@@ -471,7 +471,8 @@ void GiveBackSynthesizer(std::unique_ptr<tSynthesizer> S) {
 
 }  // namespace
 
-bool PlaysNotes(const std::string& File) {
+tMIDIScan ScanMIDI(const std::string& File) {
+  tMIDIScan Scan;
   size_t At = 0;
   const auto Byte = [&](size_t I) { return static_cast<unsigned char>(File[I]); };
   const auto U32 = [&](size_t I) { return uint32_t(Byte(I)) << 24 | Byte(I + 1) << 16 | Byte(I + 2) << 8 | Byte(I + 3); };
@@ -495,25 +496,29 @@ bool PlaysNotes(const std::string& File) {
     // Past N bytes of data, or to the track's end when it holds fewer.
     const auto Skip = [&](size_t N) { I = N < End - I ? I + N : End; };
     unsigned char Status = 0;
+    unsigned long Ticks = 0;  // of the track's events so far
     while (I < End) {
-      Number();  // the time since the event before
+      Ticks += Number();  // the time since the event before
       if (I >= End) break;
       if (Byte(I) & 0x80) Status = Byte(I++);  // else the status of the event before goes on
       if (Status == 0xFF) {  // a meta event: kind, length, data
+        const bool TrackEnds = I < End && Byte(I) == 0x2F;
         Skip(1);
         Skip(Number());
+        if (TrackEnds) break;
       } else if (Status == 0xF0 || Status == 0xF7) {  // system exclusive: length, data
         Skip(Number());
       } else if (Status >= 0x80 && Status < 0xF0) {
         const size_t Data = (Status & 0xF0) == 0xC0 || (Status & 0xF0) == 0xD0 ? 1 : 2;
-        if ((Status & 0xF0) == 0x90 && I + 1 < End && Byte(I + 1) > 0) return true;
+        if ((Status & 0xF0) == 0x90 && I + 1 < End && Byte(I + 1) > 0) Scan.PlaysNotes = true;
         Skip(Data);
       } else {
         break;  // not an event a file holds: the rest of the track is not read
       }
     }
+    Scan.Ticks = std::max(Scan.Ticks, Ticks);
   }
-  return false;
+  return Scan;
 }
 
 namespace {
@@ -530,8 +535,9 @@ public:
     FileName = Name;
     if (!Fluid().IsMIDIFile(FileName.c_str())) return {QMUSIC_ERR_FILE_FORMAT, "not a standard MIDI file"};
     std::ifstream In(FileName, std::ios::binary);
-    if (!PlaysNotes(std::string(std::istreambuf_iterator<char>(In), {})))
-      return {QMUSIC_ERR_FILE_BAD, "the MIDI file plays no note"};
+    const tMIDIScan Scan = ScanMIDI(std::string(std::istreambuf_iterator<char>(In), {}));
+    if (!Scan.PlaysNotes) return {QMUSIC_ERR_FILE_BAD, "the MIDI file plays no note"};
+    if (Scan.Ticks == 0) return {QMUSIC_ERR_FILE_BAD, "the MIDI file is empty: its tracks end at tick 0"};
     Synth = TakeSynthesizer(MixRate);
     if (!Synth->Error.empty()) return {QMUSIC_ERR_SOUND_FONT, Synth->Error};
     Channels = 2;

@@ -40,9 +40,15 @@ tSoundFont FindSoundFont();
 // kept. A MIDI file opened without it loads both on the caller's thread.
 void PrepareSynthesizer(int Rate);
 
-// Whether a standard MIDI file plays a note: some track holds a note-on
-// event of a velocity above 0 (a note-on of velocity 0 is a note-off).
-bool PlaysNotes(const std::string& File);
+// What a scan of a standard MIDI file finds: whether it plays a note (some
+// track holds a note-on event of a velocity above 0; one of velocity 0 is a
+// note-off), and the tick its longest track ends at (0: it holds nothing
+// to play, whatever its events).
+struct tMIDIScan {
+  bool PlaysNotes = false;
+  unsigned long Ticks = 0;
+};
+tMIDIScan ScanMIDI(const std::string& File);
 
 // Streams: Ogg Vorbis by its "OggS" signature, MP3 otherwise.
 std::unique_ptr<tDecoder> OpenStreamDecoder(const std::string& FileName, tOpenError& Error);

@@ -78,6 +78,7 @@ protected:
     Files.Make("music/tune.mid", MIDIFile(0, 60, 48, 48));
     Files.Make("music/flute.mid", MIDIFile(73, 69, 192, 288));  // a second's A4 on the flute, the end half a second later
     Files.Make("music/no notes.mid", MIDIFile(73, 69, 192, 288, false));
+    Files.Make("music/empty.mid", MIDIFile(73, 69, 0, 0));  // its note starts and ends at tick 0, and so does its track
     Files.Make("music/tone.ogg", ToneOGG());
     Files.Make("music/cut.ogg", CutOGG());
     Files.Make("music/two samples.ogg", EncodeOGG(1, 44100, 2, [](int, long I) { return I ? -0.5f : 0.5f; }));
@@ -527,6 +528,8 @@ TEST_F(MusicPlayers, MusicThatCannotBePlayedEndsWithItsText) {
       {"music\\no samples.mod",
        "Failed to load: music\\no samples.mod : Error loading file (the module has no sample that holds sound)"},
       {"music\\no notes.mid", "Failed to load: music\\no notes.mid : Error loading file (the MIDI file plays no note)"},
+      {"music\\empty.mid",
+       "Failed to load: music\\empty.mid : Error loading file (the MIDI file is empty: its tracks end at tick 0)"},
       {"..\\..\\etc\\passwd.mp3", "Virtual file name leaves the data folder: \"..\\..\\etc\\passwd.mp3\""},
       {"music\\..\\..\\x.mid", "Virtual file name leaves the data folder"},
   };
