@@ -452,15 +452,17 @@ void WaitForLoadBeforeFork() {
 
 void UnlockSpareAfterFork() { Spare().Lock.unlock(); }
 
-// Takes the spare synthesizer for Rate, waiting for it while it loads; a new
-// one when it is in use or made for another rate.
-std::unique_ptr<tSynthesizer> TakeSynthesizer(int Rate) {
+// Takes the spare synthesizer for Rate when it is loaded; nil while it
+// loads, and when there is none for Rate (one in use, or made for another
+// rate), which starts loading one.
+std::unique_ptr<tSynthesizer> TakeLoadedSynthesizer(int Rate) {
   {
-    std::unique_lock<std::mutex> Hold(Spare().Lock);
-    Spare().Loaded.wait(Hold, [] { return !Spare().Loading; });
+    std::lock_guard<std::mutex> Hold(Spare().Lock);
+    if (Spare().Loading) return nullptr;
     if (Spare().Ready && Spare().Ready->Rate == Rate) return std::move(Spare().Ready);
   }
-  return MakeSynthesizer(Rate);
+  PrepareSynthesizer(Rate);
+  return nullptr;
 }
 
 void GiveBackSynthesizer(std::unique_ptr<tSynthesizer> S) {
@@ -538,17 +540,29 @@ public:
     const tMIDIScan Scan = ScanMIDI(std::string(std::istreambuf_iterator<char>(In), {}));
     if (!Scan.PlaysNotes) return {QMUSIC_ERR_FILE_BAD, "the MIDI file plays no note"};
     if (Scan.Ticks == 0) return {QMUSIC_ERR_FILE_BAD, "the MIDI file is empty: its tracks end at tick 0"};
-    Synth = TakeSynthesizer(MixRate);
-    if (!Synth->Error.empty()) return {QMUSIC_ERR_SOUND_FONT, Synth->Error};
+    // A missing sound font is told at once, not when its load has failed.
+    if (const tSoundFont Font = FindSoundFont(); !Font.Found) return {QMUSIC_ERR_SOUND_FONT, Font.Path};
     Channels = 2;
     Rate = MixRate;
-    if (!StartPlayer()) return {QMUSIC_ERR_FILE_BAD, FluidError.empty() ? "FluidSynth cannot play it" : FluidError};
-    return {};
+    // With the synthesizer loaded already, what goes wrong is told here.
+    Waiting();
+    return Failure;
+  }
+  bool Waiting() override {
+    if (Synth || Failure.Code != QMUSIC_ERR_NONE) return false;
+    Synth = TakeLoadedSynthesizer(Rate);
+    if (!Synth) return true;
+    if (!Synth->Error.empty())
+      Failure = {QMUSIC_ERR_SOUND_FONT, Synth->Error};
+    else if (!StartPlayer())
+      Failure = {QMUSIC_ERR_FILE_BAD, FluidError.empty() ? "FluidSynth cannot play it" : FluidError};
+    return false;
   }
   // Rendered a synthesizer block at a time up to the song's last event, where
   // a player of the format starts it again: FluidSynth's player itself goes
   // on for seconds while the last notes die away.
   long Read(int16_t* Out, long Frames) override {
+    if (!Player) return 0;  // its sound font could not be loaded
     long Done = 0;
     while (Done < Frames && (EndTick < 0 || Fluid().CurrentTick(Player) < EndTick)) {
       const long Step = std::min(Frames - Done, BlockFrames);
@@ -562,6 +576,7 @@ public:
   }
   // A new player from the file's start; notes still sounding are cut.
   bool Rewind() override {
+    if (!Synth) return true;  // not started yet: it starts at its beginning
     DeletePlayer();
     Fluid().Reset(Synth->Synth);
     return StartPlayer();
@@ -570,6 +585,7 @@ public:
 private:
   static constexpr long BlockFrames = 64;  // FluidSynth's block: the player's clock moves once a block
   bool StartPlayer() {
+    if (!Synth->Synth) return false;
     Player = Fluid().NewPlayer(Synth->Synth);
     if (!Player || Fluid().AddFile(Player, FileName.c_str()) != FLUID_OK || Fluid().Play(Player) != FLUID_OK)
       return false;
@@ -583,7 +599,7 @@ private:
     Player = nullptr;
   }
   std::string FileName;
-  std::unique_ptr<tSynthesizer> Synth;
+  std::unique_ptr<tSynthesizer> Synth;  // nil until the sound font is loaded
   fluid_player_t* Player = nullptr;
   int EndTick = -1;  // the tick of the song's last event; -1 until the player has read the file
 };

@@ -6,6 +6,14 @@
 #include <memory>
 #include <string>
 
+// Why a decoder could not be made, or could not go on: the library's error
+// code (QMusic.h) and the decoding library's own reason, or what is wrong
+// with the file.
+struct tOpenError {
+  int Code = 0;
+  std::string Reason;
+};
+
 class tDecoder {
 public:
   virtual ~tDecoder() = default;
@@ -14,15 +22,14 @@ public:
   virtual long Read(int16_t* Out, long Frames) = 0;
   // Back to the first sample; false when the piece cannot start again.
   virtual bool Rewind() = 0;
+  // True while the decoder still waits for what it needs to give its first
+  // sample (a MIDI song for the sound font loading on a thread of its own):
+  // Read is not called then. Once it is false, Failure holds why what it
+  // waited for did not come (Code 0 when it came).
+  virtual bool Waiting() { return false; }
+  tOpenError Failure;
   int Channels = 0;  // 1 or 2
   int Rate = 0;      // sample frames a second
-};
-
-// Why a decoder could not be made: the library's error code (QMusic.h) and
-// the decoding library's own reason, or what is wrong with the file.
-struct tOpenError {
-  int Code = 0;
-  std::string Reason;
 };
 
 // The General MIDI sound font that MIDI files are played with: the file that
@@ -34,10 +41,10 @@ struct tSoundFont {
   bool Found = false;
 };
 tSoundFont FindSoundFont();
-// Starts loading FluidSynth and the sound font into a synthesizer on a thread
-// of its own, so that the first MIDI song opened later does not parse it and
-// the caller does not wait for the library; a synthesizer loaded before is
-// kept. A MIDI file opened without it loads both on the caller's thread.
+// Loads FluidSynth on the caller's thread and starts loading the sound font
+// into a synthesizer on a thread of its own, so that no MIDI song opened
+// later parses it on the caller's thread; a synthesizer loaded before is
+// kept. A MIDI song opened while it loads starts once it is loaded.
 void PrepareSynthesizer(int Rate);
 
 // What a scan of a standard MIDI file finds: whether it plays a note (some
@@ -54,5 +61,6 @@ tMIDIScan ScanMIDI(const std::string& File);
 std::unique_ptr<tDecoder> OpenStreamDecoder(const std::string& FileName, tOpenError& Error);
 // Songs: a MIDI file by its "MThd" signature, a tracker module otherwise;
 // both rendered in stereo at Rate, and both played as the file's own song
-// repeats (a module's jumps back, a MIDI file up to its last event).
+// repeats (a module's jumps back, a MIDI file up to its last event). A MIDI
+// song opened before the sound font is loaded waits for it (Waiting).
 std::unique_ptr<tDecoder> OpenSongDecoder(const std::string& FileName, int Rate, tOpenError& Error);

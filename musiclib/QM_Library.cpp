@@ -143,8 +143,16 @@ bool QueueNext(QMusicSound* S, ALuint Buffer) {
   return Got == BufferFrames || S->Loop;
 }
 
-// Refills the buffers S has played and keeps its source going.
+// Refills the buffers S has played and keeps its source going; a sound that
+// waited for what it needs starts once it has it.
 void Service(QMusicSound* S) {
+  if (S->Decoder->Waiting()) return;
+  if (S->Decoder->Failure.Code != QMUSIC_ERR_NONE) {
+    // What it waited for did not come: it plays nothing, and the error says why (once).
+    Fail(S->Decoder->Failure.Code, S->Decoder->Failure.Reason);
+    S->Decoder->Failure = {};
+    S->Ended = true;
+  }
   ALint Processed = 0;
   alGetSourcei(S->Source, AL_BUFFERS_PROCESSED, &Processed);
   while (Processed-- > 0 && !S->Ended) {
@@ -192,8 +200,10 @@ int Start(QMusicSound* S, int Channel) {
   S->Ended = false;
   Channels[Channel] = S;
   ApplyVolume(S);
-  for (S->Filled = 0; S->Filled < StartBuffers && !S->Ended; ++S->Filled)
-    S->Ended = !QueueNext(S, S->Buffers[S->Filled]);
+  // A sound that waits (a MIDI song for its sound font) is started by the worker.
+  S->Filled = 0;
+  if (S->Decoder->Waiting()) return Channel;
+  for (; S->Filled < StartBuffers && !S->Ended; ++S->Filled) S->Ended = !QueueNext(S, S->Buffers[S->Filled]);
   alSourcePlay(S->Source);
   return Channel;
 }

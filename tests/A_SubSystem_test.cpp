@@ -8,13 +8,18 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <functional>
+#include <mutex>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -673,6 +678,48 @@ TEST_F(AudioSystemStart, AForkFindsTheSoundFontsLoadingThreadEnded) {
     if (Left) _exit(4);
   });
   EXPECT_EQ(R.ExitCode, 0) << R.Err;
+}
+
+// A MIDI song started right after the start, while the sound font loads, does
+// not wait for it: the call returns at once and the song waits on the
+// library's side. Here the sound font is a pipe, whose reader waits until it
+// is given something; it is given nothing before the song has started, and
+// then turns out to be no sound font, which the library's error tells.
+TEST_F(AudioSystemStart, AMIDISongStartedWhileTheSoundFontLoadsDoesNotWaitForIt) {
+  const std::string Font = Files.Game.Path() + "/font.sf2";
+  ASSERT_EQ(mkfifo(Font.c_str(), 0600), 0);
+  const tChildResult R = RunInChild([&] {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    setenv("QMUSIC_SOUNDFONT", Font.c_str(), 1);
+    StartAudio();
+    std::mutex Lock;
+    std::condition_variable Changed;
+    bool Started = false;
+    // The pipe's end is opened once the loading thread reads it, and closed.
+    std::thread Writer([&] {
+      std::unique_lock<std::mutex> Hold(Lock);
+      // Only a song that waited for the sound font lets this run out.
+      if (!Changed.wait_for(Hold, std::chrono::seconds(30), [&] { return Started; })) std::fprintf(stderr, "the song waited\n");
+      Hold.unlock();
+      int End = -1;
+      while ((End = open(Font.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && MusicLibrary.GetError() != QMUSIC_ERR_SOUND_FONT)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (End >= 0) close(End);
+    });
+    Audio->PlayModule("music\\flute.mid");
+    {
+      std::lock_guard<std::mutex> Hold(Lock);
+      Started = true;
+    }
+    Changed.notify_all();
+    Writer.join();
+    if (!Audio->Stream) _exit(3);
+    while (MusicLibrary.GetError() != QMUSIC_ERR_SOUND_FONT) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::fprintf(stderr, "%s\n", MusicLibrary.ErrorText().c_str());
+  });
+  EXPECT_EQ(R.ExitCode, 0) << R.Err;
+  EXPECT_EQ(R.Err.find("the song waited"), std::string::npos) << R.Err;
+  EXPECT_NE(R.Err.find("The General MIDI sound font is missing (" + Font + ": "), std::string::npos) << R.Err;
 }
 
 // The music library finds no sound font: the start-up log says so, and a
