@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,9 @@
 #include <optional>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
+#include "QM_Limiter.h"
 #include "QMusic.h"
 
 namespace {
@@ -288,7 +291,7 @@ struct tFluidSynth {
   decltype(&delete_fluid_synth) DeleteSynth = nullptr;
   decltype(&fluid_synth_sfload) LoadSoundFont = nullptr;
   decltype(&fluid_synth_system_reset) Reset = nullptr;
-  decltype(&fluid_synth_write_s16) Write = nullptr;
+  decltype(&fluid_synth_write_float) Write = nullptr;
   decltype(&fluid_is_midifile) IsMIDIFile = nullptr;
   decltype(&new_fluid_player) NewPlayer = nullptr;
   decltype(&delete_fluid_player) DeletePlayer = nullptr;
@@ -324,7 +327,7 @@ tFluidSynth LoadFluidSynth() {
   Resolve(F.DeleteSynth, "delete_fluid_synth");
   Resolve(F.LoadSoundFont, "fluid_synth_sfload");
   Resolve(F.Reset, "fluid_synth_system_reset");
-  Resolve(F.Write, "fluid_synth_write_s16");
+  Resolve(F.Write, "fluid_synth_write_float");
   Resolve(F.IsMIDIFile, "fluid_is_midifile");
   Resolve(F.NewPlayer, "new_fluid_player");
   Resolve(F.DeletePlayer, "delete_fluid_player");
@@ -384,9 +387,14 @@ struct tSynthesizer {
   std::string Error;  // why the sound font could not be loaded; empty when it was
 };
 
-// FluidSynth's own gain (0.2) leaves General MIDI pieces about 20 dB below
-// modules and streams: this brings a piece to their level.
-constexpr double SynthGain = 1.5;
+// FluidSynth's own gain (0.2) leaves a single General MIDI note over 20 dB
+// below modules and streams: this one brings it to their level (a flute's
+// note at -13 dBFS RMS). A dense arrangement at this gain would go 15 dB
+// past full scale, so the rendered blocks are limited to a ceiling below it,
+// the limiter's gain coming back up over the release time (seconds).
+constexpr double SynthGain = 2.75;
+constexpr float LimiterCeiling = 0.84f;  // -1.5 dBFS
+constexpr double LimiterRelease = 0.2;
 
 // Why MIDI files cannot be played when FluidSynth cannot be loaded.
 std::string NoFluidSynth() { return "MIDI files are played by FluidSynth, which cannot be loaded: " + Fluid().Error; }
@@ -544,6 +552,7 @@ public:
     if (const tSoundFont Font = FindSoundFont(); !Font.Found) return {QMUSIC_ERR_SOUND_FONT, Font.Path};
     Channels = 2;
     Rate = MixRate;
+    Limiter = tLimiter(LimiterCeiling, LimiterRelease, MixRate);
     // With the synthesizer loaded already, what goes wrong is told here.
     Waiting();
     return Failure;
@@ -559,18 +568,17 @@ public:
     return false;
   }
   // Rendered a synthesizer block at a time up to the song's last event, where
-  // a player of the format starts it again: FluidSynth's player itself goes
-  // on for seconds while the last notes die away.
+  // a player of the format starts it again (FluidSynth's player itself goes
+  // on for seconds while the last notes die away), each block limited once
+  // the one after it is rendered.
   long Read(int16_t* Out, long Frames) override {
-    if (!Player) return 0;  // its sound font could not be loaded
     long Done = 0;
-    while (Done < Frames && (EndTick < 0 || Fluid().CurrentTick(Player) < EndTick)) {
-      const long Step = std::min(Frames - Done, BlockFrames);
-      int16_t* To = Out + Done * 2;
-      if (Fluid().Write(Synth->Synth, static_cast<int>(Step), To, 0, 2, To, 1, 2) != FLUID_OK) break;
-      Done += Step;
-      // The player reads the file in its first block.
-      if (EndTick < 0) EndTick = Fluid().TotalTicks(Player);
+    while (Done < Frames) {
+      if (LimitedAt == Limited.size() && !LimitNextBlock()) break;
+      const long Take = std::min<long>(Frames - Done, static_cast<long>(Limited.size() - LimitedAt) / 2);
+      std::copy_n(Limited.begin() + static_cast<long>(LimitedAt), Take * 2, Out + Done * 2);
+      LimitedAt += static_cast<size_t>(Take) * 2;
+      Done += Take;
     }
     return Done;
   }
@@ -590,6 +598,10 @@ private:
     if (!Player || Fluid().AddFile(Player, FileName.c_str()) != FLUID_OK || Fluid().Play(Player) != FLUID_OK)
       return false;
     EndTick = -1;
+    Limiter.Reset();
+    AheadFrames = 0;
+    Limited.clear();
+    LimitedAt = 0;
     return true;
   }
   void DeletePlayer() {
@@ -598,10 +610,37 @@ private:
     Fluid().DeletePlayer(Player);
     Player = nullptr;
   }
+  // The next block of the song into Block; 0 frames at its last event.
+  long Render(std::vector<float>& Block) {
+    if (!Player || (EndTick >= 0 && Fluid().CurrentTick(Player) >= EndTick)) return 0;
+    if (Fluid().Write(Synth->Synth, BlockFrames, Block.data(), 0, 2, Block.data(), 1, 2) != FLUID_OK) return 0;
+    // The player reads the file in its first block.
+    if (EndTick < 0) EndTick = Fluid().TotalTicks(Player);
+    return BlockFrames;
+  }
+  // The block rendered ahead, limited now that the one after it is rendered
+  // too, into Limited as 16-bit samples; false at the song's end.
+  bool LimitNextBlock() {
+    if (AheadFrames == 0) AheadFrames = Render(Ahead);
+    if (AheadFrames == 0) return false;
+    const long NextFrames = Render(Next);
+    Limiter.Apply(Ahead.data(), AheadFrames, NextFrames ? tLimiter::Peak(Next.data(), NextFrames) : 0);
+    Limited.resize(static_cast<size_t>(AheadFrames) * 2);
+    for (size_t I = 0; I < Limited.size(); ++I) Limited[I] = static_cast<int16_t>(std::lround(Ahead[I] * 32767));
+    LimitedAt = 0;
+    std::swap(Ahead, Next);
+    AheadFrames = NextFrames;
+    return true;
+  }
   std::string FileName;
   std::unique_ptr<tSynthesizer> Synth;  // nil until the sound font is loaded
   fluid_player_t* Player = nullptr;
   int EndTick = -1;  // the tick of the song's last event; -1 until the player has read the file
+  tLimiter Limiter{LimiterCeiling, LimiterRelease, 44100};  // made for the song's rate in Start
+  std::vector<float> Ahead = std::vector<float>(BlockFrames * 2), Next = std::vector<float>(BlockFrames * 2);
+  long AheadFrames = 0;  // of Ahead, rendered and not yet limited
+  std::vector<int16_t> Limited;  // the block limited last
+  size_t LimitedAt = 0;          // of Limited, the next value to give
 };
 
 // The decoder when Start succeeded; Error holds its code and reason either way.

@@ -399,6 +399,31 @@ TEST_F(MusicPlayback, EachKindOfMusicPlaysAndLoops) {
   }
 }
 
+// A dense General MIDI arrangement (every part at once, chords and drums at
+// velocities to 127) never reaches full scale: no sample of either speaker
+// is clipped and the loudest stays at -1 dBFS or below. A single MIDI note
+// keeps the level of the other kinds of music all the same: its RMS is
+// within 3 dB of the mean level of a module's tone and of an Ogg stream's (a
+// sine at half of full scale), which lie 6 dB apart themselves.
+TEST_F(MusicPlayback, DenseMIDIIsNotClippedAndOneNoteKeepsTheLevelOfTheOtherKinds) {
+  Files.Make("music/dense.mid", DenseMIDI());
+  Files.Mirror();
+  const tMixedSound Dense = PlayMusic("music\\dense.mid", 4.0);
+  const double Start = Dense.SoundFrom(0, Heard);
+  ASSERT_GE(Start, 0) << "nothing was heard";
+  EXPECT_EQ(Dense.FullScaleSamples(0, Dense.Seconds()), 0);
+  EXPECT_LE(20 * std::log10(Dense.SpeakerPeak(0, Dense.Seconds())), -1) << "dBFS";
+  // dBFS RMS of both speakers, From .. To seconds after the piece's first sound.
+  const auto Level = [&](const char* File, double From, double To) {
+    const tMixedSound Mixed = PlayMusic(File, To);
+    const double First = Mixed.SoundFrom(0, Heard);
+    return 20 * std::log10(Mixed.SpeakersRMS(First + From, First + To));
+  };
+  const float Note = Level("music\\flute.mid", 0.05, 0.8);
+  const float Others = (Level("music\\loop.mod", 0.05, 0.55) + Level("music\\tone.ogg", 0.05, 0.25)) / 2;
+  EXPECT_NEAR(Note, Others, 3) << "dBFS of the note against the others' mean";
+}
+
 // Mono music plays at the loudness of stereo music: one sine as a mono and
 // as a stereo Ogg stream (the same values on both channels) has one RMS in
 // the mix. A module's channels are panned to one side each, and are heard on

@@ -2,6 +2,7 @@
 
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -111,20 +112,32 @@ std::string EncodeOGG(int Channels, int Rate, long Frames, const std::function<f
 std::string LoopingMOD() { return MOD(true); }
 std::string MODWithoutSamples() { return MOD(false); }
 
-std::string MIDIFile(int Program, int Note, int NoteOff, int End, bool NoteOn) {
+namespace {
+
+// A MIDI event at Tick; events of one tick keep the order they were added in.
+struct tMIDIEvent {
+  int Tick;
+  std::string Bytes;
+};
+
+// A standard MIDI file of one track (format 0) at 96 ticks a beat holding
+// Events, the track ending at End.
+std::string MIDITrack(std::vector<tMIDIEvent> Events, int End) {
+  std::stable_sort(Events.begin(), Events.end(), [](const tMIDIEvent& A, const tMIDIEvent& B) { return A.Tick < B.Tick; });
   std::string Track;
-  // A delta time below 128 ticks is one byte; longer ones take two.
-  const auto Delta = [&](int Ticks) {
-    if (Ticks >= 128) Track += char(0x80 | (Ticks >> 7));
-    Track += char(Ticks & 0x7F);
+  // A variable-length number: 7 bits a byte, the high bit set on all but the last.
+  const auto Delta = [&](unsigned Ticks) {
+    std::string Bytes(1, char(Ticks & 0x7F));
+    while (Ticks >>= 7) Bytes.insert(Bytes.begin(), char(0x80 | (Ticks & 0x7F)));
+    Track += Bytes;
   };
-  Delta(0);
-  Track += {'\xC0', char(Program)};
-  Delta(0);
-  Track += {char(NoteOn ? 0x90 : 0xB0), char(Note), '\x64'};
-  Delta(NoteOff);
-  Track += {char(NoteOn ? 0x80 : 0xB0), char(Note), '\x40'};
-  Delta(End - NoteOff);
+  int Now = 0;
+  for (const tMIDIEvent& E : Events) {
+    Delta(E.Tick - Now);
+    Track += E.Bytes;
+    Now = E.Tick;
+  }
+  Delta(std::max(0, End - Now));
   Track += std::string("\xFF\x2F\x00", 3);
   std::string Out = "MThd";
   Put32BE(Out, 6);
@@ -134,6 +147,55 @@ std::string MIDIFile(int Program, int Note, int NoteOff, int End, bool NoteOn) {
   Out += "MTrk";
   Put32BE(Out, static_cast<unsigned>(Track.size()));
   return Out + Track;
+}
+
+std::string Event(int Status, int Data) { return {char(Status), char(Data)}; }
+std::string Event(int Status, int Data1, int Data2) { return {char(Status), char(Data1), char(Data2)}; }
+
+}  // namespace
+
+std::string MIDIFile(int Program, int Note, int NoteOff, int End, bool NoteOn) {
+  return MIDITrack({{0, Event(0xC0, Program)},
+                    {0, Event(NoteOn ? 0x90 : 0xB0, Note, 0x64)},
+                    {NoteOff, Event(NoteOn ? 0x80 : 0xB0, Note, 0x40)}},
+                   End);
+}
+
+std::string DenseMIDI() {
+  constexpr int Beat = 96, Bar = 4 * Beat, Bars = 4;
+  std::vector<tMIDIEvent> Events;
+  const auto Note = [&](int Channel, int Key, int From, int Length, int Velocity) {
+    Events.push_back({From, Event(0x90 | Channel, Key, Velocity)});
+    Events.push_back({From + Length, Event(0x80 | Channel, Key, 0x40)});
+  };
+  // Piano, strings, fingered bass, brass, a square lead; the drums are channel 10.
+  const int Programs[] = {0, 48, 33, 61, 80};
+  for (int Channel = 0; Channel < 5; ++Channel) Events.push_back({0, Event(0xC0 | Channel, Programs[Channel])});
+  // C major, A minor, F major, G major, one bar each.
+  const int Roots[Bars] = {60, 57, 53, 55};
+  const int Lead[8] = {72, 76, 79, 84, 81, 79, 76, 74};
+  for (int B = 0; B < Bars; ++B) {
+    const int At = B * Bar, Root = Roots[B];
+    const bool Minor = B == 1;
+    const int Chord[4] = {Root, Root + (Minor ? 3 : 4), Root + 7, Root + 12};
+    for (int Key : Chord) Note(1, Key - 12, At, Bar, 100);  // a held chord
+    for (int Step = 0; Step < 4; ++Step) {
+      const int Beat0 = At + Step * Beat;
+      // A seven-note piano chord on every beat, loudest on the first.
+      for (int Key : {Chord[0] - 12, Chord[0], Chord[1], Chord[2], Chord[3], Chord[1] + 12, Chord[2] + 12})
+        Note(0, Key, Beat0, Beat - 8, Step == 0 ? 127 : 112);
+      if (Step % 2 == 1)
+        for (int Key : {Chord[0], Chord[1], Chord[2]}) Note(3, Key, Beat0, Beat / 2, 127);  // brass stabs
+      Note(9, Step % 2 ? 38 : 36, Beat0, Beat / 2, 127);  // kick and snare
+      for (int Half = 0; Half < 2; ++Half) {
+        Note(2, Root - 24 + (Half ? 7 : 0), Beat0 + Half * Beat / 2, Beat / 2 - 4, 127);  // bass
+        Note(9, 42, Beat0 + Half * Beat / 2, Beat / 4, 120);                           // closed hi-hat
+        Note(4, Lead[(Step * 2 + Half + B) % 8], Beat0 + Half * Beat / 2, Beat / 2, 120);
+      }
+    }
+    Note(9, 49, At, Bar, 127);  // a crash on each bar
+  }
+  return MIDITrack(Events, Bars * Bar);
 }
 
 std::string SineWAV(int Bits, int Channels, int Rate, double Hz, double Seconds) {

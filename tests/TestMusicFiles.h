@@ -29,5 +29,11 @@ constexpr double MODPartSeconds = 16 * 0.04;
 // file that plays no note.
 std::string MIDIFile(int Program, int Note, int NoteOff, int End, bool NoteOn = true);
 
+// Four bars (eight seconds at 120 beats a minute) of a General MIDI
+// arrangement as loud as such music gets: seven-note piano chords on every
+// beat, held string chords, bass, brass stabs, a lead, and drums with a crash
+// on every bar, at velocities up to 127; sixteen notes sound at once.
+std::string DenseMIDI();
+
 // A canonical PCM wave file of a sine of Hz at half of full scale.
 std::string SineWAV(int Bits, int Channels, int Rate, double Hz, double Seconds);

@@ -78,6 +78,23 @@ float tMixedSound::SpeakersRMS(double From, double To) const {
   return std::sqrt((L * L + R * R) / 2);
 }
 
+float tMixedSound::SpeakerPeak(double From, double To) const {
+  const auto [Begin, End] = Range(*this, From, To);
+  float P = 0;
+  for (size_t I = Begin; I < End && I < Left.size(); ++I) P = std::max({P, std::fabs(Left[I]), std::fabs(Right[I])});
+  return P;
+}
+
+long tMixedSound::FullScaleSamples(double From, double To) const {
+  const auto [Begin, End] = Range(*this, From, To);
+  // Within 0.01 dB of full scale: OpenAL Soft clips its mix at full scale
+  // and dithers it, so a clipped sample lands a few steps below 32767.
+  constexpr float Full = 0.999f;
+  long Count = 0;
+  for (size_t I = Begin; I < End && I < Left.size(); ++I) Count += (std::fabs(Left[I]) >= Full) + (std::fabs(Right[I]) >= Full);
+  return Count;
+}
+
 double tMixedSound::Pitch(double From, double To) const {
   // A quarter of a second from the middle of the stretch tells frequencies
   // 4 Hz apart; Hann-windowed, so a tone leaks little into its neighbours.

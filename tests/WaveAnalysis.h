@@ -20,6 +20,10 @@ struct tMixedSound {
   // level as in the middle).
   float SpeakerRMS(int Speaker, double From, double To) const;
   float SpeakersRMS(double From, double To) const;
+  // The loudest sample of either speaker, and how many samples of both are
+  // at full scale (clipped), over From .. To.
+  float SpeakerPeak(double From, double To) const;
+  long FullScaleSamples(double From, double To) const;
   // The frequency of the strongest partial between 40 Hz and 4 kHz (a
   // tone's pitch), to half a hertz: the peak of the spectrum.
   double Pitch(double From, double To) const;
