@@ -4,6 +4,7 @@
 // meshes, height maps with their raw data, sounds, music and scripts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "ChildProcess.h"
@@ -13,6 +14,7 @@
 #include "O_Mesh.h"
 #include "Q_HeightMap.h"
 #include "Q_WAV.h"
+#include "R_GLEntryPoints.h"
 #include "ShippedData.h"
 
 namespace {
@@ -149,6 +151,32 @@ TEST_F(ShippedContent, EveryNameTheEngineAsksForLoadsThroughItsLoader) {
     ASSERT_TRUE(FileSystem->FileExists(A.Name));
     Load(A);
   }
+}
+
+// The shipped GLSL programs are written in the shading language's first
+// version, 1.10, which every driver with programs has (GL 2.0 with nothing
+// newer among them): each compiles when its text is declared as such.
+TEST_F(ShippedContent, EveryProgramCompilesInTheFirstShadingLanguage) {
+  int32_t Programs = 0;
+  for (const auto& Entry : std::filesystem::recursive_directory_iterator(QUENDARVIK_SOURCE_DIR "/data")) {
+    const std::string Extension = Entry.path().extension().string();
+    if (Extension != ".vert" && Extension != ".frag") continue;
+    SCOPED_TRACE(Entry.path().string());
+    const std::string Text = "#version 110\n" + ReadFile(Entry.path());
+    const char* Source = Text.c_str();
+    const GLhandleARB Shader =
+        GL.glCreateShaderObjectARB(Extension == ".vert" ? GL_VERTEX_SHADER_ARB : GL_FRAGMENT_SHADER_ARB);
+    GL.glShaderSourceARB(Shader, 1, &Source, nullptr);
+    GL.glCompileShaderARB(Shader);
+    GLint Compiled = 0;
+    GL.glGetObjectParameterivARB(Shader, GL_OBJECT_COMPILE_STATUS_ARB, &Compiled);
+    char Log[2048] = "";
+    GL.glGetInfoLogARB(Shader, sizeof(Log), nullptr, Log);
+    EXPECT_EQ(Compiled, GL_TRUE) << Log;
+    GL.glDeleteObjectARB(Shader);
+    ++Programs;
+  }
+  EXPECT_GE(Programs, 13);
 }
 
 }  // namespace

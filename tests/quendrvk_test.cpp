@@ -408,26 +408,36 @@ TEST(EngineProgram, WindowOfHeightZeroIsRefusedByTheRenderDevice) {
 // The game as a player gets it, run from a copy of the shipped data folder
 // with the scripted demo: the main menu comes up, the level its "Play" button
 // runs starts over the island with its water, forest, sky and weather, the
-// console drops down, and the game quits cleanly.
+// console drops down, and the game quits cleanly. So it does on the oldest
+// driver with programs, GL 2.0 with GLSL 1.10, whose compiler takes no
+// program written for a newer language.
 TEST(EngineProgram, TheShippedGamePlaysItsDemoFromTheMenuToQuit) {
-  tTempDir Game;
-  CopyShippedData(Game / "data");
-  const std::string Script = ReadFile(Game / "data/StdConfig/console.cfg");
-  WriteFile(Game / "data/StdConfig/console.cfg", Script + "PlayDemo StdConfig\\menu_demo.cfg\r\n");
-  const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
-  ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
-  EXPECT_EQ(R.Out.substr(R.Out.rfind("Objects left: ")), "Objects left: 0\n");
-  const std::string Log = ReadFile(Game / "engine.log");
-  EXPECT_EQ(Log.find("Fatal error"), std::string::npos) << Log;
-  for (const char* Line : {"tWindowManager.LoadGUIFile(UI\\MainMenu.gui)->", "\"Tesselation done.\"",
-                           "\"Regenerating forest...\"", "\"Creating occlusion queries...\"",
-                           "tWindowManager.LoadGUIFile(UI\\Console.gui)->"})
-    EXPECT_NE(Log.find(Line), std::string::npos) << Line;
-  // The menu went when the level started; the level's actors were all made.
-  for (const char* Line : {"removing: TGUISTATICPANEL", "adding: TLEVEL", "adding: TMIPTERRAIN", "adding: TVIRGINFOREST",
-                           "adding: TATMOSPHERERENDERER", "adding: TCLOUDYDAY", "adding: TFREECAMERA",
-                           "adding: TGUISTDCONSOLE"})
-    EXPECT_NE(R.Out.find(Line), std::string::npos) << Line;
+  const std::vector<std::string> Drivers[] = {
+      {}, {"MESA_GL_VERSION_OVERRIDE=2.0", "MESA_GLSL_VERSION_OVERRIDE=110"}};
+  for (const std::vector<std::string>& Driver : Drivers) {
+    SCOPED_TRACE(Driver.empty() ? "the driver as it is" : Driver[0] + " " + Driver[1]);
+    tTempDir Game;
+    CopyShippedData(Game / "data");
+    const std::string Script = ReadFile(Game / "data/StdConfig/console.cfg");
+    WriteFile(Game / "data/StdConfig/console.cfg", Script + "PlayDemo StdConfig\\menu_demo.cfg\r\n");
+    std::vector<std::string> Environment = {"SDL_VIDEODRIVER=x11"};
+    Environment.insert(Environment.end(), Driver.begin(), Driver.end());
+    const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), Environment);
+    ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    EXPECT_EQ(R.Out.substr(R.Out.rfind("Objects left: ")), "Objects left: 0\n");
+    const std::string Log = ReadFile(Game / "engine.log");
+    EXPECT_EQ(Log.find("Fatal error"), std::string::npos) << Log;
+    if (!Driver.empty()) EXPECT_NE(Log.find("\"OpenGL version   : 2.0"), std::string::npos);
+    for (const char* Line : {"tWindowManager.LoadGUIFile(UI\\MainMenu.gui)->", "\"Tesselation done.\"",
+                             "\"Regenerating forest...\"", "\"Creating occlusion queries...\"",
+                             "tWindowManager.LoadGUIFile(UI\\Console.gui)->"})
+      EXPECT_NE(Log.find(Line), std::string::npos) << Line;
+    // The menu went when the level started; the level's actors were all made.
+    for (const char* Line : {"removing: TGUISTATICPANEL", "adding: TLEVEL", "adding: TMIPTERRAIN",
+                             "adding: TVIRGINFOREST", "adding: TATMOSPHERERENDERER", "adding: TCLOUDYDAY",
+                             "adding: TFREECAMERA", "adding: TGUISTDCONSOLE"})
+      EXPECT_NE(R.Out.find(Line), std::string::npos) << Line;
+  }
 }
 
 }  // namespace

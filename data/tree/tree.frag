@@ -1,6 +1,5 @@
 // The tree texture dimmed by the weather's daylight (local1.w) and faded into
 // the fog like the ground (local0.x: the map's size over 257).
-#version 120
 uniform vec4 local0;
 uniform vec4 local1;
 uniform vec4 CameraPos;

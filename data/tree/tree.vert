@@ -1,5 +1,4 @@
 // A tree's quad: its texture coordinates and its world position, for the fog.
-#version 120
 varying vec3 World;
 void main() {
   World = gl_Vertex.xyz;

@@ -4,7 +4,6 @@
 // By night the sky turns transparent over the stars drawn before it. Near
 // the horizon it turns into the fog colour, which the weather sets to this
 // sky's own colour there, so the fogged sea and ground meet it without a seam.
-#version 120
 uniform vec4 local1;
 uniform vec4 local2;
 uniform vec4 local3;

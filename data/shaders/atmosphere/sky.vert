@@ -1,5 +1,4 @@
 // The sky dome: the direction from the eye to each vertex, for the scattering.
-#version 120
 uniform vec4 CameraPos;
 varying vec3 Dir;
 void main() {

@@ -1,6 +1,5 @@
 // A plasma ball's glare, which pulses and fades over its life: DeltaTex.x is
 // the ball's age and DeltaTex.y its time to live, in seconds.
-#version 120
 uniform vec4 DeltaTex;
 uniform sampler2D Texture0;
 void main() {

@@ -1,5 +1,4 @@
 // A plasma ball's sprite: passes the texture coordinates on.
-#version 120
 void main() {
   gl_TexCoord[0] = gl_MultiTexCoord0;
   gl_Position = ftransform();

@@ -3,7 +3,6 @@
 // above 0, is the number of shots that draw these very squares: each adds
 // its light rounded to 8 bits, as a colour buffer of 8 bits a channel keeps
 // a draw of its own, so one draw for N shots adds what N draws add.
-#version 120
 uniform vec4 DeltaTex;
 uniform sampler2D Texture0;
 void main() {

@@ -5,7 +5,6 @@
 // dimmed by the weather's daylight (local1.w) and fades into the fog with the
 // distance from the eye (distances that grow with the map: local0.x is its
 // size over 257), with a faint detail pattern near the eye.
-#version 120
 uniform vec4 local0;
 uniform vec4 local1;
 uniform vec4 CameraPos;

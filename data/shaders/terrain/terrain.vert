@@ -1,7 +1,6 @@
 // Terrain vertices carry world positions and the normals of the full-resolution
 // map: the fragment program colours and lights the ground from them, and
 // gl_ClipVertex lets the waterline clip plane cut the tiles.
-#version 120
 varying vec3 World;
 varying vec3 Normal;
 void main() {
