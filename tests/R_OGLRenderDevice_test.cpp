@@ -551,18 +551,32 @@ TEST_F(OGLRenderDevice, FontsFreeTheirGlyphListsWhenDone) {
   EXPECT_FALSE(T.IsList(Second));
 }
 
+// Over a one-pixel black shadow, as the statistics, so that white reads on
+// the pale haze; not while the console view is open, which shows it itself.
 TEST_F(OGLRenderDevice, ConsoleDrawsItsNewestMessageAtTheTopLeft) {
   Start();
   Device->BeginFrame(QRT_BACKBUFFER);
   Vars.TheConsole().Display("older");
   Vars.TheConsole().DisplayError("newest");
   Vars.TheConsole().RenderFrame();
-  ASSERT_EQ(Device->DefaultFrame->TotalTextStrings, 1);
-  const tTextString& Text = Device->DefaultFrame->TextStrings[0];
+  ASSERT_EQ(Device->DefaultFrame->TotalTextStrings, 2);
+  const tTextString& Shadow = Device->DefaultFrame->TextStrings[0];
+  EXPECT_EQ(Shadow.TextString, "newest");
+  EXPECT_EQ(Shadow.X, 1);
+  EXPECT_EQ(Shadow.Y, 1);
+  EXPECT_EQ(ToRGB(Shadow.TextColor), ToRGB(QC_BLACK));
+  const tTextString& Text = Device->DefaultFrame->TextStrings[1];
   EXPECT_EQ(Text.TextString, "newest");
   EXPECT_EQ(Text.X, 0);
   EXPECT_EQ(Text.Y, 0);
   EXPECT_EQ(ToRGB(Text.TextColor), ToRGB(Vars.TheConsole().MsgColor));
+  Device->EndFrame();
+
+  Device->BeginFrame(QRT_BACKBUFFER);
+  Vars.TheConsole().LocalHUDVisible = true;
+  Vars.TheConsole().RenderFrame();
+  EXPECT_EQ(Device->DefaultFrame->TotalTextStrings, 0);
+  Vars.TheConsole().LocalHUDVisible = false;
   Device->EndFrame();
 }
 

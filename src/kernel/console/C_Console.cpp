@@ -79,11 +79,15 @@ void tEngineConsole::Tick(float DeltaSeconds) {
 }
 
 // While the newest message is visible it is drawn at the top-left corner in
-// its own colour, kept in MsgColor.
+// its own colour, kept in MsgColor, over a one-pixel dark shadow as the
+// statistics are, so it reads on a pale sky as on the night. The open console
+// view shows it as its lowest line, and its history lines stand where this
+// one would: it is not drawn then.
 void tEngineConsole::RenderFrame() {
-  if (TimeVisible <= 0 || MessagesHistory->GetTotalMessages() == 0) return;
+  if (TimeVisible <= 0 || MessagesHistory->GetTotalMessages() == 0 || LocalHUDVisible) return;
   const tConsoleMessage Newest = MessagesHistory->GetMessage(1);
   MsgColor = Newest.MsgColor;
+  Engine->Renderer->AddTextString(1, 1, Newest.Msg, &QC_BLACK);
   Engine->Renderer->AddTextString(0, 0, Newest.Msg, &MsgColor);
 }
 
