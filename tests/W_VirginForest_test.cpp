@@ -159,6 +159,20 @@ TEST_F(Forest, WithoutTreesItBuildsAndDrawsNothing) {
   EXPECT_EQ(Count(DrawFrame(), Lit), 0);
 }
 
+// The engine steps no time for the frame after a level's load (the load's
+// time is taken out of the step clock): the trees planted then are drawn in
+// it, built once, and the step after builds nothing more.
+TEST_F(Forest, TreesPlantedBeforeAnyStepAreDrawnInTheFirstFrame) {
+  tVirginForest* F = NewForest();
+  for (int32_t I = 0; I < 10; ++I) F->AddVegetation(static_cast<float>(I - 5), 10, 0);
+  EXPECT_GT(Count(DrawFrame(), Crown), 0);
+  ASSERT_NE(F->VA, nullptr);
+  const int32_t Builds = LogCount("Regenerating forest...");
+  E->World->Tick(0.01f);
+  DrawFrame();
+  EXPECT_EQ(LogCount("Regenerating forest..."), Builds);
+}
+
 TEST_F(Forest, RefusesATreeBeyondItsLimit) {
   tVirginForest* F = NewForest();
   for (int32_t I = 0; I < tVirginForest::MaxVegetations; ++I) F->AddVegetation(I % 200, I / 200, 0);

@@ -57,6 +57,9 @@ void tVirginForest::Update(float DeltaSeconds) {
 }
 
 void tVirginForest::Render() {
+  // A frame may come before the first step after the trees were planted:
+  // the engine steps no time for the frame that loaded the level.
+  if (PendingRegeneration) RegenerateForest();
   if (!VA) return;
   tWorld* World = Engine->GetWorld();
   const int32_t MapSize = World->HasTerrain() ? World->GetTerrainForPoint({0, 0, 0})->GetMapSize()
