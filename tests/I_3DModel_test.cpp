@@ -11,6 +11,7 @@
 #include "I_About.h"
 #include "M_Matrix.h"
 #include "O_Mesh.h"
+#include "O_Shader.h"
 #include "R_GLEntryPoints.h"
 #include "WidgetTest.h"
 
@@ -46,12 +47,14 @@ protected:
     GUI.WM->SetCursorForm(CFORM_NOCURSOR);
   }
   // The meshes the resources manager keeps hold buffers of the window's
-  // context: they go while it is there.
+  // context, and shaders with a program hold the program: they go while it
+  // is there.
   void TearDown() override {
     Console->SendCommand("ResetGUI", true);
     for (int32_t N = GUI.TheResources->Loaded->GetTotalItems(); N >= 1; --N) {
       tQObject* Item = GUI.TheResources->Loaded->GetObject(N);
-      if (Item->DynamicCast("tMeshResource")) GUI.TheResources->Loaded->DeallocateItem(Item);
+      const bool Programmed = Item->DynamicCast("tShaderResource") && static_cast<tShaderResource*>(Item)->ShaderProgram;
+      if (Item->DynamicCast("tMeshResource") || Programmed) GUI.TheResources->Loaded->DeallocateItem(Item);
     }
     WidgetTest::TearDown();
   }
@@ -179,6 +182,28 @@ TEST_F(Widget3DModel, TheMeshFollowsTheBoundVariableThroughTheTextItems) {
         M->GUI_Timer(0.01f);
       },
       "Found type missmatch for: PLANECHASSIS");
+}
+
+// A mesh whose object names no material shows in the default material's lit
+// grey on the widget's black ground, where black would look like no mesh.
+TEST_F(Widget3DModel, AMeshWithoutAMaterialShowsGreyOnTheBlackGround) {
+  std::string Plain = SquareMesh();
+  Plain.erase(Plain.find("*MATERIAL_LIST"), Plain.find("*GEOMOBJECT") - Plain.find("*MATERIAL_LIST"));
+  const std::string Reference = "*MATERIAL_REF 0\r\n";
+  Plain.erase(Plain.find(Reference), Reference.size());
+  GUI.Make("meshes/plain.ase", Plain);
+  for (const std::string File : {"default_material.shader", "default_material.vert", "default_material.frag"})
+    GUI.Make("shaders/" + File, ReadFile(QUENDARVIK_SOURCE_DIR "/data/shaders/" + File));
+  Start("meshes\\plain.ase 10");
+  const std::vector<tRGB8> Frame = GUI.Frame();
+  // The square's inside, (500, 150) to (600, 250), all of one neutral grey.
+  int32_t Grey = 0;
+  for (int32_t Y = 160; Y < 240; ++Y)
+    for (int32_t X = 510; X < 590; ++X) {
+      const tRGB8 P = Frame[Y * tTestGUI::Width + X];
+      Grey += P.R == P.G && P.G == P.B && P.R >= 80 && P.R <= 200;
+    }
+  EXPECT_EQ(Grey, 80 * 80);
 }
 
 TEST_F(Widget3DModel, ASizeThatIsNoWholeNumberIsRefused) {

@@ -116,15 +116,15 @@ TEST_F(ASELoader, ReadsFaceNumbersWithAndWithoutTheirColon) {
 }
 
 // An object that names no material, as exports of plain geometry do, is
-// drawn with the engine's empty shader.
-TEST_F(ASELoader, AnObjectWithoutMaterialIsDrawnWithTheEmptyShader) {
+// drawn in the default material.
+TEST_F(ASELoader, AnObjectWithoutMaterialIsDrawnInTheDefaultMaterial) {
   std::string NoMaterial = Object(0);
   const std::string Reference = "\t*MATERIAL_REF 0\r\n";
   NoMaterial.erase(NoMaterial.find(Reference), Reference.size());
   tOGLMeshResource* Mesh = Load(Header + "*MATERIAL_LIST {\r\n\t*MATERIAL_COUNT 0\r\n}\r\n" + NoMaterial + Materials +
                                 Object(1, 5));
   ASSERT_EQ(Mesh->GetLOD(1).GetTotalItems(), 2);
-  EXPECT_EQ(Mesh->GetLOD(1).GetSubMesh(1)->LocalShader, Resources->LoadShader("shaders\\empty.shader"));
+  EXPECT_EQ(Mesh->GetLOD(1).GetSubMesh(1)->LocalShader, Resources->LoadShader("shaders\\default_material.shader"));
   EXPECT_EQ(Mesh->GetLOD(1).GetSubMesh(2)->LocalShader, Resources->LoadShader("shaders\\other.shader"));
 }
 
@@ -312,15 +312,16 @@ TEST_F(ASELoader, RealExportsAreRefusedWithAClearMessage) {
   }
 }
 
-// Exports of objects without materials load, drawn with the empty shader.
-TEST_F(ASELoader, RealExportsWithoutMaterialsLoadWithTheEmptyShader) {
+// Exports of objects without materials load, drawn in the default material.
+TEST_F(ASELoader, RealExportsWithoutMaterialsLoadInTheDefaultMaterial) {
   SKIP_WITHOUT_TEST_DATA();
   int32_t Case = 0;
   for (const char* File : {"RotatingCube.ASE", "CameraRollAnimWithChildObject.ase"}) {
     tOGLMeshResource* Mesh = Load(ReadFile(Assimp(File)), "r" + std::to_string(++Case));
     ASSERT_GT(Mesh->GetLOD(1).GetTotalItems(), 0) << File;
     for (int32_t I = 1; I <= Mesh->GetLOD(1).GetTotalItems(); ++I)
-      EXPECT_EQ(Mesh->GetLOD(1).GetSubMesh(I)->LocalShader, Resources->LoadShader("shaders\\empty.shader")) << File;
+      EXPECT_EQ(Mesh->GetLOD(1).GetSubMesh(I)->LocalShader, Resources->LoadShader("shaders\\default_material.shader"))
+          << File;
   }
 }
 

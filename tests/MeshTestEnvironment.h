@@ -1,5 +1,5 @@
 // What the mesh and ASE loader tests share: a temporary game folder with an
-// engine.ini naming the mesh cache, two surface shaders and the empty one,
+// engine.ini naming the mesh cache, two surface shaders, the empty one and the default material,
 // the linker with the mesh, shader and loader classes, and the mesh loading
 // setting over the real resources manager.
 #pragma once
@@ -22,6 +22,7 @@ public:
     Files.Make("StdConfig/engine.ini", "[ResourcesCache]\r\nMeshesCachingDir=Cache\\Meshes\\\r\n");
     Files.Make("shaders/box.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n");
     Files.Make("shaders/empty.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n");
+    Files.Make("shaders/default_material.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n");
     Files.Make("shaders/other.shader", "!!QSS1.1\r\nSurfaceShader {\r\n}\r\n");
     Files.Mirror();
     TheLinker = NewObject<tObjectsLinker>();

@@ -56,6 +56,7 @@ const tAsked Asked[] = {
     {SOUND, "sounds\\announcer\\five.wav"}, {SOUND, "sounds\\announcer\\six.wav"},
     {SOUND, "sounds\\announcer\\seven.wav"}, {SOUND, "sounds\\announcer\\new round in.wav"},
     {MESH, "box\\boulder_normals.ase"}, {MESH, "Pickups\\Credits_Pickup.ase"},
+    {SHADER, "shaders\\default_material.shader"},  // of mesh objects without a material
     // The user interface: cursors, widgets, the console, the about box, the click.
     {SHADER, "interface\\shaders\\cursors\\arrow.shader"}, {SHADER, "interface\\shaders\\cursors\\sizenwse.shader"},
     {SHADER, "interface\\shaders\\cursors\\sizeall.shader"}, {SHADER, "interface\\shaders\\panel.shader"},

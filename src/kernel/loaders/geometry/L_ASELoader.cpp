@@ -341,8 +341,10 @@ void tASELoader::ReadGeomObject() {
 }
 
 tShaderResource* tASELoader::ObjectShader(int32_t MaterialRef, bool Referred, const std::string& Object) {
-  // Exports of objects without materials give no reference at all.
-  if (!Referred) return static_cast<tShaderResource*>(Resources->LoadShader("shaders\\empty.shader"));
+  // Exports of objects without materials give no reference at all: they are
+  // drawn in the default material, lit grey (the empty shader, with no light
+  // and no texture, would draw them black).
+  if (!Referred) return static_cast<tShaderResource*>(Resources->LoadShader("shaders\\default_material.shader"));
   const std::string Named = " (object \"" + Object + "\")";
   if (MaterialRef < 0 || MaterialRef >= MaxMaterialCount)
     Refuse("Material index is invalid in ReadMesh() : " + Int2Str(MaterialRef) + Named);
