@@ -1,4 +1,7 @@
-// A deep blue lit by the crests of two crossing wave layers.
+// A deep blue lit by the crests of two layers of waves (Waves1, Waves2: the
+// position scaled by DeltaTex and moved with the time). Each layer is a sum
+// of waves running across directions that share no axis, of unrelated
+// lengths, so no square grid shows on the sea seen from above.
 varying vec2 Waves1;
 varying vec2 Waves2;
 // The sea fades into the fog between 400 and 1,800 units out, distances
@@ -21,7 +24,9 @@ float FogAmount() {
 float Daylight() { return local1.w > 0.0 ? local1.w : 1.0; }
 
 void main() {
-  float Crest = 0.25 * (sin(Waves1.x) * sin(Waves1.y) + sin(Waves2.x) * sin(Waves2.y));
+  float Layer1 = sin(dot(Waves1, vec2(0.83, 0.56))) + sin(dot(Waves1, vec2(-0.38, 0.92)) * 1.37 + 1.7);
+  float Layer2 = sin(dot(Waves2, vec2(0.70, -0.71)) * 0.79 + 0.4) + sin(dot(Waves2, vec2(0.26, 0.97)) * 1.21 + 2.9);
+  float Crest = 0.125 * (Layer1 + Layer2);
   vec3 Sea = vec3(0.05, 0.30 + 0.10 * Crest, 0.50 + 0.15 * Crest);
   gl_FragColor = vec4(mix(Sea * Daylight(), SceneFogColor.rgb, FogAmount()), 1.0);
 }
