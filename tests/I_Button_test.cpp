@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "ChildProcess.h"
 #include "I_CheckBox.h"
 #include "I_RadioButton.h"
+#include "I_RadioGroup.h"
 #include "O_AudioSource.h"
 #include "O_Engine.h"
 #include "WidgetTest.h"
@@ -180,66 +182,106 @@ TEST_F(WidgetButtons, CheckBoxesAndRadioButtonsLookLikeTheirStates) {
 
 namespace {
 
-// A widget's text stands in the middle of the widget's own height, whatever
-// the window's size: its glyph rows lie inside the field, their middle within
-// a few pixels of the field's.
+// A widget's caption stands in the middle of the field it belongs to,
+// whatever the window's size: its glyph rows lie inside the field, their
+// middle within a few pixels of the field's, and nothing drawn after it
+// covers a row of it.
 class WidgetCaptions : public ::testing::TestWithParam<std::pair<int32_t, int32_t>> {
 protected:
   static void SetUpTestSuite() { SDL_InitSubSystem(SDL_INIT_VIDEO); }
   static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 };
 
-// The first and last rows inside the rectangle with a pixel of the text.
-std::pair<int32_t, int32_t> TextRows(const std::vector<tRGB8>& Frame, int32_t Left, int32_t Top, int32_t Right,
-                                     int32_t Bottom, const std::function<bool(tRGB8)>& IsText) {
-  int32_t First = -1, Last = -1;
-  for (int32_t Y = Top; Y < Bottom; ++Y)
+// The rows inside the rectangle with a pixel of the text, and the text's pixels.
+struct tTextRows {
+  int32_t First = -1, Last = -1, Pixels = 0;
+};
+
+tTextRows TextRows(const std::vector<tRGB8>& Frame, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom,
+                   const std::function<bool(tRGB8)>& IsText) {
+  tTextRows Rows;
+  for (int32_t Y = std::max(Top, 0); Y < std::min(Bottom, tTestGUI::Height); ++Y)
     for (int32_t X = Left; X < Right; ++X)
       if (IsText(Frame[Y * tTestGUI::Width + X])) {
-        if (First < 0) First = Y;
-        Last = Y;
+        if (Rows.First < 0) Rows.First = Y;
+        Rows.Last = Y;
+        ++Rows.Pixels;
       }
-  return {First, Last};
+  return Rows;
 }
 
 TEST_P(WidgetCaptions, TextsStandInTheMiddleOfTheirFields) {
   const auto [WindowWidth, WindowHeight] = GetParam();
+  // Where a caption belongs, from the widget's top: its own height, the
+  // 16-pixel square of a check box or radio button, the band over a radio
+  // group's frame, the caption bar of a window.
+  enum tField { OWN_HEIGHT, SQUARE, ABOVE, CAPTION_BAR };
   struct tCase {
     const char* Class;
     const char* Text;
-    int32_t FieldHeight;  // window pixels
+    int32_t Height;  // the widget's, window pixels
+    tField Field;
+    int32_t TextLeft;  // where the text may begin, from the widget's left edge
     std::function<bool(tRGB8)> IsText;
-    int32_t Margin;  // rows searched above and below the field: none for dark text, as the desktop is black
+    int32_t Margin = 30;  // rows searched above and below the widget: none for dark text, as the desktop is black
   };
   const auto Dark = [](tRGB8 P) { return P.R + P.G + P.B < 120; };
   const auto Light = [](tRGB8 P) { return P.R + P.G + P.B > 450; };
-  // A button's black caption on its light face; the light text of an input
-  // line and of a spin box on their dark fields, as the menu lays them out.
-  const tCase Cases[] = {{"tGUIPushButton", "HHHH", 60, Dark, -1},
-                         {"tGUIPushButton", "HHHH", WindowHeight / 20, Dark, -1},
-                         {"tGUIInputLine", "HHHH", WindowHeight / 30, Light, 20},
-                         {"tGUISpinBox", "7", WindowHeight / 30, Light, 20}};
-  for (const tCase& C : Cases) {
-    SCOPED_TRACE(std::string(C.Class) + " " + std::to_string(C.FieldHeight) + " at " + std::to_string(WindowWidth) +
-                 " x " + std::to_string(WindowHeight));
+  const auto Grey = [](tRGB8 P) { return P.R > 150 && P.R == P.G && P.G == P.B; };
+  const auto Flesh = [](tRGB8 P) { return P.R > 200 && P.G > 150 && P.B > 120 && P.R > P.B + 40; };
+  const auto Goldenrod = [](tRGB8 P) { return P.R > 170 && P.G > 170 && P.B < 150; };
+  const auto Aquamarine = [](tRGB8 P) { return P.G > 180 && P.R < 160 && P.B < 190; };
+  const auto Red = [](tRGB8 P) { return P.R > 150 && P.G < 90 && P.B < 90; };
+  const int32_t Row = WindowHeight / 30, Line = WindowHeight * 2 / 75;  // the menu's heights
+  // As the menu lays them out: a button's black caption on its light face;
+  // the light texts of an input line, a spin box and a combo box on their
+  // dark fields; the label, the gauge, the check box, the radio button and
+  // their group, and the window's title in its caption bar.
+  const tCase Cases[] = {{"tGUIPushButton", "HHHH", 60, OWN_HEIGHT, 4, Dark, -1},
+                         {"tGUIPushButton", "HHHH", WindowHeight / 20, OWN_HEIGHT, 4, Dark, -1},
+                         {"tGUIInputLine", "HHHH", Row, OWN_HEIGHT, 4, Light},
+                         {"tGUISpinBox", "7", Row, OWN_HEIGHT, 4, Light},
+                         {"tGUIComboBox", "HHHH", Row, OWN_HEIGHT, 4, Light},
+                         {"tGUIStaticWidget", "HHHH", Line, OWN_HEIGHT, 0, Flesh},
+                         {"tGUIGauge", "HHHH 100\" BindConsoleVariable \"CaptionLoad", Row, OWN_HEIGHT, 4, Goldenrod},
+                         {"tGUICheckBox", "HHHH", Line, SQUARE, 20, Grey},
+                         {"tGUIRadioButton", "HHHH", Line, SQUARE, 20, Grey},
+                         {"tGUIRadioGroup", "HHHH", 100, ABOVE, 4, Aquamarine},
+                         {"tGUIWindow", "HHHH", 100, CAPTION_BAR, 4, Red}};
+  // The caption's rows and pixels, the widget of Height pixels with its top at window row 400.
+  const auto Measure = [&](const tCase& C, int32_t Height) {
     tTestGUI GUI(true, WindowWidth, WindowHeight);
-    // Frames are the window's lowest 600 rows; the field's top is at window row 400.
+    EngineVars->SetVar("CaptionLoad", 25.0f);  // the gauge's
     GUI.AddGUI("UI/Test.gui", std::string("GUIObject \"") + C.Class + "\" { Param \"0.1 " +
                                   std::to_string(400.0 / WindowHeight) + " 0.2 " +
-                                  std::to_string(static_cast<double>(C.FieldHeight) / WindowHeight) + " " + C.Text +
+                                  std::to_string(static_cast<double>(Height) / WindowHeight) + " " + C.Text +
                                   "\" }\r\n");
     GUI.WM->SetCursorForm(CFORM_NOCURSOR);
     GUI.MoveMouse(WindowWidth - 20, 20);
-    const int32_t Top = 400 - (WindowHeight - tTestGUI::Height), Bottom = Top + C.FieldHeight;
-    const int32_t Left = WindowWidth / 10;
-    // Two frames: the text is drawn after the field's first layout.
+    // Frames are the window's lowest 600 rows.
+    const int32_t Top = 400 - (WindowHeight - tTestGUI::Height), Left = WindowWidth / 10;
+    // Steps for a window to unroll, and a frame for the text to follow the field's first layout.
+    for (int32_t N = 0; N < 30; ++N) GUI.Step();
     GUI.Frame();
-    const auto [First, Last] = TextRows(GUI.Frame(), Left + 4, Top - C.Margin, Left + WindowWidth / 5 - 24,
-                                             Bottom + C.Margin, C.IsText);
-    ASSERT_GE(First, 0) << "no text drawn";
-    EXPECT_GT(First, Top);
-    EXPECT_LT(Last, Bottom);
-    EXPECT_NEAR((First + Last) / 2.0, (Top + Bottom) / 2.0, 4);
+    const tTextRows Rows = TextRows(GUI.Frame(), Left + C.TextLeft, Top - C.Margin, Left + WindowWidth / 5 - 24,
+                                    Top + Height + C.Margin, C.IsText);
+    return std::pair{Top, Rows};
+  };
+  for (const tCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Class) + " " + std::to_string(C.Height) + " at " + std::to_string(WindowWidth) +
+                 " x " + std::to_string(WindowHeight));
+    const auto [Top, Rows] = Measure(C, C.Height);
+    ASSERT_GE(Rows.First, 0) << "no text drawn";
+    const std::pair<int32_t, int32_t> Fields[] = {
+        {Top, Top + C.Height}, {Top - 2, Top + 14}, {Top - tGUIRadioGroup::TitleBand, Top}, {Top, Top + 22}};
+    const auto [FieldTop, FieldBottom] = Fields[C.Field];
+    EXPECT_GE(Rows.First, FieldTop);
+    EXPECT_LT(Rows.Last, FieldBottom);
+    EXPECT_NEAR((Rows.First + Rows.Last) / 2.0, (FieldTop + FieldBottom) / 2.0, 4);
+    // Whole: as tall and as many pixels as in a widget of ample height.
+    const tTextRows Ample = Measure(C, 80).second;
+    EXPECT_EQ(Rows.Last - Rows.First, Ample.Last - Ample.First);
+    EXPECT_EQ(Rows.Pixels, Ample.Pixels);
   }
 }
 

@@ -45,6 +45,9 @@ std::string tGUIGauge::GetCaption() const {
 void tGUIGauge::Render() {
   tGUIStaticPanel::Render();
   Engine->Renderer->AddBuffer(Bar, BarShader);
+}
+
+void tGUIGauge::PostRender() {
   const std::string Text = GetCaption();
   OutTextXY(CenterTextHorizontal(Text) - 5, CenterTextVertical(), Text, &QC_GOLDENROD);
 }

@@ -19,7 +19,10 @@ public:
   void Init(const std::string& Param) override;
   void Done() override;
   void Update() override;
+  // The frame and the bar; the caption comes after the frame's strips
+  // (PostRender), which would otherwise cover its top and bottom rows.
   void Render() override;
+  void PostRender() override;
   // Reads the bound variable (it must be a float variable) and follows it.
   tGUIMessage GUI_Timer(float DeltaTime) override;
 

@@ -25,5 +25,5 @@ tGUIAtom* tGUIRadioGroup::AddChildAtom(tGUIAtom* Atom) {
 
 void tGUIRadioGroup::Render() {
   tGUIBorderPanel::Render();
-  OutTextXY(CenterTextHorizontal(FRegionTitle), Y - 24, FRegionTitle, &QC_AQUAMARINE);
+  OutTextXY(CenterTextHorizontal(FRegionTitle), Y - TitleBand / 2 - TextMiddle, FRegionTitle, &QC_AQUAMARINE);
 }

@@ -1,6 +1,6 @@
 // tGUIRadioGroup: a framed panel holding radio buttons, of which it keeps one
 // checked: when one is checked it unchecks the others (and so sets their
-// variables false). Its title is drawn above it in its own font.
+// variables false). Its title stands above its frame in its own font.
 #pragma once
 
 #include <string>
@@ -17,6 +17,8 @@ public:
   virtual void Changed(tGUIRadioButton* RadioButton);
   // A radio button added to a group with no children yet is checked.
   tGUIAtom* AddChildAtom(tGUIAtom* Atom) override;
-  // The panel, then the title.
+  // The panel, then the title in a band of TitleBand pixels over the frame's
+  // top edge, which would cut a title drawn inside.
   void Render() override;
+  static constexpr int32_t TitleBand = 16;
 };

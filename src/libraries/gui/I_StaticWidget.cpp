@@ -14,5 +14,5 @@ void tGUIStaticWidget::Render() {
   std::string Text = GetRegionTitle();
   // A bound variable must be a string variable: another type is fatal.
   if (!GetBoundVariableName().empty()) GetBoundVar(Text);
-  if (!Text.empty()) OutTextXY(X, Y, Text, &QC_FLESH);
+  if (!Text.empty()) OutTextXY(X, CenterTextVertical(), Text, &QC_FLESH);
 }

@@ -12,7 +12,8 @@ class tGUIStaticWidget : public tGUIView {
   Q_CLASS(tGUIStaticWidget, tGUIView)
 public:
   void Init(const std::string& Param) override;
-  // The text at (X, Y) in the view's font; an empty text draws nothing.
+  // The text in the middle of the label's height, in the view's font; an
+  // empty text draws nothing.
   void Render() override;
   void Update() override {}
   bool Contains(tPoint Pnt) override { return false; }
