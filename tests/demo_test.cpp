@@ -246,11 +246,29 @@ int32_t LowerHalfBrightness(const tPicture& P) {
   return (M[0] + M[1] + M[2]) / 3;
 }
 
+// The pixels of the band over and just under the horizon (the middle row)
+// that stand out of the haze and the sea there: unlike the row's colour at
+// the picture's left edge, and not the pointer's white or black.
+int32_t OutOfTheHaze(const tPicture& P) {
+  int32_t Seen = 0;
+  for (int32_t Y = P.Height / 2 - 20; Y < P.Height / 2 + 3; ++Y) {
+    const auto Edge = P.At(2, Y);
+    for (int32_t X = 0; X < P.Width; ++X) {
+      const auto C = P.At(X, Y);
+      const bool Pointer = std::min({C[0], C[1], C[2]}) > 245 || std::max({C[0], C[1], C[2]}) < 15;
+      int32_t Unlike = 0;
+      for (int K = 0; K < 3; ++K) Unlike = std::max(Unlike, std::abs(C[K] - Edge[K]));
+      Seen += !Pointer && Unlike > 12;
+    }
+  }
+  return Seen;
+}
+
 // One run over the island: the free camera placed by its variables, one
 // screenshot a view, the weather changed by a script line. Each view is
 // checked for what must hold in it.
 TEST(DemoProgram, TheShippedLevelHoldsTogetherFromEveryPlace) {
-  enum tCheck { Seamless, Island, Day, Night, Storm };
+  enum tCheck { Seamless, Island, Day, Night, Storm, InSight, InTheFog };
   struct tView {
     const char* Name;
     const char* Lines;  // the camera's place, heading and pitch, or a weather
@@ -279,6 +297,14 @@ TEST(DemoProgram, TheShippedLevelHoldsTogetherFromEveryPlace) {
                 "Set HorizAngle 8192\r\nSet VertAngle 15384\r\n", Day},
       {"hills_at_night", "SpawnClass tCloudyDay 23\r\n", Night},
       {"hills_in_a_storm", "SpawnClass tStormyDay 14\r\n", Storm},
+      // Flying out west, low, looking back at the island: it stands out of
+      // the haze from near, and fades into the fog before its ground is no
+      // longer drawn (from 4,736 units; the view window less half a tile),
+      // so neither a cut mountain nor trees over the sea are seen.
+      {"west_near", "SpawnClass tCloudyDay 14\r\nSet CameraX -2500.0\r\nSet CameraY 480.0\r\nSet CameraZ 30.0\r\n"
+                    "Set HorizAngle 16384\r\nSet VertAngle 16384\r\n", InSight},
+      {"west_where_the_ground_ends", "Set CameraX -4300.0\r\n", InTheFog},
+      {"west_beyond", "Set CameraX -4700.0\r\n", InTheFog},
   };
   std::string Script =
       "ResetGUI\r\nSpawnClass tLevel\r\nSpawnClass tMipTerrain terrain\\island.qhm\r\n"
@@ -300,6 +326,8 @@ TEST(DemoProgram, TheShippedLevelHoldsTogetherFromEveryPlace) {
       // The ground, the trees and the sea darken by night and under the storm.
       case Night: EXPECT_LT(LowerHalfBrightness(P), DayBrightness / 2); break;
       case Storm: EXPECT_LT(LowerHalfBrightness(P), DayBrightness * 3 / 4); break;
+      case InSight: EXPECT_GT(OutOfTheHaze(P), 500); break;
+      case InTheFog: EXPECT_EQ(OutOfTheHaze(P), 0); break;
     }
   }
   // The statistics at the bottom left read on the sky as on the sea: white text over a black shadow.

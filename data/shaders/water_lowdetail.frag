@@ -1,7 +1,8 @@
 // The mean colour of the near water, faded into the fog like it.
-// The sea fades into the fog between 400 and 1,800 units out, distances
-// that grow with the map (local0.x, its size over 257), and into the haze
-// near the horizon; it darkens with the weather's daylight (local1.w).
+// The sea fades into the fog with the distance along it, as the ground does
+// (local0: where the fog begins and where it is complete, from the eye), and
+// into the haze near the horizon; it darkens with the weather's daylight
+// (local1.w).
 uniform vec4 CameraPos;
 uniform vec4 SceneFogColor;
 uniform vec4 local0;
@@ -9,8 +10,7 @@ uniform vec4 local1;
 varying vec3 World;
 
 float FogAmount() {
-  float Scale = local0.x > 0.0 ? local0.x : 1.0;
-  float Far = smoothstep(400.0 * Scale, 1800.0 * Scale, length(World.xy - CameraPos.xy));
+  float Far = smoothstep(local0.x, max(local0.y, local0.x + 1.0), length(World.xy - CameraPos.xy));
   // Seen at a grazing angle the sea turns into the haze over the horizon,
   // as the sky does above it, however low the eye.
   float Down = (CameraPos.z - World.z) / length(CameraPos.xyz - World);

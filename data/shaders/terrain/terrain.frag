@@ -3,8 +3,9 @@
 // comes from the vertex normals of the full-resolution map, so it does not
 // change with a tile's level of detail; the ground is lit by the sun (local1),
 // dimmed by the weather's daylight (local1.w) and fades into the fog with the
-// distance from the eye (distances that grow with the map: local0.x is its
-// size over 257), with a faint detail pattern near the eye.
+// distance from the eye (local0: where the fog begins and where it is
+// complete, where the drawn ground may end), with a faint detail pattern near
+// the eye.
 uniform vec4 local0;
 uniform vec4 local1;
 uniform vec4 CameraPos;
@@ -33,7 +34,6 @@ void main() {
   float Daylight = local1.w > 0.0 ? local1.w : 1.0;
   float Light = (0.45 + 0.7 * max(dot(N, Sun), 0.0)) * Daylight;
   C *= Light;
-  float Scale = local0.x > 0.0 ? local0.x : 1.0;
-  float Fog = smoothstep(400.0 * Scale, 2000.0 * Scale, Distance);
+  float Fog = smoothstep(local0.x, max(local0.y, local0.x + 1.0), Distance);
   gl_FragColor = vec4(mix(C, SceneFogColor.rgb, Fog), 1.0);
 }

@@ -67,7 +67,8 @@ void tVirginForest::Render() {
   if (!IsVisible(World->GetCamera()->GetCameraPosition(), tTerrain::ViewWindow(MapSize))) return;
   // The sun and the weather's daylight, and the fog's distances, as the ground has them.
   World->GetAtmosphere()->UpdateAtmosphereParams(Shader);
-  if (Shader->ShaderProgram) Shader->ShaderProgram->SetLocalParam(0, {tTerrain::SceneScale(MapSize), 0, 0, 0});
+  const tVector2 Fog = World->GetFogRange();
+  if (Shader->ShaderProgram) Shader->ShaderProgram->SetLocalParam(0, {Fog.X, Fog.Y, 0, 0});
   Engine->Renderer->AddBuffer(VA, Shader);
 }
 

@@ -99,8 +99,10 @@ void tWater::Render() {
   if (Camera->IsPositionChanged()) TexProjectMatrix = Renderer->ProjectTexture();
   tShaderResource* Shader = Camera->GetCameraPosition().Z > LowDetailAbove ? WaterLowDetailShader : WaterShader;
   if (Shader->ShaderProgram) {
+    // The sea ends in the fog where the ground does.
+    const tVector2 Fog = Engine->GetWorld()->GetFogRange();
     Shader->ShaderProgram->SetDeltaTex(DeltaTex);
-    Shader->ShaderProgram->SetLocalParam(0, {SceneScale, 0, 0, 0});
+    Shader->ShaderProgram->SetLocalParam(0, {Fog.X, Fog.Y, 0, 0});
   }
   // The sun and the weather's daylight: the sea darkens at night and in storms.
   Engine->GetWorld()->GetAtmosphere()->UpdateAtmosphereParams(Shader);

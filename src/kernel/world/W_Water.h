@@ -57,7 +57,7 @@ public:
   tShaderResource* WaterLowDetailShader = nullptr;
   tShaderResource* OccluderShader = nullptr;
   bool WaterRepositioned = false;
-  float SceneScale = 1.0f;  // the map's size over 257; the programs' fog distances grow with it
+  float SceneScale = 1.0f;  // the map's size over 257: the sea's extent grows with it
   tVector4 DeltaTex = {0, 0, 0, 0};  // the programs' texture-coordinate scales
   tMatrix4 TexProjectMatrix = Identity_Matrix4;
 };

@@ -119,6 +119,15 @@ public:
   // How far from the camera, along x and along y, the ground and its forest
   // are drawn: 1,200 units at the default size.
   static float ViewWindow(int32_t MapSize) { return 1200.0f * SceneScale(MapSize); }
+  // The fog's distances from the eye: where it begins (X) and where it is
+  // complete (Y). It is complete where the drawn ground may end, so whatever
+  // is drawn beyond (the sea, a forest over ground no longer drawn) is fog
+  // and the scene fades out rather than being cut. The ground, its forest and
+  // the sea take their fog from here.
+  virtual tVector2 GetFogRange() { return FogRange(ViewWindow(GetMapSize())); }
+  // The fog of a scene whose ground is drawn out to GroundEnd from the eye.
+  static tVector2 FogRange(float GroundEnd) { return {GroundEnd * FogBegins, GroundEnd}; }
+  static constexpr float FogBegins = 1.0f / 3;  // the share of the fog's end at which it begins
 
   static constexpr int32_t DefaultMapSize = 257;
 };

@@ -75,6 +75,10 @@ tTerrain* tWorld::GetTerrainForPoint(const tVector3& Point) {
   return Terrain;
 }
 
+tVector2 tWorld::GetFogRange() {
+  return Terrain ? Terrain->GetFogRange() : tTerrain::FogRange(tTerrain::ViewWindow(tTerrain::DefaultMapSize));
+}
+
 void tWorld::PreDone() {
   ResetWorld();
   SetCamera(nullptr);

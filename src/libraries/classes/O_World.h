@@ -40,6 +40,9 @@ public:
   // Whether a terrain serves the world: code that works only over a terrain
   // asks this first, since GetTerrainForPoint ends the program without one.
   bool HasTerrain() const { return Terrain != nullptr; }
+  // The fog's distances of the world's terrain (tTerrain::GetFogRange), or of
+  // a map of the default size where there is none.
+  tVector2 GetFogRange();
   virtual tActorsList* GetActorsList() { return &Actors; }
   virtual float GetWorldTime() = 0;
 

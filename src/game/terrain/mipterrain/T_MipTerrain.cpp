@@ -96,10 +96,11 @@ void tMipTerrain::PopulateTerrain() {
 
 void tMipTerrain::Render() {
   tWorld* World = Engine->GetWorld();
-  // The sky's scattering values and the fog's scale go into both terrain shaders.
+  // The sky's scattering values and the fog's distances go into both terrain shaders.
+  const tVector2 Fog = GetFogRange();
   for (tShaderResource* Shader : {HeightMap->ShaderLOD_Hi, HeightMap->ShaderLOD_Lo}) {
     World->GetAtmosphere()->UpdateAtmosphereParams(Shader);
-    if (Shader->ShaderProgram) Shader->ShaderProgram->SetLocalParam(0, {SceneScale(HeightMap->Size), 0, 0, 0});
+    if (Shader->ShaderProgram) Shader->ShaderProgram->SetLocalParam(0, {Fog.X, Fog.Y, 0, 0});
   }
   // Nothing below the water is drawn.
   tPlane Waterline = World->GetWaterlinePlane();
@@ -115,6 +116,10 @@ void tMipTerrain::RenderReflection() {
 }
 
 int32_t tMipTerrain::GetMapSize() { return HeightMap->Size; }
+
+tVector2 tMipTerrain::GetFogRange() {
+  return FogRange(ViewWindow(HeightMap->Size) - 0.5f * static_cast<float>(QuadTree->GetGranularity()));
+}
 
 bool tMipTerrain::EstimateSphereCollision(const tVector3& Pos, float Radius) {
   const float Ground = HeightMap->LandscapeHeight(NearestGridPoint(Pos.X), NearestGridPoint(Pos.Y));

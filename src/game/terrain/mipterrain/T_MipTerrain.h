@@ -49,6 +49,9 @@ public:
   // The ground is not deformed.
   void Impact(const tVector3& Position, float Ammount) override {}
   int32_t GetMapSize() override;
+  // A tile is drawn while its middle lies in the view window, so the ground
+  // may end half a tile inside it: the fog is complete there.
+  tVector2 GetFogRange() override;
 
   // Reads the description FileName through the height-map loader that serves
   // its extension; the caller owns the result and ends it with DisposeObject.
