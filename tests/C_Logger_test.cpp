@@ -100,6 +100,32 @@ TEST_F(LoggerTest, ThirtyOneProceduresOpenTheThirtySecondIsFatal) {
   EXPECT_NE(L[L.size() - 2].find("P31()->\"deep\""), std::string::npos);
 }
 
+// A logger whose fatal path throws, as the fuzz targets install it.
+struct tRefusal {};
+class tThrowingLogger : public tCoreLogger {
+ protected:
+  [[noreturn]] void DoFatal(const std::string&) override { throw tRefusal(); }
+};
+
+TEST(LoggerLimit, RefusedLevelIsNotCountedWhenTheFatalPathReturnsByThrowing) {
+  tThrowingLogger Log;
+  Log.Init("", LOG_DISABLED);
+  tLoggingDevice* Saved = Logger;
+  Logger = &Log;
+  for (int I = 1; I <= 31; ++I) Log.PushProc("P" + std::to_string(I) + "()");
+  // Refused again and again, as a fuzzer feeds one deep input after another.
+  for (int Try = 0; Try < 100; ++Try) {
+    EXPECT_THROW(Log.PushProc("Last()"), tRefusal);
+    EXPECT_THROW(Log.PushProcOf("Last", {}), tRefusal);
+    EXPECT_EQ(Log.GetNestLevel(), 31);
+  }
+  EXPECT_EQ(Log.GetCurrentProcNesting().ToString().find("Last"), std::string::npos);
+  for (int I = 1; I <= 31; ++I) Log.PopProc();
+  EXPECT_EQ(Log.GetNestLevel(), 0);
+  Logger = Saved;
+  Log.Done();
+}
+
 TEST_F(LoggerTest, FailedGuardLogsThePrefixAndShowsTheTrail) {
   const auto R = ExpectFatal(
       [&] {

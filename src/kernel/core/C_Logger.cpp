@@ -38,7 +38,15 @@ bool MessageBoxWanted() {
   Log.Fatal("More than " + std::to_string(tLoggingDevice::MaxProcArguments) + " arguments in PushProcOf(" +
             std::string(Operation) + ")");
 }
-[[noreturn]] __attribute__((noinline, cold)) void FatalNestLimit(tLoggingDevice& Log, const tProcNest& Level) {
+// The level one too many is shown in the fatal text's history but never
+// opened: where the fatal path throws (the fuzz targets catch it), the trail
+// is left as it was, or every refused input would cost a level for good.
+[[noreturn]] __attribute__((noinline, cold)) void FatalNestLimit(tLoggingDevice& Log, const tProcNest& Level,
+                                                                 uint8_t& NestLevel) {
+  struct tUncount {
+    uint8_t& Level;
+    ~tUncount() { --Level; }
+  } Uncount{NestLevel};
   Log.Fatal("NestLevel>=MaxNestLevel in PushProc(" + Level.Name() + ")");
 }
 [[noreturn]] __attribute__((noinline, cold)) void FatalNoLevel(tLoggingDevice& Log) { Log.Fatal("NestLevel=0"); }
@@ -194,7 +202,7 @@ void tCoreLogger::PushProcOf(std::string_view Operation, std::initializer_list<s
 
 void tCoreLogger::OpenLevel(std::string_view Section) {
   ProcsNesting[NestLevel].LogsOnThisLevel = false;
-  if (NestLevel >= MaxNestLevel) FatalNestLimit(*this, ProcsNesting[NestLevel]);
+  if (NestLevel >= MaxNestLevel) FatalNestLimit(*this, ProcsNesting[NestLevel], NestLevel);
   PushProfileSection(Section);
 }
 
