@@ -287,6 +287,111 @@ TEST_F(ASELoader, RefusesWhatItCannotReadWithAMessage) {
   for (const auto& C : Cases) ExpectFatal([&] { Load(C.Text); }, C.Message, C.Name);
 }
 
+// Lines 26, 30, 38 and 45 of the small file are a vertex, its face, its
+// texture face and a normal; text where a number is required, a line that
+// lacks a field and a position no mesh can be measured with are refused
+// there, naming the file, the line, the field and the value.
+TEST_F(ASELoader, RefusesNumbersItCannotTakeNamingTheLineAndField) {
+  const std::string Good = Header + Materials + Object(0);
+  auto Replace = [&](const std::string& From, const std::string& To) {
+    std::string S = Good;
+    S.replace(S.find(From), From.size(), To);
+    return S;
+  };
+  const std::string Vertex = "*MESH_VERTEX 1\t1.0\t0.0\t0.0", Face = "*MESH_FACE 0:    A: 0 B: 1 C: 2";
+  const std::string FaceRest = " AB: 1 BC: 1 CA: 1\t *MESH_SMOOTHING 1";
+  const std::string At26 = " in MESHES\\M.ASE, line 26";
+  const struct {
+    const char* Name;
+    std::string Text, Message;
+  } Cases[] = {
+      {"a position beyond the bounds", Replace(Vertex, "*MESH_VERTEX 1\t3e38\t0.0\t0.0"),
+       "Vertex 1 has the coordinate 3e38, larger than 1e30 (the bound within which a mesh's centre and bounds stay "
+       "finite)" +
+           At26},
+      {"a negative position beyond the bounds", Replace(Vertex, "*MESH_VERTEX 1\t1.0\t0.0\t-2e30"),
+       "Vertex 1 has the coordinate -2e30, larger than 1e30 (the bound within which a mesh's centre and bounds stay "
+       "finite)" +
+           At26},
+      {"a position beyond a float", Replace(Vertex, "*MESH_VERTEX 1\t1e39\t0.0\t0.0"),
+       "Vertex 1 has the coordinate 1e39, not a finite number" + At26},
+      {"a word for a coordinate", Replace(Vertex, "*MESH_VERTEX 1\t1.0\txx\t0.0"),
+       "Vertex 1 has the coordinate xx, not a number" + At26},
+      {"a decimal comma", Replace(Vertex, "*MESH_VERTEX 1\t0,8000\t0.0\t0.0"),
+       "Vertex 1 has the coordinate 0,8000, not a number" + At26},
+      {"two coordinates", Replace(Vertex, "*MESH_VERTEX 1\t1.0\t0.0"),
+       "Vertex 1 lacks its third coordinate (\t\t\t*MESH_VERTEX 1\t1.0\t0.0)" + At26},
+      {"no coordinates", Replace(Vertex, "*MESH_VERTEX 1"),
+       "Vertex 1 lacks its first coordinate (\t\t\t*MESH_VERTEX 1)" + At26},
+      {"a word for a vertex index", Replace(Vertex, "*MESH_VERTEX one\t1.0\t0.0\t0.0"),
+       "Vertex one is not a whole number (\t\t\t*MESH_VERTEX one\t1.0\t0.0\t0.0)" + At26},
+      {"a vertex line without its index", Replace(Vertex, "*MESH_VERTEX"),
+       "Vertex is missing (\t\t\t*MESH_VERTEX)" + At26},
+      {"a word for a face corner", Replace(Face, "*MESH_FACE 0:    A: zero B: 1 C: 2"),
+       "Face corner A zero is not a whole number (\t\t\t*MESH_FACE 0:    A: zero B: 1 C: 2" + FaceRest +
+           ") in MESHES\\M.ASE, line 30"},
+      {"a face line without its last corner", Replace(Face + FaceRest, "*MESH_FACE 0:    A: 0 B: 1"),
+       "Face corner C is missing (\t\t\t*MESH_FACE 0:    A: 0 B: 1) in MESHES\\M.ASE, line 30"},
+      {"a fraction for a face number", Replace(Face, "*MESH_FACE 0.5:    A: 0 B: 1 C: 2"),
+       "Face 0.5 is not a whole number (\t\t\t*MESH_FACE 0.5:    A: 0 B: 1 C: 2" + FaceRest +
+           ") in MESHES\\M.ASE, line 30"},
+      {"a word for a texture face corner", Replace("*MESH_TFACE 0\t0\t1\t2", "*MESH_TFACE 0\t0\t1\tC"),
+       "Texture face corner 3 C is not a whole number (\t\t\t*MESH_TFACE 0\t0\t1\tC) in MESHES\\M.ASE, line 38"},
+      {"a word for a normal", Replace("*MESH_VERTEXNORMAL 0\t0.0\t0.0\t1.0", "*MESH_VERTEXNORMAL 0\t0.0\t0.0\tup"),
+       "Vertex normal 0 has the coordinate up, not a number in MESHES\\M.ASE, line 45"},
+      {"a normal of two numbers", Replace("*MESH_VERTEXNORMAL 0\t0.0\t0.0\t1.0", "*MESH_VERTEXNORMAL 0\t0.0\t0.0"),
+       "Vertex normal 0 lacks its third coordinate (\t\t\t*MESH_VERTEXNORMAL 0\t0.0\t0.0) in MESHES\\M.ASE, line 45"},
+      {"a word for the material count", Replace("*MATERIAL_COUNT 2", "*MATERIAL_COUNT two"),
+       "Material count two is not a whole number (\t*MATERIAL_COUNT two) in MESHES\\M.ASE, line 3"},
+      {"a word for a material's index", Replace("*MATERIAL 1 {", "*MATERIAL x {"),
+       "Material index x is not a whole number (\t*MATERIAL x {) in MESHES\\M.ASE, line 13"},
+      {"a word for the material reference", Replace("*MATERIAL_REF 0", "*MATERIAL_REF first"),
+       "Material reference first is not a whole number (\t*MATERIAL_REF first) in MESHES\\M.ASE, line 50"},
+      {"a word for an announced count",
+       Replace("\t\t*TIMEVALUE 0\r\n", "\t\t*TIMEVALUE 0\r\n\t\t*MESH_NUMFACES many\r\n"),
+       "Announced count many is not a whole number (\t\t*MESH_NUMFACES many) in MESHES\\M.ASE, line 24"},
+      // A material's name is a shader's file name, which holds 255 characters.
+      {"a material name too long for a file name",
+       Replace("shaders\\box.shader", "shaders\\" + std::string(292, 'b') + ".shader"),
+       "Material 0 has a name of 307 characters: a shader's file name holds at most 255 in MESHES\\M.ASE, line 9"},
+  };
+  for (const auto& C : Cases) ExpectFatal([&] { Load(C.Text); }, C.Message + "\r\n", C.Name);
+}
+
+// Numbers in the other forms the engine reads and numbers too small for a
+// float are taken; a line is read whole however long, so a vertex line
+// padded with blanks keeps its numbers.
+TEST_F(ASELoader, TakesEveryNumberThatIsFineAndLinesOfAnyLength) {
+  std::string Text = Header + Materials + Object(0);
+  const auto Replace = [&](const std::string& From, const std::string& To) {
+    Text.replace(Text.find(From), From.size(), To);
+  };
+  Replace("*MESH_VERTEX 1\t1.0\t0.0\t0.0", "*MESH_VERTEX 1" + std::string(300, ' ') + "+1.0\t1e-50\t-1e30");
+  Replace("*MESH_VERTEX 2\t0.0\t1.0\t0.0", "*MESH_VERTEX +2\t1e-400\t1.0\t1e30");
+  Replace("*MESH_SMOOTHING 1", "*MESH_SMOOTHING 1" + std::string(1000, '\t') + "*MESH_MTLID 0");
+  tVertexArray* VA = Load(Text)->GetLOD(1).GetSubMesh(1)->LocalGeometryPool;
+  ASSERT_EQ(VA->GetActiveVertexCount(), 3);
+  EXPECT_EQ(VA->GetVertices()[1], (tVector3{1, 0, -1e30f}));
+  EXPECT_EQ(VA->GetVertices()[2], (tVector3{0, 1, 1e30f}));
+}
+
+// Exporters nest scenes in groups: an object inside 99 groups is read, one
+// nested deeper (as in a file of endless "*GEOMOBJECT {" lines) is refused.
+TEST_F(ASELoader, ReadsObjectsNestedInGroupsAndRefusesEndlessNesting) {
+  std::string Groups;
+  for (int I = 0; I < 99; ++I) Groups += "*GROUP \"G" + std::to_string(I) + "\" {\r\n";
+  std::string Text = Header + Materials + Groups + Object(0, 7);
+  for (int I = 0; I < 99; ++I) Text += "}\r\n";
+  tOGLMeshResource* Mesh = Load(Text);
+  ASSERT_EQ(Mesh->GetLOD(1).GetTotalItems(), 1);
+  EXPECT_EQ(Mesh->GetLOD(1).GetSubMesh(1)->LocalGeometryPool->GetVertices()[0].X, 7);
+  std::string Endless = Header;
+  for (int I = 0; I < 100000; ++I) Endless += "*GEOMOBJECT {\r\n";
+  ExpectFatal([&] { Load(Endless, "endless"); },
+              "An object nested 101 deep in groups and objects, more than the 100 the loader reads in "
+              "MESHES\\ENDLESS.ASE, line 102\r\n");
+}
+
 // The real exports of the folder of test files.
 std::string Assimp(const std::string& File) { return TestDataDir() + "/ase/assimp/" + File; }
 

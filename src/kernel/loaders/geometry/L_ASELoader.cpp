@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <type_traits>
 
 #include "Globals.h"
@@ -81,8 +82,9 @@ bool QuickReal(std::string_view Token, T& Value) {
 }
 
 // An index or count: at most 9 digits, perhaps after a minus, read here
-// (exactly as std::from_chars reads them); every other form is read by it.
-int32_t IntOf(std::string_view Token) {
+// (exactly as std::from_chars reads them); every other form is read by it,
+// or as Str2Int reads it ("+5"). False for a token that is not a whole number.
+bool IntOf(std::string_view Token, int32_t& Value) {
   const bool Negative = !Token.empty() && Token[0] == '-';
   const std::string_view Digits = Token.substr(Negative);
   if (!Digits.empty() && Digits.size() <= 9) {
@@ -96,18 +98,55 @@ int32_t IntOf(std::string_view Token) {
       }
       V = V * 10 + static_cast<int32_t>(Digit);
     }
-    if (Plain) return Negative ? -V : V;
+    if (Plain) {
+      Value = Negative ? -V : V;
+      return true;
+    }
   }
-  int32_t V = 0;
-  return ReadWhole(Token, V) ? V : Str2Int(Token);
+  if (ReadWhole(Token, Value)) return true;
+  if (!IsCorrectInt(Token)) return false;
+  Value = Str2Int(Token);
+  return true;
 }
-float FloatOf(std::string_view Token) {
-  float V = 0;
-  return QuickReal(Token, V) || ReadWhole(Token, V) ? V : Str2Flt(Token);
+
+// A real number that std::from_chars could not read into T: one with a
+// "+", which the engine's reader takes, or one beyond T's range. Too small
+// for T, it reads as T rounds it (to 0); too large, as an infinity, which
+// the caller refuses. False for a token that is not a number.
+template <class T>
+__attribute__((noinline, cold)) bool OtherRealOf(std::string_view Token, T& Value) {
+  const bool Negative = !Token.empty() && Token[0] == '-';
+  const std::string_view Unsigned = Token.substr(!Token.empty() && (Negative || Token[0] == '+'));
+  if (Unsigned.empty() || Unsigned[0] == '+' || Unsigned[0] == '-') return false;
+  const char* End = Unsigned.data() + Unsigned.size();
+  double Wide = 0;
+  const std::from_chars_result R = std::from_chars(Unsigned.data(), End, Wide);
+  if (R.ptr != End) return false;
+  if (R.ec == std::errc()) {
+    Value = std::fabs(Wide) > std::numeric_limits<T>::max() ? std::numeric_limits<T>::infinity() : static_cast<T>(Wide);
+  } else if (R.ec == std::errc::result_out_of_range) {
+    // Beyond a double too: small when its exponent is negative, or without one when it starts with no digit but 0.
+    const size_t Exponent = Unsigned.find_first_of("eE");
+    const bool Small = Exponent == std::string_view::npos
+                           ? Unsigned[0] == '0' || Unsigned[0] == '.'
+                           : Exponent + 1 < Unsigned.size() && Unsigned[Exponent + 1] == '-';
+    Value = Small ? T(0) : std::numeric_limits<T>::infinity();
+  } else {
+    return false;
+  }
+  if (Negative) Value = -Value;
+  return true;
 }
-double DoubleOf(std::string_view Token) {
-  double V = 0;
-  return QuickReal(Token, V) || ReadWhole(Token, V) ? V : Str2GLD(Token);
+
+// Positions and texture coordinates are read as floats, normals as doubles.
+template <class T>
+bool RealOf(std::string_view Token, T& Value) {
+  return QuickReal(Token, Value) || ReadWhole(Token, Value) || OtherRealOf(Token, Value);
+}
+
+// A line of the file as a message shows it: a line is read whole, however long.
+std::string Shown(std::string_view Line) {
+  return Line.size() > MaxStrLength ? std::string(Line.substr(0, MaxStrLength)) + "..." : std::string(Line);
 }
 
 }  // namespace
@@ -152,18 +191,24 @@ void tASELoader::Load(tIStream& Stream, tResource* Resource) {
 
 void tASELoader::Refuse(const std::string& Reason) { Logger->Fatal(Reason + " in " + TheMesh->GetFileName()); }
 
+void tASELoader::RefuseLine(const std::string& Reason) {
+  Logger->Fatal(Reason + " in " + TheMesh->GetFileName() + ", line " + Int2Str(LineNumber));
+}
+
 void tASELoader::ReadASELine() {
   // Lines as the file streams split them: a line ends at the first CR or LF,
-  // CR LF is one line end, and at most MaxStrLength characters are kept.
+  // and CR LF is one line end. A line is kept whole: cut, a vertex line
+  // padded with blanks would lose its numbers.
   Line = {};
   Opens = Closes = false;
   if (AtEnd()) return;
+  ++LineNumber;
   const char* const Start = Text.data() + Position;
   const size_t Left = Text.size() - Position;
   const void* LineFeed = std::memchr(Start, '\n', Left);
   size_t End = LineFeed ? static_cast<size_t>(static_cast<const char*>(LineFeed) - Start) : Left;
   if (const void* Return = std::memchr(Start, '\r', End)) End = static_cast<size_t>(static_cast<const char*>(Return) - Start);
-  Line = std::string_view(Start, std::min(End, MaxStrLength));
+  Line = std::string_view(Start, End);
   Position += End;
   if (!AtEnd() && Text[Position++] == '\r' && !AtEnd() && Text[Position] == '\n') ++Position;
   Opens = Line.find('{') != std::string_view::npos;
@@ -209,33 +254,58 @@ void tASELoader::Tokenize(int32_t Count) {
   TokenCount = Found;
 }
 
-int32_t tASELoader::IntToken(int32_t N) const { return IntOf(Token(N)); }
+std::string_view tASELoader::Field(int32_t N, const char* Name) {
+  if (N > TokenCount) RefuseLine(std::string(Name) + " is missing (" + Shown(Line) + ")");
+  return Tokens[N - 1];
+}
 
-int32_t tASELoader::IndexToken(std::string_view Text) {
-  const int32_t Index = IntOf(Text);
-  if (Index < 0 || Index >= IndexLimit) Refuse("Index " + Int2Str(Index) + " outside its list (" + std::string(Line) + ")");
+int32_t tASELoader::WholeNumber(std::string_view Text, const char* Name) {
+  int32_t Value = 0;
+  if (!IntOf(Text, Value))
+    RefuseLine(std::string(Name) + " " + std::string(Text) + " is not a whole number (" + Shown(Line) + ")");
+  return Value;
+}
+
+int32_t tASELoader::IndexOf(std::string_view Text, const char* Name) {
+  const int32_t Index = WholeNumber(Text, Name);
+  if (Index < 0 || Index >= IndexLimit)
+    RefuseLine("Index " + Int2Str(Index) + " outside its list (" + Shown(Line) + ")");
   return Index;
 }
 
 int32_t tASELoader::EntryIndex(std::string_view Text, const char* Entry, int32_t Announced) {
-  const int32_t Index = IndexToken(Text);
+  const int32_t Index = IndexOf(Text, Entry);
   if (Announced >= 0 && Index >= Announced)
-    Refuse(std::string(Entry) + " " + Int2Str(Index) + " is past the count of " + Int2Str(Announced) +
-           " its mesh announces (" + std::string(Line) + ")");
+    RefuseLine(std::string(Entry) + " " + Int2Str(Index) + " is past the count of " + Int2Str(Announced) +
+               " its mesh announces (" + Shown(Line) + ")");
   return Index;
 }
 
-float tASELoader::Coordinate(int32_t N, const char* Entry, int32_t Index, double Value) {
+template <class T>
+float tASELoader::Coordinate(int32_t N, const char* Entry, int32_t Index, float Bound) {
+  if (N > TokenCount) RefuseCoordinate(N, Entry, Index, "");
+  T Value = 0;
+  if (!RealOf(Tokens[N - 1], Value)) RefuseCoordinate(N, Entry, Index, ", not a number");
   // One NaN or infinity makes the whole sub-mesh vanish from the picture.
-  if (!std::isfinite(static_cast<float>(Value)))
-    Refuse(std::string(Entry) + " " + Int2Str(Index) + " has the coordinate " + std::string(Token(N)) +
-           ", not a finite number");
-  return static_cast<float>(Value);
+  const float Single = static_cast<float>(Value);
+  if (!std::isfinite(Single)) RefuseCoordinate(N, Entry, Index, ", not a finite number");
+  if (std::fabs(Single) > Bound)
+    RefuseCoordinate(N, Entry, Index,
+                     ", larger than " + std::string(MaxPositionText) +
+                         " (the bound within which a mesh's centre and bounds stay finite)");
+  return Single;
+}
+
+void tASELoader::RefuseCoordinate(int32_t N, const char* Entry, int32_t Index, const std::string& Why) {
+  static constexpr const char* Ordinals[] = {"first", "second", "third"};
+  const std::string Named = std::string(Entry) + " " + Int2Str(Index);
+  if (Why.empty()) RefuseLine(Named + " lacks its " + Ordinals[N - 3] + " coordinate (" + Shown(Line) + ")");
+  RefuseLine(Named + " has the coordinate " + std::string(Tokens[N - 1]) + Why);
 }
 
 void tASELoader::ReadAnnounced(int32_t& Announced) {
   Tokenize(2);
-  Announced = IntToken(2);
+  Announced = WholeNumber(Field(2, "Announced count"), "Announced count");
 }
 
 void tASELoader::LoadLOD() {
@@ -277,7 +347,7 @@ void tASELoader::ReadMaterialList() {
   ReadBlockLine("the material list");
   Logger->Guard(Has("*MATERIAL_COUNT"), "Invalid material list !");
   Tokenize(2);
-  MaterialsCount = IntToken(2);
+  MaterialsCount = WholeNumber(Field(2, "Material count"), "Material count");
   for (int32_t I = 0; I < MaterialsCount; ++I) ReadMaterial(I);
   ReadBlockLine("the material list");
   Logger->Guard(Closes, "} expected at the end of the material list !");
@@ -288,20 +358,32 @@ void tASELoader::ReadMaterial(int32_t Index) {
   ReadBlockLine("the material list");
   Logger->Guard(Has("*MATERIAL"), "Invalid MATERIAL block in ASE !");
   Tokenize(2);
-  Logger->Guard(IntToken(2) == Index, "Strange : Material_Index <> real index !");
+  Logger->Guard(WholeNumber(Field(2, "Material index"), "Material index") == Index,
+                "Strange : Material_Index <> real index !");
   for (;;) {
     ReadBlockLine("a material");
     if (Has("*MATERIAL_NAME")) break;
     SkipASEBlock(OpensBlock());
   }
   Tokenize(2);
-  Material[Index] = std::string(Token(2));
+  // The name is a shader's file name, which holds at most MaxStrLength characters.
+  const std::string_view Name = Field(2, "Material name");
+  if (Name.size() > MaxStrLength)
+    RefuseLine("Material " + Int2Str(Index) + " has a name of " + Int2Str(int32_t(Name.size())) +
+               " characters: a shader's file name holds at most " + Int2Str(int32_t(MaxStrLength)));
+  Material[Index] = std::string(Name);
   MaterialDefined[Index] = true;
   SkipASEBlock(true);
 }
 
 void tASELoader::ReadGeomObject() {
-  tProcScope Trail("tASELoader.ReadGeomObject()");
+  // Exporters nest scenes in groups: the objects nested in the outermost one
+  // take no call-trail level of their own, which would soon run out.
+  std::optional<tProcScope> Trail;
+  if (OpenObjects.empty()) Trail.emplace("tASELoader.ReadGeomObject()");
+  if (OpenObjects.size() >= MaxNesting)
+    RefuseLine("An object nested " + Int2Str(int32_t(OpenObjects.size()) + 1) +
+               " deep in groups and objects, more than the " + Int2Str(int32_t(MaxNesting)) + " the loader reads");
   int32_t MaterialRef = -1;
   bool Referred = false;
   std::string Name;
@@ -312,7 +394,7 @@ void tASELoader::ReadGeomObject() {
     if (Closes) break;
     if (Has("*MATERIAL_REF")) {
       Tokenize(2);
-      MaterialRef = IntToken(2);
+      MaterialRef = WholeNumber(Field(2, "Material reference"), "Material reference");
       Referred = true;
     } else if (Has("*GEOMOBJECT") || Has("*GROUP")) {
       ReadGeomObject();
@@ -430,9 +512,11 @@ void tASELoader::ReadVertexList(tVertexArrayMender* Mender, bool Textured) {
     Logger->Guard(Has(Textured ? "*MESH_TVERT" : "*MESH_VERTEX"), "Invalid string in ASEFace.MESH.VertexList : ",
                   Line);
     Tokenize(5);
-    const int32_t I = EntryIndex(Token(2), Entry, List.Announced);
-    const tVector3 V = {Coordinate(3, Entry, I, FloatOf(Token(3))), Coordinate(4, Entry, I, FloatOf(Token(4))),
-                        Coordinate(5, Entry, I, FloatOf(Token(5)))};
+    const int32_t I = EntryIndex(Field(2, Entry), Entry, List.Announced);
+    // Texture coordinates are neither centred nor bounded.
+    const float Bound = Textured ? std::numeric_limits<float>::infinity() : MaxPosition;
+    const tVector3 V = {Coordinate<float>(3, Entry, I, Bound), Coordinate<float>(4, Entry, I, Bound),
+                        Coordinate<float>(5, Entry, I, Bound)};
     if (Textured)
       Mender->EmitTextureVertex(I, {V.X, 1 - V.Y, V.Z});
     else
@@ -448,17 +532,21 @@ void tASELoader::ReadFaceList(tVertexArrayMender* Mender, bool Textured) {
     if (Closes) return;
     Tokenize(8);
     if (Textured && Has("*MESH_TFACE")) {
-      const int32_t F = EntryIndex(Token(2), "Texture face", Lists.TextureFaces.Announced);
-      const int32_t A = IndexToken(Token(3)), B = IndexToken(Token(4)), C = IndexToken(Token(5));
+      const int32_t F = EntryIndex(Field(2, "Texture face"), "Texture face", Lists.TextureFaces.Announced);
+      const int32_t A = IndexOf(Field(3, "Texture face corner 1"), "Texture face corner 1");
+      const int32_t B = IndexOf(Field(4, "Texture face corner 2"), "Texture face corner 2");
+      const int32_t C = IndexOf(Field(5, "Texture face corner 3"), "Texture face corner 3");
       Mender->EmitTextureFace(F, A, B, C);
       Lists.TextureFaces.Add(F);
       for (const int32_t Corner : {A, B, C}) Lists.TextureCorners.Add(Corner);
     } else if (!Textured && Has("*MESH_FACE")) {
       // "7:", or "7" where the exporter puts no colon after the number.
-      std::string_view Number = Token(2);
+      std::string_view Number = Field(2, "Face");
       if (!Number.empty() && Number.back() == ':') Number.remove_suffix(1);
       const int32_t F = EntryIndex(Number, "Face", Lists.Faces.Announced);
-      const int32_t A = IndexToken(Token(4)), B = IndexToken(Token(6)), C = IndexToken(Token(8));
+      const int32_t A = IndexOf(Field(4, "Face corner A"), "Face corner A");
+      const int32_t B = IndexOf(Field(6, "Face corner B"), "Face corner B");
+      const int32_t C = IndexOf(Field(8, "Face corner C"), "Face corner C");
       Mender->EmitFace(F, A, B, C);
       Lists.Faces.Add(F);
       for (const int32_t Corner : {A, B, C}) Lists.Corners.Add(Corner);
@@ -476,10 +564,12 @@ void tASELoader::ReadNormals(tVertexArrayMender* Mender) {
     if (Has("*MESH_VERTEXNORMAL")) {
       Tokenize(5);
       // A normal belongs to a vertex: its index is the vertex's.
-      const int32_t I = EntryIndex(Token(2), "Vertex normal", Lists.Vertices.Announced);
-      Mender->EmitNormal(I, {Coordinate(3, "Vertex normal", I, DoubleOf(Token(3))),
-                             Coordinate(4, "Vertex normal", I, DoubleOf(Token(4))),
-                             Coordinate(5, "Vertex normal", I, DoubleOf(Token(5)))});
+      const int32_t I = EntryIndex(Field(2, "Vertex normal"), "Vertex normal", Lists.Vertices.Announced);
+      // Normals are read in double precision and kept as floats, neither centred nor bounded.
+      constexpr float Unbounded = std::numeric_limits<float>::infinity();
+      Mender->EmitNormal(I, {Coordinate<double>(3, "Vertex normal", I, Unbounded),
+                             Coordinate<double>(4, "Vertex normal", I, Unbounded),
+                             Coordinate<double>(5, "Vertex normal", I, Unbounded)});
       Lists.Normals.Add(I);
     } else {
       SkipASEBlock(OpensBlock());

@@ -10,12 +10,15 @@
 //
 // An object without a material reference is drawn with the engine's empty
 // shader ("shaders\empty.shader"). A file the loader cannot read whole ends
-// the program with a message that names the file: a file that ends inside a
-// block, UTF-16 text, an index outside its list or past the count its
-// *MESH_NUM... line announced, a coordinate that is not a finite number, a
-// material the list does not define or that names no shader file, a mesh
-// whose faces use vertices, texture vertices or normals its lists do not
-// give, a file without any geometry.
+// the program with a message that names the file (and the line, where one
+// is at fault): a file that ends inside a block, UTF-16 text, a line that
+// lacks a field, text where a number is required, an index outside its list
+// or past the count its *MESH_NUM... line announced, a coordinate that is
+// not a finite number or a position beyond MaxPosition, objects nested
+// deeper than MaxNesting, a material the list does not define or that names
+// no shader file, a mesh whose faces use vertices, texture vertices or
+// normals its lists do not give, a file without any geometry. Lines are
+// read whole, however long.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +35,8 @@ class tASELoader : public tMeshLoader {
   Q_CLASS(tASELoader, tMeshLoader)
 public:
   static constexpr int32_t MaxMaterialCount = 100;
+  // How deep objects nest in groups and in each other.
+  static constexpr size_t MaxNesting = 100;
 
   void Init() override;
   // Disposes what a load that did not finish had made and not handed over.
@@ -91,15 +96,23 @@ private:
   void Tokenize(int32_t Count);
   // Token N (from 1) of the line read last; empty past its end.
   std::string_view Token(int32_t N) const { return N <= TokenCount ? Tokens[N - 1] : std::string_view(); }
-  int32_t IntToken(int32_t N) const;
+  // Token N of the line read last, the field Name of it; refused when the line lacks it.
+  std::string_view Field(int32_t N, const char* Name);
+  // Text, the field Name, read as a whole number; refused when it is not one.
+  int32_t WholeNumber(std::string_view Text, const char* Name);
   // An index of a list: refused when negative or beyond what the file can hold.
-  int32_t IndexToken(std::string_view Text);
-  // IndexToken of an Entry of a list (such as "Face"), refused when at or
+  int32_t IndexOf(std::string_view Text, const char* Name);
+  // IndexOf of an Entry of a list (such as "Face"), refused when at or
   // past the count of entries Announced for the list (-1: none).
   int32_t EntryIndex(std::string_view Text, const char* Entry, int32_t Announced);
-  // Value, read from token N of the line of Entry Index, as a float;
-  // refused when it is not a finite number.
-  float Coordinate(int32_t N, const char* Entry, int32_t Index, double Value);
+  // Token N of the line of Entry Index read as a T (float or double), as a
+  // float; refused when it is missing, not a number, not finite as a float
+  // or of a magnitude beyond Bound.
+  template <class T>
+  float Coordinate(int32_t N, const char* Entry, int32_t Index, float Bound);
+  // Refuses coordinate N of Entry Index: missing (Why empty) or for Why.
+  [[noreturn]] __attribute__((noinline, cold)) void RefuseCoordinate(int32_t N, const char* Entry, int32_t Index,
+                                                                     const std::string& Why);
   // Refuses a mesh whose faces use what its lists do not give.
   void CheckMeshLists();
   // Reads the count of a *MESH_NUM... line into Announced.
@@ -109,8 +122,15 @@ private:
   // material MaterialRef names (refused when there is no such file).
   tShaderResource* ObjectShader(int32_t MaterialRef, bool Referred, const std::string& Object);
   [[noreturn]] void Refuse(const std::string& Reason);
+  // Refuse, naming the line read last.
+  [[noreturn]] void RefuseLine(const std::string& Reason);
 
   static constexpr int32_t MaxTokens = 8;
+  // The largest magnitude of a position: a mesh's centre sums its vertices
+  // and its bounds subtract them, which stays finite below it for as many
+  // vertices as a file can hold.
+  static constexpr float MaxPosition = 1e30f;
+  static constexpr const char* MaxPositionText = "1e30";
   // The file's bytes, read in place: a mesh file has hundreds of thousands of
   // lines, and a line is a view of them, split as the stream splits its lines.
   std::string_view Text;
@@ -121,6 +141,7 @@ private:
   std::string_view Tokens[MaxTokens];
   int32_t TokenCount = 0;
   int32_t IndexLimit = 0;  // no list of the file can reach this index
+  int32_t LineNumber = 0;  // of the line read last, from 1
   int32_t SubMeshesAdded = 0;
   tMeshLists Lists;
 };
