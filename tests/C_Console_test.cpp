@@ -208,7 +208,7 @@ TEST_F(ConsoleTest, ExecRunsAScriptWithCommentsAndCRLF) {
 // real timer on by taking seconds off its start instead of waiting.
 TEST_F(ConsoleTest, PlayDemoWaitsOnTheEngineTimer) {
   Files.Make("quick.cfg", "echo quick\r\n");
-  Script("demo.cfg", "echo a\r\nWAIT 2\r\necho b\r\nwait soon\r\necho c\r\n");
+  Script("demo.cfg", "echo a\r\nWAIT 2\r\necho b\r\nwait\r\necho c\r\n");
   // Pushed before the global Engine is set, as from the start-up script.
   C->SendCommand("playdemo demo.cfg", true);
   auto* E = new tWinGameEngine;  // only its timer is used
@@ -225,7 +225,7 @@ TEST_F(ConsoleTest, PlayDemoWaitsOnTheEngineTimer) {
   C->Tick(0.01f);  // pops the instant player
   Later(0.6f);
   C->Tick(0.01f);
-  EXPECT_EQ(Shown(), tLines{"b"});  // a non-number waits 0 s but ends this tick's reading
+  EXPECT_EQ(Shown(), tLines{"b"});  // a bare WAIT waits 0 s but ends this tick's reading
   C->Tick(0.01f);
   EXPECT_EQ(Shown(), tLines{"c"});
   C->Tick(0.01f);
@@ -234,6 +234,40 @@ TEST_F(ConsoleTest, PlayDemoWaitsOnTheEngineTimer) {
   EXPECT_EQ(Shown(), tLines{"Usage: PlayDemo <filename>"});
   Engine = nullptr;
   tQObject::DisposeObject(E);  // with its timer
+}
+
+// Mistakes of scripts are refused where the line is read, naming the
+// script, the line and what is wrong, before anything of the line runs.
+TEST_F(ConsoleTest, ScriptMistakesAreFatalNamingTheScriptAndLine) {
+  const std::string Long = "Echo " + std::string(300, 'A') + ";Exec StdConfig\\x.cfg";
+  Files.Make("StdConfig/x.cfg", "echo x\r\n");
+  Files.Make("self.cfg", "echo a\r\n\r\n  exec SELF.CFG\r\n");
+  Files.Make("a.cfg", "exec b.cfg\r\n");
+  Files.Make("b.cfg", "echo b\r\nexec a.cfg\r\n");
+  Files.Make("long.cfg", "// " + std::string(400, '-') + "\r\n" + Long + "\r\n");
+  Script("wait.cfg", "echo a\r\nWAIT soon\r\n");
+  const struct {
+    const char* Line;
+    std::string Message;
+  } Cases[] = {
+      {"exec self.cfg", "Exec SELF.CFG in self.cfg, line 3: the script runs itself"},
+      {"exec a.cfg", "Exec a.cfg in b.cfg, line 2: the script runs a script that runs it (a.cfg -> b.cfg -> a.cfg)"},
+      // A long comment is no command; a long command line would be cut before its Exec.
+      {"exec long.cfg",
+       "Line 2 of long.cfg is " + std::to_string(Long.size()) + " characters long: a console line holds at most 255"},
+      {"playdemo wait.cfg", "Line 2 of wait.cfg waits \"soon\", not a number of seconds: WAIT soon"},
+  };
+  for (const auto& Case : Cases)
+    ExpectFatal(
+        [&] {
+          C->SendCommand(Case.Line, true);
+          C->Tick(0);
+        },
+        Case.Message, Case.Line);
+  // A script run twice, one run after the other, does not run itself.
+  Script("twice.cfg", "exec StdConfig\\x.cfg\r\nexec stdconfig\\X.CFG\r\n");
+  C->SendCommand("exec twice.cfg", true);
+  EXPECT_EQ(Shown(), (tLines{"x", "x"}));
 }
 
 TEST_F(ConsoleTest, MessagesAndBuiltInTexts) {

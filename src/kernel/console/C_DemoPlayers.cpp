@@ -1,5 +1,8 @@
 #include "C_DemoPlayers.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Globals.h"
 #include "O_Console.h"
 #include "O_Engine.h"
@@ -19,6 +22,30 @@ namespace {
 // Engine is set; a timed script pushed then starts its clock at 0, which is
 // never later than the timer's first reading, and plays from the first tick.
 double EngineSystemTime() { return Engine && Engine->Timer ? Engine->Timer->GetSystemTime() : 0.0; }
+
+// The instant players whose scripts are running, outermost first: an "Exec"
+// runs the inner script inside the outer one's line.
+std::vector<const tDemoPlayer*> RunningScripts;
+
+// A script that runs itself, directly or through others, would nest without
+// end; it is refused before it is opened a second time.
+void RefuseScriptRunningItself(const std::string& File) {
+  if (RunningScripts.empty()) return;
+  const std::string Physical = FileSystem->VirtualNameToPhysical(File);
+  const auto Same = [&](const tDemoPlayer* P) { return FileSystem->VirtualNameToPhysical(P->DemoFile) == Physical; };
+  const auto First = std::find_if(RunningScripts.begin(), RunningScripts.end(), Same);
+  if (First == RunningScripts.end()) return;
+  const tDemoPlayer* Caller = RunningScripts.back();
+  std::string Message = "Exec " + File + " in " + Caller->DemoFile + ", line " + Int2Str(Caller->LineNumber) + ": ";
+  if (First + 1 == RunningScripts.end()) {
+    Message += "the script runs itself";
+  } else {
+    Message += "the script runs a script that runs it (";
+    for (auto P = First; P != RunningScripts.end(); ++P) Message += (*P)->DemoFile + " -> ";
+    Message += File + ")";
+  }
+  Logger->Fatal(Message);
+}
 
 }  // namespace
 
@@ -41,15 +68,25 @@ void tDemoPlayer::Play() {
   if (!DemoTime()) return;
   while (IsPlaying()) {
     std::string Line;
-    DemoStream->ReadLine(Line);
-    Line = Trim(Line);
+    // Read whole: a line cut to what a console line holds would run another command than the one written.
+    DemoStream->ReadLongLine(Line);
+    ++LineNumber;
+    Line = std::string(TrimUncut(Line));
     if (Line.empty() || Line[0] == '/' || Line[0] == ';') continue;
+    if (Line.size() > MaxStrLength)
+      Logger->Fatal("Line " + Int2Str(LineNumber) + " of " + DemoFile + " is " + Int2Str(int32_t(Line.size())) +
+                    " characters long: a console line holds at most " + Int2Str(int32_t(MaxStrLength)));
     if (ProcessCommand(Line)) break;
   }
 }
 
 void tInstantDemoPlayer::Init(const std::string& Params) {
+  RefuseScriptRunningItself(CutStr(Params));
   tDemoPlayer::Init(Params);
+  RunningScripts.push_back(this);
+  struct tFinished {
+    ~tFinished() { RunningScripts.pop_back(); }
+  } Finished;
   Play();
 }
 
@@ -75,7 +112,12 @@ bool tTimedDemoPlayer::DemoTime() {
 bool tTimedDemoPlayer::ProcessCommand(const std::string& Line) {
   const std::string Command = UpCaseStr(Line);
   if (Command.rfind("WAIT", 0) == 0) {
-    WaitDelay = Str2GLD(GetToken(Line, 2));
+    // A bare WAIT only ends the tick's reading; a wait of no number of seconds is a mistake of the script.
+    const std::string Seconds = GetToken(Line, 2);
+    if (!Seconds.empty() && !IsCorrectGLD(Seconds))
+      Logger->Fatal("Line " + Int2Str(LineNumber) + " of " + DemoFile + " waits \"" + Seconds +
+                    "\", not a number of seconds: " + Line);
+    WaitDelay = Str2GLD(Seconds);
     WaitTime = EngineSystemTime();
     return true;
   }

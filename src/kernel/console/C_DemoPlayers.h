@@ -3,7 +3,9 @@
 // pausing at "WAIT <seconds>" lines ("PlayDemo") on the clock of the engine's
 // timer. Lines are trimmed; empty
 // lines and lines beginning with "/" or ";" are skipped. The console keeps its
-// players on a stack and drives only the top one.
+// players on a stack and drives only the top one. A line longer than a
+// console line, a WAIT of no number and a script that runs itself (through
+// "Exec", directly or through other scripts) are fatal, naming the file and line.
 #pragma once
 
 #include <string>
@@ -29,6 +31,7 @@ public:
 
   std::string DemoFile;
   tXQMLStream* DemoStream = nullptr;  // owned
+  int32_t LineNumber = 0;             // of the line read last, from 1
 };
 
 class tInstantDemoPlayer : public tDemoPlayer {

@@ -193,6 +193,13 @@ std::string TrimRight(std::string_view S) {
 
 std::string Trim(std::string_view S) { return TrimLeft(TrimRight(S)); }
 
+std::string_view TrimUncut(std::string_view S) {
+  size_t First = 0, Last = S.size();
+  while (First < Last && Code(S[First]) < 33) ++First;
+  while (Last > First && Code(S[Last - 1]) < 33) --Last;
+  return S.substr(First, Last - First);
+}
+
 std::string UpCaseStr(std::string_view S) {
   std::string R(Cut(S));
   for (char& C : R) C = UpCase(C);

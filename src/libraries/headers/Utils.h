@@ -59,6 +59,9 @@ std::string GetLastToken(std::string_view S);
 std::string Trim(std::string_view S);
 std::string TrimLeft(std::string_view S);
 std::string TrimRight(std::string_view S);
+// Trim of S whole, however long: for text read from a file, which is
+// measured before it is kept.
+std::string_view TrimUncut(std::string_view S);
 // The engine's one upper-case rule: "a" to "z" in upper case, every other
 // character kept (names, keys and commands are ASCII; no locale is consulted).
 constexpr char UpCase(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
