@@ -74,10 +74,20 @@ TEST(SimpleParser, SkipLinesPassesEmptyLinesAndComments) {
   EXPECT_EQ(Tokens("\r; comment\rword", false), (tTokens{"5:", "1:;", "2:comment", "5:", "2:word", "5:", "6:"}));
 }
 
-TEST(SimpleParser, TokensAreCutTo255Characters) {
+// Words and strings are kept whole, however long: the readers over the
+// tokenizer refuse what is longer than they keep.
+TEST(SimpleParser, TokensAndStringsAreKeptWhole) {
   const auto T = Tokens(std::string(300, 'w'), false);
-  EXPECT_EQ(T[0], "2:" + std::string(255, 'w'));
+  EXPECT_EQ(T[0], "2:" + std::string(300, 'w'));
   EXPECT_EQ(T[1], "5:");
+  tParserOver O("\"" + std::string(400, 's') + "\" K " + std::string(500, 'v') + "\r");
+  std::string S;
+  O.P.NextToken();
+  O.P.GetString(S);
+  EXPECT_EQ(S, std::string(400, 's'));
+  O.P.NextToken();
+  O.P.GetStringToEnd(S);
+  EXPECT_EQ(S, " " + std::string(500, 'v'));
 }
 
 TEST(SimpleParser, RestOfLineKeepsEverythingAfterTheToken) {

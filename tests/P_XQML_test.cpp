@@ -114,6 +114,13 @@ TEST(XQMLReader, ErrorCodes) {
     EXPECT_EQ(R.Code, C.Code) << C.Text;
     EXPECT_TRUE(R.Calls.empty()) << C.Text;
   }
+  // Reported, not fatal: a value too long for the tree.
+  for (const std::string& Text : {"!!QSS1.1\rS {\r A " + std::string(256, 'v') + "\r}\r",
+                                  "!!QSS1.1\rS {\r " + std::string(256, 'n') + " {\r }\r}\r"}) {
+    const tRead R(Text);
+    EXPECT_EQ(R.Code, XQML_TOO_LONG) << Text;
+    EXPECT_TRUE(R.Calls.empty()) << Text;
+  }
 }
 
 std::string Nested(int Depth, bool Closed) {
@@ -210,24 +217,37 @@ TEST(XQMLReader, ReceiverWithoutSectionsSeesOnlyParameters) {
 }
 
 TEST(XQMLReader, MalformedFilesEndThroughTheFatalPath) {
+  const std::string Long(300, 'x');
   struct tCase {
-    const char* Text;
-    const char* Message;
+    std::string Text;
+    std::string Message;
   } Cases[] = {
+      {"!!QSS1.1\rS {\r a 1\r", "Unable to parse XQML script ! "},
       {"!!QSS1.1\rS {\r a 1\r",
-       "Unable to parse XQML script ! "},
-      {"!!QSS1.1\rS {\r a 1\r", "text.qss, line 3: expected } closing section S (opened on line 2), found the end of the file"},
+       "text.qss, line 3: expected } closing section S (opened on line 2), found the end of the file"},
       // An unclosed inner section reads as a parameter of the outer one, whose "}" is missing then.
-      {"!!QSS1.1\rS {\r T {\r", "text.qss, line 3: expected } closing section S (opened on line 2), found the end of the file"},
-      {"no header\r", "text.qss, line 1: expected the header (\"!!\", the resource type and its version, as !!QSS1.1), found \"no\""},
+      {"!!QSS1.1\rS {\r T {\r",
+       "text.qss, line 3: expected } closing section S (opened on line 2), found the end of the file"},
+      {"no header\r",
+       "text.qss, line 1: expected the header (\"!!\", the resource type and its version, as !!QSS1.1), found \"no\""},
       {"; nothing\r\r", "text.qss, line 2: expected the header"},
       {"!!QSS1.1\r\r", "text.qss, line 2: expected a section's name, found the end of the file"},
       {"!!QSS1.1\rS\r  x\r", "text.qss, line 3: expected { after the name of section S, found \"x\""},
       {"!!QSS1.1\rS (x) {\r}", "text.qss, line 2: expected \" after ( in the header of section S, found \"x\""},
       // Tabs are no blanks: the lone tab before "{" makes the section's name a parameter.
-      {"!!QSS1.1\r\t\tS\t\t{\r}\r", "text.qss, line 2: expected { after the name of section \t, found a tab (lines are indented with blanks)"},
+      {"!!QSS1.1\r\t\tS\t\t{\r}\r",
+       "text.qss, line 2: expected { after the name of section \t, found a tab (lines are indented with blanks)"},
       {"!!QSS1.1\rS {\r T (\"base\" {\r}", "text.qss, line 3: expected ) after the id of section T, found \"{\""},
       {"!!QSS1.1\rS {\r T (\"ends inside the string", "No ) at the end of section header in "},
+      // Names, ids and values longer than a tree keeps are refused, never cut.
+      {"!!QSS1.1\rS {\r FILE " + Long + "\r}\r",
+       "data\\text.qss, line 3: the value of FILE in section S is 300 characters long, longer than the 255 a name or "
+       "value holds\r\n"},
+      {"!!QSS1.1\rS {\r FILE  " + Long + " \t \r}\r", "text.qss, line 3: the value of FILE in section S is 300"},
+      {"!!QSS1.1\rS {\r " + Long + " 1\r}\r", "text.qss, line 3: a section's name is 300 characters long"},
+      {"!!QSS1.1\rS {\r T {\r  " + Long + "\r }\r}\r", "text.qss, line 4: a section's name is 300 characters long"},
+      {"!!QSS1.1\rS {\r T (\"" + Long + "\") {\r }\r}\r",
+       "text.qss, line 3: the id of section T is 300 characters long"},
   };
   for (const auto& C : Cases) {
     tTestFileSystem Files;
@@ -235,6 +255,16 @@ TEST(XQMLReader, MalformedFilesEndThroughTheFatalPath) {
     ExpectFatal([&] { Stream->BuildXQMLTree(); }, C.Message, C.Text);
     DonePlain(Stream);
   }
+  // A value of exactly 255 characters is kept whole.
+  tTestFileSystem Files;
+  tIFileMapper* Stream = Files.Map("text.qss", "!!QSS1.1\rS {\r FILE " + std::string(255, 'v') + "\r}\r");
+  tXQMLTreeNode* Tree = Stream->BuildXQMLTree();
+  DonePlain(Stream);
+  auto* R = NewObject<tParamsOnly>();
+  Tree->AcceptVisitor(R);
+  EXPECT_EQ(R->Calls.back(), "FILE=" + std::string(255, 'v'));
+  tQObject::DisposeObject(R);
+  tQObject::DisposeObject(Tree);
 }
 
 TEST(XQMLReader, HaltModeStopsOnTheMissingParenthesis) {

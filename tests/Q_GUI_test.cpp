@@ -108,6 +108,27 @@ TEST_F(GUILoader, LongLinesAreReadWhole) {
   DonePlain(Atoms);
 }
 
+// A text longer than an object reads is refused with its length and
+// place, never cut: a cut parameter would give the object another reason.
+TEST_F(GUILoader, TextsLongerThanAnObjectReadsAreRefusedWithTheirLength) {
+  const std::string Object = "GUIObject \"tProbeView\" { ";
+  const std::string Tail = " characters long, longer than the 255 an object reads (UI\\Test.gui, line 1)\r\n";
+  const struct {
+    std::string Text, Message;
+  } Cases[] = {
+      {Object + "Param \"0 0 1 1 " + std::string(322, 'T') + "\" }",
+       "A Param of GUIObject \"tProbeView\" is 330" + Tail},
+      {Object + "Param \"0 0 1 1 " + std::string(120, 'T') + "\" Param \"" + std::string(130, 'U') + "\" }",
+       "The joined Params of GUIObject \"tProbeView\" is 261" + Tail},
+      {"GUIObject \"t" + std::string(299, 'P') + "\" { }", "The class name of a GUIObject is 300" + Tail},
+      {Object + "Param \"0 0 1 1 T\" ID \"" + std::string(300, 'A') + "\" }",
+       "The value of ID of GUIObject \"tProbeView\" is 300" + Tail},
+      {Object + "Param \"0 0 1 1 T\" " + std::string(256, 'K') + " \"x\" }",
+       "A key of GUIObject \"tProbeView\" is 256" + Tail},
+  };
+  for (const auto& C : Cases) ExpectFatal([&] { Load(C.Text); }, C.Message, C.Text.substr(0, 60));
+}
+
 // Objects nested up to the limit load; one level more is refused before it
 // is read, however deep the file goes on (no recursion follows it).
 TEST_F(GUILoader, NestingBeyondTheLimitIsRefusedWithItsDepth) {

@@ -145,6 +145,14 @@ TEST(ShaderSetup, BadScriptsEndThroughTheFatalPath) {
   }
 }
 
+// A texture file name longer than a name holds is refused with its length
+// where the script is read, not cut to another file's name.
+TEST(ShaderSetup, ALongFileNameIsRefusedNotCut) {
+  ExpectFatal([] { Read("TEXTURE0 {\r\n FILE textures\\" + std::string(291, 'f') + "\r\n}"); },
+              "data\\test.shader, line 4: the value of FILE in section TEXTURE0 is 300 characters long, longer than "
+              "the 255 a name or value holds\r\n");
+}
+
 TEST(ShaderSetup, MapArrayRefusesKeysPastItsSize) {
   tMapArray Map;
   Map.Init();

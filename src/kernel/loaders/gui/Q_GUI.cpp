@@ -47,6 +47,11 @@ void tGUILoader::Refuse(const tParser& P, const std::string& Message) const {
   Logger->Fatal(Message + " (" + Place(P) + ")");
 }
 
+void tGUILoader::RefuseLong(const tParser& P, size_t Length, const std::string& What) const {
+  Refuse(P, What + " is " + Int2Str(static_cast<int32_t>(Length)) + " characters long, longer than the " +
+                Int2Str(static_cast<int32_t>(MaxStrLength)) + " an object reads");
+}
+
 tGUIAtom* tGUILoader::LoadObject(tParser& P, int32_t Depth) {
   // Refused before the object is read, so no nesting deeper than the tree's
   // operations can follow is ever built (nor recursed into here).
@@ -56,6 +61,7 @@ tGUIAtom* tGUILoader::LoadObject(tParser& P, int32_t Depth) {
   P.NextToken_SkipLines();
   if (P.Token != "\"") Refuse(P, "\" not found ...");
   P.GetString(ClassName);
+  if (ClassName.size() > MaxStrLength) RefuseLong(P, ClassName.size(), "The class name of a GUIObject");
   tQClass Class;
   if (Linker->FindClass(ClassName, Class) && Class.StaticClass->IsA(&tGUIDesktop::ClassInfo()))
     Refuse(P, "A layout cannot make a desktop (" + ClassName + "): the window manager makes the one desktop");
@@ -69,7 +75,10 @@ tGUIAtom* tGUILoader::LoadObject(tParser& P, int32_t Depth) {
       if (P.Token != "\"") Refuse(P, "<\"> expected after Param");
       std::string Text;
       P.GetString(Text);
+      if (Text.size() > MaxStrLength) RefuseLong(P, Text.size(), "A Param of GUIObject \"" + ClassName + "\"");
       AddToString(Params, Text);
+      if (Params.size() > MaxStrLength)
+        RefuseLong(P, Params.size(), "The joined Params of GUIObject \"" + ClassName + "\"");
       continue;
     }
     if (!Object) {
@@ -84,8 +93,11 @@ tGUIAtom* tGUILoader::LoadObject(tParser& P, int32_t Depth) {
     } else if (P.Token == "}") {
       return Object;
     } else {
+      if (P.Token.size() > MaxStrLength) RefuseLong(P, P.Token.size(), "A key of GUIObject \"" + ClassName + "\"");
       const std::string Key = UpCaseStr(P.Token);
       const std::string Value = ReadParams(P);
+      if (Value.size() > MaxStrLength)
+        RefuseLong(P, Value.size(), "The value of " + Key + " of GUIObject \"" + ClassName + "\"");
       tProcScope Trail("tGUILoader.LoadObject(" + Place(P) + ")");
       Object->AddParameter(Key, Value);
     }
@@ -110,6 +122,8 @@ std::string tGUILoader::ReadParams(tParser& P) {
   } else {
     Refuse(P, "{ expected at the beginning of ParamList");
   }
+  // Measured whole: the value's tokens hold at most MaxStrLength characters.
+  if (Value.size() > MaxStrLength) return Value;
   if (GetToken(Value, 2).empty()) Value = GetToken(Value, 1);
   return Trim(Value);
 }

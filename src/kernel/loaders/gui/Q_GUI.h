@@ -7,7 +7,9 @@
 // manager makes the one desktop), is refused before any of it runs. Every
 // malformed layout ends the program through the fatal path, the message
 // naming the file and the line; what an object refuses while it is made or
-// given a key names them through the call trail.
+// given a key names them through the call trail. A class name, parameter
+// text or key longer than the MaxStrLength characters an object reads is
+// refused with its length, never cut.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +39,8 @@ private:
   static void AddToString(std::string& Dest, const std::string& StringToAdd);
   // Fatal with Message, naming the file and the line of the token just read.
   [[noreturn]] void Refuse(const tParser& P, const std::string& Message) const;
+  // Refuses What of the layout, Length characters long: longer than an object reads.
+  [[noreturn]] void RefuseLong(const tParser& P, size_t Length, const std::string& What) const;
   // "FILE, line N" of the token just read.
   std::string Place(const tParser& P) const;
 

@@ -84,13 +84,13 @@ void tSimpleParser::ReadAtom() {
     TokenType = TOKEN_DELIMITER;
     Token = C;
   } else {
-    // A word runs to the next delimiter, tab, line end, end marker or blank;
-    // only its first 255 characters are kept.
+    // A word runs to the next delimiter, tab, line end, end marker or blank,
+    // however long: a reader that keeps less refuses it.
     const int32_t Start = BufPos - 1;
     while (BufPos < BufLen && ClassOf(Buffer[static_cast<size_t>(BufPos)]) == CHAR_WORD) ++BufPos;
     TokenType = TOKEN_STRING;
     const size_t Length = static_cast<size_t>(BufPos - Start);
-    Token.assign(Buffer, static_cast<size_t>(Start), Length < MaxStrLength ? Length : MaxStrLength);
+    Token.assign(Buffer, static_cast<size_t>(Start), Length);
   }
 }
 
@@ -117,7 +117,7 @@ void tSimpleParser::GetStringToEnd(std::string& S) {
   const char* Rest = Buffer.data() + BufPos;
   const auto* LineEnd = static_cast<const char*>(std::memchr(Rest, LineBreak, static_cast<size_t>(BufLen - BufPos)));
   const char* End = LineEnd ? LineEnd : Buffer.data() + BufLen;
-  for (const char* C = Rest; C < End && S.size() < MaxStrLength; ++C)
+  for (const char* C = Rest; C < End; ++C)
     if (*C != EndMarker) S += *C;
   BufPos = static_cast<int32_t>(End - Buffer.data()) + (LineEnd ? 1 : 0);
 }
@@ -128,7 +128,7 @@ void tSimpleParser::GetString(std::string& S) {
   while (BufPos < BufLen) {
     const char C = ReadRawChar();
     if (C == '"') break;
-    if (S.size() < MaxStrLength) S += C;
+    S += C;
   }
   TokenType = TOKEN_DELIMITER;
   Token = "\"";

@@ -143,7 +143,18 @@ void tFileXQMLTreeBuilder::Fail(int32_t Code, tExpected Expected, const std::str
   FailedTokenType = P->TokenType;
 }
 
+void tFileXQMLTreeBuilder::RefuseLong(size_t Length, const std::string& What, int32_t Position) {
+  LongWhat = What;
+  LongLength = Length;
+  LongAt = Position;
+  Abort(XQML_TOO_LONG);
+}
+
 std::string tFileXQMLTreeBuilder::FailureText() const {
+  if (ErrorCode == XQML_TOO_LONG)
+    return SourceName + ", line " + Int2Str(P->LineBefore(LongAt)) + ": " + LongWhat + " is " +
+           Int2Str(static_cast<int32_t>(LongLength)) + " characters long, longer than the " +
+           Int2Str(static_cast<int32_t>(MaxStrLength)) + " a name or value holds";
   const std::string& S = FailedSection;
   std::string Expected;
   switch (FailedExpected) {
@@ -236,6 +247,10 @@ tSectionNode* tFileXQMLTreeBuilder::ParseSection(int32_t Start) {
     return nullptr;
   }
   const std::string Name = P->Token;
+  if (Name.size() > MaxStrLength) {
+    RefuseLong(Name.size(), "a section's name", P->GetPosition());
+    return nullptr;
+  }
   // The id must begin on the name's line: only blanks are skipped before "(".
   if (!SavePosition()) return nullptr;
   P->NextToken();
@@ -248,6 +263,11 @@ tSectionNode* tFileXQMLTreeBuilder::ParseSection(int32_t Start) {
       return nullptr;
     }
     P->GetString(ID);
+    if (ID.size() > MaxStrLength) {
+      RefuseLong(ID.size(), "the id of section " + Name, P->GetPosition());
+      DropPosition();
+      return nullptr;
+    }
     P->NextToken();
     if (P->Token != ")") {
       Fail(XQML_NO_CLOSING_PARENTHESIS, EXPECTED_PARENTHESIS, Name);
@@ -321,9 +341,19 @@ bool tFileXQMLTreeBuilder::ReadParameter(tSectionNode* Into) {
   }
   if (P->Token == "}") return false;  // the end of the enclosing section's items
   const std::string Name = P->Token;
+  const int32_t At = P->GetPosition();
   std::string Value;
   P->GetStringToEnd(Value);
-  Into->AddParameter(Name, Trim(Value));
+  const std::string Trimmed(TrimUncut(Value));
+  if (Name.size() > MaxStrLength) {
+    RefuseLong(Name.size(), "the name of a parameter of section " + Into->Name, At);
+    return false;
+  }
+  if (Trimmed.size() > MaxStrLength) {
+    RefuseLong(Trimmed.size(), "the value of " + Name + " in section " + Into->Name, At);
+    return false;
+  }
+  Into->AddParameter(Name, Trimmed);
   return true;
 }
 

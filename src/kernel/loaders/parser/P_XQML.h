@@ -76,12 +76,13 @@ public:
 // What went wrong when GetTree returned nil.
 enum tXQMLError : int32_t {
   XQML_OK = 0,
-  XQML_NO_HEADER = 1,            // the first token does not begin with "!!"
-  XQML_END_OF_INPUT = 2,         // the input ended where a name was awaited
-  XQML_NO_OPENING_BRACE = 3,     // no "{", or "(" not followed by a double quote
-  XQML_NO_CLOSING_BRACE = 4,     // a section's "}" is missing
+  XQML_NO_HEADER = 1,               // the first token does not begin with "!!"
+  XQML_END_OF_INPUT = 2,            // the input ended where a name was awaited
+  XQML_NO_OPENING_BRACE = 3,        // no "{", or "(" not followed by a double quote
+  XQML_NO_CLOSING_BRACE = 4,        // a section's "}" is missing
   XQML_NO_CLOSING_PARENTHESIS = 5,  // a section id without ")": fatal unless errors are reported
-  XQML_TOO_DEEP = 6,             // more nesting than the tokenizer can save positions for
+  XQML_TOO_DEEP = 6,                // more nesting than the tokenizer can save positions for
+  XQML_TOO_LONG = 7,                // a name, id or value longer than the MaxStrLength characters a tree keeps
 };
 
 class tFileXQMLTreeBuilder : public tXQMLTreeBuilder {
@@ -115,6 +116,10 @@ private:
     EXPECTED_HEADER, EXPECTED_SECTION_NAME, EXPECTED_ITEM, EXPECTED_QUOTE, EXPECTED_PARENTHESIS,
     EXPECTED_OPENING_BRACE, EXPECTED_CLOSING_BRACE, EXPECTED_LESS_NESTING,
   };
+  // Refuses What (such as "the id of section X"), Length characters long,
+  // read on the line at Position: longer than a tree keeps. The reading
+  // ends, and FailureText names it and its length.
+  void RefuseLong(size_t Length, const std::string& What, int32_t Position);
   // Sets ErrorCode; remembers what was expected in Section (opened at
   // OpenedAt) and the token just read, when no reading has failed further
   // on. Every parameter is first tried as a section, so this runs once a
@@ -127,6 +132,9 @@ private:
   std::string FailedSection, FailedToken;
   tTokenType FailedTokenType = TOKEN_UNKNOWN;
   int32_t FailedOpenedAt = 0;
+  std::string LongWhat;  // what RefuseLong refused, with its length in LongLength at LongAt
+  size_t LongLength = 0;
+  int32_t LongAt = 0;
 
   tFStreamErrors Errors = FSTREAM_HALTONERRORS;
   int32_t Saved = 0;     // positions this reader holds saved in P
