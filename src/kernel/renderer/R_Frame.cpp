@@ -23,11 +23,17 @@ void tFrame::BeginFrame(bool WireFrame) {
 }
 
 void tFrame::SetState(tShaderResource* Shader) {
+  RestoreMatrices();
   Shader->SetState();
   State_CurrentShader = Shader;
 }
 
+void tFrame::RestoreMatrices() {
+  if (State_CurrentShader) State_CurrentShader->RestoreMatrices();
+}
+
 void tFrame::UpdateState(tShaderResource* Shader) {
+  RestoreMatrices();
   Shader->UpdateState(State_CurrentShader);
   State_CurrentShader = Shader;
 }

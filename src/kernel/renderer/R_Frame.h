@@ -42,6 +42,11 @@ public:
   virtual void SetState(tShaderResource* Shader);
   // Applies what Shader changes against the current shader, then makes it current.
   virtual void UpdateState(tShaderResource* Shader);
+  // Pops the matrices the current shader's animations pushed and its draw
+  // did not pop (a state applied for texts, or at the start of a frame).
+  // Each state is applied after this, and the device calls it at the end of
+  // the frame, so the GL matrix stacks never grow from frame to frame.
+  void RestoreMatrices();
 
   static constexpr int32_t MaxTextStrings = 1000;
 

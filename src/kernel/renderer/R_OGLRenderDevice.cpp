@@ -322,6 +322,7 @@ void tOGLRenderDevice::EndFrame() {
   if (Queued) Queued->Flush();
   GL.glPopAttrib();
   GL.glColor4f(1, 1, 1, 1);
+  DefaultFrame->RestoreMatrices();  // the frame ends with the matrix stacks as it found them
   GL.glFinish();
   if (ScreenShot) ScreenShot->FramePresenting();
   DefaultRenderingTarget->SwapBuffers();
