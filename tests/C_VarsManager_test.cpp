@@ -72,6 +72,29 @@ TEST(EngineVars, ValuesOfAnotherTypeAreRefused) {
   EXPECT_EQ(Read.Out, "Invalid value type for: GAUGE\nGot VT_QFLOAT expected VT_STRING\n");
 }
 
+// A whole number beyond 32 bits for an integer variable is out of its
+// range, not of another type; for a float or a new variable it is a float.
+TEST(EngineVars, AWholeNumberBeyond32BitsIsRefusedForAnIntegerVariable) {
+  ExpectFatal(
+      [] {
+        tScopedTestVars Vars;
+        int32_t Rate = 0;
+        Vars->RegisterVar("MaxTickRate", Rate);
+        Vars.Run("Set", "MaxTickRate 99999999999");
+      },
+      "Fatal error:\nSet MAXTICKRATE 99999999999: the value is beyond the 32-bit integers the variable holds "
+      "(-2147483648 to 2147483647)\r\n");
+  tScopedTestVars Vars;
+  float Scale = 0;
+  Vars->RegisterVar("Scale", Scale);
+  Vars.Run("Set", "Scale 99999999999");
+  Vars.Run("Set", "Fresh -99999999999");
+  EXPECT_EQ(Scale, 99999999999.0f);
+  tVarValue Fresh;
+  Vars->GetVar("Fresh", Fresh);
+  EXPECT_EQ(Fresh, tVarValue(-99999999999.0f));
+}
+
 TEST(EngineVars, SetWritesTheOwnersFieldAndListShowsTheStoredCopy) {
   tScopedTestVars Vars;
   int32_t Width = 1024;

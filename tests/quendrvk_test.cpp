@@ -13,6 +13,7 @@
 #include "ChildProcess.h"
 #include "RunsAlone.h"
 #include "ShippedData.h"
+#include "WinViewport.h"
 
 // Run alone: the engine pauses whenever its window loses the focus.
 RUNS_ALONE("EngineProgram.PauseSetByTheConsoleScriptHolds");
@@ -28,7 +29,7 @@ class tGameFolder {
 public:
   tGameFolder(const std::string& EngineSection, const std::string& ConsoleScript, const std::string& Devices) {
     WriteFile(Game / "data/StdConfig/engine.ini", "; hand-written\r\n" + CoreKeys + Devices + "\r\n" + EngineSection);
-    WriteFile(Game / "data/StdConfig/engine.cfg", "; start-up\r\nSet ScreenWidth 320\r\nSet ScreenHeight 240\r\n");
+    WriteFile(Game / "data/StdConfig/engine.cfg", "; start-up\r\nSet ScreenWidth 800\r\nSet ScreenHeight 600\r\n");
     WriteFile(Game / "data/StdConfig/console.cfg", ConsoleScript);
     std::filesystem::create_directories(Game / "data/Packages");
     std::filesystem::copy_file(TEST_DEVICES_PACKAGE, Game / "data/Packages/TestDevices.so");
@@ -393,16 +394,44 @@ TEST(EngineProgram, ACacheFolderThatNamesAFileOfTheGameEndsTheStartNamingTheKey)
   EXPECT_EQ(ReadFile(Game / "data/StdConfig/engine.cfg"), Script);
 }
 
-// A window of height 0 gives the render device no aspect ratio.
-TEST(EngineProgram, WindowOfHeightZeroIsRefusedByTheRenderDevice) {
-  tTempDir Game;
-  std::filesystem::create_directories(Game / "data");
-  std::filesystem::copy(QUENDARVIK_SOURCE_DIR "/data/StdConfig", Game / "data/StdConfig");
-  WriteFile(Game / "data/StdConfig/engine.cfg",
-            ReadFile(Game / "data/StdConfig/engine.cfg") + "Set ScreenHeight 0\r\n");
-  const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
-  EXPECT_EQ(R.ExitCode, 255) << R.Out;
-  EXPECT_NE(R.Err.find("Division by zero: ViewportHeight=0"), std::string::npos) << R.Err;
+// The window's size and the loop's rate, as engine.cfg sets them, are
+// checked before the window is made: the window manager needs 800 x 600,
+// the window can be no larger than the displays, and the loop runs at most
+// 1000 times a second.
+TEST(EngineProgram, ScreenSettingsOutOfRangeAreRefusedBeforeTheWindowIsMade) {
+  int32_t Width = 0, Height = 0;
+  ASSERT_TRUE(tWinViewport::LargestWindow(Width, Height));
+  const std::string Screen = " (the window manager needs 800 x 600 at the least, the displays hold " +
+                             std::to_string(Width) + " x " + std::to_string(Height) + ")";
+  const std::string Widths = ", outside 800 to " + std::to_string(Width) + Screen;
+  const std::string Heights = ", outside 600 to " + std::to_string(Height) + Screen;
+  const std::string Rates = ", outside 0 to 1000 (loop iterations a second, 0 or 1 for no limit)";
+  const struct {
+    std::string Setting, Expected;
+  } Cases[] = {
+      {"Set ScreenWidth -5", "ScreenWidth is -5" + Widths},
+      {"Set ScreenWidth -1024", "ScreenWidth is -1024" + Widths},
+      {"Set ScreenWidth 640", "ScreenWidth is 640" + Widths},
+      {"Set ScreenWidth 20000", "ScreenWidth is 20000" + Widths},
+      {"Set ScreenHeight -1", "ScreenHeight is -1" + Heights},
+      {"Set ScreenHeight 0", "ScreenHeight is 0" + Heights},
+      {"Set ScreenHeight " + std::to_string(Height + 1), "ScreenHeight is " + std::to_string(Height + 1) + Heights},
+      {"Set MaxTickRate -1", "MaxTickRate is -1" + Rates},
+      {"Set MaxTickRate 1001", "MaxTickRate is 1001" + Rates},
+      {"Set MaxTickRate 99999999999",
+       "Set MAXTICKRATE 99999999999: the value is beyond the 32-bit integers the variable holds (-2147483648 to "
+       "2147483647)"},
+  };
+  for (const auto& C : Cases) {
+    tTempDir Game;
+    std::filesystem::create_directories(Game / "data");
+    std::filesystem::copy(QUENDARVIK_SOURCE_DIR "/data/StdConfig", Game / "data/StdConfig");
+    WriteFile(Game / "data/StdConfig/engine.cfg", ReadFile(Game / "data/StdConfig/engine.cfg") + C.Setting + "\r\n");
+    const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
+    EXPECT_EQ(R.ExitCode, 255) << C.Setting << ": " << R.Out;
+    EXPECT_NE(R.Err.find("Fatal error:\n" + C.Expected + "\r\n"), std::string::npos) << C.Setting << ": " << R.Err;
+    EXPECT_EQ(ReadFile(Game / "engine.log").find("Trying to create window..."), std::string::npos) << C.Setting;
+  }
 }
 
 // The game as a player gets it, run from a copy of the shipped data folder

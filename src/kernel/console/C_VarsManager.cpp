@@ -13,6 +13,12 @@ namespace {
 constexpr const char* DefaultConsoleFont = "Lucida Console";
 constexpr uint8_t VarListItemWidth = 50;
 
+// Digits, perhaps after a sign: an integer in form, whatever its size.
+bool IsWholeNumberText(std::string_view S) {
+  if (!S.empty() && (S[0] == '+' || S[0] == '-')) S.remove_prefix(1);
+  return !S.empty() && S.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 }  // namespace
 
 std::string ConsoleFontName() {
@@ -185,6 +191,11 @@ void tEngineVarsManager::SetVarString(const std::string& Name, const std::string
     SetVar(Name, false);
   else if (IsCorrectInt(Text))
     SetVar(Name, Str2Int(Text));
+  else if (IsWholeNumberText(Text) && FindByName(Name) != 0 && Def(FindByName(Name)).ValueType() == VT_LONGINT)
+    // Read as a float it would be refused as of another type, which it is not.
+    Logger->Fatal("Set " + UpCaseStr(Name) + " " + Text +
+                  ": the value is beyond the 32-bit integers the variable holds (" + Int2Str(INT32_MIN) + " to " +
+                  Int2Str(INT32_MAX) + ")");
   else if (IsCorrectGLD(Text))
     SetVar(Name, Str2Flt(Text));
   else

@@ -115,6 +115,13 @@ bool tOGLRenderDevice::CreateRenderingContext(tQObject* TargetViewport) {
   GL.glGetIntegerv(GL_BLUE_BITS, &Blue);
   GL.glGetIntegerv(GL_ALPHA_BITS, &Alpha);
   EightBitColour = Red == 8 && Green == 8 && Blue == 8 && (Alpha == 0 || Alpha == 8);
+  // The engine checked the window against the displays; the driver may draw on less.
+  GLint Largest[2] = {0, 0};
+  GL.glGetIntegerv(GL_MAX_VIEWPORT_DIMS, Largest);
+  const int32_t W = Viewport->GetViewportWidth(), H = Viewport->GetViewportHeight();
+  if (W > Largest[0] || H > Largest[1])
+    Logger->Fatal("ScreenWidth x ScreenHeight is " + Int2Str(W) + " x " + Int2Str(H) + ", larger than the " +
+                  Int2Str(Largest[0]) + " x " + Int2Str(Largest[1]) + " of the OpenGL driver's GL_MAX_VIEWPORT_DIMS");
 
   OpenGLExt = NewObject<tOpenGLExtensions>();
 

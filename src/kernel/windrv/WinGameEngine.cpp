@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Globals.h"
+#include "I_WindowManager.h"
 #include "O_AudioSubSystem.h"
 #include "O_Console.h"
 #include "O_FileSystem.h"
@@ -26,6 +27,17 @@
 #include "WinViewport.h"
 
 Q_DEFINE_CLASS(tWinGameEngine, tEngine)
+
+namespace {
+
+// Refuses the value of the console variable Name when it lies outside Least to Most; Why tells the range's reasons.
+void RefuseOutside(const char* Name, int32_t Value, int32_t Least, int32_t Most, const std::string& Why) {
+  if (Value >= Least && Value <= Most) return;
+  Logger->Fatal(std::string(Name) + " is " + Int2Str(Value) + ", outside " + Int2Str(Least) + " to " + Int2Str(Most) +
+                " (" + Why + ")");
+}
+
+}  // namespace
 
 void tWinGameEngine::Init() {
   tProcScope Trail("tWinGameEngine.Init()");
@@ -45,6 +57,7 @@ void tWinGameEngine::InitGame() {
   tProcScope Trail("tWinGameEngine.InitGame()");
   const float T0 = Timer->GetSeconds();
 
+  CheckScreenSettings();
   auto* Params = new tViewportParams;  // the viewport takes it over
   Params->Width = EngineConfig.ScreenWidth;
   Params->Height = EngineConfig.ScreenHeight;
@@ -69,6 +82,19 @@ void tWinGameEngine::InitGame() {
   Console->SendCommand("exec StdConfig\\console.cfg", true);
   Logger->Log("Startup took " + Flt2Str(Timer->GetSeconds() - T0, 3) + " seconds");
   ExecutionTime = 0;
+}
+
+void tWinGameEngine::CheckScreenSettings() {
+  // Without a display the window cannot be made, which opening it reports.
+  int32_t Width = INT32_MAX, Height = INT32_MAX;
+  std::string Why = "the window manager needs " + Int2Str(tWindowManager::MinimalWidth) + " x " +
+                    Int2Str(tWindowManager::MinimalHeight) + " at the least";
+  if (tWinViewport::LargestWindow(Width, Height))
+    Why += ", the displays hold " + Int2Str(Width) + " x " + Int2Str(Height);
+  RefuseOutside("ScreenWidth", EngineConfig.ScreenWidth, tWindowManager::MinimalWidth, Width, Why);
+  RefuseOutside("ScreenHeight", EngineConfig.ScreenHeight, tWindowManager::MinimalHeight, Height, Why);
+  RefuseOutside("MaxTickRate", EngineConfig.MaxTickRate, 0, MaxTickRateLimit,
+                "loop iterations a second, 0 or 1 for no limit");
 }
 
 tSubSystem* tWinGameEngine::GetSubSystem(int32_t N) const {

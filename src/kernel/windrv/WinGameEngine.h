@@ -23,6 +23,9 @@ public:
   static constexpr int32_t MaxSubSystems = 100;
   static constexpr float StepSeconds = 0.01f;
   static constexpr float MaxCatchUpSeconds = 0.25f;  // the time one frame catches up at most: 25 steps
+  // The largest MaxTickRate: more loop iterations a second than the timer's
+  // millisecond sleeps can space out.
+  static constexpr int32_t MaxTickRateLimit = 1000;
 
   void Init() override;
   void Done() override;
@@ -36,6 +39,10 @@ public:
   void UnRegisterSubsystem(tSubSystem* SubSystem) override;
   void DebugDump() override;
 
+  // Refuses a window the window manager or the displays cannot take and a
+  // loop rate out of range, before the window is made: the start-up script
+  // sets them. Set later, they change only the fields.
+  void CheckScreenSettings();
   void OrganizeSubsystems();
   void EnumSubSystemsC(const std::string& Params);
 

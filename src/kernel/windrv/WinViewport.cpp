@@ -1,5 +1,6 @@
 #include "WinViewport.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -332,6 +333,27 @@ void tWinViewport::RegisterWindowClass() {
 }
 
 void tWinViewport::UnRegisterWindowClass() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+bool tWinViewport::LargestWindow(int32_t& Width, int32_t& Height) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  SDL_Rect All = {0, 0, 0, 0};
+  int32_t Widest = 0, Highest = 0;
+  const int Displays = SDL_GetNumVideoDisplays();
+  for (int D = 0; D < Displays; ++D) {
+    SDL_Rect Bounds;
+    if (SDL_GetDisplayBounds(D, &Bounds) == 0) SDL_UnionRect(&All, &Bounds, &All);
+    SDL_DisplayMode Mode;
+    for (int M = 0; M < SDL_GetNumDisplayModes(D); ++M)
+      if (SDL_GetDisplayMode(D, M, &Mode) == 0) {
+        Widest = std::max(Widest, Mode.w);
+        Highest = std::max(Highest, Mode.h);
+      }
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  Width = std::max(All.w, Widest);
+  Height = std::max(All.h, Highest);
+  return Width > 0 && Height > 0;
+}
 
 void tWinViewport::SetDisplayMode() {
   if (!FullScreen) return;

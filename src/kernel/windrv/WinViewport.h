@@ -39,6 +39,10 @@ public:
 
   void RegisterWindowClass();
   void UnRegisterWindowClass();
+  // The largest window the displays take: the extent of all of them, or the
+  // largest mode one offers, whichever is larger. False when there is no
+  // display to ask.
+  static bool LargestWindow(int32_t& Width, int32_t& Height);
   void SetDisplayMode();
   void ResetDisplayMode();
   void MoveMouseToCenter();
