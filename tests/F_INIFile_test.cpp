@@ -54,11 +54,20 @@ TEST(INIFile, BadLinesAreFatalWithTheirNumber) {
   const struct {
     std::string Text, Message;
   } Cases[] = {
-      {"Key=value\r\n", "Key is outside section in line 1"},
-      {"=value\r\n", "Invalid key name in line 1"},  // the key check comes first
-      {"; c\r\n[Core]\r\nJustAName\r\n", "Invalid key name in line 3"},
-      {"[Core]\r\n\r\n = x\r\n", "Invalid key name in line 3"},
-      {"[Core]\r\na=1\r\n[ ]\r\nb=2\r\n", "Key is outside section in line 4"},
+      {"Key=value\r\n",
+       "Key is outside section in line 1 of StdConfig\\engine.ini: \"Key=value\" is in no named section"},
+      // the key check comes first
+      {"=value\r\n", "Invalid key name in line 1 of StdConfig\\engine.ini: \"=value\" has no name before \"=\""},
+      {"; c\r\n[Core]\r\nJustAName\r\n",
+       "Invalid key name in line 3 of StdConfig\\engine.ini: \"JustAName\" has no \"=\""},
+      {"[Core]\r\n\r\n = x\r\n",
+       "Invalid key name in line 3 of StdConfig\\engine.ini: \"= x\" has no name before \"=\""},
+      {"[Core]\r\na=1\r\n[ ]\r\nb=2\r\n",
+       "Key is outside section in line 4 of StdConfig\\engine.ini: \"b=2\" is in no named section"},
+      // Text saved as UTF-16, with and without a byte-order mark.
+      {std::string("\xFF\xFE[\0C\0]\0", 8), "StdConfig\\engine.ini is UTF-16 text: save it as ASCII or UTF-8"},
+      {std::string("\xFE\xFF\0[\0C\0]", 8), "StdConfig\\engine.ini is UTF-16 text: save it as ASCII or UTF-8"},
+      {std::string("[\0C\0o\0r\0e\0]\0", 12), "StdConfig\\engine.ini is UTF-16 text: save it as ASCII or UTF-8"},
   };
   for (const auto& C : Cases) {
     tTestFileSystem T;
@@ -175,7 +184,7 @@ TEST(INIFile, LinuxAndWindowsLineEndsReadAlike) {
   tTestFileSystem T;
   T.Make("StdConfig/engine.ini", "[Core]\nA=1\n\nJustAName\n");
   T.Mirror();
-  ExpectFatal([] { ReadINI(); }, "Invalid key name in line 4\r\n");
+  ExpectFatal([] { ReadINI(); }, "Invalid key name in line 4 of StdConfig\\engine.ini: \"JustAName\" has no \"=\"\r\n");
 }
 
 TEST(INIFile, ASaveThatFailsHalfWayLeavesTheOldFileWhole) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,16 +125,32 @@ TEST(EngineProgram, StartUpFailuresEndThroughTheFatalPath) {
     std::string Engine;
     std::string Devices;
     std::string Expected;
+    std::optional<std::string> WholeINI = {};  // in place of the folder's engine.ini
   };
+  const std::string Engine = "[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n";
+  const std::string Missing = " of StdConfig\\engine.ini names no class: the key is missing or empty";
   const Case Cases[] = {
-      {"bad run counter", "[Engine]\r\nRunsCount=x\r\nTimer=tWinTimer\r\n", TestDevices, "Wrong value in [Engine].RunsCount key"},
+      {"bad run counter", "[Engine]\r\nRunsCount=abc\r\nTimer=tWinTimer\r\n", TestDevices,
+       "Wrong value in [Engine].RunsCount key of StdConfig\\engine.ini: \"abc\" is not a whole number (a new file "
+       "holds RunsCount=0)"},
       {"unknown timer", "[Engine]\r\nRunsCount=0\r\nTimer=tNoTimer\r\n", TestDevices,
-       "Unable to instantiate class: class not found: TNOTIMER"},
-      {"render device of the wrong family", "[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n",
-       "RenderDevice=tTestAudio\r\nGUIManager=tTestGUIManager\r\nAudio=tTestAudio\r\n", "TTESTAUDIO isn't a tRenderDevice"},
+       "Unable to instantiate class: class not found: TNOTIMER ([Engine].Timer of StdConfig\\engine.ini)"},
+      {"no timer", "[Engine]\r\nRunsCount=0\r\n", TestDevices, "Unable to instantiate class: [Engine].Timer" + Missing},
+      {"render device of the wrong family", Engine,
+       "RenderDevice=tTestAudio\r\nGUIManager=tTestGUIManager\r\nAudio=tTestAudio\r\n",
+       "TTESTAUDIO isn't a tRenderDevice ([Core].RenderDevice of StdConfig\\engine.ini)"},
+      {"unknown render device", Engine,
+       "RenderDevice=tNoSuchDevice\r\nGUIManager=tTestGUIManager\r\nAudio=tTestAudio\r\n",
+       "Unable to instantiate class: class not found: TNOSUCHDEVICE ([Core].RenderDevice of StdConfig\\engine.ini)"},
+      {"no user interface", Engine, "RenderDevice=tTestRenderDevice\r\nGUIManager=\r\nAudio=tTestAudio\r\n",
+       "Unable to instantiate class: [Core].GUIManager" + Missing},
+      {"an empty engine.ini", Engine, TestDevices, "Unable to instantiate class: [Core].MathServer" + Missing, ""},
+      {"a renamed [Core]", Engine, TestDevices, "Unable to instantiate class: [Core].MathServer" + Missing,
+       "[core]\r\nMathServer=tGenericMathServer\r\n\r\n" + Engine},
   };
   for (const Case& C : Cases) {
     tGameFolder F(C.Engine, "Quit\r\n", C.Devices);
+    if (C.WholeINI) WriteFile(F.Game / "data/StdConfig/engine.ini", *C.WholeINI);
     const std::string Before = F.INI();
     const auto R = F.Run();
     EXPECT_EQ(R.ExitCode, 255) << C.Name;

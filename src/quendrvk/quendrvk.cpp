@@ -79,12 +79,12 @@ int ProgramEntry() {
   // engine.ini chooses the classes of the five core services, in this order.
   // Each may use the globals made before it; the engine's constructor runs
   // the start-up script, and the global Engine is set only once it returns.
-  MathServer = Linker->InstantiateAs<tMathServer>(EngineINI->GetValue("Core", "MathServer"), "");
-  Console = Linker->InstantiateAs<tConsole>(EngineINI->GetValue("Core", "Console"), "");
-  EngineVars = Linker->InstantiateAs<tVarsManager>(EngineINI->GetValue("Core", "EngineVars"), "");
+  MathServer = Linker->InstantiateConfigured<tMathServer>("Core", "MathServer");
+  Console = Linker->InstantiateConfigured<tConsole>("Core", "Console");
+  EngineVars = Linker->InstantiateConfigured<tVarsManager>("Core", "EngineVars");
   tAirplaneActor::AddChassisCheck(*EngineVars);
-  Resources = Linker->InstantiateAs<tResourcesManager>(EngineINI->GetValue("Core", "Resources"), "");
-  tEngine* NewEngine = Linker->InstantiateAs<tEngine>(EngineINI->GetValue("Core", "Engine"), "");
+  Resources = Linker->InstantiateConfigured<tResourcesManager>("Core", "Resources");
+  tEngine* NewEngine = Linker->InstantiateConfigured<tEngine>("Core", "Engine");
   Engine = NewEngine;
 
   MainLoop(Engine);

@@ -45,7 +45,7 @@ void tWindowManager::Init() {
 
 void tWindowManager::PostInit() {
   tGUIManager::PostInit();
-  Desktop = Linker->InstantiateAs<tGUIDesktop>(EngineINI->GetValue("GUI", "Desktop"), "");
+  Desktop = Linker->InstantiateConfigured<tGUIDesktop>("GUI", "Desktop");
 }
 
 void tWindowManager::Done() {

@@ -104,9 +104,8 @@ bool tOGLRenderDevice::CreateRenderingContext(tQObject* TargetViewport) {
   Logger->Guard(TargetViewport->DynamicCast("tViewport"), "_Viewoprt isn't a tViewport object");
   Viewport = static_cast<tViewport*>(TargetViewport);
 
-  ORL = Linker->InstantiateAs<tOSRenderingLayer>(EngineINI->GetValue("Renderer", "OSRenderingLayer"), "");
-  DefaultRenderingTarget =
-      Linker->InstantiateAs<tRenderingTarget>(EngineINI->GetValue("Renderer", "PrimaryRenderingTarget"), "");
+  ORL = Linker->InstantiateConfigured<tOSRenderingLayer>("Renderer", "OSRenderingLayer");
+  DefaultRenderingTarget = Linker->InstantiateConfigured<tRenderingTarget>("Renderer", "PrimaryRenderingTarget");
   DefaultRenderingTarget->AttachToViewport(Viewport);
   DefaultRenderingTarget->MakeCurrent();
   GLint Red = 0, Green = 0, Blue = 0, Alpha = 0;
@@ -151,7 +150,7 @@ bool tOGLRenderDevice::CreateRenderingContext(tQObject* TargetViewport) {
     if (!VertexArrayManager) VertexArrayManager = NewObject<tStdVertexArrayManager>();
   }
   Logger->Log("Setting up geometry server...");
-  GeometryServer = Linker->InstantiateAs<tGeometryServer>(EngineINI->GetValue("Renderer", "GeometryServer"), "");
+  GeometryServer = Linker->InstantiateConfigured<tGeometryServer>("Renderer", "GeometryServer");
 
   Logger->Guard(EngineINI, "EngineINI isn't assigned");
   Logger->Log("Allocating default font...");
@@ -240,7 +239,7 @@ tQueryFeedbackContext* tOGLRenderDevice::AllocateOcclusionQueryFC() { return New
 tFont* tOGLRenderDevice::CreateFont(const std::string& FontParams) {
   tProcScope Trail("tOGLRenderDevice.CreateFont(" + FontParams + ")");
   const uint32_t Base = GL.glGenLists(FontGlyphs);
-  tFont* Font = Linker->InstantiateAs<tFont>(EngineINI->GetValue("GUI", "FontManipulator"), FontParams);
+  tFont* Font = Linker->InstantiateConfigured<tFont>("GUI", "FontManipulator", FontParams);
   ORL->UseFontBitmaps(Viewport->GetDeviceContext(), FirstGlyph, FontGlyphs, Base);
   // The same glyphs for the atlas the device draws texts with; one the OS
   // layer cannot render stays empty, as its display list does.

@@ -14,6 +14,12 @@ void tQINIFile::Init(const std::string& FileName) {
   tProcScope Scope("tQINIFile.Init(')");
   INIFileName = CutStr(FileName);
   tIStream* Stream = FileSystem->CreateFileReader(FileName, {RF_HALTONERRORS});
+  // UTF-16 text has a zero byte beside every ASCII character; a byte-order mark may come first.
+  const uint8_t* Start = Stream->MapStream();
+  if (Start && Stream->GetSize() >= 2 &&
+      ((Start[0] == 0xFF && Start[1] == 0xFE) || (Start[0] == 0xFE && Start[1] == 0xFF) || Start[0] == 0 ||
+       Start[1] == 0))
+    Logger->Fatal(INIFileName + " is UTF-16 text: save it as ASCII or UTF-8");
   const std::string Error = ReadLines(*Stream);
   Logger->Guard(Error.empty(), Error);
   DonePlain(Stream);
@@ -27,6 +33,12 @@ std::string_view TrimView(std::string_view S) {
   while (First < Last && static_cast<unsigned char>(S[First]) < 33) ++First;
   while (Last > First && static_cast<unsigned char>(S[Last - 1]) < 33) --Last;
   return S.substr(First, Last - First);
+}
+
+// The message of a line the file cannot hold: What, the line's number, the file and the line, and Why.
+__attribute__((noinline, cold)) std::string BadLine(const char* What, int32_t Number, const std::string& File,
+                                                    std::string_view Line, const char* Why) {
+  return What + Int2Str(Number) + " of " + File + ": \"" + std::string(Line) + "\" " + Why;
 }
 
 // S cut to the 255 characters a name or value keeps.
@@ -145,8 +157,11 @@ std::string tQINIFile::ReadLines(tIStream& Stream) {
     const size_t Equal = Line.find('=');
     const std::string_view Key = Equal == std::string_view::npos ? "" : TrimView(Line.substr(0, Equal));
     const std::string_view Value = Equal == std::string_view::npos ? "" : TrimView(Line.substr(Equal + 1));
-    if (Key.empty()) return "Invalid key name in line " + Int2Str(LineNumber);
-    if (!Section) return "Key is outside section in line " + Int2Str(LineNumber);
+    if (Key.empty())
+      return BadLine("Invalid key name in line ", LineNumber, INIFileName, Line,
+                     Equal == std::string_view::npos ? "has no \"=\"" : "has no name before \"=\"");
+    if (!Section)
+      return BadLine("Key is outside section in line ", LineNumber, INIFileName, Line, "is in no named section");
     if (!Keepable(Key)) return Refusal("Key name", Key, LineNumber, INIFileName);
     if (!Keepable(Value))
       return Refusal("Value of key [" + Section->Name + "]." + std::string(Key), Value, LineNumber, INIFileName);

@@ -53,10 +53,12 @@ public:
   void SaveINI() override;
   void SetValue(const std::string& Section, const std::string& Key, const std::string& Value) override;
   std::string GetValue(const std::string& Section, const std::string& Key) override;
+  std::string GetFileName() override { return INIFileName; }
 
   // Adds every line of Stream to the table. Returns the message of the first
-  // bad line (nothing after it is read), or the empty string; Init sends the
-  // message to the fatal path.
+  // bad line (nothing after it is read), naming INIFileName, the line's
+  // number and its text, or the empty string; Init sends the message to the
+  // fatal path.
   std::string ReadLines(tIStream& Stream);
 
   std::vector<TINISection> INIFile;                    // in order of first appearance

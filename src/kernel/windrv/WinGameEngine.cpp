@@ -71,10 +71,10 @@ void tWinGameEngine::InitGame() {
   Viewport->OpenViewport(EngineName, VL_LeftUpper);
 
   Linker->LoadAllPackages();
-  Renderer = Linker->InstantiateAs<tRenderDevice>(EngineINI->GetValue("Core", "RenderDevice"), "");
+  Renderer = Linker->InstantiateConfigured<tRenderDevice>("Core", "RenderDevice");
   Viewport->AttachRenderDevice(Renderer);
-  GUI = Linker->InstantiateAs<tGUIManager>(EngineINI->GetValue("Core", "GUIManager"), "");
-  Audio = Linker->InstantiateAs<tAudioSubSystem>(EngineINI->GetValue("Core", "Audio"), "");
+  GUI = Linker->InstantiateConfigured<tGUIManager>("Core", "GUIManager");
+  Audio = Linker->InstantiateConfigured<tAudioSubSystem>("Core", "Audio");
   EngineActive = true;
 
   Linker->BroadcastEngineInit();

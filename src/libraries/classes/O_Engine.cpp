@@ -36,12 +36,14 @@ void tEngine::Init() {
 
   if (EngineINI->GetValue("Engine", "FirstRun").empty()) EngineINI->SetValue("Engine", "FirstRun", EngineFullVersion);
   const std::string Runs = EngineINI->GetValue("Engine", "RunsCount");
-  if (!IsCorrectInt(Runs)) Logger->Fatal("Wrong value in [Engine].RunsCount key");
+  if (!IsCorrectInt(Runs))
+    Logger->Fatal("Wrong value in [Engine].RunsCount key of " + EngineINI->GetFileName() + ": \"" + Runs +
+                  "\" is not a whole number (a new file holds RunsCount=0)");
   // At its largest value the counter stays there instead of overflowing.
   const int32_t RunsCount = Str2Int(Runs);
   EngineINI->SetValue("Engine", "RunsCount", Int2Str(RunsCount == INT32_MAX ? RunsCount : RunsCount + 1));
 
-  Timer = Linker->InstantiateAs<tTimer>(EngineINI->GetValue("Engine", "Timer"), "");
+  Timer = Linker->InstantiateConfigured<tTimer>("Engine", "Timer");
 }
 
 void tEngine::Done() {

@@ -15,4 +15,6 @@ public:
   virtual void SetValue(const std::string& Section, const std::string& Key, const std::string& Value) = 0;
   // The key's value; empty when the key or its section is missing.
   virtual std::string GetValue(const std::string& Section, const std::string& Key) = 0;
+  // The virtual name of the file, for messages.
+  virtual std::string GetFileName() = 0;
 };

@@ -39,7 +39,20 @@ public:
   // ends the program with a clear message before any of its code runs.
   template <class T>
   T* InstantiateAs(const std::string& ClassName, const std::string& Params);
+  // InstantiateAs of the class that key Key of section Section of engine.ini
+  // names: a key that is missing or empty, a name of no class and a class of
+  // another family are fatal, naming the key and the file.
+  template <class T>
+  T* InstantiateConfigured(const std::string& Section, const std::string& Key, const std::string& Params = "");
+
+ private:
+  // The class that the key names, with its record in Class; refused when the
+  // key is missing or empty or names no class.
+  std::string ConfiguredClass(const std::string& Section, const std::string& Key, tQClass& Class);
 };
+
+// "[Section].Key of" the engine.ini file, for messages.
+std::string ConfiguredKeyText(const std::string& Section, const std::string& Key);
 
 // The linker behind the global Linker instantiates for everyone. A name not
 // registered at all is left to InstantiateClassByName, which reports it.
@@ -49,4 +62,14 @@ T* tLinker::InstantiateAs(const std::string& ClassName, const std::string& Param
   if (FindClass(ClassName, Class) && !Class.StaticClass->IsA(&T::ClassInfo()))
     FatalNotOfFamily(Class.ClassName.Get(), T::ClassInfo().Name);
   return static_cast<T*>(InstantiateClassByName(ClassName, Params));
+}
+
+template <class T>
+T* tLinker::InstantiateConfigured(const std::string& Section, const std::string& Key, const std::string& Params) {
+  tQClass Class;
+  const std::string Name = ConfiguredClass(Section, Key, Class);
+  if (!Class.StaticClass->IsA(&T::ClassInfo()))
+    FatalNotOfFamily(Class.ClassName.Get(),
+                     std::string(T::ClassInfo().Name) + " (" + ConfiguredKeyText(Section, Key) + ")");
+  return static_cast<T*>(InstantiateClassByName(Name, Params));
 }
