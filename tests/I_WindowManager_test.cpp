@@ -58,21 +58,25 @@ TEST_F(WindowManager, KeysAndButtonsReachTheRegionUnderTheMouseAndTheOldDeviceAs
   struct tCase {
     const char* Name;
     int32_t X, Y;
-    bool Button;  // the left button, else the key A (65)
+    uint8_t Button;  // an SDL mouse button, or 0 for the key A (65)
     tEvents Want;
   };
   for (const tCase& C : {
-           // The desktop passes keys on; the press of a button is held back by its filter.
-           tCase{"key on the desktop", 700, 50, false, {"Old:65 down", "Old:65 up"}},
-           tCase{"button on the desktop", 700, 50, true, {"Old:1 up"}},
+           // The desktop, the background of the game, passes every key and button on.
+           tCase{"key on the desktop", 700, 50, 0, {"Old:65 down", "Old:65 up"}},
+           tCase{"left button on the desktop", 700, 50, SDL_BUTTON_LEFT, {"Old:1 down", "Old:1 up"}},
+           tCase{"middle button on the desktop", 700, 50, SDL_BUTTON_MIDDLE, {"Old:4 down", "Old:4 up"}},
+           tCase{"extra buttons on the desktop", 700, 50, SDL_BUTTON_X1, {"Old:7 down", "Old:7 up"}},
+           tCase{"second extra button on the desktop", 700, 50, SDL_BUTTON_X2, {"Old:10 down", "Old:10 up"}},
            // V keeps every key: only the release reaches the old device, first.
-           tCase{"key on V", 60, 100, false, {"V:Key 65 down", "Old:65 up", "V:Key 65 up"}},
-           tCase{"button in W", 300, 250, true,
+           tCase{"key on V", 60, 100, 0, {"V:Key 65 down", "Old:65 up", "V:Key 65 up"}},
+           // A view's filter holds back the press of a button.
+           tCase{"button in W", 300, 250, SDL_BUTTON_LEFT,
                  {"W:MouseLeft down (300,250)", "W:Key 1 down", "Old:1 up", "W:MouseLeft up (300,250)", "W:Key 1 up"}},
-           tCase{"key in W", 300, 250, false, {"W:Key 65 down", "Old:65 down", "Old:65 up", "W:Key 65 up"}},
+           tCase{"key in W", 300, 250, 0, {"W:Key 65 down", "Old:65 down", "Old:65 up", "W:Key 65 up"}},
        }) {
     SCOPED_TRACE(C.Name);
-    EXPECT_EQ(C.Button ? ClickAt(C.X, C.Y) : PressAndRelease(C.X, C.Y, SDL_SCANCODE_A), C.Want);
+    EXPECT_EQ(C.Button ? ClickAt(C.X, C.Y, C.Button) : PressAndRelease(C.X, C.Y, SDL_SCANCODE_A), C.Want);
   }
 }
 

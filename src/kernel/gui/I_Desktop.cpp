@@ -19,6 +19,10 @@ constexpr uint32_t GL_POLYGON_PRIMITIVE = 9;
 
 void tGUIDesktop::Init() {
   tGUIView::Init("0 0 1 1 Desktop");
+  // The desktop is the background, not a view the player clicks: a button
+  // pressed where no other view is goes on to the console, its bindings and
+  // the game (the aircraft fires with the left button it lets through).
+  SetKeyFilter({});
   tRenderDevice* Renderer = Engine->Renderer;
   FSoftCursor = Renderer->VertexArrayManager->AllocateVA(4, 3, GN_FALSE, GL_POLYGON_PRIMITIVE);
   FArrowCursorShader = static_cast<tShaderResource*>(Resources->LoadShader("interface\\shaders\\cursors\\arrow.shader"));

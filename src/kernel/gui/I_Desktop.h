@@ -13,8 +13,8 @@ class tGUIDesktop : public tGUIView {
 public:
   static constexpr int32_t CursorSize = 32;
 
-  // The view over the whole window ("0 0 1 1 Desktop"), the cursor's square
-  // and its three shaders.
+  // The view over the whole window ("0 0 1 1 Desktop") that filters no key,
+  // the cursor's square and its three shaders.
   void Init() override;
   void Done() override;
   void Render() override {}
