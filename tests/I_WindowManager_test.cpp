@@ -80,12 +80,31 @@ TEST_F(WindowManager, KeysAndButtonsReachTheRegionUnderTheMouseAndTheOldDeviceAs
   }
 }
 
-TEST_F(WindowManager, WithNoRegionKnownYetEveryKeyReachesTheOldDeviceOnce) {
-  // No step has looked up the mouse since the layout loaded.
+TEST_F(WindowManager, WithNoRegionKnownEveryKeyReachesTheOldDeviceOnce) {
+  // "ResetGUI" forgot the region under the mouse, and no step has looked it up since.
+  GUI.MoveMouse(300, 250);
+  Console->SendCommand("ResetGUI", true);
+  TakeGUIEvents();
   GUI.Key(SDL_SCANCODE_A, true);
   GUI.Key(SDL_SCANCODE_A, false);
   GUI.Click();
   EXPECT_EQ(TakeGUIEvents(), (tEvents{"Old:65 down", "Old:65 up", "Old:1 down", "Old:1 up"}));
+}
+
+// A key that follows the one whose binding loaded a layout, before any step,
+// goes to the view the layout put under the mouse, as the console's first
+// letters typed right after its key do.
+TEST_F(WindowManager, AKeyRightAfterALayoutLoadedGoesToTheViewNowUnderTheMouse) {
+  GUI.MoveMouse(700, 500);
+  TakeGUIEvents();
+  GUI.AddGUI("UI/Over.gui",
+             "GUIObject \"tProbeView\" { Param \"0.75 0.75 0.25 0.25 Over\" ID \"O\" ConsumeKeys \"True\" }\r\n");
+  TakeGUIEvents();
+  GUI.Key(SDL_SCANCODE_A, true);
+  GUI.Key(SDL_SCANCODE_A, false);
+  tEvents Events = TakeGUIEvents();
+  std::erase_if(Events, [](const std::string& E) { return E.find("Mouse") != std::string::npos; });
+  EXPECT_EQ(Events, (tEvents{"O:Key 65 down", "Old:65 up", "O:Key 65 up"}));
 }
 
 TEST_F(WindowManager, CaptureTakesEveryKeyWhereverTheMouseIs) {

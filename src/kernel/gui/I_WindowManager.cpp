@@ -184,6 +184,10 @@ void tWindowManager::RenderFrame() {
 void tWindowManager::SendKey(uint8_t Key, bool KeyState) {
   tGUIManager::SendKey(Key, KeyState);
   ++HandlersRunning;
+  // A layout loaded or a view closed by the key before this one (the console
+  // dropped down by its key) changed what lies under the mouse: this key goes
+  // to the region there now, not to the one the last step found.
+  if (RecheckMouse) CheckMouse();
   if (Key == KeyLButton && !KeyState) {
     if (RegionBeenDragged) RegionBeenDragged->GUI_StopDragging(MousePosition);
     if (RegionBeenSized) RegionBeenSized->GUI_StopResize(MousePosition);
