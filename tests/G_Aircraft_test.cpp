@@ -195,6 +195,28 @@ TEST_F(AircraftTest, RatesFollowTheMouseOverTheKeysAndKeepTheLastMouseRate) {
   }
 }
 
+// The pointer where the player left it when the aircraft appears (on the
+// menu's "Play", above the window's centre) is no movement: the aircraft
+// keeps its attitude until it has seen the pointer at the centre, where it
+// puts it every step; from then on the mouse steers.
+TEST_F(AircraftTest, ThePointersPlaceBeforeItWasCentredIsNoMovement) {
+  tAirplaneActor* A = Spawn("64 64 2000");
+  tMouseCursorInformation& Mouse = *Window->Viewport->GetMouseCursorInfo();
+  Mouse.MouseY = -77;
+  Hold({0, -77, {}});
+  Fly(2);
+  EXPECT_EQ(A->_rPitchRate, 0.0f);
+  EXPECT_EQ(A->_quatAttitude, (tVector4{0, 0, 0, 1}));
+  Mouse.MouseY = 0;
+  Hold({});
+  Step(Dt);
+  Mouse.MouseY = -20;
+  Hold({0, -20, {}});
+  Step(Dt);
+  EXPECT_EQ(A->_rPitchRate, 1.0f);
+  Mouse.MouseY = 0;
+}
+
 TEST_F(AircraftTest, TheCameraModeDecidesWhatTheCameraFollows) {
   const struct {
     const char* Mode;

@@ -53,6 +53,7 @@ void tAirplaneActor::Init(const std::string& Params) {
   SceneNode = nullptr;
   Distance = 3;
   OrbitKeyDown = false;
+  PointerCentred = false;
   tMeshActor::Init(Params);
   CrashedTrigger = Flying;
   CameraType = "Following";
@@ -112,9 +113,13 @@ void tAirplaneActor::Done() {
 void tAirplaneActor::UpdateControls() {
   tViewport* Viewport = Engine->Viewport;
   const tMouseCursorInformation& Mouse = *Viewport->GetMouseCursorInfo();
+  // The mouse steers from the moment the pointer is seen where this aircraft
+  // centres it: before that its place is where the player left it (on the
+  // menu's "Play"), which would be read as a jerk of the stick.
+  if (Mouse.MouseX == 0 && Mouse.MouseY == 0) PointerCentred = true;
   // Halves round to the even number, as the engine's Round does.
-  const int32_t MouseRoll = static_cast<int32_t>(std::lrint(Mouse.CenterOffsX * 0.2));
-  const int32_t MousePitch = static_cast<int32_t>(std::lrint(Mouse.CenterOffsY * 0.2));
+  const int32_t MouseRoll = PointerCentred ? static_cast<int32_t>(std::lrint(Mouse.CenterOffsX * 0.2)) : 0;
+  const int32_t MousePitch = PointerCentred ? static_cast<int32_t>(std::lrint(Mouse.CenterOffsY * 0.2)) : 0;
   // The console stands behind the user interface on the input road: it sees
   // a key pressed only when no view took it, and every release.
   static const bool NoKeys[256] = {};

@@ -70,6 +70,7 @@ public:
   tAudioSource* EngineSound = nullptr;  // owned
   int32_t Distance = 3;         // the camera's smoothing weight
   bool OrbitKeyDown = false;    // P was down at the last step
+  bool PointerCentred = false;  // the pointer was seen at the window's centre since the spawn
   tAirplaneControlState _ControlState;
   tVector3 _vecBaseHeading = {0, 1, 0};
   tMatrix4 _matRotation = Identity_Matrix4;
