@@ -316,7 +316,7 @@ std::string Times(int Count, const std::string& Line) {
 // views the level from elsewhere), 37 MiB added.
 void CrowdedLevelBesideTheLevel(benchmark::State& State) {
   const std::string Level = SettingsOf(ShippedConsole()) + "Exec StdConfig\\level.cfg\r\n";
-  // The level's aircraft starts at (512, 100, 60) heading north, its camera
+  // The level's aircraft starts at (40, 100, 50) heading north, its camera
   // behind it. The boulders are modelled at the origin, south-west of it and
   // out of view. The aircraft are put where the level's one starts. The rail
   // shots leave its muzzle as its gun fires them, in view; each starts an
@@ -328,8 +328,8 @@ void CrowdedLevelBesideTheLevel(benchmark::State& State) {
     int Seconds;
   } Crowds[] = {{"level", "", 5},
                 {"boxes", Times(500, "SpawnClass tBoxActor \"0 0 0\""), 5},
-                {"aircraft", Times(500, "SpawnClass tBiplane \"512 100 60\""), 5},
-                {"rails", Times(200, "SpawnClass tRailShaft \"512.00 100.00 59.90 0.00 400.00 0.00\""), 1}};
+                {"aircraft", Times(500, "SpawnClass tBiplane \"40 100 50\""), 5},
+                {"rails", Times(200, "SpawnClass tRailShaft \"40.00 100.00 49.90 0.00 400.00 0.00\""), 1}};
   for (auto _ : State) {
     for (const auto& C : Crowds) {
       tGameFolder Folder(Level + C.Crowd, C.Seconds);

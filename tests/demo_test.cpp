@@ -400,5 +400,5 @@ TEST(GameProgram, PlayWithAChassisOfNoAircraftEndsWithTheVariable) {
   EXPECT_NE(Run.Log.find("The variable PlaneChassis holds \"tLevel\", which is not an aircraft class"),
             std::string::npos)
       << Run.Log;
-  EXPECT_EQ(Run.Log.find("InstantiateClassByName(TLEVEL,\"512 100 60\")"), std::string::npos);
+  EXPECT_EQ(Run.Log.find("InstantiateClassByName(TLEVEL,\"40 100 50\")"), std::string::npos);
 }
