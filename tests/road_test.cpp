@@ -1,0 +1,381 @@
+// The player's road through the shipped game, walked with real input at the
+// window: the engine program starts on the shipped data folder as it is (its
+// own engine.cfg and console.cfg, the main menu), and the test moves the X
+// pointer, presses its buttons and types on its keyboard through XTest, as
+// another program (or a person) does. Every wait is on what the game wrote
+// (its log, its standard output, its screenshots), never on a time.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "ShippedData.h"
+
+namespace road_test {
+
+namespace fs = std::filesystem;
+
+size_t Count(const std::string& Text, const std::string& Part) {
+  size_t N = 0;
+  for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1)) ++N;
+  return N;
+}
+
+// Xlib and XTest on a connection of their own, loaded by name: their headers
+// define macros (Bool, None, Status) that clash with the test framework's.
+class tXInput {
+public:
+  using tWindow = unsigned long;
+  tXInput() {
+    Library = dlopen("libXtst.so.6", RTLD_NOW);
+    if (!Library) return;
+    Resolve(OpenDisplay, "XOpenDisplay");
+    Resolve(CloseDisplay, "XCloseDisplay");
+    Resolve(DefaultRoot, "XDefaultRootWindow");
+    Resolve(QueryTree, "XQueryTree");
+    Resolve(FetchName, "XFetchName");
+    Resolve(Free, "XFree");
+    Resolve(GetGeometry, "XGetGeometry");
+    Resolve(StringToKeysym, "XStringToKeysym");
+    Resolve(KeysymToKeycode, "XKeysymToKeycode");
+    Resolve(Flush, "XFlush");
+    Resolve(QueryPointer, "XQueryPointer");
+    Resolve(FakeMotion, "XTestFakeMotionEvent");
+    Resolve(FakeButton, "XTestFakeButtonEvent");
+    Resolve(FakeKey, "XTestFakeKeyEvent");
+    if (Resolved) Display = OpenDisplay(nullptr);
+  }
+  ~tXInput() {
+    if (Display) CloseDisplay(Display);
+    if (Library) dlclose(Library);
+  }
+  bool Ready() const { return Display != nullptr; }
+
+  // The top-level window of that title: its place on the screen and its size.
+  bool FindWindow(const std::string& Title) {
+    tWindow Root = 0, Parent = 0, *Children = nullptr;
+    unsigned Total = 0;
+    if (!QueryTree(Display, DefaultRoot(Display), &Root, &Parent, &Children, &Total)) return false;
+    bool Found = false;
+    for (unsigned I = 0; I < Total && !Found; ++I) {
+      char* Name = nullptr;
+      if (FetchName(Display, Children[I], &Name) && Name) {
+        Found = Title == Name;
+        Free(Name);
+      }
+      unsigned Border = 0, Depth = 0;
+      if (Found) GetGeometry(Display, Children[I], &Root, &Left, &Top, &Width, &Height, &Border, &Depth);
+    }
+    if (Children) Free(Children);
+    return Found;
+  }
+  // The pointer to window pixel (X, Y).
+  void MoveTo(int X, int Y) {
+    FakeMotion(Display, -1, Left + X, Top + Y, 0);
+    Flush(Display);
+  }
+  // Whether the pointer is at window pixel (X, Y).
+  bool PointerAt(int X, int Y) {
+    tWindow Root = 0, Child = 0;
+    int RootX = 0, RootY = 0, WindowX = 0, WindowY = 0;
+    unsigned Mask = 0;
+    QueryPointer(Display, DefaultRoot(Display), &Root, &Child, &RootX, &RootY, &WindowX, &WindowY, &Mask);
+    return RootX == Left + X && RootY == Top + Y;
+  }
+  void Button(unsigned Button, bool Down) {
+    FakeButton(Display, Button, Down, 0);
+    Flush(Display);
+  }
+  void Click() {
+    Button(1, true);
+    Button(1, false);
+  }
+  void Key(const std::string& KeysymName, bool Down) {
+    FakeKey(Display, KeysymToKeycode(Display, StringToKeysym(KeysymName.c_str())), Down, 0);
+    Flush(Display);
+  }
+  // Presses and releases each key at a typist's pace, so that the game runs
+  // steps while each one is down.
+  void Type(const std::string& Text) {
+    for (const char C : Text) {
+      const std::string Name = C == ' ' ? "space" : C == '\n' ? "Return" : std::string(1, C);
+      Key(Name, true);
+      usleep(40000);
+      Key(Name, false);
+      usleep(20000);
+    }
+  }
+
+  int Left = 0, Top = 0;
+  unsigned Width = 0, Height = 0;
+
+private:
+  template <typename T>
+  void Resolve(T& Function, const char* Name) {
+    Function = reinterpret_cast<T>(dlsym(Library, Name));
+    Resolved = Resolved && Function != nullptr;
+  }
+  void* Library = nullptr;
+  void* Display = nullptr;
+  bool Resolved = true;
+  void* (*OpenDisplay)(const char*) = nullptr;
+  int (*CloseDisplay)(void*) = nullptr;
+  tWindow (*DefaultRoot)(void*) = nullptr;
+  int (*QueryTree)(void*, tWindow, tWindow*, tWindow*, tWindow**, unsigned*) = nullptr;
+  int (*FetchName)(void*, tWindow, char**) = nullptr;
+  int (*Free)(void*) = nullptr;
+  int (*GetGeometry)(void*, tWindow, tWindow*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*) = nullptr;
+  unsigned long (*StringToKeysym)(const char*) = nullptr;
+  unsigned char (*KeysymToKeycode)(void*, unsigned long) = nullptr;
+  int (*Flush)(void*) = nullptr;
+  int (*QueryPointer)(void*, tWindow, tWindow*, tWindow*, int*, int*, int*, int*, unsigned*) = nullptr;
+  int (*FakeMotion)(void*, int, int, int, unsigned long) = nullptr;
+  int (*FakeButton)(void*, unsigned, int, unsigned long) = nullptr;
+  int (*FakeKey)(void*, unsigned, int, unsigned long) = nullptr;
+};
+
+// The engine program running in a game folder while the test plays it; its
+// standard output and error go to files there.
+class tRunningGame {
+public:
+  explicit tRunningGame(const std::string& Folder) : Folder(Folder) {
+    // Everything the child needs is made before the fork: between the fork
+    // and the exec it only calls what is safe there.
+    const std::string Program = QUENDRVK_BINARY;
+    std::vector<std::string> Environment = {"SDL_VIDEODRIVER=x11"};
+    for (char** E = environ; *E; ++E)
+      if (std::strncmp(*E, "SDL_VIDEODRIVER=", 16) != 0) Environment.push_back(*E);
+    std::vector<char*> Envp;
+    for (std::string& E : Environment) Envp.push_back(E.data());
+    Envp.push_back(nullptr);
+    char* const Argv[] = {const_cast<char*>(Program.c_str()), nullptr};
+    const int Out = open((Folder + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int Err = open((Folder + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    Pid = fork();
+    if (Pid == 0) {
+      if (Out < 0 || Err < 0 || chdir(Folder.c_str()) != 0 || dup2(Out, 1) < 0 || dup2(Err, 2) < 0) _exit(126);
+      execve(Program.c_str(), Argv, Envp.data());
+      _exit(127);
+    }
+    if (Out >= 0) close(Out);
+    if (Err >= 0) close(Err);
+  }
+  ~tRunningGame() {
+    if (Running()) {
+      kill(Pid, SIGKILL);
+      waitpid(Pid, nullptr, 0);
+    }
+  }
+  std::string Log() const { return ReadFile(Folder + "/engine.log"); }
+  std::string Out() const { return ReadFile(Folder + "/stdout.txt"); }
+  std::string Err() const { return ReadFile(Folder + "/stderr.txt"); }
+  // Waits until Condition holds; false when the program ended first.
+  bool WaitFor(const std::function<bool()>& Condition) {
+    while (!Condition()) {
+      if (!Running()) return Condition();
+      usleep(20000);
+    }
+    return true;
+  }
+  // Waits for the program's end: its exit code, -1 after a signal.
+  int Finish() {
+    WaitFor([] { return false; });
+    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+  }
+  // What the program wrote, for a failure's message.
+  std::string Story() const {
+    const std::string Out = this->Out();
+    return "\n--- standard error:\n" + Err() + "\n--- standard output (end):\n" +
+           (Out.size() > 3000 ? Out.substr(Out.size() - 3000) : Out);
+  }
+
+private:
+  bool Running() {
+    if (Ended) return false;
+    Ended = Pid <= 0 || waitpid(Pid, &Status, WNOHANG) == Pid;
+    return !Ended;
+  }
+  std::string Folder;
+  pid_t Pid = -1;
+  int Status = 0;
+  bool Ended = false;
+};
+
+// A screenshot the game wrote: a 24-bit BMP, complete once its size is the one its header gives.
+struct tShot {
+  std::string Bytes;
+  int32_t Width = 0, Height = 0;
+  static bool Complete(const std::string& Bytes) {
+    return Bytes.size() > 54 && Bytes[0] == 'B' && Bytes[1] == 'M' && U32(Bytes, 2) == Bytes.size();
+  }
+  static uint32_t U32(const std::string& B, size_t At) {
+    const auto* P = reinterpret_cast<const uint8_t*>(B.data()) + At;
+    return P[0] | P[1] << 8 | P[2] << 16 | uint32_t(P[3]) << 24;
+  }
+  explicit tShot(const std::string& File) : Bytes(File) {
+    Width = static_cast<int32_t>(U32(Bytes, 18));
+    Height = static_cast<int32_t>(U32(Bytes, 22));
+  }
+  // Blue, green and red of the pixel X, Y counted from the top left corner.
+  const uint8_t* Pixel(int32_t X, int32_t Y) const {
+    const size_t Row = (static_cast<size_t>(Width) * 3 + 3) / 4 * 4;
+    return reinterpret_cast<const uint8_t*>(Bytes.data()) + 54 + static_cast<size_t>(Height - 1 - Y) * Row + X * 3;
+  }
+  // Calls Visit with each pixel of a region given in fractions of the picture.
+  void ForEach(float Left, float Top, float Right, float Bottom,
+               const std::function<void(const uint8_t*)>& Visit) const {
+    for (int32_t Y = static_cast<int32_t>(Top * Height); Y < static_cast<int32_t>(Bottom * Height); ++Y)
+      for (int32_t X = static_cast<int32_t>(Left * Width); X < static_cast<int32_t>(Right * Width); ++X)
+        Visit(Pixel(X, Y));
+  }
+  // The mean of the three colours over a region.
+  int32_t Mean(float Left, float Top, float Right, float Bottom) const {
+    int64_t Sum = 0, N = 0;
+    ForEach(Left, Top, Right, Bottom, [&](const uint8_t* P) { Sum += P[0] + P[1] + P[2], N += 3; });
+    return N ? static_cast<int32_t>(Sum / N) : 0;
+  }
+  // The pixels of the middle of the picture in the aircraft's warm paint
+  // (a strong red well above the blue), which the island, the sea and the
+  // sky do not have: the aircraft as its chase camera shows it.
+  int32_t Painted() const {
+    int32_t N = 0;
+    ForEach(0.35f, 0.3f, 0.65f, 0.7f, [&](const uint8_t* P) { N += P[2] >= 120 && P[2] - P[0] >= 90; });
+    return N;
+  }
+};
+
+class tPlayer {
+public:
+  tPlayer(tRunningGame& Game, tXInput& X, const std::string& Folder)
+      : Game(Game), X(X), Shots(Folder + "/data/ScreenShots/") {}
+  // F12, bound by console.cfg to "ScreenShot": the next frame, once it is written.
+  tShot ScreenShot() {
+    const std::string Number = std::to_string(Taken++);
+    const std::string Name = Shots + "shot" + std::string(4 - Number.size(), '0') + Number + ".bmp";
+    X.Key("F12", true);
+    X.Key("F12", false);
+    std::string Bytes;
+    Game.WaitFor([&] { return tShot::Complete(Bytes = ReadFile(Name)); });
+    return tShot(Bytes);
+  }
+  size_t Shells() const { return Count(Game.Out(), "adding: TSHELLPROJECTILE"); }
+  size_t Made(const std::string& Class) const { return Count(Game.Out(), "adding: " + Class); }
+  size_t Removed(const std::string& Class) const { return Count(Game.Out(), "removing: " + Class); }
+  // The aircraft crashed: the countdown to the next one began.
+  bool Lost() const { return Made("TLOSTTHEMATCHANNOUNCER") > 0; }
+
+  tRunningGame& Game;
+  tXInput& X;
+  std::string Shots;
+  int Taken = 0;
+};
+
+// The pulse gun fires every eleventh step of 0.01 s while the button is held:
+// this many shots of one aircraft take at least 20 seconds of its flight.
+constexpr size_t ShotsIn20Seconds = 182;
+
+TEST(PlayerRoad, FromTheMenusPlayToTheFightTheCrashTheNextAircraftAndQuitWithRealInput) {
+  tXInput X;
+  ASSERT_TRUE(X.Ready()) << "no XTest connection to the display";
+  tTempDir Folder;
+  CopyShippedData(Folder / "data");
+  tRunningGame Game(Folder.Path());
+  tPlayer Player(Game, X, Folder.Path());
+
+  // The main menu is up and the window is shown.
+  ASSERT_TRUE(Game.WaitFor([&] { return Game.Log().find("\"Startup took ") != std::string::npos; })) << Game.Story();
+  ASSERT_TRUE(Game.WaitFor([&] { return X.FindWindow("Quendarvik 3D Engine"); })) << Game.Story();
+  const int W = static_cast<int>(X.Width), H = static_cast<int>(X.Height);
+
+  // The pointer on the desktop, then on "Play": the button lights up under
+  // it (compared on its left part, away from the pointer's arrow), and the
+  // player clicks it.
+  X.MoveTo(W / 10, H / 10);
+  const tShot Menu = Player.ScreenShot();
+  const float Left = 0.38f, Top = 0.38f, Right = 0.47f, Bottom = 0.42f;
+  X.MoveTo(W / 2, H * 2 / 5);
+  const int32_t Unlit = Menu.Mean(Left, Top, Right, Bottom);
+  ASSERT_TRUE(Game.WaitFor([&] { return std::abs(Player.ScreenShot().Mean(Left, Top, Right, Bottom) - Unlit) > 4; }))
+      << Game.Story();
+  X.Click();
+
+  // The level and its aircraft.
+  ASSERT_TRUE(Game.WaitFor([&] { return Player.Made("TBIPLANE") == 1; })) << Game.Story();
+  EXPECT_EQ(Player.Removed("TGUISTATICPANEL"), 1u) << "the menu closed";
+
+  // The left button held fires: the first 20 seconds of flight, untouched,
+  // end neither on the hill nor in the sea. It is pressed once the aircraft
+  // has the pointer at the window's centre, as a player sees it fly: a press
+  // where "Play" was clicked, right after the click, is a double click.
+  ASSERT_TRUE(Game.WaitFor([&] { return X.PointerAt(W / 2, H / 2); })) << Game.Story();
+  X.Button(1, true);
+  ASSERT_TRUE(Game.WaitFor([&] { return Player.Shells() >= ShotsIn20Seconds || Player.Lost(); })) << Game.Story();
+  X.Button(1, false);
+  ASSERT_FALSE(Player.Lost()) << "crashed after " << Player.Shells() << " shots, "
+                              << Player.Shells() * 11 / 100.0 << " s of the held button";
+  ASSERT_GE(Player.Shells(), ShotsIn20Seconds);
+
+  // The console with its key; a line with the keys that steer, fire and
+  // orbit typed there and sent; the console closed with its key. Nothing of
+  // it reached the aircraft: no shot, no orbit, the flight goes on.
+  const size_t ShellsBefore = Player.Shells();
+  const int32_t Seen = Player.ScreenShot().Painted();
+  EXPECT_GE(Seen, 400) << "the aircraft in the middle of the picture";
+  X.Key("grave", true);
+  X.Key("grave", false);
+  ASSERT_TRUE(Game.WaitFor([&] { return Player.Made("TGUISTDCONSOLE") == 1; })) << Game.Story();
+  X.Type("echo fhtgvbp\n");
+  X.Key("grave", true);
+  X.Key("grave", false);
+  ASSERT_TRUE(Game.WaitFor([&] { return Player.Removed("TGUISTDCONSOLE") == 1; })) << Game.Story();
+  // Seen from behind as before: neither banked nor pitched.
+  EXPECT_NEAR(Player.ScreenShot().Painted(), Seen, Seen / 10);
+  EXPECT_EQ(Player.Shells(), ShellsBefore);
+  EXPECT_EQ(Player.Made("TFXINFINITEORBIT"), 0u);
+  EXPECT_FALSE(Player.Lost());
+
+  // Into the sea: the pointer pushed forward again and again (the aircraft
+  // centres it each step) dives until the crash, while firing.
+  X.Button(1, true);
+  ASSERT_TRUE(Game.WaitFor([&] {
+    X.MoveTo(W / 2, H / 2 - 40);
+    return Player.Lost();
+  })) << Game.Story();
+  X.Button(1, false);
+  EXPECT_GT(Player.Shells(), ShellsBefore);
+
+  // The countdown and the next aircraft, where the respawn line puts it; it fires too.
+  ASSERT_TRUE(Game.WaitFor([&] { return Player.Made("TBIPLANE") == 2; })) << Game.Story();
+  EXPECT_NE(Game.Log().find("SendCommand(SpawnClass %PlaneChassis \"64 64 200\")->"
+                            "tObjectsLinker.InstantiateClassByName(TBIPLANE,\"64 64 200\")"),
+            std::string::npos);
+  EXPECT_EQ(Player.Removed("TBIPLANE"), 1u);
+  const size_t ShellsOfTheFirst = Player.Shells();
+  X.MoveTo(W / 2, H / 2);
+  X.Button(1, true);
+  ASSERT_TRUE(Game.WaitFor([&] { return Player.Shells() >= ShellsOfTheFirst + 5; })) << Game.Story();
+  X.Button(1, false);
+
+  // "Quit" typed at the console ends the game cleanly.
+  X.Key("grave", true);
+  X.Key("grave", false);
+  ASSERT_TRUE(Game.WaitFor([&] { return Player.Made("TGUISTDCONSOLE") == 2; })) << Game.Story();
+  X.Type("quit\n");
+  EXPECT_EQ(Game.Finish(), 0) << Game.Story();
+  const std::string Out = Game.Out();
+  EXPECT_EQ(Out.substr(Out.rfind("Objects left: ")), "Objects left: 0\n");
+  EXPECT_EQ(Game.Log().find("Fatal error"), std::string::npos);
+}
+
+}  // namespace road_test
