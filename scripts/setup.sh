@@ -48,6 +48,7 @@ build() {  # build DIR [cmake options...]
 }
 
 # Software OpenGL and silent OpenAL output, so tests run the same on every machine.
+PLAYER_ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-}
 export LIBGL_ALWAYS_SOFTWARE=1
 export ALSOFT_DRIVERS=null
 
@@ -58,7 +59,14 @@ if [ "$MODE" = run ]; then
     echo "No display: running the engine under a virtual X server."
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$ROOT/data/system/quendrvk"
   fi
-  unset ALSOFT_DRIVERS  # a person at the machine hears the sound
+  # A person at the machine hears the sound, through OpenAL's own choice of
+  # output (or the one they set); where OpenAL opens no sound device the game
+  # would end at once, so it runs silent there.
+  if [ -n "$PLAYER_ALSOFT_DRIVERS" ]; then export ALSOFT_DRIVERS=$PLAYER_ALSOFT_DRIVERS; else unset ALSOFT_DRIVERS; fi
+  if ! "$ROOT/build/quendarvik_alprobe" 2>/dev/null; then
+    echo "OpenAL cannot open a sound device: the game runs without sound (OpenAL's null output)."
+    export ALSOFT_DRIVERS=null
+  fi
   exec "$ROOT/data/system/quendrvk"
 fi
 
