@@ -384,15 +384,14 @@ TEST(DeviationCacheDamage, IsLoggedOnceAndMeasuredAgain) {
          std::filesystem::remove_all(T.Files.Data + "/Cache");
          T.Files.Make("Cache/HeightMaps/Strips", "x");
        },
-       "Cache folder Cache\\Heightmaps\\Strips is a file: remove it so that Cache\\Heightmaps\\Strips\\ can be "
-       "written",
+       "Cache folder Cache\\Heightmaps\\Strips is a file: remove it so that the caches in it can be written",
        false},
       {"a file for its parent",
        [&](tTestHeightMaps& T) {
          std::filesystem::remove_all(T.Files.Data + "/Cache");
          T.Files.Make("Cache/HeightMaps", "x");
        },
-       "Cache folder Cache\\Heightmaps is a file: remove it so that Cache\\Heightmaps\\Strips\\ can be written",
+       "Cache folder Cache\\Heightmaps is a file: remove it so that the caches in it can be written",
        false},
   };
   for (const auto& C : Cases) {

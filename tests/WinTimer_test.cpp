@@ -6,9 +6,11 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include "ChildProcess.h"
+#include "TestCaches.h"
 #include "TestEnvironment.h"
 #include "TestFileSystem.h"
 
@@ -75,33 +77,36 @@ TEST(WinTimer, CalibrationAgreesWithTheMonotonicClock) {
   EXPECT_GE(Rate, 900000000u);
 }
 
-TEST(WinTimer, TheRateIsCachedForTheMachinesBoot) {
+TEST(WinTimer, ARateTheClockConfirmsIsCachedForTheMachinesBoot) {
   std::string Boot;
   std::ifstream("/proc/sys/kernel/random/boot_id") >> Boot;
   ASSERT_FALSE(Boot.empty());
-  const struct {
-    const char* Cache;  // the cache file's text before, nil: none
-    bool Read;          // the cached rate is the answer
-  } Cases[] = {
-      {nullptr, false},
-      {"%BOOT% 1234567890\r\n", true},
-      {"00000000-0000-0000-0000-000000000000 1234567890\r\n", false},  // another boot's
-      {"%BOOT%\r\n", false},                                           // no rate
+  const tCacheSource Source = {"boot " + Boot, true, 0, 0};
+  const auto Sealed = [&](uint64_t Rate) {
+    return SealedCache(std::string(reinterpret_cast<const char*>(&Rate), sizeof Rate), tWinTimer::CacheKind, Source);
   };
-  for (const auto& C : Cases) {
-    tTestFileSystem T;
-    if (C.Cache) {
-      std::string Text = C.Cache;
-      if (Text.find("%BOOT%") == 0) Text.replace(0, 6, Boot);
-      T.Make("Cache/cpu.cached", Text);
-    }
+  tTestFileSystem T;
+  T.Mirror();
+  const uint64_t Measured = tWinTimer::MeasureCyclesPerSecond();
+  const std::string Written = T.Read("Cache/cpu.cached");
+  int64_t ContentSize = 0;
+  EXPECT_EQ(CheckCacheRecord(reinterpret_cast<const uint8_t*>(Written.data()), Written.size(), tWinTimer::CacheKind,
+                             Source, ContentSize),
+            "");
+  EXPECT_EQ(Written, Sealed(Measured));
+
+  // A rate within the check's tolerance is the cached one; one the clock
+  // disagrees with is measured again and rewritten.
+  const uint64_t Near = Measured + Measured / 200, Far = Measured * 2;
+  for (const uint64_t Cached : {Near, Far}) {
+    T.Make("Cache/cpu.cached", Sealed(Cached));
     T.Mirror();
     const uint64_t Rate = tWinTimer::MeasureCyclesPerSecond();
-    if (C.Read) {
-      EXPECT_EQ(Rate, 1234567890u) << C.Cache;
+    if (Cached == Near) {
+      EXPECT_EQ(Rate, Near);
     } else {
-      EXPECT_NE(Rate, 1234567890u) << (C.Cache ? C.Cache : "none");
-      EXPECT_EQ(T.Read("Cache/cpu.cached"), Boot + " " + std::to_string(Rate) + "\r\n");
+      EXPECT_NEAR(static_cast<double>(Rate), static_cast<double>(Measured), Measured * 0.05);
+      EXPECT_EQ(T.Read("Cache/cpu.cached"), Sealed(Rate));
     }
   }
 }

@@ -5,15 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
 #include "RunsAlone.h"
 #include "ShippedData.h"
+#include "TestCaches.h"
+#include "WinTimer.h"
 #include "WinViewport.h"
 
 // Run alone: the engine pauses whenever its window loses the focus.
@@ -485,5 +490,118 @@ TEST(EngineProgram, TheShippedGamePlaysItsDemoFromTheMenuToQuit) {
       EXPECT_NE(R.Out.find(Line), std::string::npos) << Line;
   }
 }
+
+// The rate of the processor's counter, measured here against the monotonic clock.
+double CounterRate() {
+  const auto T1 = std::chrono::steady_clock::now();
+  const uint64_t C1 = tTimer::GetCycles();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const uint64_t C2 = tTimer::GetCycles();
+  const auto T2 = std::chrono::steady_clock::now();
+  return static_cast<double>(C2 - C1) / std::chrono::duration<double>(T2 - T1).count();
+}
+
+// The seconds of the day a log line's time stamp gives.
+double LoggedSeconds(const std::string& Log, const std::string& Text) {
+  const size_t Line = Log.rfind('\n', Log.find(Text)) + 1;
+  return std::stoi(Log.substr(Line, 2)) * 3600 + std::stoi(Log.substr(Line + 3, 2)) * 60 +
+         std::stod(Log.substr(Line + 6, 5));
+}
+
+size_t Occurrences(const std::string& Text, const std::string& Part) {
+  size_t N = 0;
+  for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1)) ++N;
+  return N;
+}
+
+// The timer's cache damaged as a crash, a copied folder, a backup or a disk
+// error would: on two starts in a row the game runs at the counter's true
+// rate (the rate it logs, and WAIT 1 taking about a second), the damage is
+// logged once, and the second start finds a sound cache again. One test a
+// row, each of two runs of the program.
+struct tTimerCacheRow {
+  const char* Damage;
+  std::string Cache;  // the cache file's bytes; empty: a folder or file blocks its path
+  std::string Told;   // the reason the first start logs, or the line of the blocked path
+};
+
+std::vector<tTimerCacheRow> TimerCacheRows(double True) {
+  std::string Boot;
+  std::ifstream("/proc/sys/kernel/random/boot_id") >> Boot;
+  const std::string ThisBoot = "boot " + Boot;
+  const auto Sealed = [&](uint64_t Rate, const std::string& Source, const tCacheKind& Kind) {
+    return SealedCache(std::string(reinterpret_cast<const char*>(&Rate), sizeof Rate), Kind, {Source, true, 0, 0});
+  };
+  const auto Rated = [&](double Factor) {
+    return Sealed(static_cast<uint64_t>(True * Factor), ThisBoot, tWinTimer::CacheKind);
+  };
+  const std::string Good = Rated(1.0);
+  std::string Flipped = Good;
+  for (int I = 0; I < 8; ++I) Flipped[I] = static_cast<char>(~Flipped[I]);
+  const std::string OtherBoot = "boot 00000000-0000-0000-0000-000000000000";
+  return {
+      {"CutAfterThreeBytes", Good.substr(0, 3), "it ends before its record"},
+      {"CutByOneByte", Good.substr(0, Good.size() - 1), "it holds no whole record"},
+      {"TheOldTextForm", Boot + " 2400000000\r\n", "it holds no whole record"},
+      {"FlippedBytesInItsRate", Flipped, "its checksum is not its content's"},
+      {"AnotherBootsCache", Sealed(static_cast<uint64_t>(True), OtherBoot, tWinTimer::CacheKind),
+       "it was made from " + OtherBoot},
+      {"AWrongVersion", Sealed(static_cast<uint64_t>(True), ThisBoot, {"RATE", 2}), "it was written in another format"},
+      {"ARateOfMinusFive", Sealed(static_cast<uint64_t>(-5), ThisBoot, tWinTimer::CacheKind),
+       "its rate is no measured one"},
+      {"AThousandTimesTheRate", Rated(1000), "its rate is no measured one"},
+      {"TenTimesTheRate", Rated(10), "its rate is not the counter's"},
+      {"HalfTheRate", Rated(0.5), "its rate is not the counter's"},
+      {"AFolderInItsPlace", "", "\"Cache file Cache\\cpu.cached is a folder: remove it so that it can be written\""},
+      {"TheCacheFolderAFile", "",
+       "\"Cache folder Cache is a file: remove it so that the caches in it can be written\""},
+  };
+}
+
+class TimerCache : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(TimerCache, NeverChangesTheGamesSpeed) {
+  const double True = CounterRate();
+  const tTimerCacheRow Row = TimerCacheRows(True)[GetParam()];
+  tGameFolder F("[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n", "PlayDemo StdConfig\\demo.cfg\r\n", TestDevices);
+  WriteFile(F.Game / "data/StdConfig/demo.cfg", "Echo waiting\r\nWAIT 1\r\nEcho waited\r\nQuit\r\n");
+  const std::filesystem::path Cache = F.Game / "data/Cache/cpu.cached";
+  const bool Blocked = Row.Cache.empty();
+  if (std::string(Row.Damage) == "AFolderInItsPlace")
+    std::filesystem::create_directories(Cache);
+  else if (Blocked)
+    WriteFile(F.Game / "data/Cache", "not a folder");
+  else
+    WriteFile(Cache, Row.Cache);
+  const std::string Refused = "\"Cache file Cache\\cpu.cached is refused (";
+  for (int Start = 1; Start <= 2; ++Start) {
+    SCOPED_TRACE(Start);
+    const auto R = F.Run();
+    ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    const std::string Log = F.Log();
+    // Every rate logged (at the start and in the profiler's report) is the counter's.
+    size_t Rates = 0;
+    for (size_t At = Log.find("CPUCycles="); At != std::string::npos; At = Log.find("CPUCycles=", At + 1), ++Rates)
+      EXPECT_NEAR(std::stod(Log.substr(At + 10)), True, True * 0.05);
+    EXPECT_GE(Rates, 1u);
+    double Waited = LoggedSeconds(Log, "waited") - LoggedSeconds(Log, "waiting");
+    if (Waited < 0) Waited += 86400;  // past midnight
+    EXPECT_GE(Waited, 0.95);
+    EXPECT_LE(Waited, 5.0);  // the engine's second, however loaded the machine
+    if (Blocked) {
+      EXPECT_EQ(Occurrences(Log, Row.Told), 1u) << Log;
+      EXPECT_EQ(Occurrences(Log, Refused), 0u);
+    } else {
+      EXPECT_EQ(Occurrences(Log, Refused + Row.Told + "): measuring the counter's rate again\""), Start == 1 ? 1u : 0u)
+          << Log;
+      EXPECT_EQ(Occurrences(Log, Refused), Start == 1 ? 1u : 0u);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineProgram, TimerCache, ::testing::Range<size_t>(0, TimerCacheRows(0).size()),
+                         [](const ::testing::TestParamInfo<size_t>& Info) {
+                           return std::string(TimerCacheRows(0)[Info.param].Damage);
+                         });
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "O_Spawnable.h"
 #include "O_VertexArray.h"
 #include "O_World.h"
+#include "Q_CacheRecord.h"
 #include "Q_HeightMap.h"
 #include "Q_Parallel.h"
 #include "Utils.h"
@@ -201,7 +202,7 @@ void tQuadTreeLeaf::Init(int32_t _X, int32_t _Y, int32_t _X1, int32_t _Y1, tHeig
   const std::string CacheName = GetCacheFileName();
   if (!ReadCache(CacheName)) {
     BuildDeviations();
-    if (QuadTree->CachesDeviations && tCacheable::CacheWritable(CacheName)) WriteCache(CacheName);
+    if (QuadTree->CachesDeviations && CachePathClear(CacheName)) WriteCache(CacheName);
   }
   QuadTree->ActualDimension = std::min({QuadTree->ActualDimension, X1 - X, Y1 - Y});
   constexpr int32_t B = tJunctionLists::BlockCells;
@@ -503,7 +504,7 @@ void tQuadTree::CreateTree(tHeightMapResource* _HeightMap) {
   Logger->Guard(Root == nullptr, "tQuadTree.CreateTree() shouldn't be called twice");
   CheckTerrainSize(_HeightMap->Size);
   HeightMap = _HeightMap;
-  CachesDeviations = tCacheable::CacheWritable(CacheFolder);
+  CachesDeviations = CachePathClear(CacheFolder);
   if (CachesDeviations) FileSystem->CreateDirs(CacheFolder);
   // The tiles' vertex arrays and index lists are made on this thread, one
   // after another, and memory is slow to touch the first time (the system

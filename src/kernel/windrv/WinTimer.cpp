@@ -2,16 +2,18 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "Globals.h"
 #include "O_FileSystem.h"
 #include "O_OutputDevice.h"
 #include "O_Stream.h"
+#include "Q_CacheRecord.h"
 
 namespace {
 
@@ -39,9 +41,23 @@ struct tReading {
   uint64_t Cycles;
 };
 
+// The counter between two readings of the clock, taken at their midpoint. A
+// thread preempted between the two would pair them milliseconds apart (on a
+// loaded machine, a tenth of a 100 ms measurement): a pair more than 20 us
+// apart is read again, a few times at most.
 tReading ReadBoth() {
-  const uint64_t P = MonotonicNanoseconds();
-  return {P, tTimer::GetCycles()};
+  tReading Best = {0, 0};
+  uint64_t BestSpan = UINT64_MAX;
+  for (int Try = 0; Try < 8 && BestSpan > 20000; ++Try) {
+    const uint64_t P1 = MonotonicNanoseconds();
+    const uint64_t C = tTimer::GetCycles();
+    const uint64_t P2 = MonotonicNanoseconds();
+    if (P2 - P1 < BestSpan) {
+      BestSpan = P2 - P1;
+      Best = {P1 + (P2 - P1) / 2, C};
+    }
+  }
+  return Best;
 }
 
 // Where the next measurement starts. The first starts when the program is
@@ -50,16 +66,18 @@ tReading ReadBoth() {
 // measurement starts the next one where it ended.
 tReading WindowStart = ReadBoth();
 
-uint64_t MeasureAgainstMonotonicClock() {
-  const tReading From = WindowStart;
-  const uint64_t Elapsed = MonotonicNanoseconds() - From.Nanoseconds;
-  if (Elapsed < WindowNanoseconds) SleepNanoseconds(WindowNanoseconds - Elapsed);
-  const uint64_t C2 = tTimer::GetCycles();
-  const uint64_t P2 = MonotonicNanoseconds();
-  WindowStart = {P2, C2};
-  const long double Seconds = static_cast<long double>(P2 - From.Nanoseconds) / 1e9L;
-  return static_cast<uint64_t>(llroundl(static_cast<long double>(C2 - From.Cycles) / Seconds));
+// The counter's rate from Start to now, sleeping first until at least
+// Window nanoseconds have passed since Start; End gets the readings of now
+// (Start is a copy: End may be the reading Start came from).
+uint64_t RateSince(const tReading Start, uint64_t Window, tReading& End) {
+  const uint64_t Elapsed = MonotonicNanoseconds() - Start.Nanoseconds;
+  if (Elapsed < Window) SleepNanoseconds(Window - Elapsed);
+  End = ReadBoth();
+  const long double Seconds = static_cast<long double>(End.Nanoseconds - Start.Nanoseconds) / 1e9L;
+  return static_cast<uint64_t>(llroundl(static_cast<long double>(End.Cycles - Start.Cycles) / Seconds));
 }
+
+uint64_t MeasureAgainstMonotonicClock() { return RateSince(WindowStart, WindowNanoseconds, WindowStart); }
 
 // The kernel's id of the machine's current boot, empty where it has none.
 std::string BootId() {
@@ -69,26 +87,52 @@ std::string BootId() {
   return Id;
 }
 
-// The rate kept in the cache by an earlier run of this boot, or 0.
-uint64_t CachedRate(const std::string& Boot) {
-  if (!FileSystem->FileExists(tWinTimer::CacheFileName)) return 0;
-  std::istringstream In(FileSystem->LoadTextFile(tWinTimer::CacheFileName).get());
-  std::string Id;
-  uint64_t Rate = 0;
-  return In >> Id >> Rate && Id == Boot ? Rate : 0;
+constexpr uint64_t CheckNanoseconds = 10000000;  // a cached rate is checked over at least 10 ms
+constexpr long double RateTolerance = 0.03L;     // and kept when the check is within 3 % of it
+constexpr uint64_t MaxCyclesPerSecond = 100000000000u;  // far above any counter: never written
+
+// The cached rate of this boot, once the monotonic clock confirms it; the
+// reason it is refused otherwise (empty when there is no cache to refuse).
+std::string CachedRate(const tCacheSource& Boot, uint64_t& Rate) {
+  if (!FileSystem->FileExists(tWinTimer::CacheFileName)) return "";
+  std::string Content;
+  const std::string Refused = ReadCacheFile(tWinTimer::CacheFileName, tWinTimer::CacheKind, Boot, Content);
+  if (!Refused.empty()) return Refused;
+  uint64_t Cached = 0;
+  if (Content.size() != sizeof Cached) return "its length is not its content's";
+  std::memcpy(&Cached, Content.data(), sizeof Cached);
+  if (Cached < MinCyclesPerSecond || Cached > MaxCyclesPerSecond) return "its rate is no measured one";
+  // Measured from the program's load, the check rarely needs to wait at all.
+  tReading End;
+  const long double Checked = RateSince(WindowStart, CheckNanoseconds, End);
+  const long double Off = (Checked - static_cast<long double>(Cached)) / static_cast<long double>(Cached);
+  if (Off > RateTolerance || Off < -RateTolerance) return "its rate is not the counter's";
+  Rate = Cached;
+  return "";
 }
 
 // The counter runs at the same rate until the machine restarts, so a rate
-// measured once in this boot is read by later runs instead of measured again.
+// measured once in this boot is read by later runs, checked briefly against
+// the monotonic clock, instead of measured again. A cache that is damaged,
+// of another boot or not the counter's rate is measured again and rewritten;
+// one that cannot be written is left alone.
 uint64_t CachedOrMeasured() {
   const std::string Boot = BootId();
   if (!FileSystem || Boot.empty()) return MeasureAgainstMonotonicClock();
-  if (const uint64_t Rate = CachedRate(Boot)) return Rate;
-  const uint64_t Rate = MeasureAgainstMonotonicClock();
-  FileSystem->CreateDirs("Cache\\");
-  tStream* Stream = FileSystem->CreateFileWriter(tWinTimer::CacheFileName, {WF_HALTONERRORS, WF_OVERWRITE, WF_CACHE});
-  Stream->WriteLine(Boot + " " + std::to_string(Rate));
-  DonePlain(Stream);
+  const tCacheSource Source = {"boot " + Boot, true, 0, 0};
+  const bool Clear = CachePathClear(tWinTimer::CacheFileName);
+  uint64_t Rate = 0;
+  if (Clear) {
+    const std::string Refused = CachedRate(Source, Rate);
+    if (Rate) return Rate;
+    if (!Refused.empty()) LogRefusedCache(tWinTimer::CacheFileName, Refused, "measuring the counter's rate again");
+  }
+  Rate = MeasureAgainstMonotonicClock();
+  if (Clear && Rate >= MinCyclesPerSecond && Rate <= MaxCyclesPerSecond) {
+    FileSystem->CreateDirs("Cache\\");
+    WriteCacheFile(tWinTimer::CacheFileName, tWinTimer::CacheKind, Source,
+                   std::string(reinterpret_cast<const char*>(&Rate), sizeof Rate));
+  }
   return Rate;
 }
 

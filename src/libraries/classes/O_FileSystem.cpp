@@ -1,5 +1,7 @@
 #include "O_FileSystem.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "Globals.h"
@@ -60,6 +62,13 @@ int32_t tFileSystem::GetFileTime(const std::string& Name) {
   const tDirectoryEntry* Entry = GetDirectoryEntry(Name);
   Logger->Guard(Entry, "File ", Name, " not found");
   return Entry->GetTime();
+}
+
+int64_t tFileSystem::GetFileSize(const std::string& Name) {
+  const tDirectoryEntry* Entry = GetDirectoryEntry(Name);
+  struct stat St;
+  if (!Entry || Entry->IsDirectory() || stat(LinuxPath(VirtualNameToPhysical(Name)).c_str(), &St) != 0) return -1;
+  return St.st_size;
 }
 
 std::string tFileSystem::LinuxPath(std::string PhysicalName) {

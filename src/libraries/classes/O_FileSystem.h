@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "O_Object.h"
@@ -79,6 +80,8 @@ public:
   virtual bool FileExists(const std::string& Name);
   // The file's packed date-time; a missing file is fatal.
   virtual int32_t GetFileTime(const std::string& Name);
+  // The file's size in bytes; -1 for a name that is no file of the system.
+  virtual int64_t GetFileSize(const std::string& Name);
   virtual void SetRootDir(const std::string& Dir);
   virtual void Mount(const std::string& PhysicalPath, const std::string& MountPoint) = 0;
   virtual void UnMount(const std::string& MountPoint) = 0;
@@ -109,4 +112,7 @@ public:
   // Files opened for reading during the run, counted by CreateFileReader: the
   // engine tells the steps that loaded content by it.
   int64_t FilesRead = 0;
+  // The lines telling the player to remove what blocks a cache's path,
+  // each logged once a run (CachePathClear).
+  std::set<std::string> CachePathsTold;
 };

@@ -10,6 +10,7 @@
 #include "O_Linker.h"
 #include "O_OutputDevice.h"
 #include "O_ResourcesManager.h"
+#include "Q_CacheRecord.h"
 #include "Utils.h"
 
 Q_DEFINE_CLASS(tCacheable, tParametrizable)
@@ -64,25 +65,8 @@ bool tCacheable::IsCached() {
 void tCacheable::CacheTo() { MakeCachingDir(); }
 
 bool tCacheable::MakeCachingDir() {
-  if (!CacheWritable(GetCachedFileName())) return false;
+  if (!CachePathClear(GetCachedFileName())) return false;
   FileSystem->CreateDirs(GetCachingDir());
-  return true;
-}
-
-bool tCacheable::CacheWritable(const std::string& Name) {
-  for (size_t Sep = Name.find('\\'); Sep != std::string::npos; Sep = Name.find('\\', Sep + 1)) {
-    const std::string Folder = Name.substr(0, Sep);
-    const tDirectoryEntry* Entry = Folder.empty() ? nullptr : FileSystem->GetDirectoryEntry(Folder);
-    if (Entry && !Entry->IsDirectory()) {
-      Logger->Log("Cache folder " + Folder + " is a file: remove it so that " + Name + " can be written");
-      return false;
-    }
-  }
-  const tDirectoryEntry* Entry = Name.empty() || Name.back() == '\\' ? nullptr : FileSystem->GetDirectoryEntry(Name);
-  if (Entry && Entry->IsDirectory()) {
-    Logger->Log("Cache file " + Name + " is a folder: remove it so that it can be written");
-    return false;
-  }
   return true;
 }
 

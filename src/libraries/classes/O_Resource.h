@@ -36,20 +36,15 @@ public:
   // folder's own Cache folder, such as StdConfig\engine.cfg), ends the
   // program naming the key: caches would otherwise be written over or
   // beside the player's files. A file in place of a folder under Cache is
-  // damage of the caches, which CacheWritable reports.
+  // damage of the caches, which CachePathClear reports.
   static std::string CachingDirOf(const std::string& Key);
   // The cache exists (as a file) and the source does not, or is not newer.
   virtual bool IsCached();
   // The base creates the caching folder (MakeCachingDir) and writes nothing.
   virtual void CacheTo();
   // Creates the caching folder when the cache file can be written there
-  // (CacheWritable); false, and nothing made, when it cannot.
+  // (CachePathClear); false, and nothing made, when it cannot.
   bool MakeCachingDir();
-  // Whether the cache file Name (or, for a Name ending in "\", the folder)
-  // can be made: no folder on its path is a file and Name is no folder.
-  // One that cannot is logged with the path the player must remove; the
-  // resource then goes without its cache.
-  static bool CacheWritable(const std::string& Name);
   virtual void CacheFrom() {}
   virtual void SetFileName(const std::string& NewFileName) = 0;
 

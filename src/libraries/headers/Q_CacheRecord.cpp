@@ -1,0 +1,238 @@
+#include "Q_CacheRecord.h"
+
+#include <bit>
+#include <cstring>
+
+#include "Globals.h"
+#include "O_FileSystem.h"
+#include "O_OutputDevice.h"
+
+static_assert(std::endian::native == std::endian::little, "cache records are read from memory");
+
+namespace {
+
+constexpr uint64_t Prime1 = 0x9E3779B185EBCA87u, Prime2 = 0xC2B2AE3D27D4EB4Fu, Prime3 = 0x165667B19E3779F9u,
+                   Prime4 = 0x85EBCA77C2B2AE63u, Prime5 = 0x27D4EB2F165667C5u;
+
+constexpr char RecordMarker[9] = "QCACHE1\n";
+
+uint64_t Load64(const uint8_t* P) {
+  uint64_t V;
+  std::memcpy(&V, P, 8);
+  return V;
+}
+
+uint32_t Load32(const uint8_t* P) {
+  uint32_t V;
+  std::memcpy(&V, P, 4);
+  return V;
+}
+
+uint64_t ChecksumRound(uint64_t Lane, uint64_t Input) { return std::rotl(Lane + Input * Prime2, 31) * Prime1; }
+
+uint64_t MergeLane(uint64_t Hash, uint64_t Lane) { return (Hash ^ ChecksumRound(0, Lane)) * Prime1 + Prime4; }
+
+// The fixed part's fields, by offset.
+enum : int32_t {
+  AtNameLength = 0,
+  AtPresent = 1,
+  AtSize = 4,
+  AtTime = 12,
+  AtTag = 16,
+  AtVersion = 20,
+  AtContentSize = 24,
+  AtChecksum = 32,
+  AtMarker = 40,
+};
+
+}  // namespace
+
+// ---- tCacheChecksum -------------------------------------------------------------
+
+void tCacheChecksum::Stripe(const uint8_t* P) {
+  for (int I = 0; I < 4; ++I) Lanes[I] = ChecksumRound(Lanes[I], Load64(P + 8 * I));
+}
+
+void tCacheChecksum::Add(const void* Data, size_t Size) {
+  const auto* P = static_cast<const uint8_t*>(Data);
+  Total += Size;
+  if (PendingSize > 0) {
+    const size_t Taken = std::min(Size, sizeof Pending - PendingSize);
+    std::memcpy(Pending + PendingSize, P, Taken);
+    PendingSize += Taken;
+    P += Taken;
+    Size -= Taken;
+    if (PendingSize < sizeof Pending) return;
+    Stripe(Pending);
+    PendingSize = 0;
+  }
+  for (; Size >= sizeof Pending; P += sizeof Pending, Size -= sizeof Pending) Stripe(P);
+  std::memcpy(Pending, P, Size);
+  PendingSize = Size;
+}
+
+uint64_t tCacheChecksum::Value() const {
+  uint64_t Hash = Prime5;
+  if (Total >= sizeof Pending) {
+    Hash = std::rotl(Lanes[0], 1) + std::rotl(Lanes[1], 7) + std::rotl(Lanes[2], 12) + std::rotl(Lanes[3], 18);
+    for (const uint64_t Lane : Lanes) Hash = MergeLane(Hash, Lane);
+  }
+  Hash += Total;
+  const uint8_t* P = Pending;
+  size_t Left = PendingSize;
+  for (; Left >= 8; P += 8, Left -= 8) Hash = std::rotl(Hash ^ ChecksumRound(0, Load64(P)), 27) * Prime1 + Prime4;
+  if (Left >= 4) {
+    Hash = std::rotl(Hash ^ (Load32(P) * Prime1), 23) * Prime2 + Prime3;
+    P += 4;
+    Left -= 4;
+  }
+  for (; Left > 0; ++P, --Left) Hash = std::rotl(Hash ^ (*P * Prime5), 11) * Prime1;
+  Hash ^= Hash >> 33;
+  Hash *= Prime2;
+  Hash ^= Hash >> 29;
+  Hash *= Prime3;
+  return Hash ^ (Hash >> 32);
+}
+
+// ---- the record -------------------------------------------------------------------
+
+tCacheSource tCacheSource::OfFile(const std::string& VirtualName) {
+  tCacheSource Source;
+  Source.Name = VirtualName;
+  const tDirectoryEntry* Entry = FileSystem->GetDirectoryEntry(VirtualName);
+  if (!Entry || Entry->IsDirectory()) return Source;
+  Source.Present = true;
+  Source.Size = FileSystem->GetFileSize(VirtualName);
+  Source.Time = Entry->GetTime();
+  return Source;
+}
+
+std::string MakeCacheRecord(const tCacheKind& Kind, const tCacheSource& Source, tCacheChecksum Content,
+                            int64_t ContentSize) {
+  const std::string Name = Source.Name.substr(0, 255);
+  uint8_t Fixed[CacheRecordFixedSize] = {};
+  Fixed[AtNameLength] = static_cast<uint8_t>(Name.size());
+  Fixed[AtPresent] = Source.Present ? 1 : 0;
+  std::memcpy(Fixed + AtSize, &Source.Size, 8);
+  std::memcpy(Fixed + AtTime, &Source.Time, 4);
+  std::memcpy(Fixed + AtTag, Kind.Tag, 4);
+  std::memcpy(Fixed + AtVersion, &Kind.Version, 4);
+  std::memcpy(Fixed + AtContentSize, &ContentSize, 8);
+  Content.Add(Name.data(), Name.size());
+  Content.Add(Fixed, AtChecksum);
+  const uint64_t Sum = Content.Value();
+  std::memcpy(Fixed + AtChecksum, &Sum, 8);
+  std::memcpy(Fixed + AtMarker, RecordMarker, 8);
+  return Name + std::string(reinterpret_cast<const char*>(Fixed), CacheRecordFixedSize);
+}
+
+std::string CheckCacheRecord(const uint8_t* File, int64_t Size, const tCacheKind& Kind, const tCacheSource& Source,
+                             int64_t& ContentSize) {
+  if (!File || Size < CacheRecordFixedSize) return "it ends before its record";
+  const uint8_t* Fixed = File + Size - CacheRecordFixedSize;
+  if (std::memcmp(Fixed + AtMarker, RecordMarker, 8) != 0) return "it holds no whole record";
+  const int64_t RecordAt = Size - CacheRecordFixedSize - Fixed[AtNameLength];
+  int64_t StoredSize = 0;
+  std::memcpy(&StoredSize, Fixed + AtContentSize, 8);
+  if (RecordAt < 0 || StoredSize != RecordAt) return "its length is not its content's";
+  tCacheChecksum Sum;
+  Sum.Add(File, static_cast<size_t>(Size - CacheRecordFixedSize + AtChecksum));
+  if (Sum.Value() != Load64(Fixed + AtChecksum)) return "its checksum is not its content's";
+  if (std::memcmp(Fixed + AtTag, Kind.Tag, 4) != 0) return "it is another kind of cache";
+  if (Load32(Fixed + AtVersion) != Kind.Version) return "it was written in another format";
+  const std::string Name(reinterpret_cast<const char*>(File + RecordAt), Fixed[AtNameLength]);
+  if (Name != Source.Name.substr(0, 255)) return "it was made from " + Name;
+  if (Source.Present) {
+    int64_t StoredSourceSize = 0;
+    std::memcpy(&StoredSourceSize, Fixed + AtSize, 8);
+    const int32_t StoredTime = static_cast<int32_t>(Load32(Fixed + AtTime));
+    if (Fixed[AtPresent] != 1 || StoredSourceSize != Source.Size || StoredTime != Source.Time)
+      return "its source has changed since";
+  }
+  ContentSize = RecordAt;
+  return "";
+}
+
+// ---- paths, reading and logging ---------------------------------------------------
+
+namespace {
+
+// Logs Line unless it was logged before in this run (the file system's life).
+void LogCachePathOnce(const std::string& Line) {
+  if (FileSystem->CachePathsTold.insert(Line).second) Logger->Log(Line);
+}
+
+}  // namespace
+
+bool CachePathClear(const std::string& Name) {
+  for (size_t Sep = Name.find('\\'); Sep != std::string::npos; Sep = Name.find('\\', Sep + 1)) {
+    const std::string Folder = Name.substr(0, Sep);
+    const tDirectoryEntry* Entry = Folder.empty() ? nullptr : FileSystem->GetDirectoryEntry(Folder);
+    if (Entry && !Entry->IsDirectory()) {
+      LogCachePathOnce("Cache folder " + Folder + " is a file: remove it so that the caches in it can be written");
+      return false;
+    }
+  }
+  const tDirectoryEntry* Entry = Name.empty() || Name.back() == '\\' ? nullptr : FileSystem->GetDirectoryEntry(Name);
+  if (Entry && Entry->IsDirectory()) {
+    LogCachePathOnce("Cache file " + Name + " is a folder: remove it so that it can be written");
+    return false;
+  }
+  return true;
+}
+
+void LogRefusedCache(const std::string& Name, const std::string& Reason, const std::string& Then) {
+  Logger->Log("Cache file " + Name + " is refused (" + Reason + "): " + Then);
+}
+
+std::string ReadCacheFile(const std::string& Name, const tCacheKind& Kind, const tCacheSource& Source,
+                          std::string& Content) {
+  tIStream* Stream = FileSystem->CreateFileReader(Name, {RF_HALTONERRORS});
+  const uint8_t* File = Stream->MapStream();
+  int64_t ContentSize = 0;
+  const std::string Refused = CheckCacheRecord(File, Stream->GetSize(), Kind, Source, ContentSize);
+  if (Refused.empty()) Content.assign(reinterpret_cast<const char*>(File), static_cast<size_t>(ContentSize));
+  DonePlain(Stream);
+  return Refused;
+}
+
+// ---- tCacheWriter -------------------------------------------------------------------
+
+void tCacheWriter::Init(const std::string& Name, const tCacheKind& _Kind, const tCacheSource& _Source) {
+  File = FileSystem->CreateFileWriter(Name, {WF_HALTONERRORS, WF_OVERWRITE, WF_CACHE});
+  Kind = _Kind;
+  Source = _Source;
+}
+
+void tCacheWriter::BlockWrite(const void* Buffer, int32_t Count) {
+  File->BlockWrite(Buffer, Count);
+  Sum.Add(Buffer, static_cast<size_t>(Count));
+  Written += Count;
+}
+
+void tCacheWriter::WriteLine(const std::string& Line) {
+  const std::string Text = Line + "\r\n";
+  BlockWrite(Text.data(), static_cast<int32_t>(Text.size()));
+}
+
+void tCacheWriter::Finish() {
+  const std::string Record = MakeCacheRecord(Kind, Source, Sum, Written);
+  File->BlockWrite(Record.data(), static_cast<int32_t>(Record.size()));
+  DonePlain(File);
+}
+
+void tCacheWriter::Done() {
+  // A writer given up before Finish leaves a file without its record, which is refused.
+  if (File) DonePlain(File);
+}
+
+void tCacheWriter::NotReadable() { Logger->Fatal("A cache writer cannot be read"); }
+
+void WriteCacheFile(const std::string& Name, const tCacheKind& Kind, const tCacheSource& Source,
+                    const std::string& Content) {
+  auto* Writer = new tCacheWriter;
+  Writer->Init(Name, Kind, Source);
+  Writer->BlockWrite(Content.data(), static_cast<int32_t>(Content.size()));
+  Writer->Finish();
+  DonePlain(Writer);
+}

@@ -1,0 +1,123 @@
+// The record that closes every cache file the engine writes (textures,
+// meshes, the terrain's deviations, the timer's rate), written and checked
+// here alone. A cache is content the engine can make again, so it is used
+// only when it provably holds what its writer wrote for the source it is
+// read for:
+//
+//   content        the kind's own bytes
+//   name           the source's name (up to 255 characters)
+//   48 bytes       the name's length, whether the source existed, the
+//                  source's size and file time, the kind's tag and format
+//                  version, the content's size, a checksum of the content
+//                  and of the record before it, and the marker "QCACHE1\n"
+//
+// all little-endian. A cache whose record is missing or cut, whose checksum
+// differs, which is of another kind or version, or which was made from
+// another source, or from it before it changed (its size or time differ), is
+// refused with the reason; a cache whose source is gone checks only itself.
+// The kinds' readers refuse besides any value their writer never writes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "O_Stream.h"
+
+// A kind of cache: four characters and the version of its format.
+struct tCacheKind {
+  const char* Tag;
+  uint32_t Version;
+};
+
+// What a cache was made from: a file of the file system, or anything else
+// named by the kind (the timer names the machine's boot).
+struct tCacheSource {
+  std::string Name;
+  bool Present = false;  // the file existed; its size and time are then known
+  int64_t Size = 0;
+  int32_t Time = 0;
+
+  // The file of the virtual name as the file system sees it now.
+  static tCacheSource OfFile(const std::string& VirtualName);
+};
+
+// A fast 64-bit checksum (no cryptography) fed in pieces: the xxHash64
+// algorithm, the same value for one piece as for any split of it.
+class tCacheChecksum {
+public:
+  void Add(const void* Data, size_t Size);
+  uint64_t Value() const;
+
+private:
+  void Stripe(const uint8_t* P);
+
+  uint64_t Lanes[4] = {0x60EA27EEADC0B5D6u, 0xC2B2AE3D27D4EB4Fu, 0, 0x61C8864E7A143579u};
+  uint8_t Pending[32] = {};
+  size_t PendingSize = 0;
+  uint64_t Total = 0;
+};
+
+constexpr int32_t CacheRecordFixedSize = 48;
+
+// The record for a content of ContentSize bytes whose checksum so far is
+// Content, made from Source.
+std::string MakeCacheRecord(const tCacheKind& Kind, const tCacheSource& Source, tCacheChecksum Content,
+                            int64_t ContentSize);
+
+// Checks the whole cache file File of Size bytes, read for Source: empty and
+// ContentSize the content's bytes when it is sound, otherwise the reason it
+// is refused.
+std::string CheckCacheRecord(const uint8_t* File, int64_t Size, const tCacheKind& Kind, const tCacheSource& Source,
+                             int64_t& ContentSize);
+
+// Whether a cache file Name (or, for a Name ending in "\", the folder) can be
+// read and written: no folder on its path is a file and Name is no folder.
+// One that cannot is logged once a run with the path the player must remove;
+// the resource then goes without its cache.
+bool CachePathClear(const std::string& Name);
+
+// Logs a refused cache once: "Cache file NAME is refused (REASON): " + Then.
+void LogRefusedCache(const std::string& Name, const std::string& Reason, const std::string& Then);
+
+// Reads the whole cache file Name, made from Source, and checks its record:
+// empty and Content its content when it is sound, otherwise the reason it
+// is refused. Name is a file (CachePathClear).
+std::string ReadCacheFile(const std::string& Name, const tCacheKind& Kind, const tCacheSource& Source,
+                          std::string& Content);
+
+// A cache file being written: the content goes through BlockWrite and
+// Finish appends the record and closes the file, which the file system
+// writes beside itself and renames when complete. Plain class: new + Init,
+// Finish, Done + delete. It only writes.
+class tCacheWriter : public tStream {
+public:
+  void Init(const std::string& Name, const tCacheKind& Kind, const tCacheSource& Source);
+  void Done() override;
+  void Finish();
+
+  void BlockWrite(const void* Buffer, int32_t Count) override;
+  void WriteLine(const std::string& Line) override;
+  void BlockRead_A(void* Buffer, int32_t Count) override { NotReadable(); }
+  void BlockRead_B(void* Buffer, int32_t Count, int32_t& Actual) override { NotReadable(); }
+  void Seek(int32_t Pos) override { NotReadable(); }
+  void ReadLine(std::string& Line) override { NotReadable(); }
+  int32_t GetPosition() override { return static_cast<int32_t>(Written); }
+  int32_t GetSize() override { return static_cast<int32_t>(Written); }
+  bool Eof() override { return true; }
+  std::string GetIOErrorString(int32_t Code) override { return File->GetIOErrorString(Code); }
+  tParser* GetParser() override { NotReadable(); }
+
+private:
+  [[noreturn]] void NotReadable();
+
+  tStream* File = nullptr;
+  tCacheKind Kind = {"", 0};
+  tCacheSource Source;
+  tCacheChecksum Sum;
+  int64_t Written = 0;
+};
+
+// Writes the cache file Name of Content, made from Source, at once.
+void WriteCacheFile(const std::string& Name, const tCacheKind& Kind, const tCacheSource& Source,
+                    const std::string& Content);

@@ -1,0 +1,127 @@
+#include "Q_CacheRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestCaches.h"
+#include "TestEnvironment.h"
+#include "TestFileSystem.h"
+
+namespace {
+
+uint64_t ChecksumOf(const std::string& Text) {
+  tCacheChecksum Sum;
+  Sum.Add(Text.data(), Text.size());
+  return Sum.Value();
+}
+
+TEST(CacheChecksum, IsTheSameHowEverTheContentIsSplit) {
+  EXPECT_EQ(ChecksumOf(""), 0xEF46DB3751D8E999u);  // xxHash64's value of nothing
+  std::string Text;
+  for (int I = 0; I < 300; ++I) Text += static_cast<char>(I * 7 + 3);
+  const uint64_t Whole = ChecksumOf(Text);
+  for (const size_t Piece : {1u, 3u, 31u, 32u, 33u, 100u}) {
+    tCacheChecksum Sum;
+    for (size_t At = 0; At < Text.size(); At += Piece) Sum.Add(Text.data() + At, std::min(Piece, Text.size() - At));
+    EXPECT_EQ(Sum.Value(), Whole) << Piece;
+  }
+  // Every byte and every length counts.
+  for (size_t Length : {0u, 5u, 31u, 32u, 64u, 299u}) EXPECT_NE(ChecksumOf(Text.substr(0, Length)), Whole);
+  std::string Flipped = Text;
+  Flipped[150] ^= 1;
+  EXPECT_NE(ChecksumOf(Flipped), Whole);
+}
+
+std::string Checked(const std::string& File, const tCacheSource& Source, const tCacheKind& Kind,
+                    int64_t* ContentSize = nullptr) {
+  int64_t Size = -1;
+  const std::string Reason =
+      CheckCacheRecord(reinterpret_cast<const uint8_t*>(File.data()), File.size(), Kind, Source, Size);
+  if (ContentSize) *ContentSize = Size;
+  return Reason;
+}
+
+TEST(CacheRecord, RefusesEveryDamageWithItsReason) {
+  const tCacheKind Kind = {"TEST", 3};
+  const tCacheSource Source = {"TEXTURES\\WALL.BMP", true, 1234, 5678};
+  const std::string Good = SealedCache("the content", Kind, Source);
+  int64_t ContentSize = 0;
+  EXPECT_EQ(Checked(Good, Source, Kind, &ContentSize), "");
+  EXPECT_EQ(ContentSize, 11);
+  // Whatever the source is now, a source that is gone checks only the record.
+  EXPECT_EQ(Checked(Good, {"TEXTURES\\WALL.BMP", false, 0, 0}, Kind), "");
+
+  std::string Flipped = Good;
+  Flipped[4] = static_cast<char>(~Flipped[4]);
+  std::string FlippedName = Good;
+  FlippedName[12] ^= 0x20;
+  const struct {
+    const char* Damage;
+    std::string File;
+    tCacheSource Now;
+    tCacheKind Kind;
+    const char* Reason;
+  } Rows[] = {
+      {"empty", "", Source, Kind, "it ends before its record"},
+      {"cut", Good.substr(0, Good.size() - 1), Source, Kind, "it holds no whole record"},
+      {"cut at the front", Good.substr(1), Source, Kind, "its length is not its content's"},
+      {"longer", "x" + Good, Source, Kind, "its length is not its content's"},
+      {"flipped content", Flipped, Source, Kind, "its checksum is not its content's"},
+      {"flipped name", FlippedName, Source, Kind, "its checksum is not its content's"},
+      {"another kind", Good, Source, {"MESH", 3}, "it is another kind of cache"},
+      {"another version", Good, Source, {"TEST", 4}, "it was written in another format"},
+      {"another source", Good, {"TEXTURES\\DOOR.BMP", true, 1234, 5678}, Kind, "it was made from TEXTURES\\WALL.BMP"},
+      {"a source of another size", Good, {"TEXTURES\\WALL.BMP", true, 1235, 5678}, Kind,
+       "its source has changed since"},
+      {"an older-dated source", Good, {"TEXTURES\\WALL.BMP", true, 1234, 5677}, Kind, "its source has changed since"},
+      {"a source made since", SealedCache("the content", Kind, {"TEXTURES\\WALL.BMP", false, 0, 0}), Source, Kind,
+       "its source has changed since"},
+  };
+  for (const auto& Row : Rows) EXPECT_EQ(Checked(Row.File, Row.Now, Row.Kind), Row.Reason) << Row.Damage;
+}
+
+TEST(CacheRecord, AFileOrFolderInTheWayIsLoggedOnceAStart) {
+  tTestFileSystem T;
+  T.Make("Cache", "not a folder");
+  T.MakeDir("Caches");
+  T.MakeDir("Caches/A.cached");
+  for (int Start = 1; Start <= 2; ++Start) {
+    T.Mirror();
+    const size_t Before = TestLogLines().size();
+    for (int I = 0; I < 3; ++I) {
+      EXPECT_FALSE(CachePathClear("Cache\\Textures\\A.cached"));
+      EXPECT_FALSE(CachePathClear("Cache\\Meshes\\"));
+      EXPECT_FALSE(CachePathClear("Caches\\A.cached"));
+      EXPECT_TRUE(CachePathClear("Caches\\B.cached"));
+    }
+    const std::vector<std::string> All = TestLogLines();
+    const std::vector<std::string> Lines(All.begin() + static_cast<std::ptrdiff_t>(Before), All.end());
+    ASSERT_EQ(Lines.size(), 2u);
+    EXPECT_NE(Lines[0].find("\"Cache folder Cache is a file: remove it so that the caches in it can be written\""),
+              std::string::npos);
+    EXPECT_NE(Lines[1].find("\"Cache file Caches\\A.cached is a folder: remove it so that it can be written\""),
+              std::string::npos);
+  }
+}
+
+TEST(CacheRecord, WrittenFilesReadBack) {
+  tTestFileSystem T;
+  T.Mirror();
+  const tCacheKind Kind = {"TEST", 1};
+  T.Make("Source.txt", "twelve bytes");
+  T.Mirror();
+  const tCacheSource Source = tCacheSource::OfFile("Source.txt");
+  EXPECT_TRUE(Source.Present);
+  EXPECT_EQ(Source.Size, 12);
+  EXPECT_FALSE(tCacheSource::OfFile("Missing.txt").Present);
+  FileSystem->CreateDirs("Cache\\");
+  WriteCacheFile("Cache\\A.cached", Kind, Source, std::string("a\0b", 3));
+  std::string Content;
+  EXPECT_EQ(ReadCacheFile("Cache\\A.cached", Kind, Source, Content), "");
+  EXPECT_EQ(Content, std::string("a\0b", 3));
+  EXPECT_EQ(T.Read("Cache/A.cached"), SealedCache(std::string("a\0b", 3), Kind, Source));
+}
+
+}  // namespace

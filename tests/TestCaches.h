@@ -1,0 +1,22 @@
+// Cache files made and taken apart as the engine's writer makes them
+// (Q_CacheRecord), so that tests can damage a cache's content and still give
+// it a sound record: a value its writer never writes must be refused by the
+// kind's reader itself.
+#pragma once
+
+#include <string>
+
+#include "Q_CacheRecord.h"
+
+// The cache file of Content made from Source.
+inline std::string SealedCache(const std::string& Content, const tCacheKind& Kind, const tCacheSource& Source) {
+  tCacheChecksum Sum;
+  Sum.Add(Content.data(), Content.size());
+  return Content + MakeCacheRecord(Kind, Source, Sum, static_cast<int64_t>(Content.size()));
+}
+
+// The content of a cache file: what comes before its record.
+inline std::string ContentOfCache(const std::string& File) {
+  const size_t NameLength = static_cast<uint8_t>(File[File.size() - CacheRecordFixedSize]);
+  return File.substr(0, File.size() - CacheRecordFixedSize - NameLength);
+}
