@@ -1,4 +1,5 @@
-// Fuzzes the reader of mesh cache files: any file is refused (the mesh is
+// Fuzzes the reader of mesh caches' content (what comes before the cache
+// record): any content is refused (the mesh is
 // then rebuilt from its source) or read whole, never through the fatal path,
 // which here throws and ends the run as a fault. A read mesh holds what the
 // writer makes: sub-meshes in its first level, each with geometry of a GL
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "F_FileStreams.h"
 #include "FuzzFileSystem.h"
 #include "M_OGLMeshResource.h"
 #include "MeshLoadingEnvironment.h"
@@ -23,10 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   UseThrowingLogger();
   static auto* Setting = new tMeshLoadingEnvironment<tOneShaderManager>;  // kept for the whole run
   (void)Setting;
-  tIFileMapper Stream;
-  Stream.InitInMemory("input.cached", Data, static_cast<int32_t>(Size));
   auto* Mesh = NewObject<tOGLMeshResource>();
-  Mesh->CacheStream = &Stream;
+  Mesh->CacheContent = Data;
+  Mesh->CacheContentSize = static_cast<int64_t>(Size);
   bool Read = true;
   try {
     Mesh->CacheFrom();
@@ -35,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   } catch (const std::runtime_error&) {
     Read = false;  // refused: the mesh would be rebuilt from its source
   }
-  Mesh->CacheStream = nullptr;
+  Mesh->CacheContent = nullptr;
   if (Read) {
     tSubMeshesList& Level = Mesh->GetLOD(1);
     if (Level.GetTotalItems() < 1) abort();
@@ -47,6 +46,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     }
   }
   tQObject::DisposeObject(Mesh);
-  Stream.Done();
   return 0;
 }

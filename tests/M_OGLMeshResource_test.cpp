@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utime.h>
+
 #include <algorithm>
+#include <ctime>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "MeshTestEnvironment.h"
 #include "O_VertexArray.h"
 #include "R_GLEntryPoints.h"
+#include "TestCaches.h"
 #include "TestEnvironment.h"
 
 Q_DEFINE_MESH_LOADING_ENVIRONMENT
@@ -135,9 +140,10 @@ TEST_F(OGLMeshResource, TheResourcesManagerKeepsOneMeshPerSizeAndHandsOutCopies)
 
 TEST_F(OGLMeshResource, TheCacheIsWrittenOnceAndReadBackByteForByte) {
   tOGLMeshResource* FromSource = LoadTriangle();
-  const std::string Cache = Env.Files.Read(CacheName);
-  // Header, dimension, four counts, one sub-mesh of a mended triangle.
+  const std::string Cache = ContentOfCache(Env.Files.Read(CacheName));
+  // Header, dimension, four counts, one sub-mesh of a mended triangle; the cache's record follows.
   ASSERT_EQ(Cache.size(), 2072u);
+  EXPECT_EQ(Env.Files.Read(CacheName), SealedCache(Cache, {"MESH", 1}, tCacheSource::OfFile("MESHES\\TRI.ASE")));
   EXPECT_EQ(Cache.substr(257, 16), "TOGLMESHRESOURCE");
   EXPECT_EQ(Cache.substr(516 + 4 + 257, 8), "TSUBMESH");
   EXPECT_EQ(Cache.substr(520 + 512, 19), std::string("\x12SHADERS\\BOX.SHADER"));
@@ -149,7 +155,8 @@ TEST_F(OGLMeshResource, TheCacheIsWrittenOnceAndReadBackByteForByte) {
     tStream* Out = FileSystem->CreateFileWriter("again.cached", {WF_HALTONERRORS, WF_OVERWRITE});
     auto* Fresh = NewMesh();
     tIFileMapper In;
-    In.Init(std::string("Cache\\Meshes\\MESHES_TRI.ASE.cached"), FSTREAM_HALTONERRORS);
+    In.InitInMemory("MESHES_TRI.ASE.cached", reinterpret_cast<const uint8_t*>(Cache.data()),
+                    static_cast<int32_t>(Cache.size()));
     Fresh->LoadFromStream(In);
     In.Done();
     Fresh->LastResizedDimension = 0;
@@ -179,60 +186,6 @@ std::string Damaged(std::string Cache, size_t At, const std::string& Bytes) {
   return Cache.replace(At, Bytes.size(), Bytes);
 }
 
-TEST_F(OGLMeshResource, ADamagedCacheIsLoggedOnceAndRebuiltFromTheSource) {
-  LoadTriangle();
-  const std::string Good = Env.Files.Read(CacheName);
-  ASSERT_EQ(Good.substr(ShaderAt, 19), std::string("\x12SHADERS\\BOX.SHADER"));
-  ASSERT_EQ(Good.substr(PrimitiveAt, 4), std::string("\x04\0\0\0", 4));  // GL_TRIANGLES
-  const std::string NaN("\xff\xff\xff\xff", 4);
-  const struct {
-    const char* Damage;
-    std::string Cache;
-    std::string Reason;
-  } Cases[] = {
-      {"cut in a sub-mesh", Good.substr(0, 1500), "it ends before its content"},
-      {"cut after the count", Good.substr(0, 518), "it ends before its content"},
-      {"a count larger than the file", Damaged(Good, CountAt, "\x7f"), "its count of sub-meshes is damaged"},
-      {"no sub-mesh", Damaged(Good, CountAt, std::string(4, '\0')), "it holds no sub-mesh"},
-      {"a size of NaN", Damaged(Good, SizeAt, NaN), "its size is damaged"},
-      {"a shader that is no file", Damaged(Good, ShaderAt + 9, "NOT"),
-       "a sub-mesh names the missing shader SHADERS\\NOT.SHADER"},
-      {"a NUL byte in the shader's name", Damaged(Good, ShaderAt + 9, std::string(1, '\0')),
-       "a sub-mesh's shader name is damaged"},
-      {"a lower-case shader name", Damaged(Good, ShaderAt + 9, "b"), "a sub-mesh's shader name is damaged"},
-      {"bytes after the shader's name", Damaged(Good, ShaderAt + 40, "X"), "a sub-mesh's shader name is damaged"},
-      {"an empty shader name", Damaged(Good, ShaderAt, std::string(1, '\0')), "a sub-mesh names no shader"},
-      {"a translation of NaN", Damaged(Good, TranslationAt, NaN), "a sub-mesh's translation is damaged"},
-      {"a matrix that is not the translation's", Damaged(Good, MatrixAt + 4, NaN),
-       "a sub-mesh's translation is damaged"},
-      {"a primitive past GL_POLYGON", Damaged(Good, PrimitiveAt, "\x0a"), "its vertex array is damaged"},
-      {"a primitive of 2^31", Damaged(Good, PrimitiveAt + 3, "\x80"), "its vertex array is damaged"},
-      // The same mesh cached under the buffer-object manager is refused by the heap arrays' one.
-      {"another array class", Damaged(Good, ArrayAt + 257, "TVBOVERTEXARRAY"),
-       "it holds a TVBOVERTEXARRAY, not a TSTDVERTEXARRAY"},
-  };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Damage);
-    Env.Files.Make(CacheName, C.Cache);
-    Env.Manager->Loaded->DeallocateAllItems();
-    const size_t LinesBefore = TestLogLines().size();
-    tOGLMeshResource* M = LoadTriangle();
-    EXPECT_EQ(M->GetLOD(1).GetTotalItems(), 1);
-    EXPECT_EQ(M->GetLOD(1).GetSubMesh(1)->LocalGeometryPool->Primitive(), static_cast<uint32_t>(GL_TRIANGLES));
-    const std::vector<std::string> Lines = TestLogLines();
-    const std::string Expected = "Cache file Cache\\Meshes\\MESHES_TRI.ASE.cached is refused (" + C.Reason +
-                                 "): rebuilding it from MESHES\\TRI.ASE";
-    EXPECT_EQ(std::count_if(Lines.begin() + LinesBefore, Lines.end(),
-                            [](const std::string& L) { return L.find("is refused") != std::string::npos; }),
-              1);
-    EXPECT_NE(std::find_if(Lines.begin() + LinesBefore, Lines.end(),
-                           [&](const std::string& L) { return L.find(Expected) != std::string::npos; }),
-              Lines.end())
-        << Expected;
-    EXPECT_EQ(Env.Files.Read(CacheName), Good);
-  }
-}
-
 // What a mesh draws: for each draw the translation, the shader and the vertex data.
 std::string DrawnBy(tMeshResource* Mesh, tMeshDevice* Device) {
   Device->Draws.clear();
@@ -247,6 +200,118 @@ std::string DrawnBy(tMeshResource* Mesh, tMeshDevice* Device) {
     Record.append(reinterpret_cast<const char*>(D.Geometry->GetTexCoords(0)), N * sizeof(tVector2));
   }
   return Record;
+}
+
+// Each damage a crash, a copied folder, a backup or a disk error leaves is
+// logged once on the first start, which draws the mesh of its own source and
+// writes its cache anew; the second start draws it from that cache. Damages
+// inside the content come sealed with a sound record too, which the mesh's
+// own reader must refuse.
+TEST_F(OGLMeshResource, ADamagedCacheIsLoggedOnceAndRebuiltFromTheSource) {
+  // Another mesh's cache, of two triangles with another shader.
+  std::string Other = TriangleASE + TriangleASE.substr(TriangleASE.find("*GEOMOBJECT"));
+  Other.replace(Other.find("box.shader"), 10, "other.shader");
+  Env.Files.Make("meshes/other.ase", Other);
+  // The source keeps one time, older than the caches.
+  const time_t Base = time(nullptr) - 1000;
+  const auto SetSourceTime = [&](time_t Time) {
+    const utimbuf Times{Time, Time};
+    utime((Env.Files.Data + "/meshes/tri.ase").c_str(), &Times);
+  };
+  SetSourceTime(Base);
+  Env.Files.Mirror();
+  Made.push_back(static_cast<tMeshResource*>(Resources->LoadMesh("meshes\\other.ase", 2)));
+  const std::string OtherCache = Env.Files.Read("Cache/Meshes/MESHES_OTHER.ASE.cached");
+  const std::string OwnDrawing = DrawnBy(LoadTriangle(), Env.Device);
+  const std::string File = Env.Files.Read(CacheName);
+  const std::string Good = ContentOfCache(File);
+  ASSERT_EQ(Good.substr(ShaderAt, 19), std::string("\x12SHADERS\\BOX.SHADER"));
+  ASSERT_EQ(Good.substr(PrimitiveAt, 4), std::string("\x04\0\0\0", 4));  // GL_TRIANGLES
+  const tCacheSource Source = tCacheSource::OfFile("MESHES\\TRI.ASE");
+  const auto Sealed = [&](const std::string& Content) { return SealedCache(Content, {"MESH", 1}, Source); };
+  const std::string NaN("\xff\xff\xff\xff", 4);
+  std::string Flipped = File;
+  for (size_t I = ShaderAt + 9; I < ShaderAt + 12; ++I) Flipped[I] = static_cast<char>(~Flipped[I]);
+  const struct {
+    const char* Damage;
+    std::string Cache;  // empty: a folder in its place
+    std::string Reason;
+  } Cases[] = {
+      {"cut", File.substr(0, 1500), "it holds no whole record"},
+      {"flipped bytes in the shader's name", Flipped, "its checksum is not its content's"},
+      {"another mesh's cache", OtherCache, "it was made from MESHES\\OTHER.ASE"},
+      {"a wrong version", SealedCache(Good, {"MESH", 2}, Source), "it was written in another format"},
+      {"an older-dated source", "", "its source has changed since"},
+      {"cut in a sub-mesh", Sealed(Good.substr(0, 1500)), "it ends before its content"},
+      {"cut after the count", Sealed(Good.substr(0, 518)), "it ends before its content"},
+      {"bytes after the last level", Sealed(Good + "x"), "it holds more than its sub-meshes"},
+      {"a count larger than the file", Sealed(Damaged(Good, CountAt, "\x7f")), "its count of sub-meshes is damaged"},
+      {"no sub-mesh", Sealed(Damaged(Good, CountAt, std::string(4, '\0'))), "it holds no sub-mesh"},
+      {"a size of NaN", Sealed(Damaged(Good, SizeAt, NaN)), "its size is damaged"},
+      {"a shader that is no file", Sealed(Damaged(Good, ShaderAt + 9, "NOT")),
+       "a sub-mesh names the missing shader SHADERS\\NOT.SHADER"},
+      {"a NUL byte in the shader's name", Sealed(Damaged(Good, ShaderAt + 9, std::string(1, '\0'))),
+       "a sub-mesh's shader name is damaged"},
+      {"a lower-case shader name", Sealed(Damaged(Good, ShaderAt + 9, "b")), "a sub-mesh's shader name is damaged"},
+      {"bytes after the shader's name", Sealed(Damaged(Good, ShaderAt + 40, "X")),
+       "a sub-mesh's shader name is damaged"},
+      {"an empty shader name", Sealed(Damaged(Good, ShaderAt, std::string(1, '\0'))), "a sub-mesh names no shader"},
+      {"a translation of NaN", Sealed(Damaged(Good, TranslationAt, NaN)), "a sub-mesh's translation is damaged"},
+      {"a matrix that is not the translation's", Sealed(Damaged(Good, MatrixAt + 4, NaN)),
+       "a sub-mesh's translation is damaged"},
+      {"a primitive of points", Sealed(Damaged(Good, PrimitiveAt, std::string(1, '\0'))),
+       "its vertex array holds no triangles"},
+      {"a primitive past GL_POLYGON", Sealed(Damaged(Good, PrimitiveAt, "\x0a")), "its vertex array is damaged"},
+      {"a primitive of 2^31", Sealed(Damaged(Good, PrimitiveAt + 3, "\x80")), "its vertex array is damaged"},
+      {"a vertex count of 501", Sealed(Damaged(Good, ArrayAt + 512, std::string("\xf5\x01\0\0", 4))),
+       "it ends before its content"},
+      {"a vertex of NaN", Sealed(Damaged(Good, PrimitiveAt + 4 + 4, NaN)),
+       "its vertex array holds a number that is not finite"},
+      // The same mesh cached under the buffer-object manager is refused by the heap arrays' one.
+      {"another array class", Sealed(Damaged(Good, ArrayAt + 257, "TVBOVERTEXARRAY")),
+       "it holds a TVBOVERTEXARRAY, not a TSTDVERTEXARRAY"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Damage);
+    Env.Files.Make("meshes/tri.ase", TriangleASE);
+    Env.Files.Make(CacheName, C.Cache.empty() ? File : C.Cache);
+    SetSourceTime(C.Cache.empty() ? Base - 100000 : Base);  // empty: the same source of an older date
+    for (int Start = 1; Start <= 2; ++Start) {
+      SCOPED_TRACE(Start);
+      Env.Files.Mirror();
+      Env.Manager->Loaded->DeallocateAllItems();
+      const size_t LinesBefore = TestLogLines().size();
+      EXPECT_EQ(DrawnBy(LoadTriangle(), Env.Device), OwnDrawing);
+      const std::vector<std::string> Lines = TestLogLines();
+      const std::string Expected = "Cache file Cache\\Meshes\\MESHES_TRI.ASE.cached is refused (" + C.Reason +
+                                   "): rebuilding it from MESHES\\TRI.ASE";
+      EXPECT_EQ(std::count_if(Lines.begin() + LinesBefore, Lines.end(),
+                              [](const std::string& L) { return L.find("is refused") != std::string::npos; }),
+                Start == 1 ? 1 : 0);
+      EXPECT_EQ(std::find_if(Lines.begin() + LinesBefore, Lines.end(),
+                             [&](const std::string& L) { return L.find(Expected) != std::string::npos; }) !=
+                    Lines.end(),
+                Start == 1)
+          << Expected;
+      EXPECT_EQ(ContentOfCache(Env.Files.Read(CacheName)), Good);
+    }
+  }
+}
+
+TEST_F(OGLMeshResource, AFolderInTheCachesPlaceIsLoggedOnceAStart) {
+  std::filesystem::create_directories(Env.Files.Data + "/" + CacheName);
+  const std::string Told = "Cache file Cache\\Meshes\\MESHES_TRI.ASE.cached is a folder: remove it so that it can be "
+                           "written";
+  for (int Start = 1; Start <= 2; ++Start) {
+    Env.Files.Mirror();
+    Env.Manager->Loaded->DeallocateAllItems();
+    const size_t LinesBefore = TestLogLines().size();
+    for (float Size : {2.0f, 3.0f}) EXPECT_EQ(LoadTriangle(Size)->GetLOD(1).GetTotalItems(), 1);
+    const std::vector<std::string> Lines = TestLogLines();
+    EXPECT_EQ(std::count_if(Lines.begin() + LinesBefore, Lines.end(),
+                            [&](const std::string& L) { return L.find(Told) != std::string::npos; }),
+              1);
+  }
 }
 
 TEST_F(OGLMeshResource, AMeshFromItsCacheDrawsAsTheOneFromItsSource) {

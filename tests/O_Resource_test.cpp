@@ -17,8 +17,9 @@
 #include "Globals.h"
 #include "O_Parametrizable.h"
 #include "O_RenderDevice.h"
-#include "StandInRenderDevice.h"
 #include "RS_ResourcesManager.h"
+#include "StandInRenderDevice.h"
+#include "TestCaches.h"
 #include "TestEnvironment.h"
 #include "TestFileSystem.h"
 #include "Utils.h"
@@ -66,11 +67,8 @@ public:
     if (N == "TEXT") Text = V;
   }
   void CacheTo() override {
-    tResource::CacheTo();
     const std::string Bytes = NoteCache(ClassName(), Text);
-    tStream* W = FileSystem->CreateFileWriter(GetCachedFileName(), {WF_HALTONERRORS, WF_OVERWRITE});
-    W->BlockWrite(Bytes.data(), static_cast<int32_t>(Bytes.size()));
-    DonePlain(W);
+    WriteCache([&](tStream& W) { W.BlockWrite(Bytes.data(), static_cast<int32_t>(Bytes.size())); });
   }
   void CacheFrom() override {
     BeginLoad();  // a refusal in the middle of a load must not leave the resource loading
@@ -127,6 +125,10 @@ protected:
     utime((T.Data + "/" + Name).c_str(), &Times);
   }
   static std::string Cache(const std::string& Flat) { return "Cache/Notes/" + Flat + ".cached"; }
+  // A note's cache holding Content, sealed for the note Source as the file system sees it now.
+  static std::string Sealed(const std::string& Content, const std::string& Source) {
+    return SealedCache(Content, tCacheable::BaseCacheKind, tCacheSource::OfFile(UpCaseStr(Source)));
+  }
   bool Logged(const std::string& Text) {
     const auto Lines = TestLogLines();
     return std::any_of(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.find(Text) != std::string::npos; });
@@ -147,7 +149,7 @@ TEST_F(ResourcesTest, LoadsThroughTheLoaderWritesTheCacheAndReusesIt) {
   EXPECT_EQ(N->Calls, (std::vector<std::string>{"BeginLoad", "RESOURCETYPE=QNT", "RESOURCEVERSION=1.0",
                                                 "Begin NOTE", "TEXT=abcd", "End NOTE", "EndLoad"}));
   EXPECT_FALSE(N->FromCache);
-  EXPECT_EQ(T.Read(Cache("NOTES_A.NOTE")), NoteCache("TNOTE", "abcd"));
+  EXPECT_EQ(T.Read(Cache("NOTES_A.NOTE")), Sealed(NoteCache("TNOTE", "abcd"), "notes\\a.note"));
   EXPECT_FALSE(std::filesystem::exists(T.Data + "/" + Cache("NOTES_A.NOTE") + ".tmp"));
   // The tree knows the cache at once: the next load in this run reads it, up to its last byte.
   EXPECT_TRUE(VFS.FileExists("Cache\\Notes\\NOTES_A.NOTE.cached"));
@@ -177,7 +179,11 @@ TEST_F(ResourcesTest, CacheValidity) {
       Note(std::string("notes/") + C.Name + ".note", "file");
       SetTime(std::string("notes/") + C.Name + ".note", C.SourceTime);
     }
-    T.Make(Cache(Flat), NoteCache("TNOTE", "kept"));
+  }
+  T.Mirror();
+  for (const auto& C : Cases) {
+    const std::string Flat = UpCaseStr(std::string("notes_") + C.Name + ".note");
+    T.Make(Cache(Flat), Sealed(NoteCache("TNOTE", "kept"), std::string("notes\\") + C.Name + ".note"));
     SetTime(Cache(Flat), C.CacheTime);
   }
   T.Mirror();  // the times are those of the tree, read at the start
@@ -186,7 +192,8 @@ TEST_F(ResourcesTest, CacheValidity) {
     tNote* N = Load(std::string("notes\\") + C.Name + ".note");
     EXPECT_EQ(N->FromCache, C.FromCache) << C.Name;
     EXPECT_EQ(N->Text, C.FromCache ? "kept" : "file") << C.Name;
-    EXPECT_EQ(T.Read(Cache(Flat)), NoteCache("TNOTE", C.FromCache ? "kept" : "file")) << C.Name;  // rewritten when stale
+    EXPECT_EQ(ContentOfCache(T.Read(Cache(Flat))), NoteCache("TNOTE", C.FromCache ? "kept" : "file"))
+        << C.Name;  // rewritten when stale
   }
 }
 
@@ -203,10 +210,12 @@ TEST_F(ResourcesTest, ABadCacheIsRebuiltFromItsSource) {
       {"otherclass", NoteCache("TOGLMESHRESOURCE", "abcd"), "it holds a TOGLMESHRESOURCE, not a TNOTE"},
       {"noheader", std::string(ObjectHeaderSize, 'x') + "abcd", "it holds no object"},
   };
-  for (const auto& C : Cases) {
-    Note(std::string("notes/") + C.Name + ".note", "abcd");
-    T.Make(Cache(UpCaseStr(std::string("notes_") + C.Name + ".note")), C.Cache);
-  }
+  for (const auto& C : Cases) Note(std::string("notes/") + C.Name + ".note", "abcd");
+  T.Mirror();
+  // Sealed with a sound record, so that the note's own reader refuses them.
+  for (const auto& C : Cases)
+    T.Make(Cache(UpCaseStr(std::string("notes_") + C.Name + ".note")),
+           Sealed(C.Cache, std::string("notes\\") + C.Name + ".note"));
   T.Mirror();
   for (const auto& C : Cases) {
     const std::string Flat = UpCaseStr(std::string("notes_") + C.Name + ".note");
@@ -217,7 +226,7 @@ TEST_F(ResourcesTest, ABadCacheIsRebuiltFromItsSource) {
     EXPECT_TRUE(Logged("Cache file Cache\\Notes\\" + Flat + ".cached is refused (" + C.Logged +
                        "): rebuilding it from NOTES\\" + UpCaseStr(C.Name) + ".NOTE"))
         << C.Name;
-    EXPECT_EQ(T.Read(Cache(Flat)), NoteCache("TNOTE", "abcd")) << C.Name;
+    EXPECT_EQ(ContentOfCache(T.Read(Cache(Flat))), NoteCache("TNOTE", "abcd")) << C.Name;
     N->Purge();
     EXPECT_TRUE(Load(std::string("notes\\") + C.Name + ".note")->FromCache) << C.Name;  // the rebuilt cache is used
   }

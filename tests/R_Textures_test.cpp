@@ -28,6 +28,7 @@
 #include "R_GLULibrary.h"
 #include "RS_ResourcesManager.h"
 #include "StandInRenderDevice.h"
+#include "TestCaches.h"
 #include "TestEnvironment.h"
 #include "TestFileSystem.h"
 #include "TestGLWindow.h"
@@ -249,32 +250,29 @@ protected:
   tTextureDevice* Device = nullptr;
 };
 
-TEST_F(TextureCache, IsWrittenOnTheFirstLoadUsedOnTheSecondAndStampedWithItsSource) {
+TEST_F(TextureCache, IsWrittenOnTheFirstLoadUsedOnTheSecondAndRecordsItsSource) {
   bool FromCache = true;
   const std::vector<uint8_t> First = Load("textures\\wall.bmp", FromCache);
   EXPECT_FALSE(FromCache);
   const std::string Cache = Files.Read(WallCache);
-  const std::string Source = "TEXTURES\\WALL.BMP";
-  ASSERT_EQ(Cache.size(), 25u + 48 + 4 + 1 + Source.size());
-  const std::string Record(Cache, 0, 25);
+  const std::string Content = ContentOfCache(Cache);
+  ASSERT_EQ(Content.size(), 25u + 48);
   const char Expected[25] = {4, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
-  EXPECT_EQ(Record, std::string(Expected, 25));
+  EXPECT_EQ(Content.substr(0, 25), std::string(Expected, 25));
   // The cache holds the decoded pixels: top row first, RGB.
-  EXPECT_EQ(static_cast<uint8_t>(Cache[25]), uint8_t(36 * 5 + 2 * 5));
-  EXPECT_EQ(std::vector<uint8_t>(Cache.begin() + 25, Cache.begin() + 73), First);
-  // Then the source's file time and its name.
-  int32_t Time;
-  std::memcpy(&Time, Cache.data() + 73, 4);
-  EXPECT_EQ(Time, FileSystem->GetFileTime("textures\\wall.bmp"));
-  EXPECT_EQ(Cache.substr(77), std::string(1, static_cast<char>(Source.size())) + Source);
+  EXPECT_EQ(static_cast<uint8_t>(Content[25]), uint8_t(36 * 5 + 2 * 5));
+  EXPECT_EQ(std::vector<uint8_t>(Content.begin() + 25, Content.end()), First);
+  // Then the record of the source's name, size and time.
+  EXPECT_EQ(Cache, SealedCache(Content, {"TEXR", 1}, tCacheSource::OfFile("TEXTURES\\WALL.BMP")));
 
   const std::vector<uint8_t> Second = Load("textures\\wall.bmp", FromCache);
   EXPECT_TRUE(FromCache);
   EXPECT_EQ(Second, First);
 }
 
-// Each damage is logged once, the texture shows its own source's pixels and
-// the cache written anew is taken next time.
+// Each damage a crash, a copied folder, a backup or a disk error leaves is
+// logged once on the first start, which shows the texture's own source and
+// writes its cache anew; the second start draws it from that cache.
 TEST_F(TextureCache, ADamagedForeignOrStaleCacheIsLoggedOnceAndRebuilt) {
   // The source keeps one time older than every cache written here.
   const time_t Base = time(nullptr) - 100;
@@ -286,35 +284,49 @@ TEST_F(TextureCache, ADamagedForeignOrStaleCacheIsLoggedOnceAndRebuilt) {
   ASSERT_NE(Wall, Door);
   const std::string Good = Files.Read(WallCache);
   const std::string DoorCache = Files.Read("Cache/Textures/TEXTURES_DOOR.BMP.cached");
-  const auto Sized = [&](uint8_t Width, uint8_t Height, uint8_t Depth) {
-    std::string C = Good;
-    C[0] = static_cast<char>(Width);
-    C[4] = static_cast<char>(Height);
-    C[8] = static_cast<char>(Depth);
-    return C;
+  const tCacheSource Source = tCacheSource::OfFile("TEXTURES\\WALL.BMP");
+  // Good's content changed and sealed again: only the texture's reader can refuse it.
+  const auto Resealed = [&](const std::function<void(std::string&)>& Change, tCacheKind Kind = {"TEXR", 1}) {
+    std::string Content = ContentOfCache(Good);
+    Change(Content);
+    return SealedCache(Content, Kind, Source);
   };
+  const auto Sized = [&](uint8_t Width, uint8_t Height, uint8_t Depth) {
+    return Resealed([&](std::string& C) {
+      C[0] = static_cast<char>(Width);
+      C[4] = static_cast<char>(Height);
+      C[8] = static_cast<char>(Depth);
+    });
+  };
+  std::string Flipped = Good;
+  for (size_t I = 30; I < 60; ++I) Flipped[I] = static_cast<char>(~Flipped[I]);
   const struct {
     const char* Damage;
     std::function<void()> Make;
     std::string Reason;
   } Cases[] = {
-      {"one byte short", [&] { Files.Make(WallCache, Good.substr(0, Good.size() - 1)); },
-       "its length is not its content's"},
-      {"one byte more", [&] { Files.Make(WallCache, Good + "x"); }, "its length is not its content's"},
-      {"without its stamp", [&] { Files.Make(WallCache, Good.substr(0, 73)); }, "it ends before its source's stamp"},
-      {"sizes smaller than its block", [&] { Files.Make(WallCache, Sized(2, 2, 1)); },
-       "its length is not its content's"},
-      {"a width of no power of two", [&] { Files.Make(WallCache, Sized(3, 4, 1)); },
-       "its sizes are no decoded image's"},
-      {"two slices of a 2D texture", [&] { Files.Make(WallCache, Sized(4, 2, 2)); },
-       "its sizes are no decoded image's"},
-      {"another texture's cache", [&] { Files.Make(WallCache, DoorCache); }, "it was made from another file"},
+      {"cut", [&] { Files.Make(WallCache, Good.substr(0, Good.size() / 2)); }, "it holds no whole record"},
+      {"one byte more", [&] { Files.Make(WallCache, Good + "x"); }, "it holds no whole record"},
+      {"flipped bytes inside the pixels", [&] { Files.Make(WallCache, Flipped); }, "its checksum is not its content's"},
+      {"another texture's cache", [&] { Files.Make(WallCache, DoorCache); }, "it was made from TEXTURES\\DOOR.BMP"},
       {"a source replaced by an older picture",
        [&] {
          Files.Make("textures/wall.bmp", Bitmap(100));
          SetTime("textures/wall.bmp", Base - 1000);
        },
        "its source has changed since"},
+      {"a wrong version", [&] { Files.Make(WallCache, Resealed([](std::string&) {}, {"TEXR", 2})); },
+       "it was written in another format"},
+      {"a mesh's cache", [&] { Files.Make(WallCache, Resealed([](std::string&) {}, {"MESH", 1})); },
+       "it is another kind of cache"},
+      {"sizes smaller than its block", [&] { Files.Make(WallCache, Sized(2, 2, 1)); },
+       "its length is not its content's"},
+      {"a width of no power of two", [&] { Files.Make(WallCache, Sized(3, 4, 1)); },
+       "its sizes are no decoded image's"},
+      {"two slices of a 2D texture", [&] { Files.Make(WallCache, Sized(4, 2, 2)); },
+       "its sizes are no decoded image's"},
+      {"an alpha flag of 2", [&] { Files.Make(WallCache, Resealed([](std::string& C) { C[12] = 2; })); },
+       "its record is damaged"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Damage);
@@ -322,41 +334,61 @@ TEST_F(TextureCache, ADamagedForeignOrStaleCacheIsLoggedOnceAndRebuilt) {
     SetTime("textures/wall.bmp", Base);
     Files.Make(WallCache, Good);
     C.Make();
-    Files.Mirror();
-    const std::string Source = Files.Read("textures/wall.bmp");
-    const size_t Before = TestLogLines().size();
-    bool FromCache = true;
-    const std::vector<uint8_t> Shown = Load("textures\\wall.bmp", FromCache);
-    EXPECT_FALSE(FromCache);
-    EXPECT_EQ(Shown, Source == Bitmap(0) ? Wall : Door);
-    const std::vector<std::string> Lines = TestLogLines();
-    const auto Refused = [](const std::string& L) { return L.find("Cache file") != std::string::npos; };
-    EXPECT_EQ(std::count_if(Lines.begin() + Before, Lines.end(), Refused), 1);
-    const std::string Expected = "Cache file Cache\\Textures\\TEXTURES_WALL.BMP.cached is refused (" + C.Reason +
-                                 "): rebuilding it from TEXTURES\\WALL.BMP";
-    EXPECT_TRUE(std::any_of(Lines.begin() + Before, Lines.end(),
-                            [&](const std::string& L) { return L.find(Expected) != std::string::npos; }))
-        << Expected;
-    // The rebuilt cache is taken on the next load.
-    Load("textures\\wall.bmp", FromCache);
-    EXPECT_TRUE(FromCache);
+    const std::vector<uint8_t> Own = Files.Read("textures/wall.bmp") == Bitmap(0) ? Wall : Door;
+    for (int Start = 1; Start <= 2; ++Start) {
+      SCOPED_TRACE(Start);
+      Files.Mirror();
+      const size_t Before = TestLogLines().size();
+      bool FromCache = Start == 1;
+      EXPECT_EQ(Load("textures\\wall.bmp", FromCache), Own);
+      EXPECT_EQ(FromCache, Start == 2);
+      const std::vector<std::string> Lines = TestLogLines();
+      const auto Refused = [](const std::string& L) { return L.find("Cache file") != std::string::npos; };
+      EXPECT_EQ(std::count_if(Lines.begin() + Before, Lines.end(), Refused), Start == 1 ? 1 : 0);
+      const std::string Expected = "Cache file Cache\\Textures\\TEXTURES_WALL.BMP.cached is refused (" + C.Reason +
+                                   "): rebuilding it from TEXTURES\\WALL.BMP";
+      EXPECT_EQ(std::any_of(Lines.begin() + Before, Lines.end(),
+                            [&](const std::string& L) { return L.find(Expected) != std::string::npos; }),
+                Start == 1)
+          << Expected;
+    }
   }
 }
 
-TEST_F(TextureCache, AFolderInTheCachesPlaceIsLoggedAndTheTextureLoadsFromItsSource) {
-  Files.MakeDir("Cache");
-  Files.MakeDir("Cache/Textures");
-  Files.MakeDir("Cache/Textures/TEXTURES_WALL.BMP.cached");
-  Files.Mirror();
-  const std::vector<uint8_t> Shown = Load("textures\\wall.bmp");
-  EXPECT_EQ(static_cast<uint8_t>(Shown[0]), uint8_t(36 * 5 + 2 * 5));
-  const std::vector<std::string> Lines = TestLogLines();
-  EXPECT_EQ(std::count_if(Lines.begin(), Lines.end(),
-                          [](const std::string& L) {
-                            return L.find("Cache file Cache\\Textures\\TEXTURES_WALL.BMP.cached is a folder: remove "
-                                          "it so that it can be written") != std::string::npos;
-                          }),
-            1);
+// A folder where a cache file belongs, or a file where the cache folder
+// belongs, is logged once a start, however many textures it blocks; the
+// textures load from their sources.
+TEST_F(TextureCache, AFolderOrFileInTheCachesWayIsLoggedOnceAStart) {
+  Files.Make("textures/door.bmp", Bitmap(100));
+  for (const bool FolderForFile : {true, false}) {
+    SCOPED_TRACE(FolderForFile);
+    std::filesystem::remove_all(Files.Data + "/Cache");
+    if (FolderForFile) {
+      std::filesystem::create_directories(Files.Data + "/" + WallCache);
+    } else {
+      Files.Make("Cache/Textures", "not a folder");
+    }
+    const std::string Told =
+        FolderForFile ? "Cache file Cache\\Textures\\TEXTURES_WALL.BMP.cached is a folder: remove it so that it can be "
+                        "written"
+                      : "Cache folder Cache\\Textures is a file: remove it so that the caches in it can be written";
+    for (int Start = 1; Start <= 2; ++Start) {
+      SCOPED_TRACE(Start);
+      Files.Mirror();
+      const size_t Before = TestLogLines().size();
+      for (int I = 0; I < 3; ++I) {
+        EXPECT_EQ(static_cast<uint8_t>(Load("textures\\wall.bmp")[0]), uint8_t(36 * 5 + 2 * 5));
+        Load("textures\\door.bmp");
+      }
+      const std::vector<std::string> Lines = TestLogLines();
+      EXPECT_EQ(std::count_if(Lines.begin() + Before, Lines.end(),
+                              [&](const std::string& L) { return L.find(Told) != std::string::npos; }),
+                1);
+      EXPECT_EQ(std::count_if(Lines.begin() + Before, Lines.end(),
+                              [&](const std::string& L) { return L.find("is refused") != std::string::npos; }),
+                0);
+    }
+  }
 }
 
 // The kind of a texture whose source is gone comes from its cache, which
@@ -382,8 +414,8 @@ TEST_F(TextureCache, TwoSourcesNeverShareOneCache) {
   const std::vector<uint8_t> First = Load("interface\\textures\\button.bmp");
   const std::vector<uint8_t> Second = Load("interface_textures\\button.bmp");
   EXPECT_NE(First, Second);
-  EXPECT_EQ(Files.Read("Cache/Textures/INTERFACE_TEXTURES_BUTTON.BMP.cached").size(), 25u + 48 + 5 + 29);
-  EXPECT_EQ(Files.Read("Cache/Textures/INTERFACE+_TEXTURES_BUTTON.BMP.cached").size(), 25u + 48 + 5 + 29);
+  EXPECT_EQ(Files.Read("Cache/Textures/INTERFACE_TEXTURES_BUTTON.BMP.cached").size(), 25u + 48 + 29 + 48);
+  EXPECT_EQ(Files.Read("Cache/Textures/INTERFACE+_TEXTURES_BUTTON.BMP.cached").size(), 25u + 48 + 29 + 48);
   EXPECT_EQ(Load("interface\\textures\\button.bmp"), First);
   EXPECT_EQ(Load("interface_textures\\button.bmp"), Second);
 }

@@ -25,6 +25,7 @@
 #include "RS_ResourcesManager.h"
 #include "R_GLEntryPoints.h"
 #include "StandInRenderDevice.h"
+#include "TestCaches.h"
 #include "TestEnvironment.h"
 #include "TestFileSystem.h"
 #include "TestGLWindow.h"
@@ -591,10 +592,7 @@ public:
     for (int I = 0; I < 3; ++I) Array->GetVertices()[I] = {static_cast<float>(I), 1, 2};
   }
   void CacheTo() override {
-    tResource::CacheTo();
-    tStream* W = FileSystem->CreateFileWriter(GetCachedFileName(), {WF_HALTONERRORS, WF_OVERWRITE});
-    Array->SaveToStream(*W);
-    DonePlain(W);
+    WriteCache([&](tStream& W) { Array->SaveToStream(W); });
   }
   void CacheFrom() override {
     Array = Engine->Renderer->VertexArrayManager->AllocateEmptyVA();  // held before a refusal can come
@@ -670,7 +668,7 @@ TEST_F(VertexArrayCaches, AnotherManagersCacheIsRebuiltFromTheSource) {
 
 TEST_F(VertexArrayCaches, ADamagedOrShortCacheIsRebuiltFromTheSource) {
   ASSERT_FALSE(LoadedFromCache());
-  const std::string Good = Files.Read(CacheName);
+  const std::string Good = ContentOfCache(Files.Read(CacheName));
   const struct {
     const char* Name;
     int32_t Offset, Value;  // one field of the record changed, or the cache cut at Offset (Value 0)
@@ -689,10 +687,11 @@ TEST_F(VertexArrayCaches, ADamagedOrShortCacheIsRebuiltFromTheSource) {
     } else {
       std::memcpy(Bad.data() + C.Offset, &C.Value, 4);
     }
-    Files.Make(CacheName, Bad);  // the tree knows the file and its time already
-    EXPECT_FALSE(LoadedFromCache()) << C.Name;
+    // Sealed with a sound record, so that the array's own reader refuses it.
+    Files.Make(CacheName, SealedCache(Bad, tCacheable::BaseCacheKind, tCacheSource::OfFile("ARRAYS\\A.ARR")));
+    EXPECT_FALSE(LoadedFromCache()) << C.Name;  // the tree knows the file and its time already
     EXPECT_TRUE(Logged(std::string("ARRAYS_A.ARR.cached is refused (") + C.Reason)) << C.Name;
-    EXPECT_EQ(Files.Read(CacheName), Good) << C.Name;
+    EXPECT_EQ(ContentOfCache(Files.Read(CacheName)), Good) << C.Name;
   }
 }
 

@@ -70,11 +70,19 @@ bool tCacheable::MakeCachingDir() {
   return true;
 }
 
+void tCacheable::WriteCache(const std::function<void(tStream&)>& Save) {
+  if (!MakeCachingDir()) return;
+  auto* Writer = new tCacheWriter;
+  Writer->Init(GetCachedFileName(), CacheKind(), tCacheSource::OfFile(GetFileName()));
+  Save(*Writer);
+  Writer->Finish();
+  DonePlain(Writer);
+}
+
 void tCacheable::ReadCacheBlock(void* Buffer, int32_t Count) {
-  // Counted by what was read, not by positions: the mapped reader counts them from 1.
-  int32_t Actual = 0;
-  if (Count >= 0) CacheStream->BlockRead(Buffer, Count, Actual);
-  if (Count < 0 || Actual != Count) RefuseCache("it ends before its content");
+  if (Count < 0 || Count > CacheContentSize - CacheRead) RefuseCache("it ends before its content");
+  std::memcpy(Buffer, CacheContent + CacheRead, static_cast<size_t>(Count));
+  CacheRead += Count;
 }
 
 void tCacheable::ReadCacheHeader(const std::string& ClassName) {
@@ -107,17 +115,25 @@ void tResource::SetFileName(const std::string& NewFileName) {
 
 bool tResource::ReadCache() {
   const std::string Cache = GetCachedFileName();
+  if (!CachePathClear(Cache)) return false;
   CacheStream = FileSystem->CreateFileReader(Cache, {RF_HALTONERRORS});
-  bool Read = true;
-  try {
-    CacheFrom();
-  } catch (const ECacheRefused& Refused) {
-    Logger->Log("Cache file " + Cache + " is refused (" + Refused.what() + "): rebuilding it from " + FileName);
-    Loading = false;
-    Read = false;
+  std::string Refused = CheckCacheRecord(CacheStream->MapStream(), CacheStream->GetSize(), CacheKind(),
+                                         tCacheSource::OfFile(FileName), CacheContentSize);
+  if (Refused.empty()) {
+    CacheContent = CacheStream->MapStream();
+    CacheRead = 0;
+    try {
+      CacheFrom();
+    } catch (const ECacheRefused& Refusal) {
+      Refused = Refusal.what();
+      Loading = false;
+    }
   }
+  if (!Refused.empty()) LogRefusedCache(Cache, Refused, "rebuilding it from " + FileName);
+  CacheContent = nullptr;
+  CacheContentSize = CacheRead = 0;
   DonePlain(CacheStream);
-  return Read;
+  return Refused.empty();
 }
 
 float tResource::EngineTime() { return Engine ? Engine->GetEngineTime() : 0.0f; }

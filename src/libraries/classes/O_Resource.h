@@ -5,21 +5,24 @@
 // after which the resource may write its cache. Resources are made and owned
 // by the resources manager.
 //
-// A cache is written with FileSystem.CreateFileWriter(GetCachedFileName(),
-// [WF_HALTONERRORS, WF_OVERWRITE, WF_CACHE]): the file stream writes beside the
-// cache and gives the finished file its name, so an interrupted write never
-// leaves a truncated cache that looks valid; it does not wait for the disk. CacheFrom reads the open cache file
-// (CacheStream) through ReadCacheBlock and ReadCacheHeader. A cache that is
-// short, damaged or written for another class is refused (RefuseCache):
-// SetFileName logs it and rebuilds the resource from its source, so a bad
-// cache never stops the program from starting.
+// A cache is written through WriteCache, which closes it with the record of
+// Q_CacheRecord (the source's name, size and time, the class's CacheKind, a
+// checksum); the file stream writes beside the cache and gives the finished
+// file its name, and does not wait for the disk. SetFileName checks the
+// record before CacheFrom reads the content (CacheContent) through
+// ReadCacheBlock and ReadCacheHeader. A cache whose record does not hold, or
+// whose content is short, damaged or holds what its writer never writes, is
+// refused (RefuseCache): SetFileName logs it and rebuilds the resource from
+// its source, so a bad cache never stops the program from starting.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "O_Parametrizable.h"
 #include "O_Stream.h"
+#include "Q_CacheRecord.h"
 
 class tCacheable : public tParametrizable {
   Q_CLASS(tCacheable, tParametrizable)
@@ -45,10 +48,16 @@ public:
   // Creates the caching folder when the cache file can be written there
   // (CachePathClear); false, and nothing made, when it cannot.
   bool MakeCachingDir();
+  // The kind of cache the class writes: its tag and format version.
+  virtual tCacheKind CacheKind() { return BaseCacheKind; }
+  static constexpr tCacheKind BaseCacheKind = {"RSRC", 1};
+  // Writes the cache file: Save writes the content, the record follows.
+  // Nothing is written when the path is blocked (MakeCachingDir).
+  void WriteCache(const std::function<void(tStream&)>& Save);
   virtual void CacheFrom() {}
   virtual void SetFileName(const std::string& NewFileName) = 0;
 
-  // Reads Count bytes of CacheStream; a cache that ends before them is refused.
+  // Reads the next Count bytes of the content; a cache that ends before them is refused.
   void ReadCacheBlock(void* Buffer, int32_t Count);
   // Reads an object header from CacheStream; one that does not name
   // ClassName is refused.
@@ -58,8 +67,12 @@ public:
   // has set is then loaded anew by the loader.
   [[noreturn]] void RefuseCache(const std::string& Reason);
 
-  // The cache file while CacheFrom reads it (SetFileName opens and ends it).
+  // The cache file while CacheFrom reads it (SetFileName opens and ends it),
+  // its content (the file before its record) and how much of it was read.
   tXQMLStream* CacheStream = nullptr;
+  const uint8_t* CacheContent = nullptr;
+  int64_t CacheContentSize = 0;
+  int64_t CacheRead = 0;
 };
 
 class tResource : public tCacheable {

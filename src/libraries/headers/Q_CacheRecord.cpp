@@ -32,6 +32,15 @@ uint64_t ChecksumRound(uint64_t Lane, uint64_t Input) { return std::rotl(Lane + 
 
 uint64_t MergeLane(uint64_t Hash, uint64_t Lane) { return (Hash ^ ChecksumRound(0, Lane)) * Prime1 + Prime4; }
 
+// Names of one file: "/" and "\" separate folders alike (textures/a.bmp and
+// TEXTURES\A.BMP are two resources that share one cache file).
+bool SameSourceName(const std::string& A, const std::string& B) {
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I)
+    if (A[I] != B[I] && !((A[I] == '/' || A[I] == '\\') && (B[I] == '/' || B[I] == '\\'))) return false;
+  return true;
+}
+
 // The fixed part's fields, by offset.
 enum : int32_t {
   AtNameLength = 0,
@@ -141,7 +150,7 @@ std::string CheckCacheRecord(const uint8_t* File, int64_t Size, const tCacheKind
   if (std::memcmp(Fixed + AtTag, Kind.Tag, 4) != 0) return "it is another kind of cache";
   if (Load32(Fixed + AtVersion) != Kind.Version) return "it was written in another format";
   const std::string Name(reinterpret_cast<const char*>(File + RecordAt), Fixed[AtNameLength]);
-  if (Name != Source.Name.substr(0, 255)) return "it was made from " + Name;
+  if (!SameSourceName(Name, Source.Name.substr(0, 255))) return "it was made from " + Name;
   if (Source.Present) {
     int64_t StoredSourceSize = 0;
     std::memcpy(&StoredSourceSize, Fixed + AtSize, 8);

@@ -185,10 +185,7 @@ void tOGLMeshResource::LoadFromStream(tIStream& Stream) {
 
 void tOGLMeshResource::CacheTo() {
   tProcScope Trail("tOGLMeshResource.CacheTo()");
-  if (!MakeCachingDir()) return;
-  tStream* Stream = FileSystem->CreateFileWriter(GetCachedFileName(), {WF_HALTONERRORS, WF_OVERWRITE, WF_CACHE});
-  SaveToStream(*Stream);
-  DonePlain(Stream);
+  WriteCache([&](tStream& Stream) { SaveToStream(Stream); });
 }
 
 void tOGLMeshResource::CacheFrom() {
@@ -206,7 +203,7 @@ void tOGLMeshResource::CacheFrom() {
       int32_t Count = 0;
       ReadCacheBlock(&Count, 4);
       // Each sub-mesh stream is longer than its header: a larger count cannot fit.
-      if (Count < 0 || Count > CacheStream->GetSize() / ObjectHeaderSize) RefuseCache("its count of sub-meshes is damaged");
+      if (Count < 0 || Count > CacheContentSize / ObjectHeaderSize) RefuseCache("its count of sub-meshes is damaged");
       // The first level is the one drawn and sized: without a sub-mesh there the mesh is of no use.
       if (Count == 0 && &Level == &Levels.front()) RefuseCache("it holds no sub-mesh");
       for (int32_t I = 0; I < Count; ++I) {
@@ -214,6 +211,7 @@ void tOGLMeshResource::CacheFrom() {
         Level.back()->LoadFromCache(*this);
       }
     }
+    if (CacheRead != CacheContentSize) RefuseCache("it holds more than its sub-meshes");
   } catch (...) {
     for (std::vector<tSubMesh*>& Level : Levels)
       for (tSubMesh* S : Level) tQObject::DisposeObject(S);

@@ -5,7 +5,8 @@
 // or shared with users that only draw (Share), and written to and read from the mesh cache ([ResourcesCache]
 // MeshesCachingDir) in the layout of its stream:
 //   object header, LastResizedDimension (float), then for each level 1 to 4
-//   the count of its sub-meshes (int32) and their streams in list order.
+//   the count of its sub-meshes (int32) and their streams in list order,
+// closed by the cache record (Q_CacheRecord).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,7 @@ public:
   void LoadFromStream(tIStream& Stream) override;
   // "CURRENTLOD": the level, 1 to 4, into which AddSubMesh puts sub-meshes.
   void AcceptParameter(const std::string& ParamName, const std::string& ParamValue) override;
+  tCacheKind CacheKind() override { return {"MESH", 1}; }
   void CacheTo() override;
   // A cache that is short, damaged or written under another vertex-array
   // manager is refused (and the mesh rebuilt from its source) before the

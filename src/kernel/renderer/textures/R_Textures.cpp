@@ -86,10 +86,7 @@ void tTextureFields::EndUpload() {
 
 void tTextureFields::CacheTo() {
   tProcScope Trail("tTextureFields.CacheTo()");
-  if (!MakeCachingDir()) return;
-  tStream* Stream = FileSystem->CreateFileWriter(GetCachedFileName(), {WF_HALTONERRORS, WF_OVERWRITE, WF_CACHE});
-  SaveTextureInInternalFormat(*Stream);
-  DonePlain(Stream);
+  WriteCache([&](tStream& Stream) { SaveTextureInInternalFormat(Stream); });
 }
 
 void tTextureFields::CacheFrom() {
@@ -131,59 +128,33 @@ std::string tTextureFields::ReadCacheRecord(const uint8_t* Record, int64_t Pixel
   return "";
 }
 
-namespace {
-
-constexpr int32_t StampTimeBytes = 4;
-
-// The stamp's bytes for a source named Name: its time, its length and its characters.
-int64_t StampBytes(const std::string& Name) { return StampTimeBytes + 1 + static_cast<int64_t>(Name.size()); }
-
-}  // namespace
-
-std::string tTextureFields::ReadCacheFile(const uint8_t* File, int64_t Size, tTextureType Kind,
-                                          const std::string& Source, std::optional<int32_t> SourceTime,
-                                          tBMPRec& Image) {
+std::string tTextureFields::ReadCacheContent(const uint8_t* Content, int64_t Size, tTextureType Kind,
+                                             tBMPRec& Image) {
   if (Size < CacheRecordSize) return "it ends before its content";
-  const std::string Refused = ReadCacheRecord(File, Size - CacheRecordSize, Kind, Image);
+  const std::string Refused = ReadCacheRecord(Content, Size - CacheRecordSize, Kind, Image);
   if (!Refused.empty()) return Refused;
-  const int64_t StampAt = CacheRecordSize + PixelBytes(Image);
-  if (Size < StampAt + StampTimeBytes + 1) return "it ends before its source's stamp";
-  const uint8_t* Stamp = File + StampAt;
-  const int32_t NameLength = Stamp[StampTimeBytes];
-  if (Size != StampAt + StampTimeBytes + 1 + NameLength) return "its length is not its content's";
-  const std::string Name(reinterpret_cast<const char*>(Stamp + StampTimeBytes + 1), NameLength);
-  if (Name != Source) return "it was made from another file";
-  if (SourceTime && *SourceTime != GetI32(Stamp)) return "its source has changed since";
+  if (Size != CacheRecordSize + PixelBytes(Image)) return "its length is not its content's";
   // Both point at the pixels; the upload reads the one its kind uses.
-  Image.PixelDataA = reinterpret_cast<tRGBA*>(const_cast<uint8_t*>(File + CacheRecordSize));
+  Image.PixelDataA = reinterpret_cast<tRGBA*>(const_cast<uint8_t*>(Content + CacheRecordSize));
   Image.PixelData = reinterpret_cast<tRGB*>(Image.PixelDataA);
   return "";
 }
 
 void tTextureFields::SaveTextureInInternalFormat(tStream& Stream) {
-  // The stamp carries at most a counted string's 255 characters.
-  const std::string Source = FileName.substr(0, 255);
   const int64_t Bytes = PixelBytes(Image);
-  Logger->Guard(CacheRecordSize + Bytes + StampBytes(Source) <= INT32_MAX, "Unable to cache texture ", FileName,
-                ": its pixels take ", Int642Str(Bytes), " bytes, a cache file holds less than 2 GiB");
+  Logger->Guard(CacheRecordSize + Bytes + CacheRecordFixedSize + 255 <= INT32_MAX, "Unable to cache texture ",
+                FileName, ": its pixels take ", Int642Str(Bytes), " bytes, a cache file holds less than 2 GiB");
   uint8_t Record[CacheRecordSize];
   WriteCacheRecord(Image, Record);
   Stream.BlockWrite(Record, CacheRecordSize);
   if (Image.PixelData) Stream.BlockWrite(Image.PixelData, static_cast<int32_t>(Bytes));
   if (Image.PixelDataA) Stream.BlockWrite(Image.PixelDataA, static_cast<int32_t>(Bytes));
-  uint8_t Stamp[StampTimeBytes + 1];
-  PutI32(Stamp, FileSystem->FileExists(Source) ? FileSystem->GetFileTime(Source) : 0);
-  Stamp[StampTimeBytes] = static_cast<uint8_t>(Source.size());
-  Stream.BlockWrite(Stamp, StampTimeBytes + 1);
-  Stream.BlockWrite(Source.data(), static_cast<int32_t>(Source.size()));
 }
 
 void tTextureFields::LoadTextureInInternalFormat(tIStream& Stream) {
-  std::optional<int32_t> SourceTime;
-  if (FileSystem->FileExists(FileName)) SourceTime = FileSystem->GetFileTime(FileName);
+  // Stream is the cache file, whose record SetFileName has checked: its content comes before the record.
   tBMPRec Cached;
-  const std::string Refused =
-      ReadCacheFile(Stream.MapStream(), Stream.GetSize(), KindOf(TextureTarget()), FileName, SourceTime, Cached);
+  const std::string Refused = ReadCacheContent(CacheContent, CacheContentSize, KindOf(TextureTarget()), Cached);
   if (!Refused.empty()) RefuseCache(Refused);
   if (TexID == 0) GL.glGenTextures(1, &TexID);
   AttachImage(Cached);

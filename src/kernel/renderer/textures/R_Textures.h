@@ -9,17 +9,13 @@
 // 32-bit signed, UseAlpha as one byte 0 or 1, TextureType as 32 bits, then a
 // 32-bit marker that is 1 when an RGB block follows and one that is 1 when an
 // RGBA block follows), then the one pixel block of exactly the image's
-// pixels, then the stamp of the source it was made from: the source's file
-// time (32 bits) and its upper-cased name (a length byte and the
-// characters). A cache is taken only when every field is one the writer
-// makes, it was made from this very file, and the source, while it exists,
-// still has the time it had then (a picture put in its place, even an older
-// one, rebuilds it). A cached texture uploads straight from the mapped cache
-// file.
+// pixels, closed by the cache record (Q_CacheRecord: the source's name,
+// size and time, and a checksum of the pixels). A cache is taken only when
+// its record holds and every field is one the writer makes. A cached texture
+// uploads straight from the mapped cache file.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "O_Texture.h"
@@ -38,9 +34,10 @@ public:
   // TextureUnit is GL_TEXTURE0_ARB + n. A texture being brought back from
   // the purged list is not bound this time.
   void Bind(uint32_t TextureUnit) override;
+  tCacheKind CacheKind() override { return {"TEXR", 1}; }
   void CacheTo() override;
-  // Reads CacheStream; a cache that is short, damaged or made for another
-  // kind of texture is refused before anything is changed.
+  // Reads the cache's content; a cache that is short, damaged or made for
+  // another kind of texture is refused before anything is changed.
   void CacheFrom() override;
 
   // A cache of 2 GiB or more, which a stream's 32-bit sizes cannot hold, is fatal.
@@ -55,12 +52,10 @@ public:
   // for a cube map's faces; one slice in 2D, six in a cube map) and the
   // PixelBytes that follow it; the reason to refuse the cache, or an empty text.
   static std::string ReadCacheRecord(const uint8_t* Record, int64_t PixelBytes, tTextureType Kind, tBMPRec& Image);
-  // Reads a whole cache file of Size bytes at File for the source named
-  // Source, whose file time is SourceTime while it exists: Image gets the
-  // record with its blocks pointing into File. The reason to refuse the
-  // cache, or an empty text.
-  static std::string ReadCacheFile(const uint8_t* File, int64_t Size, tTextureType Kind, const std::string& Source,
-                                   std::optional<int32_t> SourceTime, tBMPRec& Image);
+  // Reads a cache's content of Size bytes at Content: Image gets the record
+  // with its blocks pointing into Content. The reason to refuse the cache,
+  // or an empty text.
+  static std::string ReadCacheContent(const uint8_t* Content, int64_t Size, tTextureType Kind, tBMPRec& Image);
 
   uint32_t TexID = 0;
   bool Attached = false;

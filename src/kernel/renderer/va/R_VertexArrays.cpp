@@ -1,6 +1,7 @@
 #include "R_VertexArrays.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -38,6 +39,16 @@ bool KnownGenNormals(tGenNormals G) { return G == GN_TRUE || G == GN_FALSE || G 
 bool Allocatable(const tVAAllocationInfo& Info) {
   return Info.FActiveVertexCount >= 0 && Info.FActiveVertexCount <= tVertexArrayManager::CommonIndicesCount &&
          Info.FTex >= -1 && Info.FTex <= 3 && KnownGenNormals(Info.FGenNormals) && Info.FPrimitive <= GL_POLYGON;
+}
+
+// Whether the Count bytes at Floats hold finite numbers only.
+bool AllFinite(const uint8_t* Floats, int32_t Count) {
+  for (int32_t I = 0; I + 4 <= Count; I += 4) {
+    float F;
+    std::memcpy(&F, Floats + I, 4);
+    if (!std::isfinite(F)) return false;
+  }
+  return true;
 }
 
 // The 3-vector streams of an array, in stream order: positions, normals, tangents, binormals.
@@ -134,10 +145,21 @@ void tVertexArraySerializer::LoadFromStream(tIStream& Stream) {
 void tVertexArraySerializer::LoadFromCache(tCacheable& Cache) {
   tProcScope Trail("tVertexArraySerializer.LoadFromCache()");
   Cache.ReadCacheHeader(ClassName());
-  LoadBody([&](void* Buffer, int32_t Count) { Cache.ReadCacheBlock(Buffer, Count); },
-           [&](const tVAAllocationInfo& Info) {
-             if (Info.FActiveVertexCount == 0 || !Allocatable(Info)) Cache.RefuseCache("its vertex array is damaged");
-           });
+  // The cached arrays are a mesh's, which the mesher makes of whole
+  // triangles of finite numbers: anything else was never written.
+  bool Streams = false;
+  LoadBody(
+      [&](void* Buffer, int32_t Count) {
+        const uint8_t* From = Cache.CacheContent + Cache.CacheRead;
+        Cache.ReadCacheBlock(Buffer, Count);
+        if (Streams && !AllFinite(From, Count)) Cache.RefuseCache("its vertex array holds a number that is not finite");
+      },
+      [&](const tVAAllocationInfo& Info) {
+        if (Info.FActiveVertexCount == 0 || !Allocatable(Info)) Cache.RefuseCache("its vertex array is damaged");
+        if (Info.FPrimitive != GL_TRIANGLES || Info.FActiveVertexCount % 3 != 0)
+          Cache.RefuseCache("its vertex array holds no triangles");
+        Streams = true;
+      });
 }
 
 void tVertexArraySerializer::LoadBody(const tBlockReader& Read,
