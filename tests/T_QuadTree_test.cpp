@@ -20,6 +20,7 @@
 #include "O_Mesh.h"
 #include "O_VertexArray.h"
 #include "R_GLEntryPoints.h"
+#include "TestCaches.h"
 #include "TestEnvironment.h"
 #include "TestHeightMaps.h"
 #include "WinOSSystem.h"
@@ -303,23 +304,30 @@ TEST_F(DeviationCache, IsWrittenReusedAndRebuiltWhenStale) {
   tHeightMapResource* Map = T.Make("c", 257, Rough(11));
   tQuadTree* Tree = NewTree(Map);
   const std::string Written = T.Files.Read(Name(257));
-  ASSERT_EQ(Written.size(), 48u);
-  const tPlanarDeviation Measured = Leaves(Tree->GetRoot())[0]->Deviations[5];
+  const std::string Content = ContentOfCache(Written);
+  ASSERT_EQ(Content.size(), 48u);
+  tQuadTreeLeaf* Leaf = Leaves(Tree->GetRoot())[0];
+  EXPECT_EQ(Written, SealedCache(Content, tQuadTree::DeviationCacheKind, Leaf->CacheSource()));
+  const tPlanarDeviation Measured = Leaf->Deviations[5];
   float First;
-  std::memcpy(&First, Written.data() + 40, 4);
+  std::memcpy(&First, Content.data() + 40, 4);
   EXPECT_FLOAT_EQ(First, Measured.PlanarDeviation);
   tQObject::DisposeObject(Tree);
 
-  // A cache newer than the map is read as it is.
-  std::string Flat(48, '\0');
-  T.Files.Make(Name(257), Flat);
+  // A sound cache is read as it is.
   const time_t Now = time(nullptr);
   SetTime("terrain/c.raw", Now - 100);
   SetTime("terrain/c.qhm", Now - 100);
-  SetTime(Name(257), Now - 50);
   T.Files.Mirror();
   Tree = NewTree(Map);
-  for (const tPlanarDeviation& D : Leaves(Tree->GetRoot())[0]->Deviations) EXPECT_EQ(D.PlanarDeviation, 0.0f);
+  std::string Kept(48, '\0');
+  const float Seven = 7.0f;
+  std::memcpy(Kept.data() + 40, &Seven, 4);
+  T.Files.Make(Name(257), SealedCache(Kept, tQuadTree::DeviationCacheKind, Leaves(Tree->GetRoot())[0]->CacheSource()));
+  tQObject::DisposeObject(Tree);
+  T.Files.Mirror();
+  Tree = NewTree(Map);
+  EXPECT_EQ(Leaves(Tree->GetRoot())[0]->Deviations[5].PlanarDeviation, 7.0f);
   tQObject::DisposeObject(Tree);
 
   // Raw data edited after the cache: measured again and written again.
@@ -327,15 +335,7 @@ TEST_F(DeviationCache, IsWrittenReusedAndRebuiltWhenStale) {
   T.Files.Mirror();
   Tree = NewTree(Map);
   EXPECT_FLOAT_EQ(Leaves(Tree->GetRoot())[0]->Deviations[5].PlanarDeviation, Measured.PlanarDeviation);
-  EXPECT_EQ(T.Files.Read(Name(257)), Written);
-  tQObject::DisposeObject(Tree);
-
-  // A short cache is measured again too.
-  T.Files.Make(Name(257), "short");
-  SetTime(Name(257), Now);
-  T.Files.Mirror();
-  Tree = NewTree(Map);
-  EXPECT_EQ(T.Files.Read(Name(257)), Written);
+  EXPECT_EQ(ContentOfCache(T.Files.Read(Name(257))), Content);
   tQObject::DisposeObject(Tree);
 }
 
@@ -343,39 +343,83 @@ TEST_F(DeviationCache, MapsOfOneNameButAnotherSizeKeepTheirOwn) {
   tQuadTree* Big = NewTree(T.Make("c", 513, Rough(5)));
   tQObject::DisposeObject(Big);
   tQuadTree* Small = NewTree(T.Make("c", 257, Rough(5)));
-  EXPECT_EQ(T.Files.Read(Name(513)).size(), 48u);
-  EXPECT_EQ(T.Files.Read(Name(257)).size(), 48u);
+  EXPECT_EQ(ContentOfCache(T.Files.Read(Name(513))).size(), 48u);
+  EXPECT_EQ(ContentOfCache(T.Files.Read(Name(257))).size(), 48u);
   tQObject::DisposeObject(Small);
 }
 
-// Each damage of the deviation cache is logged once and the deviations are
-// measured again: bad contents are written anew, a folder in the place of a
-// file or of the cache folder is left to the player, whom the log line names.
+// Each damage a crash, a copied folder, a backup or a disk error leaves in a
+// deviation cache is logged once on the first start and the deviations are
+// measured again and written anew; the second start reads them. A folder in
+// the place of a file or of the cache folder is left to the player, whom the
+// log line names once a start.
 TEST(DeviationCacheDamage, IsLoggedOnceAndMeasuredAgain) {
   const std::string Pdc = "Cache/Heightmaps/Strips/TERRAIN_C.QHM_257_11291129.pdc";
-  std::string Measured;
+  const std::string Swapped = "Cache/Heightmaps/Strips/TERRAIN_C.QHM_257_1129129257.pdc";
+  const time_t Base = time(nullptr) - 1000;
+  const auto SetSourceTimes = [](tTestHeightMaps& T, time_t Time) {
+    for (const char* Source : {"terrain/c.raw", "terrain/c.qhm"}) {
+      const utimbuf Times{Time, Time};
+      utime((T.Files.Data + "/" + Source).c_str(), &Times);
+    }
+  };
+  std::string Measured, Other;
+  tCacheSource Source;
   {
     tTestHeightMaps T;
-    tQuadTree* Tree = NewTree(T.Make("c", 257, Rough(11)));
+    tHeightMapResource* Map = T.Make("c", 257, Rough(11));
+    SetSourceTimes(T, Base);
+    T.Files.Mirror();
+    tQuadTree* Tree = NewTree(Map);
+    Source = Leaves(Tree->GetRoot())[0]->CacheSource();
     tQObject::DisposeObject(Tree);
     Measured = T.Files.Read(Pdc);
-    ASSERT_EQ(Measured.size(), 48u);
+    Other = T.Files.Read(Swapped);
+    ASSERT_EQ(ContentOfCache(Measured).size(), 48u);
+    ASSERT_NE(ContentOfCache(Other), ContentOfCache(Measured));
   }
+  const std::string Content = ContentOfCache(Measured);
+  const auto Sealed = [&](const std::string& C) { return SealedCache(C, tQuadTree::DeviationCacheKind, Source); };
   const std::string NegativeOne("\x00\x00\x80\xbf", 4);
+  std::string Flipped = Measured;
+  for (int I = 40; I < 44; ++I) Flipped[I] = static_cast<char>(~Flipped[I]);
+  const std::string Refused = "Cache file Cache\\Heightmaps\\Strips\\TERRAIN_C.QHM_257_11291129.pdc is refused (";
   const struct {
     const char* Damage;
     std::function<void(tTestHeightMaps&)> Make;
     std::string Logged;
     bool Rewritten;
   } Cases[] = {
-      {"NaN bytes", [&](tTestHeightMaps& T) { T.Files.Make(Pdc, std::string(48, '\xff')); },
-       "Deviation cache Cache\\Heightmaps\\Strips\\TERRAIN_C.QHM_257_11291129.pdc holds no measured deviations: "
-       "rebuilding",
-       true},
-      {"a negative deviation", [&](tTestHeightMaps& T) { T.Files.Make(Pdc, Measured.substr(0, 44) + NegativeOne); },
-       "holds no measured deviations: rebuilding", true},
+      {"cut", [&](tTestHeightMaps& T) { T.Files.Make(Pdc, Measured.substr(0, 60)); },
+       Refused + "it holds no whole record): measuring the deviations again", true},
+      {"zeroed", [&](tTestHeightMaps& T) { T.Files.Make(Pdc, std::string(Measured.size(), '\0')); },
+       Refused + "it holds no whole record)", true},
+      {"flipped bytes in a deviation", [&](tTestHeightMaps& T) { T.Files.Make(Pdc, Flipped); },
+       Refused + "its checksum is not its content's)", true},
+      {"another tile's cache", [&](tTestHeightMaps& T) { T.Files.Make(Pdc, Other); },
+       Refused + "it was made from " + Source.Name.substr(0, Source.Name.find(" (")) + " (129,1)-(257,129))", true},
+      {"an older-dated height map", [&](tTestHeightMaps& T) { SetSourceTimes(T, Base - 100000); },
+       Refused + "its source has changed since)", true},
+      {"a wrong version", [&](tTestHeightMaps& T) {
+         T.Files.Make(Pdc, SealedCache(Content, {"PDEV", 2}, Source));
+       },
+       Refused + "it was written in another format)", true},
+      {"NaN deviations", [&](tTestHeightMaps& T) { T.Files.Make(Pdc, Sealed(std::string(48, '\xff'))); },
+       Refused + "it holds no measured deviations)", true},
+      {"a negative deviation", [&](tTestHeightMaps& T) { T.Files.Make(Pdc, Sealed(Content.substr(0, 44) + NegativeOne)); },
+       Refused + "it holds no measured deviations)", true},
+      {"a deviation at the finest level", [&](tTestHeightMaps& T) {
+         const float One = 1.0f;
+         std::string C = Content;
+         std::memcpy(C.data(), &One, 4);
+         T.Files.Make(Pdc, Sealed(C));
+       },
+       Refused + "it holds no measured deviations)", true},
       {"a folder for the file",
-       [&](tTestHeightMaps& T) { std::filesystem::create_directories(T.Files.Data + "/" + Pdc); },
+       [&](tTestHeightMaps& T) {
+         std::filesystem::remove(T.Files.Data + "/" + Pdc);
+         std::filesystem::create_directories(T.Files.Data + "/" + Pdc);
+       },
        "Cache file Cache\\Heightmaps\\Strips\\TERRAIN_C.QHM_257_11291129.pdc is a folder: remove it so that it can "
        "be written",
        false},
@@ -384,44 +428,40 @@ TEST(DeviationCacheDamage, IsLoggedOnceAndMeasuredAgain) {
          std::filesystem::remove_all(T.Files.Data + "/Cache");
          T.Files.Make("Cache/HeightMaps/Strips", "x");
        },
-       "Cache folder Cache\\Heightmaps\\Strips is a file: remove it so that the caches in it can be written",
-       false},
+       "Cache folder Cache\\Heightmaps\\Strips is a file: remove it so that the caches in it can be written", false},
       {"a file for its parent",
        [&](tTestHeightMaps& T) {
          std::filesystem::remove_all(T.Files.Data + "/Cache");
          T.Files.Make("Cache/HeightMaps", "x");
        },
-       "Cache folder Cache\\Heightmaps is a file: remove it so that the caches in it can be written",
-       false},
+       "Cache folder Cache\\Heightmaps is a file: remove it so that the caches in it can be written", false},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Damage);
     tTestHeightMaps T;
     tHeightMapResource* Map = T.Make("c", 257, Rough(11));
+    SetSourceTimes(T, Base);
+    T.Files.Make(Pdc, Measured);
     C.Make(T);
-    // The damaged cache is newer than the map, so only its contents refuse it.
-    const time_t Now = time(nullptr);
-    for (const char* Source : {"terrain/c.raw", "terrain/c.qhm"}) {
-      const utimbuf Times{Now - 100, Now - 100};
-      utime((T.Files.Data + "/" + Source).c_str(), &Times);
+    for (int Start = 1; Start <= 2; ++Start) {
+      SCOPED_TRACE(Start);
+      T.Files.Mirror();
+      const size_t Before = TestLogLines().size();
+      tQuadTree* Tree = NewTree(Map);
+      const std::vector<std::string> Lines = TestLogLines();
+      const auto Damage = [&](const std::string& L) { return L.find("Cache f") != std::string::npos; };
+      EXPECT_EQ(std::count_if(Lines.begin() + Before, Lines.end(), Damage), Start == 1 || !C.Rewritten ? 1 : 0);
+      EXPECT_EQ(std::any_of(Lines.begin() + Before, Lines.end(),
+                            [&](const std::string& L) { return L.find(C.Logged) != std::string::npos; }),
+                Start == 1 || !C.Rewritten);
+      float First;
+      std::memcpy(&First, Content.data() + 40, 4);
+      EXPECT_FLOAT_EQ(Leaves(Tree->GetRoot())[0]->Deviations[5].PlanarDeviation, First);
+      if (C.Rewritten) {
+        EXPECT_EQ(ContentOfCache(T.Files.Read(Pdc)), Content);
+      }
+      tQObject::DisposeObject(Tree);
     }
-    T.Files.Mirror();
-    const size_t Before = TestLogLines().size();
-    tQuadTree* Tree = NewTree(Map);
-    const std::vector<std::string> Lines = TestLogLines();
-    const auto Damage = [&](const std::string& L) {
-      return L.find("Deviation cache") != std::string::npos || L.find("Cache f") != std::string::npos;
-    };
-    EXPECT_EQ(std::count_if(Lines.begin() + Before, Lines.end(), Damage), 1);
-    EXPECT_TRUE(std::any_of(Lines.begin() + Before, Lines.end(),
-                            [&](const std::string& L) { return L.find(C.Logged) != std::string::npos; }));
-    float First;
-    std::memcpy(&First, Measured.data() + 40, 4);
-    EXPECT_FLOAT_EQ(Leaves(Tree->GetRoot())[0]->Deviations[5].PlanarDeviation, First);
-    if (C.Rewritten) {
-      EXPECT_EQ(T.Files.Read(Pdc), Measured);
-    }
-    tQObject::DisposeObject(Tree);
   }
 }
 

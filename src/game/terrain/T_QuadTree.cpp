@@ -277,34 +277,33 @@ std::string tQuadTreeLeaf::GetCacheFileName() {
          Int2Str(Y1) + Int2Str(X) + Int2Str(X1) + ".pdc";
 }
 
+tCacheSource tQuadTreeLeaf::CacheSource() {
+  tCacheSource Source = tCacheSource::OfFile(HeightMap->HeightMapFileName);
+  Source.Name += " (" + Int2Str(X) + "," + Int2Str(Y) + ")-(" + Int2Str(X1) + "," + Int2Str(Y1) + ")";
+  if (Source.Present) Source.Time = HeightMap->GetSourceTime();
+  return Source;
+}
+
 bool tQuadTreeLeaf::ReadCache(const std::string& Name) {
   // A folder in its place is logged when the deviations are to be written.
   const tDirectoryEntry* Entry = FileSystem->GetDirectoryEntry(Name);
   if (!Entry || Entry->IsDirectory()) return false;
-  if (FileSystem->GetFileTime(Name) < HeightMap->GetSourceTime()) {
-    Logger->Log("Deviation cache " + Name + " is older than its height map: rebuilding");
-    return false;
-  }
-  uint8_t Bytes[CacheBytes];
-  int32_t Actual = 0;
-  tXQMLStream* Stream = FileSystem->CreateFileReader(Name, {RF_HALTONERRORS});
-  Stream->BlockRead(Bytes, CacheBytes, Actual);
-  const bool Whole = Actual == CacheBytes && Stream->GetSize() == CacheBytes;
-  DonePlain(Stream);
-  if (!Whole) {
-    Logger->Log("Deviation cache " + Name + " is not 48 bytes: rebuilding");
-    return false;
-  }
+  std::string Content;
+  std::string Refused = ReadCacheFile(Name, tQuadTree::DeviationCacheKind, CacheSource(), Content);
+  if (Refused.empty() && Content.size() != CacheBytes) Refused = "its length is not its content's";
   tPlanarDeviation Read[tJunctionLists::MipLevels];
-  for (int32_t K = 0; K < tJunctionLists::MipLevels; ++K) {
+  const auto* Bytes = reinterpret_cast<const uint8_t*>(Content.data());
+  for (int32_t K = 0; Refused.empty() && K < tJunctionLists::MipLevels; ++K) {
     Read[K] = {GetFloatLE(Bytes + 8 * K), GetFloatLE(Bytes + 8 * K + 4)};
-    // Measured deviations are absolute values: finite and not negative.
-    for (const float D : {Read[K].PlanarDeviation, Read[K].MeanPlanarDeviation}) {
-      if (!(D >= 0.0f && D <= std::numeric_limits<float>::max())) {
-        Logger->Log("Deviation cache " + Name + " holds no measured deviations: rebuilding");
-        return false;
-      }
-    }
+    // Measured deviations are absolute values: finite and not negative, and
+    // the finest level is the surface itself.
+    for (const float D : {Read[K].PlanarDeviation, Read[K].MeanPlanarDeviation})
+      if (!(D >= 0.0f && D <= std::numeric_limits<float>::max()) || (K == 0 && D != 0.0f))
+        Refused = "it holds no measured deviations";
+  }
+  if (!Refused.empty()) {
+    LogRefusedCache(Name, Refused, "measuring the deviations again");
+    return false;
   }
   std::copy(std::begin(Read), std::end(Read), std::begin(Deviations));
   return true;
@@ -316,9 +315,8 @@ void tQuadTreeLeaf::WriteCache(const std::string& Name) {
     PutFloatLE(Bytes + 8 * K, Deviations[K].PlanarDeviation);
     PutFloatLE(Bytes + 8 * K + 4, Deviations[K].MeanPlanarDeviation);
   }
-  tStream* Stream = FileSystem->CreateFileWriter(Name, {WF_HALTONERRORS, WF_OVERWRITE, WF_CACHE});
-  Stream->BlockWrite(Bytes, CacheBytes);
-  DonePlain(Stream);
+  WriteCacheFile(Name, tQuadTree::DeviationCacheKind, CacheSource(),
+                 std::string(reinterpret_cast<const char*>(Bytes), CacheBytes));
 }
 
 void tQuadTreeLeaf::GenerateVertices(tSubMesh* SceneNode) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "O_Renderable.h"
+#include "Q_CacheRecord.h"
 #include "Q_Types.h"
 #include "T_JunctionLists.h"
 
@@ -155,6 +156,9 @@ public:
   // deviations were measured against another surface; the size in the name
   // keeps maps of one name but different sizes apart.
   std::string GetCacheFileName();
+  // What the deviations are measured from: the height map's raw data (its
+  // name, size and the newest time of it and its description) and this tile.
+  tCacheSource CacheSource();
   // The block at (BX, BY) counted in blocks from this tile's corner, one
   // step beyond its border in the neighbouring tile; nil past the map's border.
   tTerrainBlock* BlockAt(int32_t BX, int32_t BY);
@@ -169,9 +173,9 @@ public:
   std::vector<tTerrainBlock> Blocks;  // row after row
 
 private:
-  // The cached deviations when the cache matches the height map (its size by
-  // name, a file time not older than the height map's sources, 48 bytes of
-  // deviations that are finite and not negative, as measured ones are). A
+  // The cached deviations when the cache's record holds for this tile of
+  // the height map (CacheSource) and it holds 48 bytes of deviations as
+  // measured ones are: finite, not negative, none at the finest level. A
   // cache that does not is logged and written anew; a folder in its place is
   // logged by the write that cannot be made.
   bool ReadCache(const std::string& Name);
@@ -189,6 +193,7 @@ class tQuadTree : public tRenderable {
 public:
   // Folder of the deviation cache files.
   static constexpr const char* CacheFolder = "Cache\\Heightmaps\\Strips\\";
+  static constexpr tCacheKind DeviationCacheKind = {"PDEV", 1};
 
   void Init() override;
   void Done() override;
