@@ -18,7 +18,8 @@ uint64_t ChecksumOf(const std::string& Text) {
 }
 
 TEST(CacheChecksum, IsTheSameHowEverTheContentIsSplit) {
-  EXPECT_EQ(ChecksumOf(""), 0xEF46DB3751D8E999u);  // xxHash64's value of nothing
+  EXPECT_EQ(ChecksumOf(""), 0xEF46DB3751D8E999u);  // xxHash64's values
+  EXPECT_EQ(ChecksumOf("abc"), 0x44BC2CF5AD770999u);
   std::string Text;
   for (int I = 0; I < 300; ++I) Text += static_cast<char>(I * 7 + 3);
   const uint64_t Whole = ChecksumOf(Text);

@@ -98,10 +98,10 @@ public:
 
   void BlockWrite(const void* Buffer, int32_t Count) override;
   void WriteLine(const std::string& Line) override;
-  void BlockRead_A(void* Buffer, int32_t Count) override { NotReadable(); }
-  void BlockRead_B(void* Buffer, int32_t Count, int32_t& Actual) override { NotReadable(); }
-  void Seek(int32_t Pos) override { NotReadable(); }
-  void ReadLine(std::string& Line) override { NotReadable(); }
+  void BlockRead_A(void*, int32_t) override { NotReadable(); }
+  void BlockRead_B(void*, int32_t, int32_t&) override { NotReadable(); }
+  void Seek(int32_t) override { NotReadable(); }
+  void ReadLine(std::string&) override { NotReadable(); }
   int32_t GetPosition() override { return static_cast<int32_t>(Written); }
   int32_t GetSize() override { return static_cast<int32_t>(Written); }
   bool Eof() override { return true; }
