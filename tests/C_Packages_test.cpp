@@ -102,7 +102,10 @@ TEST_F(PackagesTest, BrokenPackagesEndTheProgram) {
       {Folder, "it is a folder"},
       {"/usr/bin/true", "/usr/bin/true: cannot dynamically load position-independent executable"},
   };
-  for (const auto& [File, Reason] : NotLoadable) {
+  for (const auto& Row : NotLoadable) {
+    // Named references, not a structured binding: the lambdas below capture them.
+    const std::string& File = Row.first;
+    const std::string& Reason = Row.second;
     const auto R = ExpectFatal([&] { L->LoadPackage(File); }, "LoadPackage() failed to load " + File + ": ", File);
     EXPECT_NE(R.Err.find(Reason + "\r\n"), std::string::npos) << R.Err;
     const std::vector<std::string> Log = TestLogLines();

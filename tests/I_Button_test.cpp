@@ -211,7 +211,8 @@ tTextRows TextRows(const std::vector<tRGB8>& Frame, int32_t Left, int32_t Top, i
 }
 
 TEST_P(WidgetCaptions, TextsStandInTheMiddleOfTheirFields) {
-  const auto [WindowWidth, WindowHeight] = GetParam();
+  // Plain variables, not a structured binding: the lambdas below capture them.
+  const int32_t WindowWidth = GetParam().first, WindowHeight = GetParam().second;
   // Where a caption belongs, from the widget's top: its own height, the
   // 16-pixel square of a check box or radio button, the band over a radio
   // group's frame, the caption bar of a window.
