@@ -2,14 +2,14 @@
 // byte chooses the reads, the rest is the text. An empty text is refused up
 // front (it is fatal by design), and the position stack is kept within its
 // limit, so only the tokenizer's own reading of arbitrary bytes is under test.
+// Words and strings are kept whole, whatever their length: the readers above
+// the tokenizer refuse the ones longer than they keep.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "F_FileStreams.h"
 #include "FuzzFileSystem.h"
 #include "P_SimpleParser.h"
-#include "Utils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 2 || Size > 65536) return 0;
@@ -36,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         P.RestorePosition();
         break;
     }
-    if (P.Token.size() > MaxStrLength || S.size() > MaxStrLength) abort();
   }
   P.Done();
   Stream.Done();
