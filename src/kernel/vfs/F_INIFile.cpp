@@ -27,14 +27,6 @@ void tQINIFile::Init(const std::string& FileName) {
 
 namespace {
 
-// S without the characters below 33 at its ends, as Trim has it, without a copy.
-std::string_view TrimView(std::string_view S) {
-  size_t First = 0, Last = S.size();
-  while (First < Last && static_cast<unsigned char>(S[First]) < 33) ++First;
-  while (Last > First && static_cast<unsigned char>(S[Last - 1]) < 33) --Last;
-  return S.substr(First, Last - First);
-}
-
 // The message of a line the file cannot hold: What, the line's number, the file and the line, and Why.
 __attribute__((noinline, cold)) std::string BadLine(const char* What, int32_t Number, const std::string& File,
                                                     std::string_view Line, const char* Why) {
@@ -145,18 +137,18 @@ std::string tQINIFile::ReadLines(tIStream& Stream) {
     // Whole, so that a name or value too long to keep is refused, not cut.
     Stream.ReadLongLine(Text);
     ++LineNumber;
-    const std::string_view Line = TrimView(Text);
+    const std::string_view Line = TrimUncut(Text);
     if (Line.empty() || Line.front() == ';') continue;
     if (Line.front() == '[' && Line.back() == ']') {
-      const std::string_view Name = TrimView(Line.substr(1, Line.size() - 2));
+      const std::string_view Name = TrimUncut(Line.substr(1, Line.size() - 2));
       if (!Keepable(Name)) return Refusal("Section name", Name, LineNumber, INIFileName);
       Section = Name.empty() ? nullptr : &SectionNamed(Name);
       continue;
     }
     // A line without "=" has an empty key.
     const size_t Equal = Line.find('=');
-    const std::string_view Key = Equal == std::string_view::npos ? "" : TrimView(Line.substr(0, Equal));
-    const std::string_view Value = Equal == std::string_view::npos ? "" : TrimView(Line.substr(Equal + 1));
+    const std::string_view Key = Equal == std::string_view::npos ? "" : TrimUncut(Line.substr(0, Equal));
+    const std::string_view Value = Equal == std::string_view::npos ? "" : TrimUncut(Line.substr(Equal + 1));
     if (Key.empty())
       return BadLine("Invalid key name in line ", LineNumber, INIFileName, Line,
                      Equal == std::string_view::npos ? "has no \"=\"" : "has no name before \"=\"");
