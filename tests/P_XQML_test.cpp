@@ -115,7 +115,8 @@ TEST(XQMLReader, ErrorCodes) {
     EXPECT_TRUE(R.Calls.empty()) << C.Text;
   }
   // Reported, not fatal: a value too long for the tree.
-  for (const std::string& Text : {"!!QSS1.1\rS {\r A " + std::string(256, 'v') + "\r}\r",
+  for (const std::string& Text : {"!!QSS" + std::string(256, '1') + "\rS {\r}\r",
+                                  "!!QSS1.1\rS {\r A " + std::string(256, 'v') + "\r}\r",
                                   "!!QSS1.1\rS {\r " + std::string(256, 'n') + " {\r }\r}\r"}) {
     const tRead R(Text);
     EXPECT_EQ(R.Code, XQML_TOO_LONG) << Text;

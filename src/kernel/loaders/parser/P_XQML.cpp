@@ -217,7 +217,12 @@ tResourceFileNode* tFileXQMLTreeBuilder::GetTree() {
   }
   // Characters 3 to 5 name the type, the rest is the version; a shorter
   // token gives what it has.
-  tHeaderNode* Header = NewObject<tHeaderNode>(P->Token.substr(2, 3), P->Token.size() > 5 ? P->Token.substr(5) : "");
+  const std::string Version = P->Token.size() > 5 ? P->Token.substr(5) : "";
+  if (Version.size() > MaxStrLength) {
+    RefuseLong(Version.size(), "the header's version", P->GetPosition());
+    return nullptr;
+  }
+  tHeaderNode* Header = NewObject<tHeaderNode>(P->Token.substr(2, 3), Version);
   tSectionNode* Section = ReadSection();
   if (!Section) {
     tQObject::DisposeObject(Header);
