@@ -114,7 +114,7 @@ TEST_F(WidgetPanels, AnUpdateNeedsGeometryAndShader) {
   ExpectFatal(
       [&] {
         auto* Panel = static_cast<tGUIPanel*>(Linker->InstantiateClassByName("tBarePanel", "0 0 0.1 0.1 X"));
-        Panel->AllocateGeometry(12, tGUIPanel::PRIM_POLYGON);
+        Panel->AllocateGeometry(12, PRIM_POLYGON);
         Panel->Update();
       },
       "Shader isn't loaded");
@@ -124,9 +124,9 @@ TEST_F(WidgetPanels, AllocatingAgainReleasesTheHeldArray) {
   GUI.TheLinker->AddClass(tBarePanel::StaticClass(CT_SpawnableConstructor));
   tQObject* Object = Linker->InstantiateClassByName("tBarePanel", "0 0 0.1 0.1 X");
   auto* Panel = static_cast<tGUIPanel*>(Object);
-  Panel->AllocateGeometry(12, tGUIPanel::PRIM_POLYGON);
+  Panel->AllocateGeometry(12, PRIM_POLYGON);
   const int32_t Objects = GUI.TheLinker->GetTotalObjects();
-  Panel->AllocateGeometry(4, tGUIPanel::PRIM_QUADS);
+  Panel->AllocateGeometry(4, PRIM_QUADS);
   EXPECT_EQ(GUI.TheLinker->GetTotalObjects(), Objects);
   Panel->DeallocateGeometry();
   EXPECT_EQ(GUI.TheLinker->GetTotalObjects(), Objects - 1);

@@ -20,7 +20,7 @@ void tCreditsPickup::Init(const std::string& Params) {
   Position = {Str2Flt(GetToken(Params, 1)), Str2Flt(GetToken(Params, 2)), Str2Flt(GetToken(Params, 3))};
   SceneNode = static_cast<tMeshResource*>(Resources->LoadMesh("Pickups\\Credits_Pickup.ase", 3.0f));
   Shader = static_cast<tShaderResource*>(Resources->LoadShader("shaders\\effects\\particle.shader"));
-  Glow = Engine->Renderer->VertexArrayManager->AllocateVA(4, 3, GN_FALSE, 7);  // GL_QUADS
+  Glow = Engine->Renderer->VertexArrayManager->AllocateVA(4, 3, GN_FALSE, PRIM_QUADS);
   GlowBuilt = false;
 }
 

@@ -24,7 +24,7 @@ void tParticleProjectile::Init(const std::string& Params) {
   Position = {Values[0], Values[1], Values[2]};
   Velocity = {Values[3], Values[4], Values[5]};
   UseShader("shaders\\effects\\particle.shader");
-  VA = Engine->Renderer->VertexArrayManager->AllocateVA(4, 3, GN_FALSE, 7);
+  VA = Engine->Renderer->VertexArrayManager->AllocateVA(4, 3, GN_FALSE, PRIM_QUADS);
   HitSound = nullptr;
   Hit = false;
   LifeTime = 0;

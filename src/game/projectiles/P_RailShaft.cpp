@@ -21,7 +21,7 @@ void tRailShaft::Init(const std::string& Params) {
   tProcScope Trail("tRailShaft.Init()");
   tParticleProjectile::Init(Params);
   UseShader("shaders\\effects\\rail.shader");
-  ParticlesVA = Engine->Renderer->VertexArrayManager->AllocateVA(MaxParticles * 4, 3, GN_FALSE, 7);
+  ParticlesVA = Engine->Renderer->VertexArrayManager->AllocateVA(MaxParticles * 4, 3, GN_FALSE, PRIM_QUADS);
   TTL = 1.5f;
   IPos = Position;
   Orbited = false;

@@ -1,7 +1,5 @@
 #include "T_QuadTree.h"
 
-#include <GL/gl.h>  // the primitive's enumerant
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -325,7 +323,7 @@ void tQuadTreeLeaf::GenerateVertices(tSubMesh* SceneNode) {
   const int32_t DimX = X1 - X + 1, DimY = Y1 - Y + 1;
   // The grid's vertices; the strips of the index lists draw more indices
   // than that, which an array drawn through a list of its own allows.
-  tVertexArray* VA = Engine->Renderer->VertexArrayManager->AllocateVA(DimX * DimY, -1, GN_TRUE, GL_TRIANGLE_STRIP);
+  tVertexArray* VA = Engine->Renderer->VertexArrayManager->AllocateVA(DimX * DimY, -1, GN_TRUE, PRIM_TRIANGLE_STRIP);
   // A new array is left mapped for writing, so the tile's fill, on another
   // thread, asks for its pointers without a GL call.
   SceneNode->SetGeometryPool(VA);

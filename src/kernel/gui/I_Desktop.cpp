@@ -14,7 +14,6 @@
 Q_DEFINE_CLASS(tGUIDesktop, tGUIView)
 
 namespace {
-constexpr uint32_t GL_POLYGON_PRIMITIVE = 9;
 }
 
 void tGUIDesktop::Init() {
@@ -24,7 +23,7 @@ void tGUIDesktop::Init() {
   // the game (the aircraft fires with the left button it lets through).
   SetKeyFilter({});
   tRenderDevice* Renderer = Engine->Renderer;
-  FSoftCursor = Renderer->VertexArrayManager->AllocateVA(4, 3, GN_FALSE, GL_POLYGON_PRIMITIVE);
+  FSoftCursor = Renderer->VertexArrayManager->AllocateVA(4, 3, GN_FALSE, PRIM_POLYGON);
   FArrowCursorShader = static_cast<tShaderResource*>(Resources->LoadShader("interface\\shaders\\cursors\\arrow.shader"));
   FSizeNWSECursorShader =
       static_cast<tShaderResource*>(Resources->LoadShader("interface\\shaders\\cursors\\sizenwse.shader"));

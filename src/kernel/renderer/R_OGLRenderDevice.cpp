@@ -39,6 +39,10 @@
 
 Q_DEFINE_CLASS(tOGLRenderDevice, tRenderDevice)
 
+// The vertex arrays' primitives are handed to GL as they are: they must be its mode codes.
+static_assert(PRIM_TRIANGLES == GL_TRIANGLES && PRIM_TRIANGLE_STRIP == GL_TRIANGLE_STRIP && PRIM_QUADS == GL_QUADS &&
+              PRIM_POLYGON == GL_POLYGON);
+
 namespace {
 
 // Texts are drawn this far below their Y: Y is the top of the line, the

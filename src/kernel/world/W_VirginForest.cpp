@@ -19,8 +19,6 @@ Q_DEFINE_CLASS(tVirginForest, tForest)
 
 namespace {
 
-constexpr uint32_t GL_QUADS_PRIMITIVE = 0x0007;
-
 // One tree: a quad across y and one across x, each 4 wide and 4 high, as
 // offsets from the foot point, with their texture coordinates.
 constexpr tVector3 TreeCorners[8] = {{0, 2, 0}, {0, -2, 0}, {0, -2, 4}, {0, 2, 4},
@@ -87,7 +85,7 @@ void tVirginForest::RegenerateForest() {
   if (Vegetations.empty()) return;
   Logger->Log("Regenerating forest...");
   const auto Total = static_cast<int32_t>(Vegetations.size());
-  VA = Engine->Renderer->VertexArrayManager->AllocateVA(8 * Total, 0, GN_FALSE, GL_QUADS_PRIMITIVE);
+  VA = Engine->Renderer->VertexArrayManager->AllocateVA(8 * Total, 0, GN_FALSE, PRIM_QUADS);
   tVector3* Vertices = VA->GetVertices();
   tVector2* UV = VA->GetTexCoords(0);
   tVector3 Min = Vegetations[0] + TreeCorners[0], Max = Min;

@@ -14,9 +14,6 @@
 
 Q_DEFINE_CLASS_WITH(tWater, tRenderable, [](tClassInfo& I) { Q_PUBLISH(I, tWater, BeginPlay); })
 
-namespace {
-constexpr uint32_t GL_TRIANGLE_STRIP = 0x0005;  // the GL primitive; this layer sees no GL header
-}
 
 void tWater::Init() {
   tProcScope Trail("tWater.Init()");
@@ -40,7 +37,7 @@ void tWater::Done() {
 void tWater::TesselateWater() {
   tProcScope Trail("tWater.TesselateWater()");
   Logger->Log("Allocationg region...");
-  WaterVA = Engine->Renderer->VertexArrayManager->AllocateVA(AllocatedVertices, 0, GN_FALSE, GL_TRIANGLE_STRIP);
+  WaterVA = Engine->Renderer->VertexArrayManager->AllocateVA(AllocatedVertices, 0, GN_FALSE, PRIM_TRIANGLE_STRIP);
   DeltaTex = {0.078125f, 0.078125f, 0.09375f, 0.09375f};
   Logger->Log("Tesselating...");
   tVector3* V = WaterVA->GetVertices();

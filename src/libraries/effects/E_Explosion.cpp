@@ -43,7 +43,7 @@ tMatrix4 ParticlePlacement(float Phase, float Offset, float AxRot) {
 void tExplosion::Init(const std::string& Params) {
   tProcScope Trail("tExplosion.Init()");
   tEffect::Init(Params);
-  VA = Engine->Renderer->VertexArrayManager->AllocateVA(4, 0, GN_FALSE, 7);  // GL_QUADS
+  VA = Engine->Renderer->VertexArrayManager->AllocateVA(4, 0, GN_FALSE, PRIM_QUADS);
   for (int32_t N = 1; N <= Passes; ++N)
     Pass[N].Shader = static_cast<tShaderResource*>(
         Resources->LoadShader("shaders\\explosion_pass" + Int2Str(N) + ".shader"));

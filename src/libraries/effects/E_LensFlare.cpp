@@ -19,8 +19,6 @@ Q_DEFINE_CLASS(tLensFlare, tEffect)
 
 namespace {
 
-constexpr uint32_t GLQuads = 7;
-
 struct tFlareSet {
   const char* Shader;
   int32_t Min, Max, Qty;
@@ -44,7 +42,7 @@ void tLensFlare::Init(const std::string& Params) {
     F.Min = Row.Min;
     F.Max = Row.Max;
     F.Qty = Row.Qty;
-    F.VA = I == 0 ? VAM->AllocateVA(4, 3, GN_FALSE, GLQuads) : VAM->AllocateVA(F.Qty * 4, 0, GN_FALSE, GLQuads);
+    F.VA = I == 0 ? VAM->AllocateVA(4, 3, GN_FALSE, PRIM_QUADS) : VAM->AllocateVA(F.Qty * 4, 0, GN_FALSE, PRIM_QUADS);
     F.Shader = static_cast<tShaderResource*>(Resources->LoadShader(Row.Shader));
     for (int32_t J = 0; J < F.Qty; ++J) {
       F.Sizes[J].Size = static_cast<float>(Random(10 * F.Max - 10 * F.Min) + 10 * F.Min) / 6.0f;

@@ -15,9 +15,6 @@ class tVertexArray;
 class tGUIPanel : public tGUIView {
   Q_CLASS(tGUIPanel, tGUIView)
 public:
-  static constexpr uint32_t PRIM_QUADS = 7;
-  static constexpr uint32_t PRIM_POLYGON = 9;
-
   // Made as exactly tGUIPanel it is fatal "tGUIPanel cann't be instantiated (abstract)".
   void Init(const std::string& Param) override;
   // Releases the geometry, then the view goes.

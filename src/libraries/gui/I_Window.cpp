@@ -13,8 +13,6 @@ Q_DEFINE_CLASS(tGUIWindow, tGUIPanel)
 
 namespace {
 
-constexpr uint32_t Quads = tGUIPanel::PRIM_QUADS, Polygon = tGUIPanel::PRIM_POLYGON, Triangles = 4;
-
 // One more array of the window's own, besides the panel's body.
 tVertexArray* NewGeometry(int32_t Count, uint32_t Primitive) {
   return Engine->Renderer->VertexArrayManager->AllocateVA(Count, 3, GN_FALSE, Primitive);
@@ -27,22 +25,22 @@ void tGUIWindow::Init(const std::string& Param) {
   const auto Shader = [](const char* Name) {
     return LoadShader(std::string("interface\\shaders\\") + Name + ".shader");
   };
-  AllocateGeometry(4, Quads);
+  AllocateGeometry(4, PRIM_QUADS);
   SetBevelRadius(10);
   SetShader(Shader("windowback"));
   CaptionShader = Shader("window");
   CaptionHighlightShader = Shader("window_high");
-  CaptionGeometry = NewGeometry(12, Polygon);
-  LeftBorderGeometry = NewGeometry(4, Quads);
+  CaptionGeometry = NewGeometry(12, PRIM_POLYGON);
+  LeftBorderGeometry = NewGeometry(4, PRIM_QUADS);
   LeftBorderShader = Shader("vborder_left");
-  RightBorderGeometry = NewGeometry(4, Quads);
+  RightBorderGeometry = NewGeometry(4, PRIM_QUADS);
   RightBorderShader = Shader("vborder_right");
-  BottomBorderGeometry = NewGeometry(4, Quads);
+  BottomBorderGeometry = NewGeometry(4, PRIM_QUADS);
   BottomBorderShader = Shader("bborder");
-  ResizeCornerGeometry = NewGeometry(3, Triangles);
+  ResizeCornerGeometry = NewGeometry(3, PRIM_TRIANGLES);
   ResizeCornerShader = Shader("resizecorner");
   ResizeCornerHighlightShader = Shader("resizecorner_highlight");
-  CloseButtonGeometry = NewGeometry(4, Quads);
+  CloseButtonGeometry = NewGeometry(4, PRIM_QUADS);
   CloseButtonShader = Shader("close");
   CloseButtonHighlightShader = Shader("close_highlight");
   CloseButtonCaptionHighlightedShader = Shader("close_caption_highlight");

@@ -24,6 +24,11 @@ enum tTransformType : int32_t {
 enum tRenderTarget : int32_t { QRT_BACKBUFFER = 0, QRT_PBUFFER = 1 };
 enum tCullFrustum : int32_t { OUTSIDE_FRUSTUM = 0, INSIDE_FRUSTUM = 1, PARTIALLY_INSIDE_FRUSTUM = 2 };
 
+// The primitive a vertex array is drawn as. The numbers are GL's own mode
+// codes, which the render device hands to GL unchanged (it checks them against
+// GL's at compile time) and vertex-array streams store.
+enum tPrimitive : uint32_t { PRIM_TRIANGLES = 4, PRIM_TRIANGLE_STRIP = 5, PRIM_QUADS = 7, PRIM_POLYGON = 9 };
+
 // The streams a vertex array holds besides its positions; stored in
 // vertex-array streams, so the numbers never change.
 enum tGenNormals : int32_t { GN_TRUE = 0, GN_FALSE = 1, GN_TANGENT_BASIS = 2 };

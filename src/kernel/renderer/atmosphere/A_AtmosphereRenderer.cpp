@@ -25,8 +25,8 @@ void tAtmosphereRenderer::Init(const std::string& Param) {
   tProcScope Trail("tAtmosphereRenderer.Init(" + Param + ")");
   tAtmosphere::Init(Param);
   tRenderDevice* R = Engine->Renderer;
-  CloudsDomeGeometry = R->VertexArrayManager->AllocateVA(5184, 3, GN_FALSE, 5);  // GL_TRIANGLE_STRIP
-  PlanetGeometry = R->VertexArrayManager->AllocateVA(4, 3, GN_FALSE, 7);         // GL_QUADS
+  CloudsDomeGeometry = R->VertexArrayManager->AllocateVA(5184, 3, GN_FALSE, PRIM_TRIANGLE_STRIP);
+  PlanetGeometry = R->VertexArrayManager->AllocateVA(4, 3, GN_FALSE, PRIM_QUADS);
   Logger->Log("Creating geometry...");
   Logger->Log("...CloudsDomeGeometry");
   R->GeometryServer->CreateDome(CloudsDomeGeometry, 450000.0f, 5.0f, 5.0f, 1.0f, 1.0f, 128.0f, 128.0f, -300960.0f);

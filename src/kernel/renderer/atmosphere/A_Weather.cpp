@@ -110,7 +110,7 @@ void tStormyDay::Init(const std::string& Param) {
   RainShader = LoadShader("shaders\\atmosphere\\rain.shader");
   Struck = false;
   StruckTime = 0;
-  Rain = Engine->Renderer->VertexArrayManager->AllocateVA(DropsCount * 4, 0, GN_FALSE, 7);  // GL_QUADS
+  Rain = Engine->Renderer->VertexArrayManager->AllocateVA(DropsCount * 4, 0, GN_FALSE, PRIM_QUADS);
   RainSound = Engine->Audio->CreateSource("Sounds\\Environment\\rain.wav");
   RainSound->LoopSound(true);
   RainSound->Play(nullptr);

@@ -61,7 +61,7 @@ void tRGeometryServer::CreateTriangle(tVertexArray* VA, float VX, float VY, floa
   tProcScope Trail("tRGeometryServer.CreateTriangle()");
   CheckCount(VA, 3, "Unable to create triangle: VertexCount<>");
   tVertexEmitter& E = *VertexEmitter;
-  E.BeginPrimitive(GL_TRIANGLES, VA);
+  E.BeginPrimitive(PRIM_TRIANGLES, VA);
   E.SetTexCoord(0, 1, 1);
   E.EmitVertex(VX, VY, Z);
   E.SetTexCoord(0, 1, 0);
@@ -75,7 +75,7 @@ void tRGeometryServer::CreateRect(tVertexArray* VA, float X1, float Y1, float X2
   tProcScope Trail("tRGeometryServer.CreateRect()");
   CheckCount(VA, 4, "Unable to create rect: VertexCount<>");
   tVertexEmitter& E = *VertexEmitter;
-  E.BeginPrimitive(GL_QUADS, VA);
+  E.BeginPrimitive(PRIM_QUADS, VA);
   E.SetTexCoord(0, 0, 0);
   E.EmitVertex(X1, Y1, DZ);
   E.SetTexCoord(0, 1, 0);
@@ -98,7 +98,7 @@ void tRGeometryServer::CreateBevelRect(tVertexArray* VA, float X1, float Y1, flo
                                {X2, Y1 + R}, {X2 - K, Y1 + K}, {X2 - R, Y1}, {X1 + R, Y1},
                                {X1 + K, Y1 + K}, {X1, Y1 + R}, {X1, Y2 - R}, {X1 + K, Y2 - K}};
   tVertexEmitter& E = *VertexEmitter;
-  E.BeginPrimitive(GL_POLYGON, VA);
+  E.BeginPrimitive(PRIM_POLYGON, VA);
   for (const tVector2& P : Points) {
     E.SetTexCoord(0, (P.X - X1) / (X2 - X1), (P.Y - Y1) / (Y2 - Y1));
     E.EmitVertex(P.X, P.Y, DZ);
@@ -121,7 +121,7 @@ void tRGeometryServer::CreateBBox_Geometry(tVertexArray* VA, const tBoundingBox&
       {{0, 0, -1}, {{Lo.X, Lo.Y, Lo.Z}, {Hi.X, Lo.Y, Lo.Z}, {Hi.X, Hi.Y, Lo.Z}, {Lo.X, Hi.Y, Lo.Z}}},
       {{0, 0, 1}, {{Lo.X, Lo.Y, Hi.Z}, {Hi.X, Lo.Y, Hi.Z}, {Hi.X, Hi.Y, Hi.Z}, {Lo.X, Hi.Y, Hi.Z}}}};
   tVertexEmitter& E = *VertexEmitter;
-  E.BeginPrimitive(GL_QUADS, VA);
+  E.BeginPrimitive(PRIM_QUADS, VA);
   for (const tFace& Face : Faces) {
     E.SetNormalV(Face.Normal);
     for (const tVector3& Corner : Face.Corners) E.EmitVertexV(Corner);
@@ -137,7 +137,7 @@ void tRGeometryServer::CreateOBox_Geometry(tVertexArray* VA, const tVector3& Cen
       {1, 1, 1},   {1, 1, -1},   {-1, 1, -1},  {-1, 1, 1},   {1, -1, 1},  {1, -1, -1},  {-1, -1, -1}, {-1, -1, 1},
       {1, 1, 1},   {-1, 1, 1},   {-1, -1, 1},  {1, -1, 1},   {1, 1, -1},  {-1, 1, -1},  {-1, -1, -1}, {1, -1, -1}};
   tVertexEmitter& E = *VertexEmitter;
-  E.BeginPrimitive(GL_QUADS, VA);
+  E.BeginPrimitive(PRIM_QUADS, VA);
   for (const auto& S : Signs) E.EmitVertexV(Center + A * S[0] + B * S[1] + C * S[2]);
   E.EndPrimitive();
 }
@@ -154,7 +154,7 @@ void tRGeometryServer::CreateDome(tVertexArray* Geometry, float Radius, float DT
     E.SetTexCoord(0, D.X, D.Y);
     E.EmitVertexV((D * Radius + Offset) * 0.5f);
   };
-  E.BeginPrimitive(GL_TRIANGLE_STRIP, Geometry);
+  E.BeginPrimitive(PRIM_TRIANGLE_STRIP, Geometry);
   // Rings from the pole on +Z down to the horizon, the angles summed in
   // single precision as the vertex count assumes whole steps.
   for (float Phi = 0; Phi <= 90.0f - DPhi; Phi += DPhi) {
@@ -174,7 +174,7 @@ void tRGeometryServer::CreateQuad_CameraFaced(tVertexArray* VA, const tVector3& 
   tVector3 X, Y;
   CameraAxes(X, Y);
   tVertexEmitter& E = *VertexEmitter;
-  E.BeginPrimitive(GL_QUADS, VA);
+  E.BeginPrimitive(PRIM_QUADS, VA);
   E.SetTexCoord(0, 0, 0);
   E.EmitVertexV(Center + (-X - Y) * Size);
   E.SetTexCoord(0, 1, 0);
@@ -198,7 +198,7 @@ void tRGeometryServer::EmitRects(tVertexArray* VA, int32_t Num, const tVector3* 
     B = {C.X, C.Y, B.Z};
   }
   tVertexEmitter& E = *VertexEmitter;
-  E.BeginPrimitive(GL_QUADS, VA);
+  E.BeginPrimitive(PRIM_QUADS, VA);
   for (int32_t I = 0; I < Num; ++I) {
     const tVector3& P = Centers[I];
     E.SetTexCoord(0, 0, 0);

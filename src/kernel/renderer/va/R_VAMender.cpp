@@ -62,7 +62,7 @@ tVertexArray* tOGLVertexArrayMender::CreateVertexArray() {
   const int32_t Faces = FFaces->FUsed + 1;
   const tGenNormals Normals = FNormals->FUsed > 0 ? GN_TANGENT_BASIS : GN_FALSE;
   // Faces are fewer than IndexLimit; more than an array holds end in the allocation's check.
-  tVertexArray* VA = Engine->Renderer->VertexArrayManager->AllocateVA(3 * Faces, 0, Normals, GL_TRIANGLES);
+  tVertexArray* VA = Engine->Renderer->VertexArrayManager->AllocateVA(3 * Faces, 0, Normals, PRIM_TRIANGLES);
   if (Faces == 0) return VA;
   // The array is exactly one vertex a corner, so its streams are written
   // straight, as a vertex-array builder writes them: the position, the

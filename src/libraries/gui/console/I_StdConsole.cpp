@@ -23,8 +23,6 @@ Q_DEFINE_CLASS(tGUIStdConsole, tGUIView)
 
 namespace {
 
-constexpr uint32_t GL_QUADS_PRIMITIVE = 7;
-
 // The console view that owns "CloseConsole"; nil while none lives.
 tGUIStdConsole* OpenConsoleView = nullptr;
 
@@ -42,8 +40,8 @@ void tGUIStdConsole::Init(const std::string& Param) {
   ConsoleShader = static_cast<tShaderResource*>(Resources->LoadShader("interface\\shaders\\console.shader"));
   TextBarShader = static_cast<tShaderResource*>(Resources->LoadShader("interface\\shaders\\console_textbar.shader"));
   tVertexArrayManager* VAs = Engine->Renderer->VertexArrayManager;
-  ConsoleGeometry = VAs->AllocateVA(4, 3, GN_FALSE, GL_QUADS_PRIMITIVE);
-  TextBarGeometry = VAs->AllocateVA(4, 3, GN_FALSE, GL_QUADS_PRIMITIVE);
+  ConsoleGeometry = VAs->AllocateVA(4, 3, GN_FALSE, PRIM_QUADS);
+  TextBarGeometry = VAs->AllocateVA(4, 3, GN_FALSE, PRIM_QUADS);
   if (OpenConsoleView) {
     Refused = true;
     FVisible = false;
