@@ -397,8 +397,8 @@ TEST(BMPLoader, SavesPaddedBottomUpRowsInBGROrderAndReadsThemBack) {
       const uint8_t* P = B.data() + 54 + Row * 12 + X * 3;
       const int I = Row * 3 + X;
       EXPECT_TRUE(P[0] == 10 * I + 2 && P[1] == 10 * I + 1 && P[2] == 10 * I) << I;
-      // The caller's buffer holds BGR now.
-      EXPECT_TRUE(Pixels[I].R == 10 * I + 2 && Pixels[I].B == 10 * I) << I;
+      // The caller's pixels are left as they were.
+      EXPECT_TRUE(Pixels[I].R == 10 * I && Pixels[I].B == 10 * I + 2) << I;
     }
     EXPECT_EQ(tBytes(B.begin() + 54 + Row * 12 + 9, B.begin() + 54 + Row * 12 + 12), tBytes(3, 0));
   }
@@ -409,6 +409,8 @@ TEST(BMPLoader, SavesPaddedBottomUpRowsInBGROrderAndReadsThemBack) {
   for (size_t I = 0; I < Square.size(); ++I) Square[I] = tRGB{uint8_t(I), uint8_t(2 * I), uint8_t(3 * I)};
   const std::vector<tRGB> Original = Square;
   tBMPRec Read = Decode(Save(tBMPRec{4, 2, 1, false, Q_TEXTURE_2D, Square.data(), nullptr}));
+  for (size_t I = 0; I < Square.size(); ++I)
+    EXPECT_TRUE(Square[I].R == Original[I].R && Square[I].B == Original[I].B) << "left alone: " << I;
   for (int Y = 0; Y < 2; ++Y)
     for (int X = 0; X < 4; ++X) {
       const tRGB A = Read.PixelData[Y * 4 + X], E = Original[(1 - Y) * 4 + X];

@@ -104,13 +104,7 @@ void tOGLScreenCaptureDevice::FramePresenting() {
   // Taken out first: a shot asked while these are written waits for the next frame.
   const std::vector<tPendingShot> Shots = std::move(Pending);
   Pending.clear();
-  // A loader may change the pixels it saves (the BMP loader turns them into
-  // BGR in place), so every shot after the first gets the frame as it was read.
-  const std::vector<tRGB> Frame = Shots.size() > 1 ? Pixels : std::vector<tRGB>();
-  for (size_t I = 0; I < Shots.size(); ++I) {
-    if (I > 0) std::copy(Frame.begin(), Frame.end(), Pixels.begin());
-    Save(Shots[I], Image);
-  }
+  for (const tPendingShot& Shot : Shots) Save(Shot, Image);
 }
 
 void tOGLScreenCaptureDevice::Save(const tPendingShot& Shot, const tBMPRec& Image) {

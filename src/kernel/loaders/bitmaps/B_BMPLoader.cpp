@@ -126,18 +126,20 @@ void tBMPLoader::SaveBitmap(tStream& Stream, const tBMPRec& Image) {
   PutU32(Header + 42, 6000);
   Stream.BlockWrite(Header, HeaderSize);
 
+  // The rows, padded and turned into BGR, are made in a buffer of the saver's
+  // own, which leaves the caller's image as it is, and go out in one write.
   const size_t Width = static_cast<size_t>(Image.Width);
-  const size_t Pixels = Width * static_cast<size_t>(Image.Height);
-  for (size_t I = 0; I < Pixels; ++I) std::swap(Image.PixelData[I].R, Image.PixelData[I].B);
-  // Rows that need no padding lie in the buffer as the file holds them, so
-  // they go out in one write rather than one a row.
-  if (RowBytes == static_cast<int64_t>(Width * 3) && ImageBytes <= INT32_MAX) {
-    Stream.BlockWrite(Image.PixelData, static_cast<int32_t>(ImageBytes));
-    return;
+  std::vector<uint8_t> Rows(static_cast<size_t>(ImageBytes), 0);
+  for (size_t Y = 0; Y < static_cast<size_t>(Image.Height); ++Y) {
+    const tRGB* From = Image.PixelData + Y * Width;
+    uint8_t* To = Rows.data() + Y * static_cast<size_t>(RowBytes);
+    for (size_t X = 0; X < Width; ++X, To += 3) {
+      To[0] = From[X].B;
+      To[1] = From[X].G;
+      To[2] = From[X].R;
+    }
   }
-  std::vector<uint8_t> Padding(static_cast<size_t>(RowBytes) - Width * 3, 0);
-  for (int32_t Y = 0; Y < Image.Height; ++Y) {
-    Stream.BlockWrite(Image.PixelData + static_cast<size_t>(Y) * Width, static_cast<int32_t>(Width * 3));
-    if (!Padding.empty()) Stream.BlockWrite(Padding.data(), static_cast<int32_t>(Padding.size()));
-  }
+  Logger->Guard(ImageBytes <= INT32_MAX, "An image of ", Int2Str(Image.Width), "x", Int2Str(Image.Height),
+                " is too large for a BMP file");
+  Stream.BlockWrite(Rows.data(), static_cast<int32_t>(ImageBytes));
 }
