@@ -57,7 +57,7 @@ void tAirplaneActor::Init(const std::string& Params) {
   tMeshActor::Init(Params);
   CrashedTrigger = Flying;
   CameraType = "Following";
-  EngineVars->RegisterVar("CameraType", CameraType);
+  Registrations.AddVars({{"CameraType", &CameraType}});
   _rRollRate = _rPitchRate = _rYawRate = 0;
   _rSpeed = 20.0f;
   _rMaxSpeed = 60.0f;
@@ -100,10 +100,8 @@ void tAirplaneActor::Render() {
 
 void tAirplaneActor::Done() {
   tProcScope Trail("tAirplaneActor.Done()");
-  // The variable outlives the aircraft: nothing may write into this one any
-  // more. At shut-down the variables manager has gone before the world, and
-  // with it the binding.
-  if (EngineVars) EngineVars->UnRegisterVar(CameraType);
+  // The variable outlives the aircraft: nothing may write into this one any more.
+  Registrations.TakeBack();
   SetCursor(CFORM_ARROW);
   if (PrimaryWeapon) DisposeObject(PrimaryWeapon);
   if (EngineSound) DisposeObject(EngineSound);

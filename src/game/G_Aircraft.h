@@ -17,6 +17,7 @@
 #include <string>
 
 #include "G_MeshActor.h"
+#include "O_Registrations.h"
 
 class tVarsManager;
 
@@ -66,6 +67,7 @@ public:
   static void AddChassisCheck(tVarsManager& Vars);
 
   std::string CameraType;       // bound to the console variable CameraType
+  tRegistrations Registrations;  // the binding of CameraType
   int32_t CrashedTrigger = Flying;
   tAudioSource* EngineSound = nullptr;  // owned
   int32_t Distance = 3;         // the camera's smoothing weight

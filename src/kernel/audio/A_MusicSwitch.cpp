@@ -19,12 +19,11 @@ void tMusicSwitch::Init(const std::string& Params) {
   // later write (a read of the variable would take its "modified" mark from
   // the check box that follows it too).
   if (EngineVars->IsVarDefined(VarName)) EngineVars->GetVar(VarName, Wanted);
-  EngineVars->RegisterVar(VarName, Wanted);
+  Registrations.AddVars({{VarName, &Wanted}});
 }
 
 void tMusicSwitch::Done() {
-  // At shut-down the variables manager has gone before the world.
-  if (EngineVars) EngineVars->UnRegisterVar(Wanted);
+  Registrations.TakeBack();
   if (Playing && Engine->Audio) Engine->Audio->StopModule();
   tEffect::Done();
 }

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "O_Registrations.h"
 #include "O_Spawnable.h"
 
 class tMusicSwitch : public tEffect {
@@ -23,5 +24,6 @@ public:
   std::string VarName;
   std::string Music;
   bool Wanted = false;   // bound to the variable
+  tRegistrations Registrations;  // the binding of Wanted
   bool Playing = false;  // whether this switch started the music playing now
 };

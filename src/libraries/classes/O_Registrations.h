@@ -15,7 +15,7 @@
 
 // A field bound to the console variable Name; the field's type is the variable's.
 struct tBoundVar {
-  const char* Name;
+  std::string Name;
   tVarBinding Field;
 };
 
