@@ -12,7 +12,7 @@
 
 class tStandInRenderDevice : public tRenderDevice {
 public:
-  bool CreateRenderingContext(tQObject*) override { return true; }
+  bool CreateRenderingContext(tViewport*) override { return true; }
   void DestroyRenderingContext() override {}
   void SetFOV(float) override {}
   float GetFOV() override { return 0.0f; }

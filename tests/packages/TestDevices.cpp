@@ -18,7 +18,7 @@ namespace {
 class tTestRenderDevice : public tStandInRenderDevice {
   Q_CLASS(tTestRenderDevice, tStandInRenderDevice)
 public:
-  bool CreateRenderingContext(tQObject*) override {
+  bool CreateRenderingContext(tViewport*) override {
     ContextExist = true;
     return true;
   }

@@ -100,13 +100,12 @@ void tOGLRenderDevice::Done() {
   SDL_GL_UnloadLibrary();
 }
 
-bool tOGLRenderDevice::CreateRenderingContext(tQObject* TargetViewport) {
+bool tOGLRenderDevice::CreateRenderingContext(tViewport* TargetViewport) {
   tProcScope Trail("tOGLRenderDevice.CreateRenderingContext()");
   if (ContextExist) DestroyRenderingContext();
 
   Logger->Guard(TargetViewport, "Viewport isn't assigned");
-  Logger->Guard(TargetViewport->DynamicCast("tViewport"), "_Viewoprt isn't a tViewport object");
-  Viewport = static_cast<tViewport*>(TargetViewport);
+  Viewport = TargetViewport;
 
   ORL = Linker->InstantiateConfigured<tOSRenderingLayer>("Renderer", "OSRenderingLayer");
   DefaultRenderingTarget = Linker->InstantiateConfigured<tRenderingTarget>("Renderer", "PrimaryRenderingTarget");

@@ -43,7 +43,7 @@ public:
   void Init() override;
   void Done() override;
 
-  bool CreateRenderingContext(tQObject* TargetViewport) override;
+  bool CreateRenderingContext(tViewport* TargetViewport) override;
   void DestroyRenderingContext() override;
   void SetFOV(float FOV) override;
   float GetFOV() override { return CurrentFOV; }

@@ -24,6 +24,7 @@ class tShaderResource;
 class tTextureResource;
 class tVertexArray;
 class tVertexArrayManager;
+class tViewport;
 
 class tRenderDevice : public tQObject {
   Q_CLASS(tRenderDevice, tQObject)
@@ -33,8 +34,8 @@ public:
   // Destroys the rendering context first: the device's own Done has run by then.
   void Done() override;
 
-  // TargetViewport is the tViewport the context is made for.
-  virtual bool CreateRenderingContext(tQObject* TargetViewport) = 0;
+  // Makes the context of TargetViewport's window.
+  virtual bool CreateRenderingContext(tViewport* TargetViewport) = 0;
   virtual void DestroyRenderingContext() = 0;
   virtual void SetFOV(float FOV) = 0;
   virtual float GetFOV() = 0;
