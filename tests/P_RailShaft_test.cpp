@@ -1,9 +1,8 @@
 // The rail shaft in a level: its helical trail grows to 1,000 points and a
 // radius of 4 over its 1.5 s and is drawn at every size, it starts one orbit
 // camera ahead on the line of fire, it tests the terrain at its muzzle
-// only, a trail wholly outside the view is not drawn, and shots that draw the
-// same squares one after another are drawn once, to the same pixels as each
-// drawn alone.
+// only, a trail wholly outside the view is not drawn, and shots fired
+// together add their light.
 #include "P_RailShaft.h"
 
 #include <gtest/gtest.h>
@@ -135,13 +134,12 @@ protected:
     static_cast<tCamera*>(Make("tTestCamera"))->CameraPosition = {0, 0, 300};
   }
   // Apart puts an effect that draws nothing after each shot, so none has
-  // another beside it; Surface, when given, draws them instead of their own.
-  tShotsFrame Draw(int32_t Shots, bool Apart, tShaderResource* Surface = nullptr) {
+  // another beside it.
+  tShotsFrame Draw(int32_t Shots, bool Apart) {
     Level->ResetWorld();
     tRailShaft* Shaft = nullptr;
     for (int32_t N = 0; N < Shots; ++N) {
       Shaft = Fire(Level, "-3 -20 280 0 400 0");
-      if (Surface) Shaft->Shader = Surface;
       if (Apart) Make("tTestEffect", "between");
     }
     for (int N = 0; N < 10; ++N) Step();
@@ -153,14 +151,13 @@ protected:
   }
 };
 
-TEST_F(RailShots, DrawingTheSameSquaresInARowAreDrawnOnceToTheSamePixels) {
-  ASSERT_TRUE(Device->EightBitColour) << "the test window keeps 8 bits a channel";
+TEST_F(RailShots, FiredTogetherEachDrawsItsSquaresToThePixelsOfShotsApart) {
   const tShotsFrame One = Draw(1, false), Apart = Draw(6, true), Together = Draw(6, false);
   EXPECT_EQ(Apart.Triangles, 6 * 2 * One.Squares);
-  EXPECT_EQ(Together.Triangles, 2 * One.Squares) << "six shots together are drawn once";
-  // The six add six times the light of one, to the last bit: channels lit
-  // more than by one shot but not to the full, and channels saturated where
-  // the squares of six lie over one another, are both seen.
+  EXPECT_EQ(Together.Triangles, Apart.Triangles);
+  // The six add six times the light of one: channels lit more than by one
+  // shot but not to the full, and channels saturated where the squares of six
+  // lie over one another, are both seen.
   EXPECT_EQ(Together.Pixels, Apart.Pixels);
   EXPECT_NE(Together.Pixels, One.Pixels);
   int32_t Partly = 0, Saturated = 0;
@@ -170,14 +167,6 @@ TEST_F(RailShots, DrawingTheSameSquaresInARowAreDrawnOnceToTheSamePixels) {
   }
   EXPECT_GT(Partly, 100);
   EXPECT_GT(Saturated, 100);
-}
-
-TEST_F(RailShots, TogetherAreEachDrawnOnAColourBufferOfOtherBits) {
-  // Such a buffer rounds each draw's light to its own bits.
-  Device->EightBitColour = false;
-  const tShotsFrame Apart = Draw(6, true), Together = Draw(6, false);
-  EXPECT_EQ(Together.Triangles, Apart.Triangles);
-  EXPECT_EQ(Together.Pixels, Apart.Pixels);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "O_RenderDevice.h"
 #include "O_Shader.h"
 #include "O_VertexArray.h"
-#include "O_World.h"
 #include "Utils.h"
 
 Q_DEFINE_CLASS(tRailShaft, tParticleProjectile)
@@ -75,30 +74,8 @@ void tRailShaft::MeasureTrail() {
   TrailBounds.D = TrailBounds.Max.Z - TrailBounds.Min.Z;
 }
 
-bool tRailShaft::DrawsTheSameAs(const tEffect* Other) const {
-  const auto* Shaft = dynamic_cast<const tRailShaft*>(Other);
-  return Shaft && !Shaft->Hit && Shaft->Shader == Shader && Shaft->LifeTime == LifeTime && Shaft->TTL == TTL &&
-         Shaft->ParticlesCount == ParticlesCount &&
-         std::equal(Particles, Particles + ParticlesCount, Shaft->Particles);
-}
-
 void tRailShaft::Render() {
   if (Hit) return;
-  // Shots fired together from one muzzle draw the same squares, and with the
-  // additive blending each adds the same light to the same pixels. Of a run
-  // of such shots one after another in the world's effects the first draws
-  // once for them all, telling the rail program their number, and the others
-  // draw nothing: a crowd of shots costs the fragments of one. The program
-  // adds each shot's light as a colour buffer of 8 bits a channel keeps it;
-  // on another buffer, or without the program, each shot draws itself.
-  int32_t Shots = 1;
-  if (Shader->ShaderProgram && Engine->Renderer->EightBitColour && Engine->World) {
-    const tEffectsList& Effects = Engine->World->Effects;
-    int32_t Here = Effects.GetTotalItems();  // this shaft's position, 0 when it is not on the list
-    while (Here > 0 && Effects.Get(Here) != this) --Here;
-    if (Here > 1 && DrawsTheSameAs(Effects.Get(Here - 1))) return;
-    while (Here > 0 && Here + Shots <= Effects.GetTotalItems() && DrawsTheSameAs(Effects.Get(Here + Shots))) ++Shots;
-  }
   // Effects are drawn in the world's coordinates: a trail wholly beside the
   // view costs neither its squares nor their drawing.
   if (Engine->Renderer->CullBoxAgainstFrustum(TrailBounds) == OUTSIDE_FRUSTUM) return;
@@ -108,7 +85,6 @@ void tRailShaft::Render() {
                                                                  SquareSize);
   Time.X = LifeTime;
   Time.Y = TTL;
-  Time.Z = Shots > 1 ? static_cast<float>(Shots) : 0.0f;
   if (Shader->ShaderProgram) Shader->ShaderProgram->SetDeltaTex(Time);
   Engine->Renderer->AddBuffer(ParticlesVA, Shader);
 }

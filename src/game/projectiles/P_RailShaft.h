@@ -2,8 +2,7 @@
 // muzzle along the line of fire for 1.5 s (up to 1,000 points and a radius
 // of 4). Its position stays at the muzzle, so the terrain is tested there
 // only. After 0.15 s it starts one tFXOrbitCamera around a point ahead on
-// the line of fire. A trail wholly outside the view is not drawn, and shots
-// that draw the same squares one after another are drawn once for them all.
+// the line of fire. A trail wholly outside the view is not drawn.
 #pragma once
 
 #include <string>
@@ -23,7 +22,7 @@ public:
   // Replaces the flight: the trail grows instead.
   void Update(float DeltaSeconds) override;
 
-  tVector4 Time = {};                    // x: LifeTime, y: TTL, z: the shots one draw stands for (0: this alone)
+  tVector4 Time = {};                    // x: LifeTime, y: TTL
   tVertexArray* ParticlesVA = nullptr;   // a quad per point, owned
   tVector3 Particles[MaxParticles] = {};  // the trail points in use come first
   int32_t ParticlesCount = 0;
@@ -34,7 +33,4 @@ public:
 private:
   // TrailBounds of the points in use (and the start of the trail).
   void MeasureTrail();
-  // Whether Other is a shaft that draws the very squares of this one, in the
-  // same light.
-  bool DrawsTheSameAs(const tEffect* Other) const;
 };

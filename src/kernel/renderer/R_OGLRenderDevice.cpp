@@ -111,12 +111,6 @@ bool tOGLRenderDevice::CreateRenderingContext(tViewport* TargetViewport) {
   DefaultRenderingTarget = Linker->InstantiateConfigured<tRenderingTarget>("Renderer", "PrimaryRenderingTarget");
   DefaultRenderingTarget->AttachToViewport(Viewport);
   DefaultRenderingTarget->MakeCurrent();
-  GLint Red = 0, Green = 0, Blue = 0, Alpha = 0;
-  GL.glGetIntegerv(GL_RED_BITS, &Red);
-  GL.glGetIntegerv(GL_GREEN_BITS, &Green);
-  GL.glGetIntegerv(GL_BLUE_BITS, &Blue);
-  GL.glGetIntegerv(GL_ALPHA_BITS, &Alpha);
-  EightBitColour = Red == 8 && Green == 8 && Blue == 8 && (Alpha == 0 || Alpha == 8);
   // The engine checked the window against the displays; the driver may draw on less.
   GLint Largest[2] = {0, 0};
   GL.glGetIntegerv(GL_MAX_VIEWPORT_DIMS, Largest);

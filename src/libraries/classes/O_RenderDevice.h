@@ -89,9 +89,6 @@ public:
   int64_t TrianglesRendered() const { return R_Triangles; }
 
   bool ContextExist = false;
-  // The window's colour buffer keeps 8 bits of each channel (and of alpha,
-  // when it has one); the engine's own targets always do.
-  bool EightBitColour = false;
   tMatrix4 MProjection_Matrix = Identity_Matrix4;  // the projection last selected
   int64_t R_Vertices = 0;                          // drawn since the last BeginFrame
   int64_t R_Triangles = 0;
