@@ -157,10 +157,11 @@ std::string SettingsOf(const std::string& Script) {
 std::string ShippedConsole() { return ReadText(QUENDARVIK_SOURCE_DIR "/data/StdConfig/console.cfg"); }
 
 // One shipped game folder at 800 x 600 whose console.cfg runs the lines
-// Console, then the measuring demo, whose two screenshots are Seconds apart.
+// Console, then the measuring demo: the lines Demo, then two screenshots
+// Seconds apart.
 class tGameFolder {
 public:
-  explicit tGameFolder(const std::string& Console, int Seconds = 5) {
+  explicit tGameFolder(const std::string& Console, int Seconds = 5, const std::string& Demo = "") {
     char Name[] = "/tmp/quendarvik-game-XXXXXX";
     if (!mkdtemp(Name)) std::abort();
     Game = Name;
@@ -168,8 +169,8 @@ public:
     const fs::path Config = Game / "data/StdConfig";
     WriteText(Config / "engine.cfg", ReadText(Config / "engine.cfg") + "Set ScreenWidth 800\r\nSet ScreenHeight 600\r\n");
     WriteText(Config / "console.cfg", Console + "PlayDemo StdConfig\\measure.cfg\r\n");
-    WriteText(Config / "measure.cfg",
-              "ScreenShot first.bmp\r\nWAIT " + std::to_string(Seconds) + "\r\nScreenShot last.bmp\r\nQuit\r\n");
+    WriteText(Config / "measure.cfg", Demo + "ScreenShot first.bmp\r\nWAIT " + std::to_string(Seconds) +
+                                          "\r\nScreenShot last.bmp\r\nQuit\r\n");
   }
   ~tGameFolder() { fs::remove_all(Game); }
 
@@ -291,48 +292,34 @@ std::string Times(int Count, const std::string& Line) {
 }
 
 // The shipped level on all CPUs, warm, crowded beside itself alone: 500
-// boulders out of view, 500 aircraft, 200 rail shots in view. Each figure is
-// the crowd's frames per second, its ratio to the level's, and the peak
-// memory it adds.
-// Measured under Xvfb on Mesa llvmpipe, on 6 shared CPUs (taskset 2-7, load
-// 16-19), medians of 3 runs, before and after the actors of one mesh shared
-// its vertices and meshes and rail trails beside the view were skipped:
-// - the level alone 32 fps before, 35 after;
-// - 500 boulders out of view: 27 fps, ratio 0.76, 36 MiB added before;
-//   40 fps, ratio 1.13, no memory added (within 2 MiB) after;
-// - 500 aircraft (in view): ratio 0.42, 48 MiB added before; ratio 0.42,
-//   30 MiB added after (not their meshes);
-// - 200 rail shots in view: 1.7 fps (ratio 0.06) before, 2.3 fps (0.06)
-//   after. They stayed slow: 200 helices of blended squares over one
-//   another fill the screen many times over (with squares a hundredth of
-//   the size the level keeps its pace, and without their orbit cameras
-//   they are as slow), and culling skips only trails beside the view.
-// Later, with the 200 shots (fired together, so they draw the same squares)
-// drawn once with their light times 200, to the same pixels; the old
-// binary and the new one interleaved, 6 shared CPUs, load 9-10, medians of
-// 3: before, the level 64 fps, the shots 2.8 fps (ratio 0.05, single runs
-// 0.02-0.05), 99-101 MiB added; after, the level 64 fps, the shots 69 fps
-// (ratio 1.09, single runs 1.07-1.87: the orbit pauses the engine and
-// views the level from elsewhere), 37 MiB added.
+// boulders out of view, 500 aircraft, and the level's aircraft firing its
+// rail gun as a player does. Each figure is the crowd's frames per second,
+// its ratio to the level's, and the peak memory it adds.
+// Latest figures, under Xvfb on Mesa llvmpipe, 6 shared CPUs (load 16-19),
+// medians of 3 runs: the level alone 35 fps; 500 boulders out of view 40 fps
+// (ratio 1.13), no memory added (within 2 MiB); 500 aircraft ratio 0.42,
+// 30 MiB added.
 void CrowdedLevelBesideTheLevel(benchmark::State& State) {
-  const std::string Level = SettingsOf(ShippedConsole()) + "Exec StdConfig\\level.cfg\r\n";
+  const std::string Settings = SettingsOf(ShippedConsole()), Level = "Exec StdConfig\\level.cfg\r\n";
   // The level's aircraft starts at (40, 100, 50) heading north, its camera
   // behind it. The boulders are modelled at the origin, south-west of it and
-  // out of view. The aircraft are put where the level's one starts. The rail
-  // shots leave its muzzle as its gun fires them, in view; each starts an
-  // orbit of the camera round a point ahead, which holds the engine paused
-  // with the shots in view for the 1 s measured.
+  // out of view. The aircraft are put where the level's one starts. With the
+  // rail gun the measuring demo holds the fire button from its start, so the
+  // flying aircraft fires at the gun's rate, its shots ahead of it in view;
+  // each shot's orbit of the camera pauses the game for 3 s, and the next
+  // shot follows when it ends.
   const struct {
     const char* Name;
-    std::string Crowd;
+    std::string Console;
+    std::string Demo;
     int Seconds;
-  } Crowds[] = {{"level", "", 5},
-                {"boxes", Times(500, "SpawnClass tBoxActor \"0 0 0\""), 5},
-                {"aircraft", Times(500, "SpawnClass tBiplane \"40 100 50\""), 5},
-                {"rails", Times(200, "SpawnClass tRailShaft \"40.00 100.00 49.90 0.00 400.00 0.00\""), 1}};
+  } Crowds[] = {{"level", Settings + Level, "", 5},
+                {"boxes", Settings + Level + Times(500, "SpawnClass tBoxActor \"0 0 0\""), "", 5},
+                {"aircraft", Settings + Level + Times(500, "SpawnClass tBiplane \"40 100 50\""), "", 5},
+                {"rail_fire", Settings + "Set PrimaryWeapon tRailGun\r\n" + Level, "SendKey VK_LBUTTON True\r\n", 8}};
   for (auto _ : State) {
     for (const auto& C : Crowds) {
-      tGameFolder Folder(Level + C.Crowd, C.Seconds);
+      tGameFolder Folder(C.Console, C.Seconds, C.Demo);
       Folder.Run(0);  // writes the caches
       const tRun Warm = Folder.Run(0);
       const std::string Side = C.Name;
