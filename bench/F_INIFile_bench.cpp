@@ -4,25 +4,12 @@
 // each as the counters "read_ratio" and "lookup_ratio" (below 1: the engine is
 // faster). Both sides make the key's text the same way and copy the value
 // (GLib's copy is freed, the engine's std::string goes out of scope).
-// Measured on 8 shared CPUs at load about 25: reading 0.85-1.03 and lookups
-// 1.3-1.7 (1.9 and 2.8-2.9 before keys were found through an open-addressing
-// table and lines trimmed in place). Since the profiler finds its rows by
-// hash and the lookup's trail level keeps its name in parts, binaries run in
-// turn at load 14-23: lookups 1.17-1.43 beside 1.59-1.91 before.
-// Since then (5 runs of 5 repetitions, medians of each run, run in turn with
-// the binary before, pinned to one CPU, load 12.6): lookups 0.94-1.03
-// (median 1.01) beside 1.31-1.41 (1.31) before; at load 10, 1.00-1.04 (1.007)
-// beside 1.27-1.38 (1.29); reading unchanged within the noise (0.79-1.11
-// beside 0.94-1.14). What was changed: the profiler makes a
-// name upper case 16 characters at a time and, when a depth opens the name it
-// had before, neither writes it nor compares names at the close; a key's hash
-// reads 8 bytes at a time (std::hash took some 8 ns of a lookup); the trail
-// copies its argument views as they were stored (a wider load waited for the
-// caller's stores); the rare paths of opening and closing a level are out of
-// line. What is left of a lookup beside GLib's: the two readings of the
-// time-stamp counter a profiled call makes (13-18 ns each on this machine), a
-// probe of the key table that mostly misses the cache, and the copy of the
-// 17-18 character value (a heap block, as GLib's).
+// Latest figures (5 runs of 5 repetitions, medians of each run, pinned to one
+// of 8 shared CPUs, load 10-12.6): lookups 0.94-1.04, reading 0.79-1.11.
+// What is left of a lookup beside GLib's: the two readings of the time-stamp
+// counter a profiled call makes (13-18 ns each on this machine), a probe of
+// the key table that mostly misses the cache, and the copy of the 17-18
+// character value (a heap block, as GLib's).
 #include <benchmark/benchmark.h>
 #include <glib.h>
 #include <stdlib.h>

@@ -6,10 +6,9 @@
 // memory each tree building takes beyond what was in use before, as a multiple
 // of its file's size, and the resident memory each side still holds once its
 // tree is freed. Nodes are not tracked here (no linker is set).
-// Measured on 8 shared CPUs at load about 28: XQML 46-53 MB/s beside
+// Latest figures, on 8 shared CPUs at load about 28: XQML 46-53 MB/s beside
 // libxml2's 4.3-4.6 (ratio 10-12); once its tree is disposed the XQML side
-// holds 0 MiB more than before (57 MiB while a large tree's freed blocks
-// stayed in the allocator's lists, before its disposal trimmed the heap).
+// holds no more memory than before it was built.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>

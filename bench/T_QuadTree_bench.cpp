@@ -13,25 +13,13 @@
 // level (against the samples, on the engine's triangulation) over its
 // distance from the camera, in pixels, averaged over the frames. "ratio" is
 // the engine's fps over Irrlicht's.
-// Measured under Xvfb on Mesa llvmpipe (LIBGL_ALWAYS_SOFTWARE=1), medians of
-// 5 runs on 6 of 8 shared CPUs (load 11-13), then on 2 of them:
-//   before, a tile at one level (the coarsest whose error stays under 1 % of
-//   its centre's distance, one coarser beyond 350 units, never finer than
-//   the coarsest whose error is under 3 units):
-//     island  engine 920 fps, 27.4k triangles, 17.6 px; node 212 fps, 19.6k,
-//             19.8 px; ratio 4.1 (5.0 on 2 CPUs)
-//     rough   engine 535 fps, 141.7k triangles, 98.8 px; node 168 fps, 24.4k,
-//             56.6 px; ratio 3.1 (3.6 on 2 CPUs)
-//   after, each block of 16 cells at the coarsest level whose error stays
-//   under 2.5 % of its distance (about 10.7 px):
-//     island  engine 707 fps, 9.0k triangles, 10.7 px; node 195 fps; ratio
-//             3.6 (4.4 on 2 CPUs)
-//     rough   engine 953 fps, 27.9k triangles, 10.7 px; node 143 fps; ratio
-//             5.6 (8.4 on 2 CPUs)
-// Run after run the two builds alternating (load 11-20), the island's ratio
-// was 3.9, 4.6, 4.3 before and 3.3, 4.0, 3.9 after at about the same engine
-// fps (the island's frames are bound by clearing and presenting), the rough
-// field's 3.1, 3.3, 3.1 before and 6.2, 6.3, 6.4 after. The engine draws
+// Latest figures, under Xvfb on Mesa llvmpipe (LIBGL_ALWAYS_SOFTWARE=1),
+// medians of 5 runs on 6 of 8 shared CPUs (load 11-13), then on 2 of them:
+//   island  engine 707 fps, 9.0k triangles, 10.7 px; node 195 fps; ratio 3.6
+//           (4.4 on 2 CPUs)
+//   rough   engine 953 fps, 27.9k triangles, 10.7 px; node 143 fps; ratio 5.6
+//           (8.4 on 2 CPUs)
+// The island's frames are bound by clearing and presenting. The engine draws
 // each tile from a static vertex buffer in one call, through an index list
 // it rewrites only when a block's level or junction changes; the node
 // rebuilds the index list of its 4,096 patches on the processor every frame

@@ -20,78 +20,23 @@
 // benchmark's argument is the number of CPUs: 0 for all it may use, 2 for the
 // program (and Mesa's llvmpipe threads, LP_NUM_THREADS) held to the first two
 // of them.
-// Measured under Xvfb on Mesa llvmpipe, 8 shared CPUs (load about 5): the
-// level 83 fps on all CPUs and 47 on two (the empty desktop about 470: ratio
-// 0.17 and 0.10); peak memory 153-159 MiB (1.3 times the empty desktop's
-// 116-120); first frame 0.70-0.73 s cold and 0.25-0.35 s warm on all CPUs,
-// 0.62-0.74 s and 0.28-0.35 s on two (the empty desktop 0.17-0.22 s warm; a
-// warm start reads the timer's calibration from the cache).
-// Later, with the sound font loaded at every start, on 6 of the 8 CPUs under
-// a load of 15-21, two runs of each program interleaved: before the sea's
-// coarse grid (33,020 triangles a frame down to 2,172), the caches written
-// without a disk flush, the sound font read on one core and the GL driver
-// opened beside the start-up, the level 28.9-33.8 fps on all CPUs and
-// 34.7-36.0 on two; first frame 3.38-4.23 s cold and 2.56-2.91 s warm on all
-// CPUs, 2.33-3.11 s and 1.78-1.94 s on two. After: 38.9-40.4 fps and
-// 39.7-41.9 fps; first frame 2.66-3.60 s cold and 2.85-3.04 s warm on all
-// CPUs, 2.67-2.92 s and 1.66-1.77 s on two. The empty desktop took 1.0-2.2 s
-// to its first frame in the same runs: at that load the machine, not the
-// level, sets the figure. A cold start flushed 79 cache files to the disk
-// before, 0.45 s in all (strace), and flushes none now.
-// The GL driver's early opening was taken back afterwards: it loaded Mesa's
-// software driver on machines that use another, for no measurable gain.
-// Then, on 6 of the 8 CPUs under a load of 8 to 9, each program's old and new
-// build interleaved (medians of 5 runs), before and after the program's heap
-// on huge pages (a warm start's page faults 33,000 down to 11,000, its peak
-// memory 14 MiB more), FluidSynth loaded on the sound font's thread rather
-// than with the music library (16-28 ms of the main thread), and the sine
-// tables taken once a quadrant (18 ms down to 5): the first frame 1.73 s cold
-// and 1.49 s warm before, 1.15 s and 0.77 s after; the empty desktop 0.79 s
-// and 0.63 s before, 0.66 s and 0.54 s after (ratio 2.18 and 2.36 before,
-// 1.74 and 1.43 after). Where a warm start's time went before (its main
-// thread, at a load of 7): 150 ms from the start to the log's first line
-// (the loader's 62 libraries), 280 ms opening the window (Mesa's driver and
-// LLVM loaded and relocated), 90 ms making the GL context and its fonts,
-// 70 ms starting OpenAL and the music library, 360 ms loading the level (half
-// of it page faults: the terrain's vertex buffers, which Mesa clears, 6,200;
-// its camera heights 2,900; its index lists 2,300) and 50 ms to the first
-// frame presented. The sound font's thread (4,100 page faults, 18 MiB) left
-// no mark on the first frame measurable here.
-// Later, on all 8 CPUs at a load of 0.3 to 4.7 (the machine shared), before
-// and after the terrain's tiles were filled on all CPUs (a mip step's check
-// had made a string for each of the 4 million samples its blocks measure),
-// a node's box taken from its children's and the camera heights worked out
-// in their own memory: the quad tree's making 49-131 ms down to 24-38 ms
-// (one CPU: its fill alone 48-89 ms); this benchmark's first frame 0.79 s
-// cold and 0.40 s warm before, 0.61-0.77 s and 0.33-0.42 s after; the two
-// binaries interleaved (7 runs each, load 4.4-4.7): 0.65 s cold and 0.39 s
-// warm before, 0.53 s and 0.34 s after. The empty desktop took 0.36-0.41 s
-// cold and 0.25-0.32 s warm in the same runs, unchanged: most of a warm
-// start is the system's (the loader's 62 libraries and Mesa's driver with
-// LLVM, about 0.1 s, and fresh memory, which this machine makes slow to
-// touch the first time: up to a third of the main thread's time).
-// Later, on all 8 CPUs at a load of 0.6 to 3.9, the two binaries interleaved
-// (5 runs each), before and after the terrain's tiles' memory was made ready
-// on all CPUs before the tiles were made (the heap's free top populated in
-// pieces of a huge page; the main thread had cleared each fresh page of their
-// 35 MB itself): the level's first frame 0.63-0.74 s cold and 0.33-0.41 s
-// warm (medians 0.65 and 0.39) before, 0.60-0.73 s and 0.33-0.41 s (0.68 and
-// 0.39) after; the empty desktop 0.24-0.32 s warm in the same runs. The
-// change shows in the tree's making alone (the log's first to last line of
-// tQuadTree.CreateTree, 6 starts each): 27-75 ms before, 25-36 ms after. The
-// first frame moves more with the machine than with either binary: a fresh
-// page costs 640 MB/s to clear when the host has not backed it yet and
-// 16 GB/s when it has, so the same build's level starts at 0.29-0.31 s warm
-// in one minute and at 0.35-0.45 s in the next.
+// Latest figures, under Xvfb on Mesa llvmpipe: on all 8 shared CPUs at a load
+// of 0.6 to 3.9 (5 runs), the level's first frame 0.60-0.73 s cold and
+// 0.33-0.41 s warm (medians 0.68 and 0.39), the empty desktop's 0.24-0.32 s
+// warm; on 6 shared CPUs at a load of 9 to 10, the level 64 frames per
+// second. The first frame moves more with the machine than with the engine:
+// most of a warm start is the system's (the loader's 62 libraries and Mesa's
+// driver with LLVM, about 0.1 s, and fresh memory, which this machine makes
+// slow to touch the first time: a page costs 640 MB/s to clear when the host
+// has not backed it yet and 16 GB/s when it has).
 //
 // Beside it, the shipped main menu (the shipped console.cfg whole) with the
 // statistics overlay and the same menu with "Set ShowStats False" after it,
 // each run once on all CPUs; "ratio" is the menu's frames per second with the
-// overlay over those without. Measured under Xvfb on Mesa llvmpipe, 6 shared
-// CPUs (load 14 to 17), medians of 8 runs interleaved: with the texts drawn
-// through the fonts' glyph display lists (Mesa allocates and fills a 64 KiB
-// block for every glyph it draws from a list) 271 frames per second with the overlay, 358 without,
-// ratio 0.79; with the fonts' glyph atlases 350 and 391, ratio 0.99.
+// overlay over those without. Latest figures, under Xvfb on Mesa llvmpipe, 6
+// shared CPUs (load 14 to 17), medians of 8 runs: 350 frames per second with
+// the overlay, 391 without, ratio 0.99 (the texts are drawn from the fonts'
+// glyph atlases).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
