@@ -16,6 +16,9 @@
 //   count of EndFrame calls, less the two screenshots) over the time between
 //   the demo's two screenshots, 5 s of play apart.
 // - Peak memory: the child's maximum resident set (wait4's getrusage record).
+// - The cache checksums' share: the time the checksums of the folder's cache
+//   files take, the files read into memory first, over the warm first frame
+//   they are part of (a warm start checks every cache's record).
 // The "ratio" counters are the level's figure over the reference's. The
 // benchmark's argument is the number of CPUs: 0 for all it may use, 2 for the
 // program (and Mesa's llvmpipe threads, LP_NUM_THREADS) held to the first two
@@ -28,7 +31,9 @@
 // most of a warm start is the system's (the loader's 62 libraries and Mesa's
 // driver with LLVM, about 0.1 s, and fresh memory, which this machine makes
 // slow to touch the first time: a page costs 640 MB/s to clear when the host
-// has not backed it yet and 16 GB/s when it has).
+// has not backed it yet and 16 GB/s when it has). The level's cache
+// checksums (1.8 MB of caches) took 0.02-0.03 % of its warm first frame on
+// all 8 shared CPUs at a load of 8 (2 runs).
 //
 // Beside it, the shipped main menu (the shipped console.cfg whole) with the
 // statistics overlay and the same menu with "Set ShowStats False" after it,
@@ -56,7 +61,9 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
+#include "Q_CacheRecord.h"
 #include "ShippedData.h"
 
 namespace {
@@ -118,6 +125,8 @@ public:
                                           "\r\nScreenShot last.bmp\r\nQuit\r\n");
   }
   ~tGameFolder() { fs::remove_all(Game); }
+
+  fs::path CacheFolder() const { return Game / "data/Cache"; }
 
   void MakeCold() {
     fs::remove_all(Game / "data/Cache");
@@ -194,6 +203,24 @@ private:
   fs::path Game;
 };
 
+// The seconds the checksums of every cache file in Folder take, the files
+// read into memory first: what a warm start adds by checking its caches'
+// records, beside the first frame it delays.
+double CacheChecksumSeconds(const fs::path& Folder) {
+  std::vector<std::string> Files;
+  for (const fs::directory_entry& Entry : fs::recursive_directory_iterator(Folder))
+    if (Entry.is_regular_file()) Files.push_back(ReadText(Entry.path()));
+  const tClock::time_point Start = tClock::now();
+  uint64_t All = 0;
+  for (const std::string& File : Files) {
+    tCacheChecksum Sum;
+    Sum.Add(File.data(), File.size());
+    All ^= Sum.Value();
+  }
+  benchmark::DoNotOptimize(All);
+  return std::chrono::duration<double>(tClock::now() - Start).count();
+}
+
 void ShippedLevelBesideTheEmptyDesktop(benchmark::State& State) {
   const int CPUs = static_cast<int>(State.range(0));
   for (auto _ : State) {
@@ -208,6 +235,7 @@ void ShippedLevelBesideTheEmptyDesktop(benchmark::State& State) {
       State.counters[Side + "_peak_MiB"] = std::max(Cold.PeakMiB, Warm.PeakMiB);
       State.counters[Side + "_first_frame_cold_s"] = Cold.FirstFrame;
       State.counters[Side + "_first_frame_warm_s"] = Warm.FirstFrame;
+      State.counters[Side + "_cache_checksums_share"] = CacheChecksumSeconds(Folder->CacheFolder()) / Warm.FirstFrame;
     }
     for (const char* Figure : {"fps", "peak_MiB", "first_frame_cold_s", "first_frame_warm_s"})
       State.counters[std::string(Figure) + "_ratio"] =
