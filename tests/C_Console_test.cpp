@@ -129,7 +129,7 @@ TEST_F(ConsoleTest, BindingsRunOnPressAndPlusVariablesFollowTheKey) {
   ASSERT_NE(W, 0);
   C->SendKey(W, true);
   EXPECT_TRUE(Var("forward"));
-  EXPECT_TRUE(C->Keys[W]);
+  EXPECT_TRUE(C->IsKeyDown(W));
   C->SendKey(W, false);
   EXPECT_FALSE(Var("FORWARD"));
   C->SendKey(Q, true);
@@ -145,7 +145,7 @@ TEST_F(ConsoleTest, BindingsRunOnPressAndPlusVariablesFollowTheKey) {
   Pulses = static_cast<int32_t>(Shown().size());
   EXPECT_EQ(Pulses, 1);
   EXPECT_FALSE(Var("Zoom"));
-  EXPECT_FALSE(C->Keys[Wheel]);
+  EXPECT_FALSE(C->IsKeyDown(Wheel));
   // Usage, unknown keys and the 80-character cut.
   C->SendCommand("bind VK_W;bind VK_NOPE quit;unbind;unbind VK_NOPE", true);
   EXPECT_EQ(Shown(), (tLines{"Usage: BIND <Key Name> <Command>", "Unknown key name \"VK_NOPE\"",

@@ -107,9 +107,10 @@ protected:
     tMouseCursorInformation& Mouse = *Window->Viewport->GetMouseCursorInfo();
     Mouse.CenterOffsX = Input.MouseX;
     Mouse.CenterOffsY = Input.MouseY;
-    bool* Keys = Vars.TheConsole().Keys;
-    std::fill(Keys, Keys + 256, false);
-    for (const uint8_t K : Input.Keys) Keys[K] = true;
+    // The keys reach the console as the user interface passes them on; all others are released.
+    tEngineConsole& Con = Vars.TheConsole();
+    for (int K = 0; K < 256; ++K) Con.SendKey(static_cast<uint8_t>(K), false);
+    for (const uint8_t K : Input.Keys) Con.SendKey(K, true);
   }
   void Fly(int32_t Steps, float DeltaSeconds = Dt) {
     for (int32_t S = 0; S < Steps; ++S) Step(DeltaSeconds);

@@ -19,12 +19,12 @@ TEST(SubSystem, DeviceWithoutRegistrationKeepsKeyStates) {
   Device->Init(SUBSYS_DONTAUTOREGISTER);
   EXPECT_FALSE(Device->Registered);
   EXPECT_EQ(Device->GetPriorityClass(), PCLASS_DONTCARE);
-  for (bool K : Device->Keys) EXPECT_FALSE(K);
+  for (int K = 0; K < 256; ++K) EXPECT_FALSE(Device->IsKeyDown(static_cast<uint8_t>(K))) << K;
   Device->SendKey(65, true);
   Device->SendKey(255, true);
   Device->SendKey(255, false);
-  EXPECT_TRUE(Device->Keys[65]);
-  EXPECT_FALSE(Device->Keys[255]);
+  EXPECT_TRUE(Device->IsKeyDown(65));
+  EXPECT_FALSE(Device->IsKeyDown(255));
 
   tSubSystemsList List;
   List.Init();

@@ -8,6 +8,7 @@
 
 #include "ChildProcess.h"
 #include "CommaLocale.h"
+#include "Q_KeyCodes.h"
 #include "TestConsole.h"
 
 namespace {
@@ -341,6 +342,22 @@ TEST(Utils, KeyNamesAndCharacters) {
     EXPECT_EQ(FindKeyCode(Name), Code) << Name;
   }
   EXPECT_EQ(Named, 4 + 2 + 1 + 2 + 1 + 2 + 2 + 5 + 1 + 16 + 10 + 26 + 10 + 6 + 24 + 2 + 6 + 7 + 2);
+}
+
+// The codes the engine's code names are the codes of their binding names.
+TEST(Utils, NamedKeyCodesAreThoseOfTheirKeyNames) {
+  const struct {
+    uint8_t Code;
+    const char* Name;
+  } Cases[] = {
+      {KeyLButton, "VK_LBUTTON"},   {KeyRButton, "VK_RBUTTON"},     {KeyMButton, "VK_MBUTTON"},
+      {KeyWheelUp, "VK_WHEELUP"},   {KeyWheelDown, "VK_WHEELDOWN"}, {KeyXButton1, "VK_XBUTTON1"},
+      {KeyXButton2, "VK_XBUTTON2"}, {KeyLDoubleClick, "VK_LBUTTONDB"}, {KeyRDoubleClick, "VK_RBUTTONDB"},
+      {KeyBack, "VK_BACK"},         {KeyTab, "VK_TAB"},             {KeyReturn, "VK_RETURN"},
+      {KeyShift, "VK_SHIFT"},       {KeyEscape, "VK_ESCAPE"},       {KeyLeft, "VK_LEFT"},
+      {KeyUp, "VK_UP"},             {KeyDown, "VK_DOWN"},           {KeyBackQuote, "VK_COMMA2"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(FindKeyCode(C.Name), C.Code) << C.Name;
 }
 
 }  // namespace

@@ -28,12 +28,12 @@ namespace {
 
 using tKeyEvent = std::pair<int, bool>;  // code, pressed
 
-// Records every key it is sent, and checks that its Keys entry was set first.
+// Records every key it is sent, and checks that its key's state was set first.
 class tRecordingDevice : public tInputDevice {
   Q_CLASS(tRecordingDevice, tInputDevice)
 public:
   void SendKey(uint8_t Key, bool Pressed) override {
-    KeysSetFirst = KeysSetFirst && Keys[Key] == Pressed;
+    KeysSetFirst = KeysSetFirst && IsKeyDown(Key) == Pressed;
     Sent.push_back({Key, Pressed});
     tInputDevice::SendKey(Key, Pressed);
   }
@@ -211,10 +211,10 @@ TEST_F(WinViewport, KeysReachTheInputDeviceAsVirtualKeyCodes) {
       continue;
     }
     EXPECT_EQ(TakeSent(), (std::vector<tKeyEvent>{{C.Code, true}}));
-    EXPECT_TRUE(Device->Keys[C.Code]);
+    EXPECT_TRUE(Device->IsKeyDown(C.Code));
     PushKey(C.Scan, C.Sym, false);
     EXPECT_EQ(TakeSent(), (std::vector<tKeyEvent>{{C.Code, false}}));
-    EXPECT_FALSE(Device->Keys[C.Code]);
+    EXPECT_FALSE(Device->IsKeyDown(C.Code));
   }
   EXPECT_TRUE(Device->KeysSetFirst);
 }
@@ -271,7 +271,7 @@ TEST_F(WinViewport, SendKeyCommandPressesAndReleasesAsTheWindowDoes) {
     EXPECT_EQ(std::exchange(Device->Sent, {}), C.Sent) << C.Line;
   }
   EXPECT_TRUE(Device->KeysSetFirst);
-  EXPECT_TRUE(Device->Keys[86]);
+  EXPECT_TRUE(Device->IsKeyDown(86));
   tQObject::DisposeObject(Viewport);
   Viewport = nullptr;
   EXPECT_EQ(Vars.TheConsole().CommandsList.FindCommand("SENDKEY"), nullptr);
@@ -284,7 +284,7 @@ TEST_F(WinViewport, DoubleClicksSendTheirCodeInPlaceOfTheSecondPress) {
   PushButton(SDL_BUTTON_LEFT, 2, true);
   PushButton(SDL_BUTTON_LEFT, 2, false);
   EXPECT_EQ(TakeSent(), (std::vector<tKeyEvent>{{1, true}, {1, false}, {14, true}, {1, false}}));
-  EXPECT_TRUE(Device->Keys[14]) << "no release follows a double click";
+  EXPECT_TRUE(Device->IsKeyDown(14)) << "no release follows a double click";
 
   PushButton(SDL_BUTTON_RIGHT, 1, true);
   PushButton(SDL_BUTTON_RIGHT, 1, false);
@@ -309,8 +309,8 @@ TEST_F(WinViewport, WheelSendsPressesOnly) {
   PushWheel(0);  // a horizontal turn
   PushWheel(1, SDL_MOUSEWHEEL_FLIPPED);
   EXPECT_EQ(TakeSent(), (std::vector<tKeyEvent>{{5, true}, {5, true}, {6, true}, {6, true}}));
-  EXPECT_TRUE(Device->Keys[5]);
-  EXPECT_TRUE(Device->Keys[6]);
+  EXPECT_TRUE(Device->IsKeyDown(5));
+  EXPECT_TRUE(Device->IsKeyDown(6));
 }
 
 TEST_F(WinViewport, KeysFollowTheInputDeviceSet) {

@@ -120,18 +120,17 @@ void tAirplaneActor::UpdateControls() {
   const int32_t MousePitch = PointerCentred ? static_cast<int32_t>(std::lrint(Mouse.CenterOffsY * 0.2)) : 0;
   // The console stands behind the user interface on the input road: it sees
   // a key pressed only when no view took it, and every release.
-  static const bool NoKeys[256] = {};
-  const bool* Keys = Console ? Console->Keys : NoKeys;
+  const auto Down = [](uint8_t Key) { return Console && Console->IsKeyDown(Key); };
 
   tAirplaneControlState& C = _ControlState;
-  C.bRollingLeft = Keys[KeyRollLeft];
-  C.bRollingRight = Keys[KeyRollRight];
-  C.bPitchingUp = Keys[KeyPitchUp];
-  C.bPitchingDown = Keys[KeyPitchDown];
-  C.bYawingLeft = Keys[KeyYawLeft];
-  C.bYawingRight = Keys[KeyYawRight];
-  C.bThrottlingUp = Keys[KeyThrottleUp];
-  C.bThrottlingDown = Keys[KeyThrottleDown];
+  C.bRollingLeft = Down(KeyRollLeft);
+  C.bRollingRight = Down(KeyRollRight);
+  C.bPitchingUp = Down(KeyPitchUp);
+  C.bPitchingDown = Down(KeyPitchDown);
+  C.bYawingLeft = Down(KeyYawLeft);
+  C.bYawingRight = Down(KeyYawRight);
+  C.bThrottlingUp = Down(KeyThrottleUp);
+  C.bThrottlingDown = Down(KeyThrottleDown);
   // The mouse overrides the keys.
   C.iRollAmount = MouseRoll;
   if (MouseRoll != 0) {
@@ -143,13 +142,13 @@ void tAirplaneActor::UpdateControls() {
     C.bPitchingUp = MousePitch > 0;
     C.bPitchingDown = MousePitch < 0;
   }
-  if (Keys[KeyFire] && !Engine->EnginePaused) PrimaryWeapon->Fire(this, _vecPosition, _vecHeading);
+  if (Down(KeyFire) && !Engine->EnginePaused) PrimaryWeapon->Fire(this, _vecPosition, _vecHeading);
   // One orbit per press; a press during an orbit (the engine paused) starts none.
-  if (Keys[KeyOrbit] && !OrbitKeyDown && !Engine->EnginePaused)
+  if (Down(KeyOrbit) && !OrbitKeyDown && !Engine->EnginePaused)
     Linker->InstantiateClassByName("tFXInfiniteOrbit", GLD2Str(_vecPosition.X, 2) + " " +
                                                            GLD2Str(_vecPosition.Y, 2) + " " +
                                                            GLD2Str(_vecPosition.Z, 2));
-  OrbitKeyDown = Keys[KeyOrbit];
+  OrbitKeyDown = Down(KeyOrbit);
   if (!Engine->EnginePaused) Viewport->CenterMouse();
 }
 

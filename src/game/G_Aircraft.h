@@ -18,6 +18,7 @@
 
 #include "G_MeshActor.h"
 #include "O_Registrations.h"
+#include "Q_KeyCodes.h"
 
 class tVarsManager;
 
@@ -37,8 +38,8 @@ struct tAirplaneControlState {
 class tAirplaneActor : public tMeshActor {
   Q_CLASS(tAirplaneActor, tMeshActor)
 public:
-  // The key codes the aircraft reads (the engine's virtual key codes).
-  static constexpr uint8_t KeyFire = 1, KeyThrottleUp = 7, KeyThrottleDown = 10;
+  // The keys the aircraft reads.
+  static constexpr uint8_t KeyFire = KeyLButton, KeyThrottleUp = KeyXButton1, KeyThrottleDown = KeyXButton2;
   static constexpr uint8_t KeyRollLeft = 'F', KeyRollRight = 'H', KeyPitchUp = 'T', KeyPitchDown = 'G';
   static constexpr uint8_t KeyYawLeft = 'V', KeyYawRight = 'B', KeyOrbit = 'P';
   static constexpr int32_t Flying = 200;         // CrashedTrigger while nothing was touched

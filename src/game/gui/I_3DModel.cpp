@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "Globals.h"
-#include "I_KeyCodes.h"
 #include "M_Matrix.h"
 #include "M_Trans.h"
 #include "O_Engine.h"
@@ -12,6 +11,7 @@
 #include "O_RenderDevice.h"
 #include "O_ResourcesManager.h"
 #include "O_Viewport.h"
+#include "Q_KeyCodes.h"
 #include "Utils.h"
 
 Q_DEFINE_CLASS(tGUI3DModel, tGUIPanel)
@@ -90,7 +90,7 @@ tGUIMessage tGUI3DModel::GUI_Timer(float DeltaSeconds) {
 void tGUI3DModel::Drag() {
   // The button's state comes from the input device, so a release anywhere,
   // even outside the widget, ends the drag; this step's motion still counts.
-  if (!Engine->Viewport->GetInputDevice()->Keys[KeyLButton]) Locked = false;
+  if (!Engine->Viewport->GetInputDevice()->IsKeyDown(KeyLButton)) Locked = false;
   const tMouseCursorInformation* M = Engine->Viewport->GetMouseCursorInfo();
   const int32_t DX = M->MouseX - LastMouseX, DY = M->MouseY - LastMouseY;
   LastMouseX = M->MouseX;

@@ -8,6 +8,7 @@
 #include "O_OutputDevice.h"
 #include "O_RenderDevice.h"
 #include "O_VarsManager.h"
+#include "Q_KeyCodes.h"
 #include "Q_Version.h"
 #include "R_Colors.h"
 #include "Utils.h"
@@ -92,10 +93,10 @@ void tEngineConsole::RenderFrame() {
 }
 
 void tEngineConsole::SendKey(uint8_t Key, bool Pressed) {
-  Keys[Key] = Pressed;
+  tConsole::SendKey(Key, Pressed);
   if (!KeyBindings[Key].empty()) SendCommand(KeyBindings[Key], Pressed);
   // The wheel reports presses only: release it at once, so a "+" variable is true for one pulse.
-  if ((Key == 5 || Key == 6) && Pressed) SendKey(Key, false);
+  if ((Key == KeyWheelUp || Key == KeyWheelDown) && Pressed) SendKey(Key, false);
 }
 
 int32_t tEngineConsole::FindCommandSeparator(const std::string& Line) {

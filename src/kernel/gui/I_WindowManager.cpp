@@ -2,7 +2,6 @@
 
 #include "Globals.h"
 #include "I_Desktop.h"
-#include "I_KeyCodes.h"
 #include "O_Console.h"
 #include "O_Engine.h"
 #include "O_FileSystem.h"
@@ -11,6 +10,7 @@
 #include "O_Linker.h"
 #include "O_OutputDevice.h"
 #include "O_Viewport.h"
+#include "Q_KeyCodes.h"
 #include "Utils.h"
 
 Q_DEFINE_CLASS_WITH(tWindowManager, tGUIManager, [](tClassInfo& I) { Q_PUBLISH(I, tWindowManager, PostInit); })

@@ -9,6 +9,7 @@
 #include "O_Engine.h"
 #include "O_OutputDevice.h"
 #include "O_RenderDevice.h"
+#include "Q_KeyCodes.h"
 #include "R_RenderingTargets.h"
 #include "Utils.h"
 
@@ -26,12 +27,6 @@ struct {
   bool Known = false;
   int X = 0, Y = 0;
 } Pointer;
-
-// Mouse codes of the key tables.
-constexpr uint8_t KeyLButton = 1, KeyRButton = 2, KeyMButton = 4;
-constexpr uint8_t KeyWheelUp = 5, KeyWheelDown = 6;
-constexpr uint8_t KeyXButton1 = 7, KeyXButton2 = 10;
-constexpr uint8_t KeyLButtonDouble = 14, KeyRButtonDouble = 15;
 
 struct tScanToKey {
   SDL_Scancode Scan;
@@ -87,8 +82,7 @@ uint8_t VirtualKey(const SDL_Keysym& Key) {
 
 void SendToReceiver(uint8_t Code, bool Pressed) {
   if (Code == 0 || KeysReceiver == nullptr) return;
-  KeysReceiver->Keys[Code] = Pressed;
-  KeysReceiver->SendKey(Code, Pressed);
+  KeysReceiver->ReceiveKey(Code, Pressed);
 }
 
 // The code of a pressed or released button; 0 when it sends nothing. The
@@ -98,8 +92,8 @@ void SendToReceiver(uint8_t Code, bool Pressed) {
 uint8_t ButtonCode(const SDL_MouseButtonEvent& B, bool Pressed) {
   const bool DoubleClick = Pressed && B.clicks == 2;
   switch (B.button) {
-    case SDL_BUTTON_LEFT: return DoubleClick ? KeyLButtonDouble : KeyLButton;
-    case SDL_BUTTON_RIGHT: return DoubleClick ? KeyRButtonDouble : KeyRButton;
+    case SDL_BUTTON_LEFT: return DoubleClick ? KeyLDoubleClick : KeyLButton;
+    case SDL_BUTTON_RIGHT: return DoubleClick ? KeyRDoubleClick : KeyRButton;
     case SDL_BUTTON_MIDDLE: return DoubleClick ? 0 : KeyMButton;
     case SDL_BUTTON_X1: return DoubleClick ? 0 : KeyXButton1;
     case SDL_BUTTON_X2: return DoubleClick ? 0 : KeyXButton2;

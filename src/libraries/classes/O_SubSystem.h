@@ -1,6 +1,7 @@
 // tSubSystem: the base of everything the engine advances (Tick) and draws
 // (RenderFrame) every frame, in the order of its priority class.
-// tInputDevice: the subsystem that receives key and mouse-button states.
+// tInputDevice: the subsystem that receives key and mouse-button states and
+// answers whether a key is down.
 // A subsystem built with SUBSYS_AUTOREGISTER needs the global Engine; input
 // devices are built with SUBSYS_DONTAUTOREGISTER and register later.
 #pragma once
@@ -36,8 +37,17 @@ using tSubSystemsList = tTypedList<tSubSystem>;
 class tInputDevice : public tSubSystem {
   Q_CLASS(tInputDevice, tSubSystem)
 public:
-  // Stores the state in Keys; implementations extend it.
+  // Stores the state; implementations extend it.
   virtual void SendKey(uint8_t Key, bool Pressed) { Keys[Key] = Pressed; }
+  // A key from the window: the state is stored before SendKey runs, so that
+  // the device and everything it hands the key to see it already.
+  void ReceiveKey(uint8_t Key, bool Pressed) {
+    Keys[Key] = Pressed;
+    SendKey(Key, Pressed);
+  }
+  // True while the last state reported for Key is pressed.
+  bool IsKeyDown(uint8_t Key) const { return Keys[Key]; }
 
+private:
   bool Keys[256] = {};  // the last state reported for each key code
 };

@@ -4,11 +4,11 @@
 
 #include "Globals.h"
 #include "I_ComboListBox.h"
-#include "I_KeyCodes.h"
 #include "O_Engine.h"
 #include "O_GUIManager.h"
 #include "O_Linker.h"
 #include "O_Viewport.h"
+#include "Q_KeyCodes.h"
 #include "Utils.h"
 
 Q_DEFINE_CLASS(tGUIComboBox, tGUIInputLine)

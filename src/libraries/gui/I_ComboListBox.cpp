@@ -1,8 +1,8 @@
 #include "I_ComboListBox.h"
 
-#include "I_KeyCodes.h"
 #include "O_Engine.h"
 #include "O_GUIManager.h"
+#include "Q_KeyCodes.h"
 
 Q_DEFINE_CLASS(tGUIComboListBox, tGUIListBox)
 

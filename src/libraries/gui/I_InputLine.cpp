@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "Globals.h"
-#include "I_KeyCodes.h"
 #include "O_Engine.h"
 #include "O_OutputDevice.h"
 #include "O_Viewport.h"
+#include "Q_KeyCodes.h"
 #include "R_Colors.h"
 #include "Utils.h"
 #include "Validators.h"
@@ -15,7 +15,7 @@
 Q_DEFINE_CLASS(tGUIInputLine, tGUIButton)
 
 char tGUIInputLine::TypedCharacter(uint8_t Key) {
-  return Engine->Viewport->GetInputDevice()->Keys[KeyShift] ? TranslateShiftKey[Key] : TranslateKey[Key];
+  return Engine->Viewport->GetInputDevice()->IsKeyDown(KeyShift) ? TranslateShiftKey[Key] : TranslateKey[Key];
 }
 
 void tGUIInputLine::Init(const std::string& Param) {

@@ -15,8 +15,6 @@ class tValidator;
 class tGUIInputLine : public tGUIButton {
   Q_CLASS(tGUIInputLine, tGUIButton)
 public:
-  static constexpr uint8_t KeyShift = 16;
-
   // The validator takes W div 8 - 6 characters, the 8-pixel characters that
   // fit less six, and never more than the 255 a text holds.
   void Init(const std::string& Param) override;
@@ -36,7 +34,7 @@ public:
   bool IsEditable() const { return Editable; }
 
   // The character a printable key types, shifted while the Shift key is down
-  // in the key table of the viewport's input device.
+  // at the viewport's input device.
   static char TypedCharacter(uint8_t Key);
 
 protected:

@@ -1,7 +1,6 @@
 #include "I_ListBox.h"
 
 #include "Globals.h"
-#include "I_KeyCodes.h"
 #include "O_Engine.h"
 #include "O_GeometryServer.h"
 #include "O_Linker.h"
@@ -10,6 +9,7 @@
 #include "O_VarsManager.h"
 #include "O_VertexArray.h"
 #include "O_Viewport.h"
+#include "Q_KeyCodes.h"
 #include "Utils.h"
 
 Q_DEFINE_CLASS(tGUIListBox, tGUIStaticPanel)

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "I_KeyCodes.h"
 #include "I_ListBox.h"
+#include "Q_KeyCodes.h"
 #include "Utils.h"
 #include "Validators.h"
 

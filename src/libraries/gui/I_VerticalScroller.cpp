@@ -1,12 +1,12 @@
 #include "I_VerticalScroller.h"
 
-#include "I_KeyCodes.h"
 #include "O_Engine.h"
 #include "O_GeometryServer.h"
 #include "O_RenderDevice.h"
 #include "O_Shader.h"
 #include "O_Timer.h"
 #include "O_VertexArray.h"
+#include "Q_KeyCodes.h"
 
 Q_DEFINE_CLASS(tGUIVerticalScroller, tGUIButton)
 

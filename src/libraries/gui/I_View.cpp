@@ -7,6 +7,7 @@
 #include "O_OutputDevice.h"
 #include "O_RenderDevice.h"
 #include "Q_Exceptions.h"
+#include "Q_KeyCodes.h"
 #include "R_Colors.h"
 #include "Utils.h"
 
@@ -22,7 +23,7 @@ void tGUIView::Init(const std::string& Param) {
   tGUIRegion::Init(Param);
   Engine->GUI->RegisterView(this);
   FKeyFilter.reset();
-  for (uint8_t Key : {1, 2, 4}) FKeyFilter.set(Key);  // the mouse buttons
+  for (uint8_t Key : {KeyLButton, KeyRButton, KeyMButton}) FKeyFilter.set(Key);
   FFont = nullptr;
   FFontID = Engine->Renderer->GetDefaultFontID();
   FBindedConsoleVariable.clear();

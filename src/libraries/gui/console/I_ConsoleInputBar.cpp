@@ -1,8 +1,8 @@
 #include "I_ConsoleInputBar.h"
 
 #include "Globals.h"
-#include "I_KeyCodes.h"
 #include "O_Console.h"
+#include "Q_KeyCodes.h"
 
 Q_DEFINE_CLASS(tGUIConsoleInputBar, tGUIInputLine)
 

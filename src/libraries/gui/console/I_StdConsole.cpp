@@ -4,7 +4,6 @@
 
 #include "Globals.h"
 #include "I_InputLine.h"
-#include "I_KeyCodes.h"
 #include "M_Matrix.h"
 #include "O_Console.h"
 #include "O_Engine.h"
@@ -15,6 +14,7 @@
 #include "O_Shader.h"
 #include "O_VertexArray.h"
 #include "O_Viewport.h"
+#include "Q_KeyCodes.h"
 #include "Q_Version.h"
 #include "R_Colors.h"
 #include "Utils.h"
