@@ -18,6 +18,7 @@
 #include "Globals.h"
 #include "O_FileSystem.h"
 #include "O_Object.h"
+#include "R_OGLRenderDevice.h"
 #include "R_Textures.h"
 #include "TestBytes.h"
 #include "TestData.h"
@@ -317,9 +318,11 @@ TEST(BMPLoader, TheBmpsuiteFilesAreReadOrRefusedAsTheLimitsSay) {
 
 // A texture the GL device cannot hold is refused while it loads, naming the
 // file, its size and the device's limit for its kind, before anything
-// reaches GL.
+// reaches GL. The loaders ask the engine's render device, here the real one.
 TEST(BitmapLoaders, RefuseTexturesLargerThanTheDeviceHolds) {
   tTestGLWindow W{64, 64};
+  auto* Device = NewObject<tOGLRenderDevice>();
+  W.TestEngine->Renderer = Device;
   const struct {
     tTextureType Kind;
     GLenum Limit;
@@ -370,6 +373,8 @@ TEST(BitmapLoaders, RefuseTexturesLargerThanTheDeviceHolds) {
   EXPECT_TRUE(Fits->Attached);
   EXPECT_EQ(Fits->Image.Width, 4);
   tQObject::DisposeObject(Fits);
+  W.TestEngine->Renderer = nullptr;
+  tQObject::DisposeObject(Device);
 }
 
 TEST(BMPLoader, SavesPaddedBottomUpRowsInBGROrderAndReadsThemBack) {

@@ -1,10 +1,11 @@
 // A render device for tests that draws nothing: every operation does nothing
-// or answers zero, and the factories (it has no resources to make) end as a
+// or answers zero (it holds textures of any size), and the factories (it has no resources to make) end as a
 // call of an abstract operation. Test devices derive from it and override
 // what they record. It adds no class of its own to the object model: a
 // device deriving from it names tRenderDevice as its parent.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "O_RenderDevice.h"
@@ -19,6 +20,7 @@ public:
   tMeshResource* CreateMesh() override { AbstractError(); }
   tShaderResource* CreateShader() override { AbstractError(); }
   tTextureResource* CreateTexture(tTextureType) override { AbstractError(); }
+  tTextureSizeLimit TextureSizeLimit(tTextureType) override { return {INT32_MAX, "none"}; }
   tFont* CreateFont(const std::string&) override { AbstractError(); }
   uint32_t GetDefaultFontID() override { return 0; }
   tLightSource* CreateLightSource() override { AbstractError(); }

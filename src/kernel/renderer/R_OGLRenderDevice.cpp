@@ -220,6 +220,19 @@ tTextureResource* tOGLRenderDevice::CreateTexture(tTextureType Type) {
   }
 }
 
+tTextureSizeLimit tOGLRenderDevice::TextureSizeLimit(tTextureType Type) {
+  const struct {
+    GLenum Limit;
+    const char* Name;
+  } Kinds[] = {{GL_MAX_TEXTURE_SIZE, "GL_MAX_TEXTURE_SIZE"},
+               {GL_MAX_3D_TEXTURE_SIZE, "GL_MAX_3D_TEXTURE_SIZE"},
+               {GL_MAX_CUBE_MAP_TEXTURE_SIZE, "GL_MAX_CUBE_MAP_TEXTURE_SIZE"}};
+  const auto& Kind = Kinds[Type];
+  GLint Size = 0;
+  GL.glGetIntegerv(Kind.Limit, &Size);
+  return {Size, Kind.Name};
+}
+
 tMeshResource* tOGLRenderDevice::CreateMesh() { return InstantiateEmpty<tMeshResource>("tOGLMeshResource"); }
 
 tShaderResource* tOGLRenderDevice::CreateShader() { return InstantiateEmpty<tShaderResource>("tOGLShaderResource"); }

@@ -50,6 +50,7 @@ public:
   tMeshResource* CreateMesh() override;
   tShaderResource* CreateShader() override;
   tTextureResource* CreateTexture(tTextureType Type) override;
+  tTextureSizeLimit TextureSizeLimit(tTextureType Type) override;
   tFont* CreateFont(const std::string& FontParams) override;
   uint32_t GetDefaultFontID() override;
   tLightSource* CreateLightSource() override;

@@ -42,6 +42,9 @@ public:
   virtual tMeshResource* CreateMesh() = 0;
   virtual tShaderResource* CreateShader() = 0;
   virtual tTextureResource* CreateTexture(tTextureType Type) = 0;
+  // How large a texture of Type the display holds: the image loaders refuse a
+  // larger one before they decode it.
+  virtual tTextureSizeLimit TextureSizeLimit(tTextureType Type) = 0;
   virtual tFont* CreateFont(const std::string& FontParams) = 0;
   virtual uint32_t GetDefaultFontID() = 0;
   virtual tLightSource* CreateLightSource() = 0;

@@ -11,6 +11,12 @@
 class tTextureResource;
 
 enum tTextureType : int32_t { Q_TEXTURE_2D = 0, Q_TEXTURE_3D = 1, Q_TEXTURE_CUBE_MAP = 2 };
+// The largest width, height and depth a texture of one kind may have on the
+// display, and the name of the driver's limit that says so, for messages.
+struct tTextureSizeLimit {
+  int32_t Size;
+  const char* Name;
+};
 enum tProjection : int32_t { QPR_ORTHOGRAPHIC = 0, QPR_PERSPECTIVE = 1 };
 // How BeginTransform applies its matrix: multiplied onto the current one,
 // replacing it, or as the start, use and end of a stencil mask.

@@ -1,8 +1,9 @@
 #include "B_BitmapDecoder.h"
 
 #include "Globals.h"
+#include "O_Engine.h"
 #include "O_OutputDevice.h"
-#include "R_GLEntryPoints.h"
+#include "O_RenderDevice.h"
 #include "Utils.h"
 
 Q_DEFINE_CLASS(tBitmapDecoder, tBitmapLoader)
@@ -42,19 +43,11 @@ std::string tBitmapDecoder::Refusal(const std::string& Name, const tBMPRec& Para
 }
 
 std::string tBitmapDecoder::DeviceRefusal(const std::string& Name, const tBMPRec& Image) {
-  const struct {
-    GLenum Limit;
-    const char* Text;
-  } Kinds[] = {{GL_MAX_TEXTURE_SIZE, "GL_MAX_TEXTURE_SIZE"},
-               {GL_MAX_3D_TEXTURE_SIZE, "GL_MAX_3D_TEXTURE_SIZE"},
-               {GL_MAX_CUBE_MAP_TEXTURE_SIZE, "GL_MAX_CUBE_MAP_TEXTURE_SIZE"}};
-  const auto& Kind = Kinds[Image.TextureType];
-  GLint Limit = 0;
-  GL.glGetIntegerv(Kind.Limit, &Limit);
+  const tTextureSizeLimit Limit = Engine->Renderer->TextureSizeLimit(Image.TextureType);
   const int32_t Depth = Image.TextureType == Q_TEXTURE_3D ? Image.Depth : 1;
-  if (Image.Width <= Limit && Image.Height <= Limit && Depth <= Limit) return "";
-  return "Texture " + Name + " is " + SizesText(Image) + ", larger than this display's limit of " + Int2Str(Limit) +
-         " (" + Kind.Text + ")";
+  if (Image.Width <= Limit.Size && Image.Height <= Limit.Size && Depth <= Limit.Size) return "";
+  return "Texture " + Name + " is " + SizesText(Image) + ", larger than this display's limit of " +
+         Int2Str(Limit.Size) + " (" + Limit.Name + ")";
 }
 
 bool tBitmapDecoder::MapChannels(const tChannelMasks& Masks, int32_t Bits, tChannelOrder& Order) {

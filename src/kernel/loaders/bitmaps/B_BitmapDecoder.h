@@ -32,9 +32,9 @@ public:
   static std::string Refusal(const tBMPRec& Params, int32_t RawBPP);
   // The same text followed by the file Name and the sizes it announces.
   static std::string Refusal(const std::string& Name, const tBMPRec& Params, int32_t RawBPP);
-  // The text the file Name is refused with when the GL device of the
-  // current context cannot hold a texture of Image's kind and sizes; empty
-  // when it can. Asked while loading, before the pixels are decoded.
+  // The text the file Name is refused with when the engine's render device
+  // cannot hold a texture of Image's kind and sizes; empty when it can.
+  // Asked while loading, before the pixels are decoded.
   static std::string DeviceRefusal(const std::string& Name, const tBMPRec& Image);
   // Order := the bytes that Masks pick in pixels of Bits (24 or 32) bits;
   // false when a mask is not one whole byte of its own (alpha may be 0).
