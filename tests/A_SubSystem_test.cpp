@@ -310,12 +310,16 @@ TEST_F(AudioSystemStart, AMusicLibraryThatDoesNotStartEndsWithItsText) {
 // a child (OpenAL Soft reads its drivers once per process), and returns what
 // was mixed. The output mixes in real time: a loaded machine may mix less in
 // the same wall time, so the child waits until what was written is Enough.
+// The child hands the wave file back on its standard output, after what else
+// it wrote there: the child of a later case finds the folders empty again,
+// and takes this case's sound from the result the parent got.
 class WaveOutput : public AudioScene {
 protected:
   tMixedSound Record(const std::function<void()>& Start, const std::function<bool(const tMixedSound&)>& Enough) {
     const std::string Output = Files.Game.Path() + "/mixed.wav";
     Files.Make("alsoft.conf", "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=44100\n"
                               "[wave]\nfile=" + Output + "\n");
+    static const std::string Mixed = "\n--- the mixed sound ---\n";
     const tChildResult R = RunInChild([&] {
       setenv("ALSOFT_CONF", (Files.Game.Path() + "/data/alsoft.conf").c_str(), 1);
       setenv("ALSOFT_DRIVERS", "wave", 1);
@@ -323,9 +327,13 @@ protected:
       Start();
       while (!Enough(ReadMixedSound(ReadFile(Output)))) std::this_thread::sleep_for(std::chrono::milliseconds(50));
       TearDown();
+      const std::string Sound = ReadFile(Output);
+      fputs(Mixed.c_str(), stdout);
+      fwrite(Sound.data(), 1, Sound.size(), stdout);
     });
-    EXPECT_EQ(R.ExitCode, 0) << R.Out << R.Err;
-    return ReadMixedSound(ReadFile(Output));
+    const size_t At = R.Out.find(Mixed);
+    EXPECT_EQ(R.ExitCode, 0) << R.Out.substr(0, At) << R.Err;
+    return ReadMixedSound(At == std::string::npos ? "" : R.Out.substr(At + Mixed.size()));
   }
   // Seconds of the music after its first sound.
   tMixedSound PlayMusic(const std::string& Name, double Seconds) {

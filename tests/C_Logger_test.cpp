@@ -152,8 +152,10 @@ TEST_F(LoggerTest, LevelsOfPartsShowAsTheirWholeName) {
       },
       "it broke");
   EXPECT_EQ(R.Err, "Fatal error:\nit broke\r\n\r\nHistory: \r\n\r\nOuter()-> \r\ntX.Get(Big,K1)-> \r\ntX.None()-> \r\n\n");
+  // The child of the next case finds the folder empty again, and the log without this child's lines.
   const auto L = Lines();
-  EXPECT_TRUE(std::regex_match(L[1], std::regex(Time + R"(Outer\(\)->tX\.Get\(Big,K1\)->"M")"))) << L[1];
+  const std::string Logged = L.size() > 1 ? L[1] : "";
+  EXPECT_TRUE(std::regex_match(Logged, std::regex(Time + R"(Outer\(\)->tX\.Get\(Big,K1\)->"M")"))) << Logged;
   // The message of the level one too many names it whole.
   ExpectFatal(
       [&] {

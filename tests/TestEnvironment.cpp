@@ -1,7 +1,10 @@
 #include "TestEnvironment.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "C_ANSIOutput.h"
 #include "C_Logger.h"
@@ -11,6 +14,37 @@
 namespace {
 
 std::string LogPath;
+
+// Names the log file of the test process in the environment of its child
+// runs (ChildProcess.h), whose lines from their case on go to that file.
+constexpr const char* ParentLogVariable = "QUENDARVIK_TEST_LOG";
+
+// The descriptor this process holds open on the file Path, or -1.
+int DescriptorOf(const std::string& Path) {
+  std::error_code Error;
+  for (const auto& Entry : std::filesystem::directory_iterator("/proc/self/fd", Error))
+    if (std::filesystem::read_symlink(Entry.path(), Error) == Path) return std::stoi(Entry.path().filename());
+  return -1;
+}
+
+// A child run writes its lines to its own log until its case begins, then to
+// the end of the parent's, so the parent reads them after its own as they
+// came; the parent appends too, after them.
+void ShareTheLogWithChildRuns() {
+  if (const char* Parent = std::getenv(ParentLogVariable)) {
+    AtTheChildsCase([ParentLog = std::string(Parent)] {
+      const int Own = DescriptorOf(LogPath);
+      const int Shared = open(ParentLog.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      if (Own >= 0 && Shared >= 0) dup2(Shared, Own);
+      if (Shared >= 0) close(Shared);
+      unlink(LogPath.c_str());
+    });
+    return;
+  }
+  setenv(ParentLogVariable, LogPath.c_str(), 1);
+  const int Own = DescriptorOf(LogPath);
+  if (Own >= 0) fcntl(Own, F_SETFL, fcntl(Own, F_GETFL) | O_APPEND);
+}
 
 class tTestEnvironment : public ::testing::Environment {
 public:
@@ -26,6 +60,7 @@ public:
     auto* Log = new tCoreLogger;
     Log->Init(LogPath, LOG_FILE);
     Logger = Log;
+    ShareTheLogWithChildRuns();
     Warning = new tANSIOutput;
     Warning->Init();
   }

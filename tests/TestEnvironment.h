@@ -5,5 +5,6 @@
 #include <string>
 #include <vector>
 
-// The log lines written so far in this test process.
+// The log lines written so far in this test process, the lines of its child
+// cases (ChildProcess.h) among them, in the order they were written.
 std::vector<std::string> TestLogLines();
