@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -276,10 +275,9 @@ private:
 };
 
 // FluidSynth's calls, resolved by name from its library, which is loaded the
-// first time a call is needed: at the music library's start
-// (PrepareSynthesizer), so a program that only loads the music library does
-// not get FluidSynth and the dozen libraries it brings (GLib, JACK,
-// PulseAudio, OpenMP...).
+// first time a call is needed: on the thread that loads the sound font ahead
+// (PrepareSynthesizer), so the program's start does not wait for FluidSynth
+// and the dozen libraries it brings (GLib, JACK, PulseAudio, OpenMP...).
 struct tFluidSynth {
   std::string Error;  // why the library cannot be used; empty when it can
   decltype(&fluid_set_log_function) SetLogFunction = nullptr;
@@ -340,9 +338,9 @@ tFluidSynth LoadFluidSynth() {
 }
 
 // The library is loaded once, under a lock, by whichever thread needs it
-// first: the music library's start (PrepareSynthesizer) loads it on the
-// caller's thread, before the sound font's loading thread runs. Both live as
-// long as the process (a loading thread may still use them at its exit).
+// first: the sound font's loading thread, or a MIDI song opened before it
+// got there. Both live as long as the process (a detached loading thread may
+// use them at its exit).
 struct tFluidSynthLoad {
   std::mutex Lock;
   std::unique_ptr<tFluidSynth> Loaded;
@@ -430,35 +428,14 @@ std::unique_ptr<tSynthesizer> MakeSynthesizer(int Rate) {
 // long as the process, like the library.
 struct tSpareSynthesizer {
   std::mutex Lock;
-  std::condition_variable Loaded;
   bool Loading = false;
   std::unique_ptr<tSynthesizer> Ready;
-  std::thread Loader;  // the last loading thread, joined once it has ended
 };
 
 tSpareSynthesizer& Spare() {
   static auto* S = new tSpareSynthesizer;
   return *S;
 }
-
-// A fork waits for a load under way, and for its thread to end. The loading
-// thread does not exist in the child, which could find the allocator locked
-// by it for ever: a sanitizer's allocator does not guard its locks across a
-// fork. The thread still frees memory after the load is done (its own state,
-// its thread-local data), so the fork waits until it has ended, not only
-// until the synthesizer is ready. The load runs nothing that registers fork
-// handlers (FluidSynth and its libraries are opened before it starts), so it
-// finishes while the fork waits. The lock stays held across the fork (no load
-// can begin) and is given back on both sides.
-void WaitForLoadBeforeFork() {
-  std::unique_lock<std::mutex> Hold(Spare().Lock);
-  Spare().Loaded.wait(Hold, [] { return !Spare().Loading; });
-  // Done loading, the thread no longer needs the lock: joining it here is safe.
-  if (Spare().Loader.joinable()) Spare().Loader.join();
-  Hold.release();
-}
-
-void UnlockSpareAfterFork() { Spare().Lock.unlock(); }
 
 // Takes the spare synthesizer for Rate when it is loaded; nil while it
 // loads, and when there is none for Rate (one in use, or made for another
@@ -688,30 +665,19 @@ void LoadOnOneCore() {
 }  // namespace
 
 void PrepareSynthesizer(int Rate) {
-  static const bool ForkSafe =
-      pthread_atfork(WaitForLoadBeforeFork, UnlockSpareAfterFork, UnlockSpareAfterFork) == 0;
-  (void)ForkSafe;
-  // FluidSynth (and the OpenMP run time with it) is opened here, on the
-  // caller's thread, not on the loading one: a fork while another thread is
-  // inside the dynamic loader would leave the child's loader locked. It is
-  // opened before the spare's lock is taken: its libraries register fork
-  // handlers as they load, which waits for a fork under way, and that fork's
-  // handler waits for the spare's lock.
-  Fluid();
   std::lock_guard<std::mutex> Hold(Spare().Lock);
   if (Spare().Loading || (Spare().Ready && Spare().Ready->Rate == Rate)) return;
   Spare().Ready.reset();
   Spare().Loading = true;
-  if (Spare().Loader.joinable()) Spare().Loader.join();  // an earlier load, ended
-  Spare().Loader = std::thread([Rate] {
-    pthread_setname_np(pthread_self(), "qmusic sf2");  // as tools (and tests) list the threads
+  std::thread([Rate] {
+    pthread_setname_np(pthread_self(), "qmusic sf2");  // as tools list the threads
+    Fluid();  // first: the OpenMP run time comes with it
     LoadOnOneCore();
     std::unique_ptr<tSynthesizer> Made = MakeSynthesizer(Rate);
     std::lock_guard<std::mutex> Done(Spare().Lock);
     Spare().Ready = std::move(Made);
     Spare().Loading = false;
-    Spare().Loaded.notify_all();
-  });
+  }).detach();
 }
 
 std::unique_ptr<tDecoder> OpenStreamDecoder(const std::string& FileName, tOpenError& Error) {

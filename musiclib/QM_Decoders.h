@@ -41,10 +41,9 @@ struct tSoundFont {
   bool Found = false;
 };
 tSoundFont FindSoundFont();
-// Loads FluidSynth on the caller's thread and starts loading the sound font
-// into a synthesizer on a thread of its own, so that no MIDI song opened
-// later parses it on the caller's thread; a synthesizer loaded before is
-// kept. A MIDI song opened while it loads starts once it is loaded.
+// Starts loading FluidSynth and the sound font into a synthesizer on a
+// thread of its own, so that no MIDI song opened later parses it on the
+// caller's thread; a synthesizer loaded before is kept. A MIDI song opened while it loads starts once it is loaded.
 void PrepareSynthesizer(int Rate);
 
 // What a scan of a standard MIDI file finds: whether it plays a note (some

@@ -6,7 +6,6 @@
 // lock, so the caller's thread and the worker never see a sound half changed.
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -70,12 +69,6 @@ struct tLibrary {
 };
 
 tLibrary Library;
-
-// A process that forks while the worker holds the lock would leave its child a
-// lock nobody can release (the worker does not exist there): the lock is taken
-// across the fork, so both sides start with it free.
-void LockForFork() { Library.Lock.lock(); }
-void UnlockAfterFork() { Library.Lock.unlock(); }
 
 bool Fail(int Error, const std::string& Reason = "") {
   Library.Error = Error;
@@ -233,8 +226,6 @@ extern "C" {
 float QMusic_GetVersion(void) { return QMUSIC_VERSION; }
 
 int QMusic_Init(int MixRate, int MaxChannels, unsigned Flags) {
-  static const bool ForkSafe = pthread_atfork(LockForFork, UnlockAfterFork, UnlockAfterFork) == 0;
-  (void)ForkSafe;
   std::lock_guard<std::mutex> Hold(Library.Lock);
   if (Library.Running || !alcGetCurrentContext() || MixRate <= 0 || MaxChannels <= 0) return Fail(QMUSIC_ERR_INIT);
   alGetError();
