@@ -345,11 +345,21 @@ TEST(PlayerRoad, FromTheMenusPlayToTheFightTheCrashTheNextAircraftAndQuitWithRea
   EXPECT_EQ(Player.Made("TFXINFINITEORBIT"), 0u);
   EXPECT_FALSE(Player.Lost());
 
-  // Into the sea: the pointer pushed forward again and again (the aircraft
-  // centres it each step) dives until the crash, while firing.
+  // Into the sea, firing: the pointer pushed forward again and again dives
+  // until the crash. The aircraft steers by the pointer's offset on the step
+  // it sees it and then centres it; a push on every step keeps the pitch
+  // turning and flies tight loops that never meet the sea (as a slow frame
+  // rate let this loop's pushes do), so the pushes are paced by the game's
+  // own clock, one every third shot of the gun (0.33 s of play), each once
+  // the previous one was taken.
   X.Button(1, true);
+  size_t PushedAt = 0;
   ASSERT_TRUE(Game.WaitFor([&] {
-    X.MoveTo(W / 2, H / 2 - 40);
+    const size_t Shot = Player.Shells();
+    if (Shot >= PushedAt + 3 && X.PointerAt(W / 2, H / 2)) {
+      X.MoveTo(W / 2, H / 2 - 40);
+      PushedAt = Shot;
+    }
     return Player.Lost();
   })) << Game.Story();
   X.Button(1, false);
