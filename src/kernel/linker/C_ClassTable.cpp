@@ -86,106 +86,110 @@
 #include "WinGameEngine.h"
 #include "WinTimer.h"
 
-// The order is part of the engine's behaviour: keep new classes at their place
-// in it (the number is each class's position in the engine's full table).
+// The engine's classes in one ordered list. The order is part of the engine's
+// behaviour: the linker's searches (a family's first class, the loader of a
+// file's extension) take the first match in it, a later registration of a
+// taken name is a patch of the earlier one, and "EnumClasses" shows it. So a
+// new class goes after the classes that those searches must find before it,
+// and into the expected list of the class table's test, which holds this order.
 void RegisterBuiltInClasses(tLinker& Linker) {
-  Linker.AddClass(tNullAtmosphere::StaticClass(CT_SpawnableConstructor));      // 1
-  Linker.AddClass(tNullWorld::StaticClass());                                  // 2
-  Linker.AddClass(tCamera::StaticClass());                                     // 3
-  Linker.AddClass(tNullCamera::StaticClass());                                 // 4
-  Linker.AddClass(tLevel::StaticClass());                                      // 5
-  Linker.AddClass(tVirginForest::StaticClass(CT_SpawnableConstructor));        // 6
-  Linker.AddClass(tSubSystem::StaticClass());                                  // 7
-  Linker.AddClass(tQObject::StaticClass());                                    // 8
-  Linker.AddClass(tEngineConsole::StaticClass());                              // 9
-  Linker.AddClass(tEngineVarsManager::StaticClass());                          // 10
-  Linker.AddClass(tResourcesManager::StaticClass());                           // 11
-  Linker.AddClass(tQResourcesManager::StaticClass());                          // 12
-  Linker.AddClass(tRenderDevice::StaticClass());                               // 13
-  Linker.AddClass(tVertexArrayManager::StaticClass());                         // 14
-  Linker.AddClass(tWindowManager::StaticClass());                              // 15
-  Linker.AddClass(tAudioSubSystem::StaticClass());                             // 16
-  Linker.AddClass(tTimer::StaticClass());                                      // 17
-  Linker.AddClass(tLoader::StaticClass());                                     // 18
-  Linker.AddClass(tMathServer::StaticClass());                                 // 19
-  Linker.AddClass(tGeometryServer::StaticClass());                             // 20
-  Linker.AddClass(tVertexArray::StaticClass());                                // 21
-  Linker.AddClass(tOSRenderingLayer::StaticClass());                           // 22
-  Linker.AddClass(tAtmosphere::StaticClass(CT_SpawnableConstructor));          // 23
-  Linker.AddClass(tActor::StaticClass(CT_SpawnableConstructor));               // 24
-  Linker.AddClass(tWeatherConditions::StaticClass(CT_SpawnableConstructor));   // 25
-  Linker.AddClass(tCloudyDay::StaticClass(CT_SpawnableConstructor));           // 26
-  Linker.AddClass(tClearDay::StaticClass(CT_SpawnableConstructor));            // 27
-  Linker.AddClass(tHellfire::StaticClass(CT_SpawnableConstructor));            // 28
-  Linker.AddClass(tStormyDay::StaticClass(CT_SpawnableConstructor));           // 29
-  Linker.AddClass(tExplosion::StaticClass(CT_SpawnableConstructor));           // 30
-  Linker.AddClass(tLensFlare::StaticClass(CT_SpawnableConstructor));           // 31
-  Linker.AddClass(tWinTimer::StaticClass());                                   // 32
-  Linker.AddClass(tWinGameEngine::StaticClass());                              // 33
-  Linker.AddClass(tWindowsTTFManipulator::StaticClass(CT_SpawnableConstructor));  // 34
-  Linker.AddClass(tBitmapLoader::StaticClass());                               // 35
-  Linker.AddClass(tMeshLoader::StaticClass());                                 // 36
-  Linker.AddClass(tBMPLoader::StaticClass());                                  // 37
-  Linker.AddClass(tDDSLoader::StaticClass());                                  // 38
-  Linker.AddClass(tQHMLoader::StaticClass());                                  // 39
-  Linker.AddClass(tQSSLoader::StaticClass());                                  // 40
-  Linker.AddClass(tASELoader::StaticClass());                                  // 41
-  Linker.AddClass(tGUILoader::StaticClass());                                  // 42
-  Linker.AddClass(tGUIAtom::StaticClass());                                    // 43
-  Linker.AddClass(tGUIResponder::StaticClass());                               // 44
+  Linker.AddClass(tNullAtmosphere::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tNullWorld::StaticClass());
+  Linker.AddClass(tCamera::StaticClass());
+  Linker.AddClass(tNullCamera::StaticClass());
+  Linker.AddClass(tLevel::StaticClass());
+  Linker.AddClass(tVirginForest::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tSubSystem::StaticClass());
+  Linker.AddClass(tQObject::StaticClass());
+  Linker.AddClass(tEngineConsole::StaticClass());
+  Linker.AddClass(tEngineVarsManager::StaticClass());
+  Linker.AddClass(tResourcesManager::StaticClass());
+  Linker.AddClass(tQResourcesManager::StaticClass());
+  Linker.AddClass(tRenderDevice::StaticClass());
+  Linker.AddClass(tVertexArrayManager::StaticClass());
+  Linker.AddClass(tWindowManager::StaticClass());
+  Linker.AddClass(tAudioSubSystem::StaticClass());
+  Linker.AddClass(tTimer::StaticClass());
+  Linker.AddClass(tLoader::StaticClass());
+  Linker.AddClass(tMathServer::StaticClass());
+  Linker.AddClass(tGeometryServer::StaticClass());
+  Linker.AddClass(tVertexArray::StaticClass());
+  Linker.AddClass(tOSRenderingLayer::StaticClass());
+  Linker.AddClass(tAtmosphere::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tActor::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tWeatherConditions::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tCloudyDay::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tClearDay::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tHellfire::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tStormyDay::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tExplosion::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tLensFlare::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tWinTimer::StaticClass());
+  Linker.AddClass(tWinGameEngine::StaticClass());
+  Linker.AddClass(tWindowsTTFManipulator::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tBitmapLoader::StaticClass());
+  Linker.AddClass(tMeshLoader::StaticClass());
+  Linker.AddClass(tBMPLoader::StaticClass());
+  Linker.AddClass(tDDSLoader::StaticClass());
+  Linker.AddClass(tQHMLoader::StaticClass());
+  Linker.AddClass(tQSSLoader::StaticClass());
+  Linker.AddClass(tASELoader::StaticClass());
+  Linker.AddClass(tGUILoader::StaticClass());
+  Linker.AddClass(tGUIAtom::StaticClass());
+  Linker.AddClass(tGUIResponder::StaticClass());
   // Regions and views are made from a layout with their parameter string.
-  Linker.AddClass(tGUIRegion::StaticClass(CT_SpawnableConstructor));           // 45
-  Linker.AddClass(tGUIView::StaticClass(CT_SpawnableConstructor));             // 46
-  Linker.AddClass(tGUIDesktop::StaticClass());                                 // 47
-  Linker.AddClass(tGUIPanel::StaticClass(CT_SpawnableConstructor));            // 48
-  Linker.AddClass(tGUIBorderPanel::StaticClass(CT_SpawnableConstructor));      // 49
-  Linker.AddClass(tGUIStaticPanel::StaticClass(CT_SpawnableConstructor));      // 50
-  Linker.AddClass(tGUIVerticalSplitter::StaticClass(CT_SpawnableConstructor)); // 51
-  Linker.AddClass(tGUIHorizontalSplitter::StaticClass(CT_SpawnableConstructor));// 52
-  Linker.AddClass(tGUIWindow::StaticClass(CT_SpawnableConstructor));           // 53
-  Linker.AddClass(tGUIIcon::StaticClass(CT_SpawnableConstructor));             // 54
-  Linker.AddClass(tGUIButton::StaticClass(CT_SpawnableConstructor));           // 55
-  Linker.AddClass(tGUIPushButton::StaticClass(CT_SpawnableConstructor));       // 56
-  Linker.AddClass(tGUIRadioButton::StaticClass(CT_SpawnableConstructor));      // 57
-  Linker.AddClass(tGUIRadioGroup::StaticClass(CT_SpawnableConstructor));       // 58
-  Linker.AddClass(tGUICheckBox::StaticClass(CT_SpawnableConstructor));         // 59
-  Linker.AddClass(tGUIStaticWidget::StaticClass(CT_SpawnableConstructor));     // 60
-  Linker.AddClass(tGUIInputLine::StaticClass(CT_SpawnableConstructor));        // 61
-  Linker.AddClass(tGUIVerticalScroller::StaticClass(CT_SpawnableConstructor)); // 62
-  Linker.AddClass(tGUISpinBox::StaticClass(CT_SpawnableConstructor));          // 63
-  Linker.AddClass(tGUIComboBox::StaticClass(CT_SpawnableConstructor));         // 64
-  Linker.AddClass(tGUIListBox::StaticClass(CT_SpawnableConstructor));          // 65
-  Linker.AddClass(tGUIComboListBox::StaticClass(CT_SpawnableConstructor));     // 66
-  Linker.AddClass(tGUIGauge::StaticClass(CT_SpawnableConstructor));            // 67
-  Linker.AddClass(tGUIConsoleHistory::StaticClass(CT_SpawnableConstructor));   // 68
-  Linker.AddClass(tGUIConsoleInputBar::StaticClass(CT_SpawnableConstructor));  // 69
-  Linker.AddClass(tGUIStdConsole::StaticClass(CT_SpawnableConstructor));       // 70
-  Linker.AddClass(tPrimaryRenderingTarget::StaticClass());                     // 71
-  Linker.AddClass(tOGLRenderDevice::StaticClass());                            // 72
-  Linker.AddClass(tRGeometryServer::StaticClass());                            // 73
-  Linker.AddClass(tWindowsRenderingLayer::StaticClass());                      // 74
-  Linker.AddClass(tFreeCamera::StaticClass());                                 // 75
-  Linker.AddClass(tAtmosphereRenderer::StaticClass(CT_SpawnableConstructor));  // 76
-  Linker.AddClass(tAudioSource::StaticClass());                                // 77
-  Linker.AddClass(tAudioLoader::StaticClass());                                // 78
-  Linker.AddClass(tAudioSystem::StaticClass());                                // 79
-  Linker.AddClass(tSource::StaticClass());                                     // 80
-  Linker.AddClass(tWAVLoader::StaticClass());                                  // 81
-  Linker.AddClass(tStreamPlayer::StaticClass());                               // 82
-  Linker.AddClass(tModulePlayer::StaticClass());                               // 83
-  Linker.AddClass(tPCMPlayer::StaticClass());                                  // 84
-  Linker.AddClass(tOGGPlayer::StaticClass());                                  // 85
-  Linker.AddClass(tMP3Player::StaticClass());                                  // 86
-  Linker.AddClass(tXMPlayer::StaticClass());                                   // 87
-  Linker.AddClass(tITPlayer::StaticClass());                                   // 88
-  Linker.AddClass(tMIDPlayer::StaticClass());                                  // 89
-  Linker.AddClass(tMODPlayer::StaticClass());                                  // 90
-  Linker.AddClass(tS3MPlayer::StaticClass());                                  // 91
-  Linker.AddClass(tGenericMathServer::StaticClass());                          // 92
-  Linker.AddClass(tNullAudioSubSystem::StaticClass());                         // 93
+  Linker.AddClass(tGUIRegion::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUIView::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUIDesktop::StaticClass());
+  Linker.AddClass(tGUIPanel::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUIBorderPanel::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUIStaticPanel::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUIVerticalSplitter::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUIHorizontalSplitter::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUIWindow::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUIIcon::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUIButton::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUIPushButton::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUIRadioButton::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUIRadioGroup::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUICheckBox::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUIStaticWidget::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUIInputLine::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUIVerticalScroller::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUISpinBox::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUIComboBox::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUIListBox::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUIComboListBox::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUIGauge::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUIConsoleHistory::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUIConsoleInputBar::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tGUIStdConsole::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tPrimaryRenderingTarget::StaticClass());
+  Linker.AddClass(tOGLRenderDevice::StaticClass());
+  Linker.AddClass(tRGeometryServer::StaticClass());
+  Linker.AddClass(tWindowsRenderingLayer::StaticClass());
+  Linker.AddClass(tFreeCamera::StaticClass());
+  Linker.AddClass(tAtmosphereRenderer::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tAudioSource::StaticClass(CT_SpawnableConstructor));
+  Linker.AddClass(tAudioLoader::StaticClass());
+  Linker.AddClass(tAudioSystem::StaticClass());
+  Linker.AddClass(tSource::StaticClass());
+  Linker.AddClass(tWAVLoader::StaticClass());
+  Linker.AddClass(tStreamPlayer::StaticClass());
+  Linker.AddClass(tModulePlayer::StaticClass());
+  Linker.AddClass(tPCMPlayer::StaticClass());
+  Linker.AddClass(tOGGPlayer::StaticClass());
+  Linker.AddClass(tMP3Player::StaticClass());
+  Linker.AddClass(tXMPlayer::StaticClass());
+  Linker.AddClass(tITPlayer::StaticClass());
+  Linker.AddClass(tMIDPlayer::StaticClass());
+  Linker.AddClass(tMODPlayer::StaticClass());
+  Linker.AddClass(tS3MPlayer::StaticClass());
+  Linker.AddClass(tGenericMathServer::StaticClass());
+  Linker.AddClass(tNullAudioSubSystem::StaticClass());
+  // The game's classes, in the game's own order.
   RegisterGameClasses(Linker);
-  // Outside the numbered table: the render device makes its textures and
-  // shaders and meshes by name.
+  // The classes the render device makes by name: its textures, shaders and meshes.
   Linker.AddClass(t2DTexture::StaticClass());
   Linker.AddClass(t3DTexture::StaticClass());
   Linker.AddClass(tCubeTexture::StaticClass());
