@@ -222,7 +222,7 @@ void ArrayDraw(benchmark::State& State) {
   tOGLRenderDevice* D = Device();
   const tTriangles T(100000);
   const GLsizei N = T.Vertices();
-  tVertexArray* VA = D->VertexArrayManager->AllocateVA(N, -1, GN_TRUE, GL_TRIANGLES);
+  tVertexArray* VA = D->VertexArrayManager->AllocateVA(N, -1, GN_TRUE, PRIM_TRIANGLES);
   std::memcpy(VA->GetVertices(), T.Positions.data(), T.Positions.size() * sizeof(float));
   std::memcpy(VA->GetNormals(), T.Normals.data(), T.Normals.size() * sizeof(float));
   GLuint Bare = 0;
@@ -308,7 +308,7 @@ void MendMesh(benchmark::State& State) {
     tVertexArray* Plain = nullptr;
     Reference += Seconds([&] {
       const std::vector<tVector3> Normals(Mesh.Positions.size(), tVector3{0, 0, 1});
-      Plain = D->VertexArrayManager->AllocateVA(Faces * 3, 0, GN_TANGENT_BASIS, GL_TRIANGLES);
+      Plain = D->VertexArrayManager->AllocateVA(Faces * 3, 0, GN_TANGENT_BASIS, PRIM_TRIANGLES);
       tVector3* V = Plain->GetVertices();
       tVector3* Nm = Plain->GetNormals();
       tVector2* UV = Plain->GetTexCoords(0);

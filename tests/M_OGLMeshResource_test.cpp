@@ -54,7 +54,7 @@ protected:
   // A sub-mesh of points at the given x (y = z = 0), at translation T.
   tSubMesh* Points(const std::vector<float>& X, const tVector3& T = {0, 0, 0}) {
     auto* S = NewObject<tSubMesh>();
-    tVertexArray* VA = Engine->Renderer->VertexArrayManager->AllocateVA(static_cast<int32_t>(X.size()), -1, GN_FALSE, GL_POINTS);
+    tVertexArray* VA = Engine->Renderer->VertexArrayManager->AllocateVA(static_cast<int32_t>(X.size()), -1, GN_FALSE, static_cast<tPrimitive>(GL_POINTS));
     for (size_t I = 0; I < X.size(); ++I) VA->GetVertices()[I] = {X[I], 0, 0};
     S->SetGeometryPool(VA);
     S->LocalShader = static_cast<tShaderResource*>(Resources->LoadShader("shaders\\box.shader"));

@@ -22,13 +22,13 @@ public:
   tVector3* GetBinormals() override { return nullptr; }
   tVector3* GetTangents() override { return nullptr; }
   tVector2* GetTexCoords(int32_t) override { return nullptr; }
-  uint32_t Primitive() override { return 4; }
+  tPrimitive Primitive() override { return PRIM_TRIANGLES; }
   int32_t GetActiveVertexCount() override { return 0; }
   int32_t GetAllocatedVertexCount() override { return 0; }
   tElementsArray* GetIndices() override { return nullptr; }
   void SetActiveVertexCount(int32_t) override {}
   void SetIndices(tElementsArray*) override {}
-  void AllocVertices(int32_t, int32_t, tGenNormals, uint32_t) override {}
+  void AllocVertices(int32_t, int32_t, tGenNormals, tPrimitive) override {}
   tVertexArray* Replicate() override { return NewObject<tCountedArray>(); }
   void LoadFromCache(tCacheable&) override {}
 };

@@ -40,13 +40,13 @@ public:
   tVector3* GetBinormals() override { return nullptr; }
   tVector3* GetTangents() override { return nullptr; }
   tVector2* GetTexCoords(int32_t) override { return nullptr; }
-  uint32_t Primitive() override { return Info.FPrimitive; }
+  tPrimitive Primitive() override { return static_cast<tPrimitive>(Info.FPrimitive); }
   int32_t GetActiveVertexCount() override { return Info.FActiveVertexCount; }
   int32_t GetAllocatedVertexCount() override { return Info.FActiveVertexCount; }
   tElementsArray* GetIndices() override { return Indices; }
   void SetActiveVertexCount(int32_t Count) override { Info.FActiveVertexCount = Count; }
   void SetIndices(tElementsArray* I) override { Indices = I; }
-  void AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, uint32_t Primitive) override {
+  void AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, tPrimitive Primitive) override {
     Info = {Count, TexHigh, GenNormals, Primitive};
   }
   tVertexArray* Replicate() override { return nullptr; }
@@ -76,12 +76,12 @@ TEST(VertexArrayManager, CommonIndicesCountFromZeroAndDieWithTheManager) {
 
 TEST(VertexArrayManager, AllocatedArraysUseTheCommonIndicesWithoutOwningThem) {
   auto* M = NewObject<tPlainManager>();
-  auto* VA = static_cast<tRecordedArray*>(M->AllocateVA(6, 0, GN_TANGENT_BASIS, 4));
+  auto* VA = static_cast<tRecordedArray*>(M->AllocateVA(6, 0, GN_TANGENT_BASIS, PRIM_TRIANGLES));
   EXPECT_EQ(VA->Indices, M->GetCommonIndices());
   EXPECT_EQ(VA->Info.FActiveVertexCount, 6);
   EXPECT_EQ(VA->Info.FTex, 0);
   EXPECT_EQ(VA->Info.FGenNormals, GN_TANGENT_BASIS);
-  EXPECT_EQ(VA->Info.FPrimitive, 4u);
+  EXPECT_EQ(VA->Info.FPrimitive, uint32_t{PRIM_TRIANGLES});
   tQObject::DisposeObject(VA);
   EXPECT_EQ(IndexArraysAlive, 1);
   tQObject::DisposeObject(M);

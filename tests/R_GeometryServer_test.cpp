@@ -61,7 +61,7 @@ protected:
     Window.reset();
   }
   // The primitive an array draws is its allocation's: the shapes do not change it.
-  tVertexArray* Allocate(int32_t Count, tGenNormals G = GN_FALSE, uint32_t Primitive = GL_TRIANGLES) {
+  tVertexArray* Allocate(int32_t Count, tGenNormals G = GN_FALSE, tPrimitive Primitive = PRIM_TRIANGLES) {
     return Device->VertexArrayManager->AllocateVA(Count, 0, G, Primitive);
   }
 
@@ -309,9 +309,9 @@ TEST_F(GeometryServerOnGL, ADomeAndABevelDrawnFromArraysMatchTheDirectDrawing) {
   };
   // The bevel in the lower half, the dome (seen from its pole) in the upper half.
   Frame();
-  tVertexArray* Bevel = Allocate(12, GN_FALSE, GL_POLYGON);
+  tVertexArray* Bevel = Allocate(12, GN_FALSE, PRIM_POLYGON);
   Server->CreateBevelRect(Bevel, -0.9f, -0.9f, 0.9f, -0.1f, 0, 0.3f);
-  tVertexArray* Dome = Allocate(144, GN_FALSE, GL_TRIANGLE_STRIP);
+  tVertexArray* Dome = Allocate(144, GN_FALSE, PRIM_TRIANGLE_STRIP);
   Server->CreateDome(Dome, 0.8f, 30, 30, 0, 0, 0, 0.9f, 0);
   Bevel->FeedIntoGPU();
   Dome->FeedIntoGPU();

@@ -67,7 +67,7 @@ TEST_F(Mender, EveryCornerBecomesAVertexWithItsOwnTextureCoordinates) {
   M->EmitNormal(1, {0, 1, 0});  // the last normal of a position wins
   tVertexArray* VA = M->CreateVertexArray();
   ASSERT_EQ(VA->GetActiveVertexCount(), 6);
-  EXPECT_EQ(VA->Primitive(), static_cast<uint32_t>(GL_TRIANGLES));
+  EXPECT_EQ(VA->Primitive(), PRIM_TRIANGLES);
   ASSERT_NE(VA->GetTangents(), nullptr);  // more than one normal: a tangent basis, left zero
   const tVector3 Positions[6] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
   const tVector3 Normals[6] = {{0, 0, 1}, {0, 1, 0}, {0, 0, 3}, {0, 0, 3}, {0, 1, 0}, {0, 0, 4}};
@@ -172,7 +172,7 @@ TEST_F(Mender, ListsGrowToTheIndexTheyAreGiven) {
 }
 
 TEST_F(Mender, EmitterGuards) {
-  tVertexArray* Six = Device->VertexArrayManager->AllocateVA(6, 0, GN_FALSE, GL_TRIANGLES);
+  tVertexArray* Six = Device->VertexArrayManager->AllocateVA(6, 0, GN_FALSE, PRIM_TRIANGLES);
   tVertexArray* Bare = Device->VertexArrayManager->AllocateEmptyVA();
   auto* B = NewObject<tVertexArrayBuilder>();
   const struct {
@@ -182,26 +182,26 @@ TEST_F(Mender, EmitterGuards) {
   } Cases[] = {
       {"twice begun",
        [&] {
-         B->BeginPrimitive(GL_TRIANGLES, Six);
-         B->BeginPrimitive(GL_TRIANGLES, Six);
+         B->BeginPrimitive(PRIM_TRIANGLES, Six);
+         B->BeginPrimitive(PRIM_TRIANGLES, Six);
        },
        "Primitive already active"},
       {"never begun", [&] { B->EndPrimitive(); }, "No active primitive"},
       {"no array",
        [&] {
-         B->BeginPrimitive(GL_TRIANGLES, nullptr);
+         B->BeginPrimitive(PRIM_TRIANGLES, nullptr);
          B->EmitVertex(0, 0, 0);
        },
        "VertexArray is NIL"},
       {"no storage",
        [&] {
-         B->BeginPrimitive(GL_TRIANGLES, Bare);
+         B->BeginPrimitive(PRIM_TRIANGLES, Bare);
          B->EmitVertex(0, 0, 0);
        },
        "VertexArray.Vertices is nil"},
       {"a seventh vertex",
        [&] {
-         B->BeginPrimitive(GL_TRIANGLES, Six);
+         B->BeginPrimitive(PRIM_TRIANGLES, Six);
          for (int I = 0; I < 7; ++I) B->EmitVertex(0, 0, 0);
        },
        "Unable to emit a vertex"},
@@ -215,7 +215,7 @@ TEST_F(Mender, EmitterGuards) {
   EXPECT_EQ(B->CurrentTexCoords[1].U, 1.0f);
   EXPECT_EQ(B->CurrentTexCoords[3].V, 6.0f);
   B->SetNormal(1, 1, 1);
-  B->BeginPrimitive(GL_TRIANGLES, Six);
+  B->BeginPrimitive(PRIM_TRIANGLES, Six);
   EXPECT_EQ(B->CurrentNormal, (tVector3{0, 0, 0}));
   for (int I = 0; I < 6; ++I) B->EmitVertex(static_cast<float>(I), 0, 0);
   B->EndPrimitive();

@@ -80,7 +80,7 @@ protected:
     Device->VertexArrayManager = NewObject<tManager>();
     return Device->VertexArrayManager;
   }
-  tVertexArray* Allocate(int32_t Count, int32_t TexHigh, tGenNormals G, uint32_t Primitive = GL_TRIANGLES) {
+  tVertexArray* Allocate(int32_t Count, int32_t TexHigh, tGenNormals G, tPrimitive Primitive = PRIM_TRIANGLES) {
     return Device->VertexArrayManager->AllocateVA(Count, TexHigh, G, Primitive);
   }
 
@@ -121,7 +121,7 @@ protected:
       Triangle->GetVertices()[I] = Corners[I];
       Triangle->GetTangents()[I] = {1, 0, 0};
     }
-    tVertexArray* Quad = Allocate(4, -1, GN_FALSE, GL_QUADS);
+    tVertexArray* Quad = Allocate(4, -1, GN_FALSE, PRIM_QUADS);
     const tVector3 QuadCorners[4] = {{36, 36, 0}, {60, 36, 0}, {60, 60, 0}, {36, 60, 0}};
     std::memcpy(Quad->GetVertices(), QuadCorners, sizeof QuadCorners);
     BeginFrame();
@@ -223,7 +223,7 @@ TEST_F(VertexArrays, ActiveCountBoundsDrawingAndCopying) {
 }
 
 TEST_F(VertexArrays, AHeapArrayCopiedUnderTheBufferManagerBecomesABufferArray) {
-  tVertexArray* Heap = Use<tStdVertexArrayManager>()->AllocateVA(4, 1, GN_TANGENT_BASIS, GL_QUADS);
+  tVertexArray* Heap = Use<tStdVertexArrayManager>()->AllocateVA(4, 1, GN_TANGENT_BASIS, PRIM_QUADS);
   for (int I = 0; I < 4; ++I) {
     const float F = static_cast<float>(I);
     Heap->GetVertices()[I] = {F, F + 1, F + 2};
@@ -236,7 +236,7 @@ TEST_F(VertexArrays, AHeapArrayCopiedUnderTheBufferManagerBecomesABufferArray) {
   Device->VertexArrayManager = NewObject<tVBOVertexArrayManager>();
   tVertexArray* Copy = Heap->Replicate();
   EXPECT_TRUE(Copy->DynamicCast("tVBOVertexArray"));
-  EXPECT_EQ(Copy->Primitive(), static_cast<uint32_t>(GL_QUADS));
+  EXPECT_EQ(Copy->Primitive(), PRIM_QUADS);
   for (int I = 0; I < 4; ++I) {
     EXPECT_EQ(Copy->GetVertices()[I], Heap->GetVertices()[I]);
     EXPECT_EQ(Copy->GetNormals()[I], Heap->GetNormals()[I]);
@@ -326,7 +326,7 @@ TEST_F(VertexArrays, DrawnCountsAreCheckedAgainstTheirIndices) {
       auto Draw = [&] {
         tNoLeakCheck NoLeakCheck;
         if (!Buffer) Use<tStdVertexArrayManager>();
-        tVertexArray* VA = Allocate(6, -1, GN_FALSE, GL_POINTS);
+        tVertexArray* VA = Allocate(6, -1, GN_FALSE, static_cast<tPrimitive>(GL_POINTS));
         std::vector<uint32_t> Indices(static_cast<size_t>(C.Listed));
         for (size_t I = 0; I < Indices.size(); ++I) Indices[I] = static_cast<uint32_t>(I % 6);
         tElementsArray* List = C.Listed ? IndexList(Device->VertexArrayManager, Indices) : nullptr;
@@ -347,7 +347,7 @@ TEST_F(VertexArrays, DrawnCountsAreCheckedAgainstTheirIndices) {
   // A list switched for a shorter one after the count was set is refused when drawn.
   ExpectFatal(
       [&] {
-        tVertexArray* VA = Allocate(6, -1, GN_FALSE, GL_POINTS);
+        tVertexArray* VA = Allocate(6, -1, GN_FALSE, static_cast<tPrimitive>(GL_POINTS));
         VA->SetIndices(IndexList(Device->VertexArrayManager, std::vector<uint32_t>(10, 0)));
         VA->SetActiveVertexCount(10);
         VA->SetIndices(IndexList(Device->VertexArrayManager, {0, 1, 2, 3}));
@@ -426,7 +426,7 @@ protected:
   }
   // An array with every stream of its allocation filled with distinct values.
   tVertexArray* Filled(int32_t Count, int32_t TexHigh, tGenNormals G) {
-    tVertexArray* VA = Allocate(Count, TexHigh, G, GL_TRIANGLE_STRIP);
+    tVertexArray* VA = Allocate(Count, TexHigh, G, PRIM_TRIANGLE_STRIP);
     float Next = 1;
     auto V3 = [&] {
       Next += 3;
@@ -520,7 +520,7 @@ TEST_F(VertexArrayStreams, RoundTripsKeepEveryByteUnderBothManagers) {
       const std::string Saved = Save(VA);
       tVertexArray* Read = Load(Saved);
       EXPECT_EQ(Read->GetActiveVertexCount(), C.Count);
-      EXPECT_EQ(Read->Primitive(), static_cast<uint32_t>(GL_TRIANGLE_STRIP));
+      EXPECT_EQ(Read->Primitive(), PRIM_TRIANGLE_STRIP);
       EXPECT_EQ(Read->GetIndices(), Device->VertexArrayManager->GetCommonIndices());
       EXPECT_EQ(Save(Read, "again.bin"), Saved) << C.Count << " " << Buffer;
       tQObject::DisposeObject(Read);
@@ -540,7 +540,7 @@ TEST_F(VertexArrayStreams, StreamsThatNothingWroteAreZeros) {
 }
 
 TEST_F(VertexArrayStreams, FatalChecks) {
-  tVertexArray* Std = Use<tStdVertexArrayManager>()->AllocateVA(3, 0, GN_FALSE, GL_TRIANGLES);
+  tVertexArray* Std = Use<tStdVertexArrayManager>()->AllocateVA(3, 0, GN_FALSE, PRIM_TRIANGLES);
   const std::string StdStream = Save(Std);
   tQObject::DisposeObject(Std);
   const struct {
@@ -588,7 +588,7 @@ public:
   std::string GetCachingDir() override { return "Cache\\Arrays"; }
   void Build() {
     if (Array) DisposeObject(Array);
-    Array = Engine->Renderer->VertexArrayManager->AllocateVA(3, -1, GN_FALSE, GL_TRIANGLES);
+    Array = Engine->Renderer->VertexArrayManager->AllocateVA(3, -1, GN_FALSE, PRIM_TRIANGLES);
     for (int I = 0; I < 3; ++I) Array->GetVertices()[I] = {static_cast<float>(I), 1, 2};
   }
   void CacheTo() override {

@@ -116,7 +116,7 @@ TEST_F(WaterTest, TheSeaIsDrawnBelowTheCameraWithTheShaderOfItsHeight) {
 tVertexArray* FineSea(tOGLRenderDevice* Device) {
   constexpr int32_t Cells = 128, Half = Cells / 2;
   constexpr float Size = 30.0f;
-  tVertexArray* VA = Device->VertexArrayManager->AllocateVA(Cells * (2 * (Cells + 1) + 2), 0, GN_FALSE, 0x0005);
+  tVertexArray* VA = Device->VertexArrayManager->AllocateVA(Cells * (2 * (Cells + 1) + 2), 0, GN_FALSE, PRIM_TRIANGLE_STRIP);
   tVector3* V = VA->GetVertices();
   int32_t Offset = 0;
   for (int32_t I = -Half; I < Half; ++I) {

@@ -29,7 +29,7 @@ void tVertexArrayManager::Done() {
 }
 
 tVertexArray* tVertexArrayManager::AllocateVA(int32_t Count, int32_t TexHigh, tGenNormals GenNormals,
-                                              uint32_t Primitive) {
+                                              tPrimitive Primitive) {
   tProcScope Trail("tVertexArrayManager.AllocateVA(" + Int2Str(Count) + "," + Int2Str(TexHigh) + ")");
   tVertexArray* VA = AllocateEmptyVA();
   VA->AllocVertices(Count, TexHigh, GenNormals, Primitive);

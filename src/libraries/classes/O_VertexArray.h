@@ -38,7 +38,7 @@ public:
   virtual tVector3* GetBinormals() = 0;
   virtual tVector3* GetTangents() = 0;
   virtual tVector2* GetTexCoords(int32_t Unit) = 0;
-  virtual uint32_t Primitive() = 0;
+  virtual tPrimitive Primitive() = 0;
   // The number of indices drawn (see the head of this file).
   virtual int32_t GetActiveVertexCount() = 0;
   // The number of vertices the streams hold.
@@ -53,7 +53,7 @@ public:
   virtual void SetIndices(tElementsArray* Indices) = 0;
   // TexHigh: the highest texture-coordinate set, -1 for none, at most 3;
   // Primitive: the GL primitive mode.
-  virtual void AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, uint32_t Primitive) = 0;
+  virtual void AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, tPrimitive Primitive) = 0;
   // An independent copy, of the class of the device's manager; the caller disposes it.
   tVertexArray* Replicate() override = 0;
   // LoadFromStream for a cache being read (Cache.CacheStream): a stream
@@ -102,7 +102,7 @@ public:
   // An array without storage, for loading from a stream.
   virtual tVertexArray* AllocateEmptyVA() = 0;
   // A new array with its streams allocated, using the common indices; the caller owns it.
-  virtual tVertexArray* AllocateVA(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, uint32_t Primitive);
+  virtual tVertexArray* AllocateVA(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, tPrimitive Primitive);
 
   tElementsArray* CommonIndices = nullptr;
 };

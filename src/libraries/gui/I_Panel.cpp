@@ -33,7 +33,7 @@ tShaderResource* tGUIPanel::LoadShader(const std::string& FileName) {
   return static_cast<tShaderResource*>(Resources->LoadShader(FileName));
 }
 
-void tGUIPanel::SetupPanel(int32_t VertexCount, uint32_t PrimType, const std::string& ShaderFile) {
+void tGUIPanel::SetupPanel(int32_t VertexCount, tPrimitive PrimType, const std::string& ShaderFile) {
   AllocateGeometry(VertexCount, PrimType);
   SetShader(LoadShader(ShaderFile));
 }
@@ -43,7 +43,7 @@ void tGUIPanel::SetShader(tShaderResource* _Shader) {
   ShaderLoaded = true;
 }
 
-void tGUIPanel::AllocateGeometry(int32_t VertexCount, uint32_t PrimType) {
+void tGUIPanel::AllocateGeometry(int32_t VertexCount, tPrimitive PrimType) {
   DeallocateGeometry();
   Geometry = Engine->Renderer->VertexArrayManager->AllocateVA(VertexCount, 3, GN_FALSE, PrimType);
   GeometryAllocated = true;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "I_View.h"
+#include "R_Types.h"
 
 class tShaderResource;
 class tVertexArray;
@@ -28,12 +29,12 @@ public:
 
   virtual void SetShader(tShaderResource* _Shader);
   // Releases any held array, then allocates one of VertexCount vertices.
-  virtual void AllocateGeometry(int32_t VertexCount, uint32_t PrimType);
+  virtual void AllocateGeometry(int32_t VertexCount, tPrimitive PrimType);
   virtual void DeallocateGeometry();
   virtual void SetBevelRadius(int32_t _BevelRadius) { BevelRadius = _BevelRadius; }
 
   // What the concrete widgets' Init do: the geometry, and the shader file loaded as the panel's shader.
-  void SetupPanel(int32_t VertexCount, uint32_t PrimType, const std::string& ShaderFile);
+  void SetupPanel(int32_t VertexCount, tPrimitive PrimType, const std::string& ShaderFile);
   // Fills the geometry with a plain rectangle from (Left, Top) to (Right, Bottom), screen pixels.
   void FillRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom);
   tShaderResource* GetShader() const { return Shader; }

@@ -14,7 +14,7 @@ Q_DEFINE_CLASS(tGUIWindow, tGUIPanel)
 namespace {
 
 // One more array of the window's own, besides the panel's body.
-tVertexArray* NewGeometry(int32_t Count, uint32_t Primitive) {
+tVertexArray* NewGeometry(int32_t Count, tPrimitive Primitive) {
   return Engine->Renderer->VertexArrayManager->AllocateVA(Count, 3, GN_FALSE, Primitive);
 }
 

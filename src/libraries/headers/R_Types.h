@@ -72,7 +72,7 @@ struct tVAAllocationInfo {
   int32_t FActiveVertexCount;  // number of vertices
   int32_t FTex;                // highest texture-coordinate set, -1 for none, at most 3
   tGenNormals FGenNormals;
-  uint32_t FPrimitive;         // the GL primitive mode, as GL_TRIANGLES = 4
+  uint32_t FPrimitive;         // a tPrimitive (GL's mode code) in the 32 bits streams store; cast where read
 };
 static_assert(sizeof(tVAAllocationInfo) == 16, "vertex-array streams begin with a 16-byte allocation record");
 

@@ -97,7 +97,7 @@ void tVertexArraySerializer::CheckDrawnCount(int32_t Count) {
 }
 
 void tVertexArraySerializer::AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals,
-                                           uint32_t Primitive) {
+                                           tPrimitive Primitive) {
   Logger->Guard(Count >= 0 && Count <= tVertexArrayManager::CommonIndicesCount, "Unable to allocate ",
                 Int2Str(Count), " vertices: a vertex array holds at most ",
                 Int2Str(tVertexArrayManager::CommonIndicesCount));
@@ -110,7 +110,7 @@ void tVertexArraySerializer::AllocVertices(int32_t Count, int32_t TexHigh, tGenN
 tVertexArray* tVertexArraySerializer::Replicate() {
   const int32_t N = ReachedVertexCount();
   tVertexArray* New =
-      Engine->Renderer->VertexArrayManager->AllocateVA(N, FInfo.FTex, FInfo.FGenNormals, FInfo.FPrimitive);
+      Engine->Renderer->VertexArrayManager->AllocateVA(N, FInfo.FTex, FInfo.FGenNormals, Primitive());
   New->SetIndices(FIndices);
   New->SetActiveVertexCount(FInfo.FActiveVertexCount);
   if (N == 0) return New;  // nothing to copy, and no storage to copy into
@@ -170,7 +170,7 @@ void tVertexArraySerializer::LoadBody(const tBlockReader& Read,
   const tVAAllocationInfo Info = {Fields[0], Fields[1], static_cast<tGenNormals>(Fields[2]),
                                   static_cast<uint32_t>(Fields[3])};
   if (Check) Check(Info);
-  AllocVertices(Info.FActiveVertexCount, Info.FTex, Info.FGenNormals, Info.FPrimitive);
+  AllocVertices(Info.FActiveVertexCount, Info.FTex, Info.FGenNormals, static_cast<tPrimitive>(Info.FPrimitive));
   SetIndices(Engine->Renderer->VertexArrayManager->GetCommonIndices());
   const int32_t N = Info.FActiveVertexCount;
   if (N == 0) return;  // no storage to read into
@@ -232,7 +232,7 @@ void tVertexArrayFeeder::RegeneratePointers(uint8_t* Base) {
 
 // ---- tStdVertexArray ------------------------------------------------------------
 
-void tStdVertexArray::AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, uint32_t Primitive) {
+void tStdVertexArray::AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, tPrimitive Primitive) {
   tVertexArrayFeeder::AllocVertices(Count, TexHigh, GenNormals, Primitive);
   const size_t Size = static_cast<size_t>(BufferSize());
   Block.reset(Size > 0 ? std::calloc(Size, 1) : nullptr);
@@ -252,7 +252,7 @@ void tVBOVertexArray::Done() {
   tVertexArrayFeeder::Done();
 }
 
-void tVBOVertexArray::AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, uint32_t Primitive) {
+void tVBOVertexArray::AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, tPrimitive Primitive) {
   if (TexHigh == -1) Logger->Log("Allocating without textures: Tex=-1");
   RemoveVertices();
   tVertexArrayFeeder::AllocVertices(Count, TexHigh, GenNormals, Primitive);

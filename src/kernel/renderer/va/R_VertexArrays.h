@@ -33,7 +33,7 @@ public:
   void Init() override;
   void Done() override;
 
-  uint32_t Primitive() override { return FInfo.FPrimitive; }
+  tPrimitive Primitive() override { return static_cast<tPrimitive>(FInfo.FPrimitive); }
   int32_t GetActiveVertexCount() override { return FInfo.FActiveVertexCount; }
   int32_t GetAllocatedVertexCount() override { return FAllocatedVertexCount; }
   // Through counting indices (or none yet) at most the vertices held, through
@@ -45,7 +45,7 @@ public:
   void SetIndices(tElementsArray* Indices) override { FIndices = Indices; }
   // Checks and records the allocation; the array classes allocate the
   // streams after it.
-  void AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, uint32_t Primitive) override;
+  void AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, tPrimitive Primitive) override;
   // Copies the vertices drawing reaches (ReachedVertexCount), with the same
   // indices and active count.
   tVertexArray* Replicate() override;
@@ -96,7 +96,7 @@ class tStdVertexArray : public tVertexArrayFeeder {
   Q_CLASS(tStdVertexArray, tVertexArrayFeeder)
 public:
   // A second allocation replaces the block of the first.
-  void AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, uint32_t Primitive) override;
+  void AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, tPrimitive Primitive) override;
   tVector3* GetVertices() override { return FVertices; }
   tVector3* GetNormals() override { return FNormals; }
   tVector3* GetTangents() override { return FTangents; }
@@ -120,7 +120,7 @@ class tVBOVertexArray : public tVertexArrayFeeder {
 public:
   void Done() override;
   // Makes the buffer, zero-filled, and leaves it mapped for writing.
-  void AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, uint32_t Primitive) override;
+  void AllocVertices(int32_t Count, int32_t TexHigh, tGenNormals GenNormals, tPrimitive Primitive) override;
   // The getters map the buffer first.
   tVector3* GetVertices() override;
   tVector3* GetNormals() override;

@@ -16,7 +16,7 @@ void tVertexEmitter::Init() {
   PrimitiveStarted = false;
 }
 
-void tVertexEmitter::BeginPrimitive(uint32_t, tVertexArray*) {
+void tVertexEmitter::BeginPrimitive(tPrimitive, tVertexArray*) {
   Logger->Guard(!PrimitiveStarted, "Primitive already active");
   CurrentNormal = {0, 0, 0};
   PrimitiveStarted = true;
@@ -33,7 +33,7 @@ void tVertexEmitter::SetTexCoord(int32_t Unit, float S, float T) {
 
 // ---- tDirectRenderer ------------------------------------------------------------
 
-void tDirectRenderer::BeginPrimitive(uint32_t Primitive, tVertexArray* VA) {
+void tDirectRenderer::BeginPrimitive(tPrimitive Primitive, tVertexArray* VA) {
   tVertexEmitter::BeginPrimitive(Primitive, VA);
   GL.glBegin(Primitive);
 }
@@ -47,7 +47,7 @@ void tDirectRenderer::EmitVertexV(const tVector3& V) { GL.glVertex3fv(V.Vec); }
 
 // ---- tVertexArrayBuilder --------------------------------------------------------
 
-void tVertexArrayBuilder::BeginPrimitive(uint32_t Primitive, tVertexArray* VA) {
+void tVertexArrayBuilder::BeginPrimitive(tPrimitive Primitive, tVertexArray* VA) {
   tVertexEmitter::BeginPrimitive(Primitive, VA);
   CurrentVertex = 0;
   VertexArray = VA;  // the primitive is the array's own

@@ -9,6 +9,7 @@
 
 #include "O_Object.h"
 #include "Q_Types.h"
+#include "R_Types.h"
 
 class tVertexArray;
 
@@ -17,7 +18,7 @@ class tVertexEmitter : public tQObject {
 public:
   void Init() override;
   // Starts a primitive; the normal starts as zero, the texture coordinates keep their last values.
-  virtual void BeginPrimitive(uint32_t Primitive, tVertexArray* VA);
+  virtual void BeginPrimitive(tPrimitive Primitive, tVertexArray* VA);
   virtual void EndPrimitive();
   void EmitVertex(float X, float Y, float Z) { EmitVertexV({X, Y, Z}); }
   virtual void EmitVertexV(const tVector3& V) = 0;
@@ -34,7 +35,7 @@ public:
 class tDirectRenderer : public tVertexEmitter {
   Q_CLASS(tDirectRenderer, tVertexEmitter)
 public:
-  void BeginPrimitive(uint32_t Primitive, tVertexArray* VA) override;
+  void BeginPrimitive(tPrimitive Primitive, tVertexArray* VA) override;
   void EndPrimitive() override;
   void EmitVertexV(const tVector3& V) override;
 };
@@ -44,7 +45,7 @@ public:
 class tVertexArrayBuilder : public tVertexEmitter {
   Q_CLASS(tVertexArrayBuilder, tVertexEmitter)
 public:
-  void BeginPrimitive(uint32_t Primitive, tVertexArray* VA) override;
+  void BeginPrimitive(tPrimitive Primitive, tVertexArray* VA) override;
   void EndPrimitive() override;
   void EmitVertexV(const tVector3& V) override;
 
