@@ -97,6 +97,7 @@ private:
   tGUIRegion* RegionBeenDragged = nullptr;
   tGUIRegion* RoutingDestination = nullptr;  // the region a key is being routed to; nil once disposed
   tPoint MousePosition;
+  // The viewport's input device before this took its place (the console): releases and keys no view takes go there.
   tInputDevice* OldInputDevice = nullptr;
   tCursorForm CursorForm = CFORM_ARROW;
   int32_t HandlersRunning = 0;  // depth of key and timer handlers now running

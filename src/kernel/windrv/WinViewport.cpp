@@ -17,8 +17,7 @@ Q_DEFINE_CLASS(tWinViewport, tViewport)
 
 namespace {
 
-// The input device that receives the window's keys: set when a viewport is
-// built and on every SetInputDevice.
+// The input device the window's key and button events go to (the open viewport's, which SDL's events do not name).
 tInputDevice* KeysReceiver = nullptr;
 
 // Where the pointer is in the window, from its motion events and the

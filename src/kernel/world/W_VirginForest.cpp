@@ -66,7 +66,7 @@ void tVirginForest::Render() {
   // The sun and the weather's daylight, and the fog's distances, as the ground has them.
   World->GetAtmosphere()->UpdateAtmosphereParams(Shader);
   const tVector2 Fog = World->GetFogRange();
-  if (Shader->ShaderProgram) Shader->ShaderProgram->SetLocalParam(0, {Fog.X, Fog.Y, 0, 0});
+  if (Shader->ShaderProgram) Shader->ShaderProgram->SetLocalParam(LOCAL_FOG, {Fog.X, Fog.Y, 0, 0});
   Engine->Renderer->AddBuffer(VA, Shader);
 }
 

@@ -99,7 +99,7 @@ void tWater::Render() {
     // The sea ends in the fog where the ground does.
     const tVector2 Fog = Engine->GetWorld()->GetFogRange();
     Shader->ShaderProgram->SetDeltaTex(DeltaTex);
-    Shader->ShaderProgram->SetLocalParam(0, {Fog.X, Fog.Y, 0, 0});
+    Shader->ShaderProgram->SetLocalParam(LOCAL_FOG, {Fog.X, Fog.Y, 0, 0});
   }
   // The sun and the weather's daylight: the sea darkens at night and in storms.
   Engine->GetWorld()->GetAtmosphere()->UpdateAtmosphereParams(Shader);

@@ -19,6 +19,15 @@
 
 class tFeedbackContext;
 
+// The program's four free slots, its vec4 uniforms local0 to local3, named by
+// what the engine's drawers keep in them (SetLocalParam).
+enum tLocalSlot : int32_t {
+  LOCAL_FOG = 0,       // the fog's distances: x where it begins, y where it is complete
+  LOCAL_SUN = 1,       // the sun's direction, the daylight in w
+  LOCAL_RAYLEIGH = 2,  // the atmosphere's Rayleigh coefficients
+  LOCAL_MIE = 3        // the atmosphere's Mie coefficients
+};
+
 class tShaderProgram : public tPlainObject {
 public:
   virtual void Init() {}
@@ -28,6 +37,7 @@ public:
   virtual void UseProgram() = 0;
   virtual void SetupProgramsParams() = 0;
   virtual void SetDeltaTex(const tVector4& V) = 0;
+  // Index: a tLocalSlot.
   virtual void SetLocalParam(int32_t Index, const tVector4& V) = 0;
   // The per-vertex binormals and tangents of the geometry drawn next.
   virtual void SetBinormals(const void* P) = 0;

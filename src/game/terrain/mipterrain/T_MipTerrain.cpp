@@ -100,7 +100,7 @@ void tMipTerrain::Render() {
   const tVector2 Fog = GetFogRange();
   for (tShaderResource* Shader : {HeightMap->ShaderLOD_Hi, HeightMap->ShaderLOD_Lo}) {
     World->GetAtmosphere()->UpdateAtmosphereParams(Shader);
-    if (Shader->ShaderProgram) Shader->ShaderProgram->SetLocalParam(0, {Fog.X, Fog.Y, 0, 0});
+    if (Shader->ShaderProgram) Shader->ShaderProgram->SetLocalParam(LOCAL_FOG, {Fog.X, Fog.Y, 0, 0});
   }
   // Nothing below the water is drawn.
   tPlane Waterline = World->GetWaterlinePlane();

@@ -96,9 +96,9 @@ void tAtmosphereRenderer::PreRender() {
 void tAtmosphereRenderer::UpdateAtmosphereParams(tShaderResource* Shader) {
   if (!Shader || !Shader->ShaderProgram) return;
   const float Daylight = Conditions ? Conditions->GetDaylight() : 1.0f;
-  Shader->ShaderProgram->SetLocalParam(1, {Sun_Dir.X, Sun_Dir.Y, Sun_Dir.Z, Daylight});
-  Shader->ShaderProgram->SetLocalParam(2, BetaRay);
-  Shader->ShaderProgram->SetLocalParam(3, BetaMie);
+  Shader->ShaderProgram->SetLocalParam(LOCAL_SUN, {Sun_Dir.X, Sun_Dir.Y, Sun_Dir.Z, Daylight});
+  Shader->ShaderProgram->SetLocalParam(LOCAL_RAYLEIGH, BetaRay);
+  Shader->ShaderProgram->SetLocalParam(LOCAL_MIE, BetaMie);
 }
 
 void tAtmosphereRenderer::SetDayTime(int32_t Hour) {
