@@ -238,6 +238,12 @@ TEST_F(OGLRenderDevice, StartsWithItsSetUpStepsInOrder) {
     for (int X = 0; X < 120; ++X) ASSERT_EQ(At(Warm, X, Y), (tRGB8{0, 0, 0})) << X << "," << Y;
 }
 
+// The context's first classes are those engine.ini names: without the INI file
+// the set-up ends through the fatal path before it reads it.
+TEST_F(OGLRenderDevice, AContextWithoutEngineINIEndsBeforeItsClassesAreRead) {
+  ExpectFatal([&] { Start(Width, Height, [] { EngineINI = nullptr; }); }, "EngineINI isn't assigned");
+}
+
 TEST_F(OGLRenderDevice, FrameIsClearedInTheFogColourOfTheNextFrame) {
   Start();
   Device->ShowStats = false;
@@ -653,7 +659,7 @@ TEST_F(OGLRenderDevice, ChangeOfDisplayModeKeepsTheContextAndWhatWasMadeInIt) {
   Files.Make("meshes/tri.ase", TriangleASE);
   Start();
   auto* Mesh = static_cast<tMeshResource*>(Resources->LoadMesh("meshes\\tri.ase", 40));
-  tVertexArray* Quad = Device->VertexArrayManager->AllocateVA(4, -1, GN_FALSE, GL_QUADS);
+  tVertexArray* Quad = Device->VertexArrayManager->AllocateVA(4, -1, GN_FALSE, PRIM_QUADS);
   const tVector3 Corners[4] = {{200, 20, 0}, {300, 20, 0}, {300, 100, 0}, {200, 100, 0}};
   std::copy(std::begin(Corners), std::end(Corners), Quad->GetVertices());
   const intptr_t Context = Device->GetPrimaryRenderingContext();

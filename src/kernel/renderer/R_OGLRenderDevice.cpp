@@ -106,6 +106,8 @@ bool tOGLRenderDevice::CreateRenderingContext(tViewport* TargetViewport) {
 
   Logger->Guard(TargetViewport, "Viewport isn't assigned");
   Viewport = TargetViewport;
+  // The rendering layer, the target and the geometry server are the classes engine.ini names.
+  Logger->Guard(EngineINI, "EngineINI isn't assigned");
 
   ORL = Linker->InstantiateConfigured<tOSRenderingLayer>("Renderer", "OSRenderingLayer");
   DefaultRenderingTarget = Linker->InstantiateConfigured<tRenderingTarget>("Renderer", "PrimaryRenderingTarget");
@@ -149,7 +151,6 @@ bool tOGLRenderDevice::CreateRenderingContext(tViewport* TargetViewport) {
   Logger->Log("Setting up geometry server...");
   GeometryServer = Linker->InstantiateConfigured<tGeometryServer>("Renderer", "GeometryServer");
 
-  Logger->Guard(EngineINI, "EngineINI isn't assigned");
   Logger->Log("Allocating default font...");
   DefaultFont = CreateFont(" \"" + EngineINI->GetValue("Console", "Font") + "\" 8 " + Int2Str(16));
   DefaultRenderingTarget->MakeCurrent();
