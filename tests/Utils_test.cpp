@@ -4,6 +4,8 @@
 #include <stdlib.h>
 
 #include <clocale>
+#include <cstdio>
+#include <filesystem>
 #include <locale>
 
 #include "ChildProcess.h"
@@ -254,7 +256,21 @@ TEST(Utils, TextHelpers) {
   EXPECT_TRUE(IsPrimeNumber(97));
   EXPECT_FALSE(IsPrimeNumber(91));
   EXPECT_TRUE(IsPrimeNumber(4294967291u));  // the largest 32-bit prime, answered quickly
-  EXPECT_FALSE(HasParam("--no-such-parameter-here"));
+}
+
+// A child case runs the test program again with one parameter, the filter that
+// names this test: HasParam finds it whatever its case, and finds nothing that
+// is only part of it, the program's own path or a parameter it was not given.
+TEST(Utils, HasParamFindsTheParametersTheProgramWasStartedWith) {
+  const std::string Filter = "--gtest_filter=Utils.HasParamFindsTheParametersTheProgramWasStartedWith";
+  const auto R = RunInChild([&] {
+    const std::string Program = std::filesystem::read_symlink("/proc/self/exe").string();
+    for (const std::string& S : {Filter, UpCaseStr(Filter), std::string("--gtest_filter"), Program,
+                                 std::string("--no-such-parameter-here"), std::string()})
+      printf("%d", HasParam(S) ? 1 : 0);
+  });
+  EXPECT_EQ(R.ExitCode, 0) << R.Err;
+  EXPECT_EQ(R.Out, "110000");
 }
 
 TEST(Utils, VersionsHashesAndStamps) {
