@@ -22,6 +22,8 @@ bool LoadSettings(tLauncherSettings& Settings) {
   return Complete;
 }
 
+// The engine reads no parameter: the settings reach it through engine.cfg and
+// engine.ini, written before the start; the line keeps the launcher's form.
 std::vector<std::string> BuildCommandLine(const tLauncherSettings& Settings) {
   std::string Line = ENGINE_PROGRAM;
   if (Settings.PurgeCache) Line += " /REBUILDCACHE";
