@@ -12,11 +12,13 @@ ROOT=$(pwd)
 command -v convert >/dev/null || { echo "ImageMagick's convert is missing: apt-get install imagemagick" >&2; exit 1; }
 
 # A game folder of its own: the shipped data, with a demo played after the
-# start-up scripts, so the data folder here stays as it is.
+# start-up scripts and the default settings, so the data folder here stays as
+# it is.
 GAME=$(mktemp -d)
 trap 'rm -rf "$GAME"' EXIT
 mkdir -p "$GAME/data"
 (cd "$ROOT/data" && tar cf - --exclude=./Cache --exclude=./ScreenShots .) | (cd "$GAME/data" && tar xf -)
+cp "$ROOT/data/StdConfig/Defaults/engine.ini" "$ROOT/data/StdConfig/Defaults/engine.cfg" "$GAME/data/StdConfig/"
 printf 'WAIT 0.5\r\nExec StdConfig\\level.cfg\r\nWAIT 5\r\nScreenShot screenshot.bmp\r\nWAIT 0.3\r\nQuit\r\n' \
   > "$GAME/data/StdConfig/screenshot.cfg"
 printf 'PlayDemo StdConfig\\screenshot.cfg\r\n' >> "$GAME/data/StdConfig/console.cfg"

@@ -276,6 +276,7 @@ void CopySampleData(const tTempDir& Game) {
                         std::filesystem::copy_options::recursive);
   std::filesystem::create_directories(Game / "data/system");
   std::filesystem::copy(Generated / "system/libqmusic.so", Game / "data/system/libqmusic.so");
+  UseDefaultSettings(Game / "data");
 }
 
 TEST(EngineProgram, SampleDataRunsTheConsoleScriptAndQuits) {
@@ -448,6 +449,7 @@ TEST(EngineProgram, ScreenSettingsOutOfRangeAreRefusedBeforeTheWindowIsMade) {
     tTempDir Game;
     std::filesystem::create_directories(Game / "data");
     std::filesystem::copy(QUENDARVIK_SOURCE_DIR "/data/StdConfig", Game / "data/StdConfig");
+    UseDefaultSettings(Game / "data");
     WriteFile(Game / "data/StdConfig/engine.cfg", ReadFile(Game / "data/StdConfig/engine.cfg") + C.Setting + "\r\n");
     const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
     EXPECT_EQ(R.ExitCode, 255) << C.Setting << ": " << R.Out;
