@@ -25,6 +25,6 @@ printf 'PlayDemo StdConfig\\screenshot.cfg\r\n' >> "$GAME/data/StdConfig/console
 
 cd "$GAME"
 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null QUENDARVIK_NO_MESSAGEBOX=1 SDL_VIDEODRIVER=x11 \
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$GAME/data/system/quendrvk" > /dev/null
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$GAME/data/system/quendrvk" > /dev/null
 convert "$GAME/data/ScreenShots/screenshot.bmp" "$ROOT/docs/screenshot.png"
 echo "Wrote docs/screenshot.png"

@@ -57,7 +57,7 @@ if [ "$MODE" = run ]; then
   # The engine runs with the game folder (the parent of data/) as its working directory.
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display: running the engine under a virtual X server."
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$ROOT/data/system/quendrvk"
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$ROOT/data/system/quendrvk"
   fi
   # A person at the machine hears the sound, through OpenAL's own choice of
   # output (or the one they set); where OpenAL opens no sound device the game

@@ -57,6 +57,7 @@ void tWinGameEngine::InitGame() {
   tProcScope Trail("tWinGameEngine.InitGame()");
   const float T0 = Timer->GetSeconds();
 
+  const tWindowSystemHold WindowSystem;  // one connection from the displays' check to the open window
   CheckScreenSettings();
   auto* Params = new tViewportParams;  // the viewport takes it over
   Params->Width = EngineConfig.ScreenWidth;
