@@ -1,5 +1,9 @@
 #include "LauncherFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -75,9 +79,46 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::string& FileNam
   return Lines;
 }
 
-bool WriteTextLines(const std::string& FileName, const std::vector<std::string>& Lines) {
-  std::ofstream Out(FileName, std::ios::binary | std::ios::trunc);
-  for (const std::string& Line : Lines) Out << Line << "\r\n";
-  Out.close();
-  return !Out.fail();
+bool WriteTextLines(const std::string& Name, const std::vector<std::string>& Lines) {
+  // A link is written through: the file it leads to is the one replaced.
+  std::error_code Error;
+  const fs::path Resolved = fs::weakly_canonical(fs::absolute(Name), Error);
+  const std::string FileName = Error ? Name : Resolved.string();
+  mode_t Mode = 0666;
+  struct stat Old;
+  if (stat(FileName.c_str(), &Old) == 0) {
+    // The file must be one that could be written where it is.
+    if (!S_ISREG(Old.st_mode)) return false;
+    const int Existing = open(FileName.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    if (Existing < 0) return false;
+    close(Existing);
+    Mode = Old.st_mode & 07777;
+  }
+  std::string Text;
+  for (const std::string& Line : Lines) Text += Line + "\r\n";
+
+  const std::string Temporary = FileName + ".tmp";
+  unlink(Temporary.c_str());  // a leftover of a launcher that stopped half-way
+  const int File = open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (File < 0) return false;
+  bool Written = fchmod(File, Mode) == 0;
+  for (size_t Done = 0; Written && Done < Text.size();) {
+    const ssize_t N = write(File, Text.data() + Done, Text.size() - Done);
+    Written = N > 0;
+    if (Written) Done += static_cast<size_t>(N);
+  }
+  Written = close(File) == 0 && Written;
+  if (Written && rename(Temporary.c_str(), FileName.c_str()) == 0) return true;
+  unlink(Temporary.c_str());
+  return false;
+}
+
+std::optional<std::string> LeadsOutOfGameFolder(const std::string& FileName) {
+  std::error_code GameError, Error;
+  const fs::path Game = fs::canonical(fs::current_path(), GameError);
+  const fs::path Resolved = fs::weakly_canonical(fs::absolute(FileName), Error);
+  if (GameError || Error) return FileName;  // a loop of links, or a folder on the way that cannot be read
+  const fs::path Relative = Resolved.lexically_relative(Game);
+  if (!Relative.empty() && *Relative.begin() != "..") return std::nullopt;
+  return Resolved.string();
 }

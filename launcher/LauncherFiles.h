@@ -17,6 +17,14 @@ std::string FindFileNoCase(const std::string& Path);
 // cannot be opened.
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& FileName);
 
-// Creates or replaces the file with the lines, each ended by CR LF; false
-// when the file cannot be written.
+// Creates or replaces the file with the lines, each ended by CR LF: they are
+// written to "<FileName>.tmp" beside it, which is then renamed over it, so a
+// write that fails half-way (a full disk) leaves the old file whole. An
+// existing file keeps its permissions; a link is followed, and the file it
+// leads to is replaced. False when the file cannot be written
+// (a read-only or not a regular file, a missing folder).
 bool WriteTextLines(const std::string& FileName, const std::vector<std::string>& Lines);
+
+// Where the name leads once every link on its way is followed, when that is
+// outside the working directory (the game folder); nothing when it stays inside.
+std::optional<std::string> LeadsOutOfGameFolder(const std::string& FileName);

@@ -3,6 +3,8 @@
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
 
+#include <algorithm>
+
 #include "LauncherProtocol.h"
 
 namespace {
@@ -36,6 +38,19 @@ void SetEnabled(Fl_Widget* Widget, bool Enabled) {
     Widget->activate();
   else
     Widget->deactivate();
+}
+
+// The largest window the engine may open: the largest work area of the
+// screens (each screen without the panels of its desktop).
+tDisplaySize LargestDisplay() {
+  tDisplaySize Largest = {0, 0};
+  for (int N = 0; N < Fl::screen_count(); ++N) {
+    int X = 0, Y = 0, W = 0, H = 0;
+    Fl::screen_work_area(X, Y, W, H, N);
+    Largest.Width = std::max(Largest.Width, static_cast<int32_t>(W));
+    Largest.Height = std::max(Largest.Height, static_cast<int32_t>(H));
+  }
+  return Largest;
 }
 
 }  // namespace
@@ -138,7 +153,7 @@ void TForm1::EnableSoundClick() {
 }
 
 void TForm1::Button1Click() {
-  const tLaunchResult Result = Launch(GetSettings());
+  const tLaunchResult Result = Launch(GetSettings(), LargestDisplay());
   switch (Result.Outcome) {
     case LAUNCH_REFUSED:
     case LAUNCH_SCRIPT_FAILED:

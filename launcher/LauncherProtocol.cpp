@@ -52,9 +52,14 @@ bool StartEngine(const std::vector<std::string>& Arguments) {
   return Error == 0;
 }
 
-tLaunchResult Launch(const tLauncherSettings& Settings) {
-  const std::string Problem = CheckSettings(Settings);
+tLaunchResult Launch(const tLauncherSettings& Settings, const tDisplaySize& Largest) {
+  const std::string Problem = CheckSettings(Settings, Largest);
   if (!Problem.empty()) return {LAUNCH_REFUSED, Problem};
+  // A link in the place of either file would have the launcher write wherever it leads.
+  for (const std::string& File : {CONFIG_FILE, INI_FILE})
+    if (const auto Outside = LeadsOutOfGameFolder(FindFileNoCase(File)))
+      return {LAUNCH_REFUSED, "\"" + File + "\" leads out of the game folder, to \"" + *Outside +
+                                  "\": nothing was written."};
   // Asked before anything is written, so a refusal leaves both files as they were.
   const std::string INIProblem = INIFileProblem();
   if (!INIProblem.empty()) return {LAUNCH_INI_FAILED, INIProblem};

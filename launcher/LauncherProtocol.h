@@ -32,7 +32,7 @@ bool StartEngine(const std::vector<std::string>& Arguments);
 
 enum tLaunchOutcome {
   LAUNCH_STARTED,        // both files written, the engine started
-  LAUNCH_REFUSED,        // a typed text is unfit; nothing written
+  LAUNCH_REFUSED,        // a typed text is unfit, or a file leads out of the game folder; nothing written
   LAUNCH_SCRIPT_FAILED,  // the script could not be written; nothing else done
   LAUNCH_INI_FAILED,     // the INI file is missing or cannot take the audio class; the engine is not started
   LAUNCH_ENGINE_FAILED,  // both files written, the engine could not be started
@@ -43,6 +43,7 @@ struct tLaunchResult {
   std::string Message;  // what to tell the user; empty when started
 };
 
-// The Launch button: checks the settings and that the INI file can take the
-// audio class, writes the script and the audio class, and starts the engine.
-tLaunchResult Launch(const tLauncherSettings& Settings);
+// The Launch button: checks the settings against the largest display, that
+// neither file leads out of the game folder and that the INI file can take
+// the audio class, writes the script and the audio class, and starts the engine.
+tLaunchResult Launch(const tLauncherSettings& Settings, const tDisplaySize& Largest);

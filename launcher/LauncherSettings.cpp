@@ -104,7 +104,7 @@ bool CreateConfigFile(const std::string& FileName, const tLauncherSettings& Sett
   return WriteTextLines(FindFileNoCase(FileName), Lines);
 }
 
-std::string CheckSettings(const tLauncherSettings& Settings) {
+std::string CheckSettings(const tLauncherSettings& Settings, const tDisplaySize& Largest) {
   const tScreenSize Size = SplitResolution(Settings.Resolution);
   if (!InRange(Size.Width, 1, MAX_SIDE) || !InRange(Size.Height, 1, MAX_SIDE))
     return "Resolution must be a width and a height joined by \"x\", such as \"1024x768\", each a whole number from 1 to " +
@@ -112,6 +112,9 @@ std::string CheckSettings(const tLauncherSettings& Settings) {
   if (!InRange(Size.Width, MIN_WIDTH, MAX_SIDE) || !InRange(Size.Height, MIN_HEIGHT, MAX_SIDE))
     return "Resolution must be at least " + std::to_string(MIN_WIDTH) + "x" + std::to_string(MIN_HEIGHT) +
            ", the smallest window the engine opens: \"" + Settings.Resolution + "\" is smaller.";
+  if (!InRange(Size.Width, MIN_WIDTH, Largest.Width) || !InRange(Size.Height, MIN_HEIGHT, Largest.Height))
+    return "Resolution must be at most " + std::to_string(Largest.Width) + "x" + std::to_string(Largest.Height) +
+           ", the largest display: \"" + Settings.Resolution + "\" is larger.";
   if (!IsBufferDepth(Settings.BitsPerPixel)) return "Bits per pixel must be 16, 24 or 32.";
   if (!IsBufferDepth(Settings.zBufferBits)) return "Z-buffer bits must be 16, 24 or 32.";
   if (!InRange(Settings.Frequency, 0, MAX_FREQUENCY))

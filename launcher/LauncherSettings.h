@@ -3,6 +3,7 @@
 // console "Set" line whose value begins in column 20.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The engine's start-up script, relative to the game folder (the working directory).
@@ -36,13 +37,20 @@ bool ReadConfigFile(const std::string& FileName, tLauncherSettings& Settings);
 // Creates or replaces the script with its 13 lines; false when it cannot be written.
 bool CreateConfigFile(const std::string& FileName, const tLauncherSettings& Settings);
 
+// The largest window the displays take, as the dialog asks the window system.
+struct tDisplaySize {
+  int32_t Width;
+  int32_t Height;
+};
+
 // Empty when every typed text is fit for the script and for the engine, else
 // a message naming the first one that is not. Each text ends up as the value
 // of a console "Set" line of an integer variable, so it must be decimal
 // digits alone (anything else would change the variable's type, which ends
 // the engine at start-up, and a ";" or a double quote would add or change
 // commands of the script), and its value one the engine can open a window
-// with: width 800 to 16384 and height 600 to 16384 (the engine opens no
-// smaller window), colour and z-buffer bits 16, 24 or 32,
-// a refresh rate of 0 (the system's choice) to 1000 Hz.
-std::string CheckSettings(const tLauncherSettings& Settings);
+// with: width 800 to the largest display's width and height 600 to its height
+// (the engine opens no smaller window and refuses a larger one), colour and
+// z-buffer bits 16, 24 or 32, a refresh rate of 0 (the system's choice) to
+// 1000 Hz.
+std::string CheckSettings(const tLauncherSettings& Settings, const tDisplaySize& Largest);

@@ -15,10 +15,26 @@
 # A package counts as present when the list names it, when it is a dependency
 # (Depends/Pre-Depends, followed through, as installed here) of a listed
 # package, or when Debian marks it essential or required.
+# Fontconfig's configuration files are left out: every program that uses
+# fontconfig reads those of every installed font package, needed or not.
+# The check's own test gives it the files used and the list:
+#   scripts/check-packages.sh --files FILE_LIST [--list PACKAGE_LIST]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-ROOT=$(pwd)
-[ $# -gt 0 ] || { echo "usage: $0 BUILD_DIR..." >&2; exit 2; }
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+LIST="$ROOT/scripts/packages.txt"
+LIST_NAME=scripts/packages.txt
+FILE_LIST=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --files) FILE_LIST=$(realpath "$2"); shift 2 ;;
+    --list) LIST=$(realpath "$2"); LIST_NAME=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
+BUILD_DIRS=()
+for DIR in "$@"; do BUILD_DIRS+=("$(cd "$DIR" && pwd)"); done
+cd "$ROOT"
+[ $# -gt 0 ] || [ -n "$FILE_LIST" ] || { echo "usage: $0 BUILD_DIR... | --files FILE_LIST [--list PACKAGE_LIST]" >&2; exit 2; }
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
@@ -27,8 +43,9 @@ traced_paths() {  # traced_paths TRACE_FILE
   grep -oE '"/[^"]*"' "$1" | tr -d '"' || true
 }
 
-for DIR in "$@"; do
-  DIR=$(cd "$DIR" && pwd)
+touch "$WORK/paths"
+if [ -n "$FILE_LIST" ]; then cp "$FILE_LIST" "$WORK/paths"; fi
+for DIR in "${BUILD_DIRS[@]}"; do
   strace -f -qq -z -e trace=%file -o "$WORK/configure.trace" cmake -S "$ROOT" -B "$DIR" >/dev/null
   # What it read and ran. Files it only looked for are used when a package's
   # CMake configuration requires them (its imported targets' files, such as
@@ -52,13 +69,14 @@ for DIR in "$@"; do
   [ -f "$DIR/tests.trace" ] && traced_paths "$DIR/tests.trace"
   find "$DIR" "$ROOT/data" -path '*/CMakeFiles' -prune -o -type f \( -perm -u+x -o -name '*.so' \) -print |
     while read -r ELF; do ldd "$ELF" 2>/dev/null | grep -oE '=> /[^ ]+' | cut -c4- || true; done
-done > "$WORK/paths"
+done >> "$WORK/paths"
 
 # Keep the regular files outside the project and outside the machine's own
-# state: configuration under /etc, message translations and cursor themes are
-# read when present, not needed. /lib, /bin... are written in their /usr form.
+# state: configuration under /etc, fontconfig's configuration of the installed
+# fonts, message translations and cursor themes are read when present, not
+# needed. /lib, /bin... are written in their /usr form.
 sort -u "$WORK/paths" | sed -E 's#^/(bin|sbin|lib|lib32|lib64|libx32)/#/usr/\1/#' | sort -u |
-  grep -vE "^($ROOT|/tmp|/proc|/sys|/dev|/run|/var|/etc|/root|/home|/usr/share/locale|/usr/lib/locale|/usr/share/icons)(/|$)" |
+  grep -vE "^($ROOT|/tmp|/proc|/sys|/dev|/run|/var|/etc|/root|/home|/usr/share/fontconfig|/usr/share/locale|/usr/lib/locale|/usr/share/icons)(/|$)" |
   xargs -r -d '\n' sh -c 'for F; do [ -f "$F" ] && echo "$F"; done; true' - > "$WORK/named" || true
 # Each used file as named and as its link target: a development package owns
 # libfoo.so, its library package the target; update-alternatives' links
@@ -70,7 +88,7 @@ sed -nE 's#^/usr/(bin|sbin|lib|lib32|lib64|libx32)/#/\1/#p' "$WORK/files" > "$WO
 FILES=$(wc -l < "$WORK/used")
 
 # Owners: "pkg[:arch][, pkg...]: /path"; diversion lines name no owner.
-{ xargs -a <(cat "$WORK/files" "$WORK/unmerged") dpkg-query -S 2>/dev/null || true; } | grep -v '^diversion by ' |
+{ xargs -r -a <(cat "$WORK/files" "$WORK/unmerged") dpkg-query -S 2>/dev/null || true; } | { grep -v '^diversion by ' || true; } |
   awk -F': ' '{ P = $2; sub("^/(bin|sbin|lib|lib32|lib64|libx32)/", "/usr/&", P); sub("^/usr//", "/usr/", P)
                 n = split($1, O, ", "); for (i = 1; i <= n; i++) { sub(":.*", "", O[i]); print P "\t" O[i] } }' |
   sort -u > "$WORK/owners"
@@ -79,7 +97,7 @@ FILES=$(wc -l < "$WORK/used")
 # through (the first installed alternative of each, a virtual package's
 # installed providers), and Debian's essential and required packages.
 dpkg-query -W -f='${Package}\t${db:Status-Status}\t${Essential}\t${Priority}\t${Provides}\t${Pre-Depends}, ${Depends}\n' |
-  awk -F'\t' -v LIST="$ROOT/scripts/packages.txt" '
+  awk -F'\t' -v LIST="$LIST" '
     $2 == "installed" {
       Installed[$1] = 1; Deps[$1] = $6
       if ($3 == "yes" || $4 == "required") Queue[++Tail] = $1
@@ -119,11 +137,11 @@ awk -F'\t' 'FILENAME == ARGV[1] { Present[$1] = 1; next }
               if (!Covered) print O[1] "\t" $1 }' \
   "$WORK/present" "$WORK/owners" "$WORK/used" | sort -u > "$WORK/missing"
 PACKAGES=$(cut -f2 "$WORK/owners" | sort -u | wc -l)
-echo "Package check: $FILES files used, owned by $PACKAGES packages; $(wc -l < "$WORK/present") packages present by scripts/packages.txt."
+echo "Package check: $FILES files used, owned by $PACKAGES packages; $(wc -l < "$WORK/present") packages present by $LIST_NAME."
 if [ -s "$WORK/missing" ]; then
-  echo "Packages used by the build or the tests but missing from scripts/packages.txt (and from its dependencies):" >&2
+  echo "Packages used by the build or the tests but missing from $LIST_NAME (and from its dependencies):" >&2
   awk -F'\t' '$1 != Last { if (Last != "") print "  " Last "  (e.g. " Example ", " Count " files)"; Last = $1; Example = $2; Count = 0 }
               { Count++ } END { print "  " Last "  (e.g. " Example ", " Count " files)" }' "$WORK/missing" >&2
   exit 1
 fi
-echo "Package check: every package used is in scripts/packages.txt or a dependency of it."
+echo "Package check: every package used is in $LIST_NAME or a dependency of it."

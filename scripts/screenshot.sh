@@ -12,17 +12,19 @@ ROOT=$(pwd)
 command -v convert >/dev/null || { echo "ImageMagick's convert is missing: apt-get install imagemagick" >&2; exit 1; }
 
 # A game folder of its own: the shipped data, with a demo played after the
-# start-up scripts, so the data folder here stays as it is.
+# start-up scripts and the default settings, so the data folder here stays as
+# it is.
 GAME=$(mktemp -d)
 trap 'rm -rf "$GAME"' EXIT
 mkdir -p "$GAME/data"
 (cd "$ROOT/data" && tar cf - --exclude=./Cache --exclude=./ScreenShots .) | (cd "$GAME/data" && tar xf -)
+cp "$ROOT/data/StdConfig/Defaults/engine.ini" "$ROOT/data/StdConfig/Defaults/engine.cfg" "$GAME/data/StdConfig/"
 printf 'WAIT 0.5\r\nExec StdConfig\\level.cfg\r\nWAIT 5\r\nScreenShot screenshot.bmp\r\nWAIT 0.3\r\nQuit\r\n' \
   > "$GAME/data/StdConfig/screenshot.cfg"
 printf 'PlayDemo StdConfig\\screenshot.cfg\r\n' >> "$GAME/data/StdConfig/console.cfg"
 
 cd "$GAME"
 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null QUENDARVIK_NO_MESSAGEBOX=1 SDL_VIDEODRIVER=x11 \
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$GAME/data/system/quendrvk" > /dev/null
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$GAME/data/system/quendrvk" > /dev/null
 convert "$GAME/data/ScreenShots/screenshot.bmp" "$ROOT/docs/screenshot.png"
 echo "Wrote docs/screenshot.png"

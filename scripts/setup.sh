@@ -41,10 +41,17 @@ LAUNCHER=()
 if command -v ccache >/dev/null; then
   LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-build() {  # build DIR [cmake options...]
+build() {  # build DIR [cmake options...]: the targets TARGETS names (blank-separated), or all
   local DIR=$1; shift
   cmake -S "$ROOT" -B "$DIR" -G Ninja "${LAUNCHER[@]}" "$@" >/dev/null
-  cmake --build "$DIR" -j "$JOBS"
+  # shellcheck disable=SC2086  # TARGETS is split into its names
+  cmake --build "$DIR" -j "$JOBS" ${TARGETS:+--target $TARGETS} 2>&1 | tee "$DIR/build.log"
+  # The test command fails on a compiler warning (ccache shows a cached unit's warnings again); those of
+  # third-party headers are not shown, as they are system headers.
+  if [ "$MODE" = test ] && grep -E ': warning: ' "$DIR/build.log" >&2; then
+    echo "The build in $DIR warns (above): the project's own code builds without warnings." >&2
+    exit 1
+  fi
 }
 
 # Software OpenGL and silent OpenAL output, so tests run the same on every machine.
@@ -53,11 +60,25 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export ALSOFT_DRIVERS=null
 
 if [ "$MODE" = run ]; then
-  build "$ROOT/build"
+  # Only what the game needs: the engine, its content and packages, the launcher and the sound probe;
+  # the test command builds the rest.
+  TARGETS="quendrvk content SamplePackage launcher quendarvik_alprobe" build "$ROOT/build"
   # The engine runs with the game folder (the parent of data/) as its working directory.
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display: running the engine under a virtual X server."
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$ROOT/data/system/quendrvk"
+    echo "No display: the game runs unseen, on a virtual X server and silent; Ctrl+C quits it."
+    # The server runs in a session of its own, so that Ctrl+C reaches the game alone, which then quits in
+    # order; it never resets, and it goes when the game has ended.
+    DISPLAY_FILE=$(mktemp)
+    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$DISPLAY_FILE" 2>/dev/null &
+    XVFB=$!
+    trap 'kill "$XVFB" 2>/dev/null; rm -f "$DISPLAY_FILE"' EXIT
+    until [ -s "$DISPLAY_FILE" ]; do
+      kill -0 "$XVFB" 2>/dev/null || { echo "The virtual X server (Xvfb) did not start." >&2; exit 1; }
+      sleep 0.1
+    done
+    export DISPLAY=":$(cat "$DISPLAY_FILE")"
+    "$ROOT/data/system/quendrvk"
+    exit 0
   fi
   # A person at the machine hears the sound, through OpenAL's own choice of
   # output (or the one they set); where OpenAL opens no sound device the game

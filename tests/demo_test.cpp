@@ -18,6 +18,7 @@
 
 #include "ChildProcess.h"
 #include "RunsAlone.h"
+#include "ShippedData.h"
 
 // Run alone: the engine pauses whenever its window loses the focus.
 RUNS_ALONE("DemoProgram.*:GameProgram.*");
@@ -132,6 +133,7 @@ struct tDemoRun {
     const fs::path Generated = fs::path(QUENDRVK_BINARY).parent_path().parent_path();
     CopyData(QUENDARVIK_SOURCE_DIR "/data", Game.Path());
     if (!fs::equivalent(Generated, QUENDARVIK_SOURCE_DIR "/data")) CopyData(Generated, Game.Path());
+    UseDefaultSettings(Game / "data");
     const std::string Config = Game / "data/StdConfig/engine.cfg";
     WriteFile(Config, ReadFile(Config) + "Set ScreenWidth 800\r\nSet ScreenHeight 600\r\n");
     std::string Script = "StdConfig\\demo.cfg";

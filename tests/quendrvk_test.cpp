@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +117,74 @@ TEST(EngineProgram, PauseSetByTheConsoleScriptHolds) {
   const long long Ticks = LoggedCount(Log, "GUI ticks");
   EXPECT_GT(Ticks, 0);
   EXPECT_EQ(LoggedCount(Log, "GUI paused ticks"), Ticks);
+}
+
+// Runs the engine program in Game through a shell: the shell runs the commands
+// Before, starts the program, waits until its start-up is done (or it ended),
+// then runs the commands Then, where $P is the program's process, and waits
+// for it. The exit code is the program's.
+tChildResult RunAndThen(const tTempDir& Game, const std::string& Before, const std::string& Then,
+                        const std::vector<std::string>& Env = {"SDL_VIDEODRIVER=x11"}) {
+  const std::string Script = Before +
+                             "\n\"$0\" & P=$!\n"
+                             "until grep -qs 'Startup took' engine.log || ! kill -0 $P 2>/dev/null; do sleep 0.05; done\n" +
+                             Then + "\nwait $P\n";
+  return RunProgram("/bin/sh", {"-c", Script, QUENDRVK_BINARY}, Game.Path(), Env);
+}
+
+// SIGINT and SIGTERM end the program as closing its window does: the main loop
+// ends, the program shuts down in order and saves engine.ini.
+TEST(EngineProgram, InterruptAndTerminateQuitAsClosingTheWindowDoes) {
+  for (const char* Signal : {"INT", "TERM"}) {
+    SCOPED_TRACE(Signal);
+    tGameFolder F("[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n", "PlayDemo StdConfig\\demo.cfg\r\n", TestDevices);
+    WriteFile(F.Game / "data/StdConfig/demo.cfg", "Echo waiting\r\nWAIT 1000\r\n");
+    const auto R = RunAndThen(F.Game, "", "kill -" + std::string(Signal) + " $P");
+    ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    EXPECT_EQ(R.Out.substr(R.Out.rfind("Objects left: ")), "Objects left: 0\n");
+    EXPECT_NE(F.INI().find("[Engine]\r\nRunsCount=1\r\n"), std::string::npos) << F.INI();
+    EXPECT_NE(F.Log().rfind("\"Logger: Shuting down...\""), std::string::npos);
+  }
+}
+
+// An X server that goes away under the running program ends it through the
+// fatal path, with one line that names the display, not with Xlib's own line.
+TEST(EngineProgram, ALostXConnectionEndsThroughTheFatalPath) {
+  tGameFolder F("[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n", "PlayDemo StdConfig\\demo.cfg\r\n", TestDevices);
+  WriteFile(F.Game / "data/StdConfig/demo.cfg", "Echo waiting\r\nWAIT 1000\r\n");
+  const auto R = RunAndThen(F.Game,
+                            "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt 2>/dev/null & X=$!\n"
+                            "until [ -s display.txt ]; do sleep 0.05; done\n"
+                            "export DISPLAY=:$(cat display.txt)",
+                            "kill $X");
+  const std::string Display = ":" + ReadFile(F.Game / "display.txt").substr(0, ReadFile(F.Game / "display.txt").find('\n'));
+  EXPECT_EQ(R.ExitCode, 255) << R.Out << R.Err;
+  EXPECT_NE(R.Err.find("Fatal error:\nLost the connection to the X display \"" + Display +
+                       "\": the X server ended or closed it\r\n"),
+            std::string::npos)
+      << R.Err;
+  EXPECT_EQ(R.Err.find("X connection to"), std::string::npos) << R.Err;
+}
+
+// With the fatal message box up, SIGTERM ends the program at once with exit
+// code 255, and the box with it. SDL shows the box through zenity where the
+// system has it: a stand-in of that name, first on the path, waits as the box
+// would and says where it runs.
+TEST(EngineProgram, TerminateEndsTheProgramWhileTheFatalMessageBoxWaits) {
+  tGameFolder F("[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n", "Quit\r\n", TestDevices);
+  WriteFile(F.Game / "data/StdConfig/engine.cfg", "Set ScreenWidth 99999\r\n");
+  WriteFile(F.Game / "bin/zenity", "#!/bin/sh\necho $$ > box.pid\nexec sleep 1000\n");
+  chmod((F.Game / "bin/zenity").c_str(), 0755);
+  const std::string Script = "PATH=\"$PWD/bin:$PATH\" \"$0\" & P=$!\n"
+                             "until [ -s box.pid ] || ! kill -0 $P 2>/dev/null; do sleep 0.05; done\n"
+                             "kill -TERM $P\nwait $P\n";
+  const auto R = RunProgram("/bin/sh", {"-c", Script, QUENDRVK_BINARY}, F.Game.Path(),
+                            {"SDL_VIDEODRIVER=x11", "QUENDARVIK_NO_MESSAGEBOX=0"});
+  EXPECT_EQ(R.ExitCode, 255) << R.Out << R.Err;
+  ASSERT_TRUE(std::filesystem::exists(F.Game / "box.pid")) << R.Out << R.Err;
+  const pid_t Box = std::stoi(ReadFile(F.Game / "box.pid"));
+  EXPECT_NE(kill(Box, 0), 0) << "the box's process is left";
+  EXPECT_NE(F.Log().find("Fatal error: ScreenWidth is 99999"), std::string::npos);
 }
 
 TEST(EngineProgram, RunCounterStaysAtItsLargestValue) {
@@ -276,6 +346,7 @@ void CopySampleData(const tTempDir& Game) {
                         std::filesystem::copy_options::recursive);
   std::filesystem::create_directories(Game / "data/system");
   std::filesystem::copy(Generated / "system/libqmusic.so", Game / "data/system/libqmusic.so");
+  UseDefaultSettings(Game / "data");
 }
 
 TEST(EngineProgram, SampleDataRunsTheConsoleScriptAndQuits) {
@@ -448,6 +519,7 @@ TEST(EngineProgram, ScreenSettingsOutOfRangeAreRefusedBeforeTheWindowIsMade) {
     tTempDir Game;
     std::filesystem::create_directories(Game / "data");
     std::filesystem::copy(QUENDARVIK_SOURCE_DIR "/data/StdConfig", Game / "data/StdConfig");
+    UseDefaultSettings(Game / "data");
     WriteFile(Game / "data/StdConfig/engine.cfg", ReadFile(Game / "data/StdConfig/engine.cfg") + C.Setting + "\r\n");
     const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
     EXPECT_EQ(R.ExitCode, 255) << C.Setting << ": " << R.Out;
@@ -478,7 +550,9 @@ TEST(EngineProgram, TheShippedGamePlaysItsDemoFromTheMenuToQuit) {
     EXPECT_EQ(R.Out.substr(R.Out.rfind("Objects left: ")), "Objects left: 0\n");
     const std::string Log = ReadFile(Game / "engine.log");
     EXPECT_EQ(Log.find("Fatal error"), std::string::npos) << Log;
-    if (!Driver.empty()) EXPECT_NE(Log.find("\"OpenGL version   : 2.0"), std::string::npos);
+    if (!Driver.empty()) {
+      EXPECT_NE(Log.find("\"OpenGL version   : 2.0"), std::string::npos);
+    }
     for (const char* Line : {"tWindowManager.LoadGUIFile(UI\\MainMenu.gui)->", "\"Tesselation done.\"",
                              "\"Regenerating forest...\"", "\"Creating occlusion queries...\"",
                              "tWindowManager.LoadGUIFile(UI\\Console.gui)->"})

@@ -51,6 +51,7 @@ void RefuseUnwritableDataFolder() {
 }
 
 int ProgramEntry() {
+  PostQuitOnSignals();
   auto* CoreLogger = new tCoreLogger;
   Logger = CoreLogger;
   CoreLogger->Init("engine.log", LOG_FILE);

@@ -148,6 +148,31 @@ TEST_F(DialogTest, LaunchSaysWhatCannotBeSavedOrOpenedAndStaysOpen) {
   EXPECT_TRUE(WaitForEngine().empty());
 }
 
+// On the tests' 1280 x 1024 display the dialog's own "1600x1200", chosen from
+// its list, and a typed size one pixel wider than the display are refused with
+// the alert: the form stays open, nothing is written, nothing started.
+TEST_F(DialogTest, LaunchRefusesASizeLargerThanTheDisplay) {
+  Game.InstallEngine();
+  Open();
+  int X = 0, Y = 0, W = 0, H = 0;
+  Fl::screen_work_area(X, Y, W, H, 0);
+  ASSERT_EQ(Fl::screen_count(), 1);
+  ASSERT_EQ(W, 1280);
+  ASSERT_EQ(H, 1024);
+  Form.Resolution->value(3);
+  ASSERT_EQ(std::string(Form.Resolution->value()), "1600x1200");
+  Form.Button1->do_callback();
+  Form.Resolution->value("1281x1024");
+  Form.Button1->do_callback();
+  ASSERT_EQ(Form.Messages.size(), 2u);
+  EXPECT_EQ(Form.Messages[0].Text, "Resolution must be at most 1280x1024, the largest display: \"1600x1200\" is larger.");
+  EXPECT_EQ(Form.Messages[1].Text, "Resolution must be at most 1280x1024, the largest display: \"1281x1024\" is larger.");
+  EXPECT_TRUE(Form.visible());
+  EXPECT_EQ(ReadFile(SCRIPT_PATH), Script);
+  EXPECT_EQ(ReadFile(INI_PATH), SilentINI);
+  EXPECT_TRUE(WaitForEngine().empty());
+}
+
 TEST_F(DialogTest, LaunchRefusesTypedCommandsAndStaysOpen) {
   Game.InstallEngine();
   Open();

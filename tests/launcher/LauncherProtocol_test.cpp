@@ -18,6 +18,9 @@ namespace {
 const std::string ShippedScript = "Echo Quendarvik 3D Engine\r\n";
 const std::string ShippedINI = "[Core]\r\nConsole=tEngineConsole\r\nAudio=tAudioSystem\r\n";
 
+// The display the launches of these tests are checked against.
+constexpr tDisplaySize Display = {1280, 1024};
+
 class LaunchTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -69,7 +72,7 @@ TEST_P(LaunchSound, WritesBothFilesAndStartsTheEngine) {
   tLauncherSettings Settings;
   Settings.Resolution = "800x600";
   Settings.EnableSound = GetParam().EnableSound;
-  const tLaunchResult Result = Launch(Settings);
+  const tLaunchResult Result = Launch(Settings, Display);
   EXPECT_EQ(Result.Outcome, LAUNCH_STARTED) << Result.Message;
 
   EXPECT_EQ(WaitForEngine(), (std::vector<std::string>{Game.Path(), "files:", "data/system/quendrvk"}));
@@ -92,7 +95,7 @@ TEST_F(LaunchTest, PassesTheRebuildSwitchAndNoOtherFiles) {
   ASSERT_GE(Open, 0);
   tLauncherSettings Settings;
   Settings.PurgeCache = true;
-  EXPECT_EQ(Launch(Settings).Outcome, LAUNCH_STARTED);
+  EXPECT_EQ(Launch(Settings, Display).Outcome, LAUNCH_STARTED);
   close(Open);
   EXPECT_EQ(WaitForEngine(), (std::vector<std::string>{Game.Path(), "files:", "data/system/quendrvk", "/REBUILDCACHE"}));
 }
@@ -103,7 +106,7 @@ TEST_F(LaunchTest, EngineThatCannotStartLeavesBothFilesWritten) {
     if (Present) WriteFile("data/system/quendrvk", "not a program");
     tLauncherSettings Settings;
     Settings.EnableSound = false;
-    const tLaunchResult Result = Launch(Settings);
+    const tLaunchResult Result = Launch(Settings, Display);
     EXPECT_EQ(Result.Outcome, LAUNCH_ENGINE_FAILED);
     EXPECT_EQ(Result.Message, "Unable to run \"data/system/quendrvk\"");
     EXPECT_EQ(SplitLines(ReadFile(SCRIPT_PATH)).size(), 13u);
@@ -122,19 +125,91 @@ TEST_F(LaunchTest, RefusedInputWritesNothingAndStartsNothing) {
   } Cases[] = {{&tLauncherSettings::Frequency, "60;Quit"},
                {&tLauncherSettings::zBufferBits, "99"},
                {&tLauncherSettings::Resolution, "2147483647x768"},
-               {&tLauncherSettings::Resolution, "640x480"}};
+               {&tLauncherSettings::Resolution, "640x480"},
+               {&tLauncherSettings::Resolution, "1600x1200"}};
   for (const auto& C : Cases) {
     tLauncherSettings Settings;
     Settings.*C.Field = C.Text;
     Settings.EnableSound = false;
-    const tLaunchResult Result = Launch(Settings);
+    const tLaunchResult Result = Launch(Settings, Display);
     EXPECT_EQ(Result.Outcome, LAUNCH_REFUSED) << C.Text;
     EXPECT_FALSE(Result.Message.empty()) << C.Text;
-    EXPECT_EQ(Result.Message, CheckSettings(Settings)) << C.Text;
+    EXPECT_EQ(Result.Message, CheckSettings(Settings, Display)) << C.Text;
     EXPECT_EQ(ReadFile(SCRIPT_PATH), ShippedScript) << C.Text;
     EXPECT_EQ(ReadFile(INI_PATH), ShippedINI) << C.Text;
   }
   EXPECT_TRUE(WaitForEngine().empty());
+}
+
+// Each file is written beside itself and renamed over the old one: a reader
+// of the old file still reads it whole, the file keeps its permissions, and a
+// leftover "<file>.tmp" (here a link to a file outside) is replaced, not
+// followed.
+TEST_F(LaunchTest, WritesEachFileBesideItselfAndRenamesItOver) {
+  Game.InstallEngine();
+  tTempDir Outside;
+  WriteFile(Outside / "victim", "kept");
+  chmod(INI_PATH.c_str(), 0640);
+  for (const std::string& File : {SCRIPT_PATH, INI_PATH})
+    ASSERT_EQ(symlink((Outside / "victim").c_str(), (File + ".tmp").c_str()), 0);
+  const int OldScript = open(SCRIPT_PATH.c_str(), O_RDONLY);
+  const int OldINI = open(INI_PATH.c_str(), O_RDONLY);
+  ASSERT_GE(OldScript, 0);
+  ASSERT_GE(OldINI, 0);
+  tLauncherSettings Settings;
+  Settings.EnableSound = false;
+  ASSERT_EQ(Launch(Settings, Display).Outcome, LAUNCH_STARTED);
+  EXPECT_EQ(WaitForEngine().size(), 3u);
+
+  for (const auto& [Old, Text] : {std::pair{OldScript, ShippedScript}, std::pair{OldINI, ShippedINI}}) {
+    std::string Read(Text.size() + 1, '\0');
+    EXPECT_EQ(pread(Old, Read.data(), Read.size(), 0), static_cast<ssize_t>(Text.size()));
+    EXPECT_EQ(Read.substr(0, Text.size()), Text);
+    close(Old);
+  }
+  EXPECT_EQ(SplitLines(ReadFile(SCRIPT_PATH)).size(), 13u);
+  EXPECT_EQ(ReadFile(INI_PATH), "[Core]\r\nConsole=tEngineConsole\r\nAudio=tNullAudioSubSystem\r\n");
+  struct stat St;
+  ASSERT_EQ(stat(INI_PATH.c_str(), &St), 0);
+  EXPECT_EQ(St.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadFile(Outside / "victim"), "kept");
+  for (const std::string& File : {SCRIPT_PATH, INI_PATH}) {
+    std::error_code Error;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(File + ".tmp", Error))) << File;
+  }
+}
+
+// A link in the place of either file that leads out of the game folder is
+// refused with its alert before anything is written; one that stays inside
+// the game folder is written through.
+TEST_F(LaunchTest, RefusesAFileThatLeadsOutOfTheGameFolder) {
+  Game.InstallEngine();
+  tTempDir Outside;
+  const std::string Victim = std::filesystem::canonical(Outside.Path()).string() + "/victim";
+  for (const std::string& File : {SCRIPT_PATH, INI_PATH}) {
+    SCOPED_TRACE(File);
+    WriteFile(Victim, ShippedINI);
+    std::filesystem::remove(File);
+    ASSERT_EQ(symlink(Victim.c_str(), File.c_str()), 0);
+    const std::string Named = File == SCRIPT_PATH ? "data/stdconfig/engine.cfg" : "data/stdconfig/engine.ini";
+    const tLaunchResult Result = Launch(tLauncherSettings{}, Display);
+    EXPECT_EQ(Result.Outcome, LAUNCH_REFUSED);
+    EXPECT_EQ(Result.Message, "\"" + Named + "\" leads out of the game folder, to \"" + Victim + "\": nothing was written.");
+    EXPECT_EQ(ReadFile(Victim), ShippedINI);
+    EXPECT_EQ(ReadFile(File == SCRIPT_PATH ? INI_PATH : SCRIPT_PATH), File == SCRIPT_PATH ? ShippedINI : ShippedScript);
+    std::filesystem::remove(File);
+    WriteFile(File, File == SCRIPT_PATH ? ShippedScript : ShippedINI);
+  }
+  EXPECT_TRUE(WaitForEngine().empty());
+
+  // Inside the game folder a link is followed as before.
+  WriteFile("data/StdConfig/player.cfg", ShippedScript);
+  std::filesystem::remove(SCRIPT_PATH);
+  ASSERT_EQ(symlink("player.cfg", SCRIPT_PATH.c_str()), 0);
+  EXPECT_EQ(Launch(tLauncherSettings{}, Display).Outcome, LAUNCH_STARTED);
+  EXPECT_EQ(WaitForEngine().size(), 3u);
+  EXPECT_TRUE(std::filesystem::is_symlink(SCRIPT_PATH));
+  EXPECT_EQ(SplitLines(ReadFile("data/StdConfig/player.cfg")).size(), 13u);
 }
 
 TEST_F(LaunchTest, ScriptThatCannotBeWrittenStopsTheLaunch) {
@@ -142,7 +217,7 @@ TEST_F(LaunchTest, ScriptThatCannotBeWrittenStopsTheLaunch) {
   // A folder where the script belongs cannot be written even by root.
   std::filesystem::remove(SCRIPT_PATH);
   std::filesystem::create_directory(SCRIPT_PATH);
-  const tLaunchResult Result = Launch(tLauncherSettings{});
+  const tLaunchResult Result = Launch(tLauncherSettings{}, Display);
   EXPECT_EQ(Result.Outcome, LAUNCH_SCRIPT_FAILED);
   EXPECT_EQ(Result.Message, "Unable to write \"data/stdconfig/engine.cfg\"");
   EXPECT_EQ(ReadFile(INI_PATH), ShippedINI);
@@ -164,7 +239,7 @@ TEST_F(LaunchTest, AnINIFileThatCannotTakeTheSoundSettingStopsTheLaunch) {
   chmod(INI_PATH.c_str(), 0444);
   {
     tPermissionsHold Hold;
-    const tLaunchResult Result = Launch(Settings);
+    const tLaunchResult Result = Launch(Settings, Display);
     EXPECT_EQ(Result.Outcome, LAUNCH_INI_FAILED);
     EXPECT_EQ(Result.Message, ReadOnly);
   }
@@ -172,7 +247,7 @@ TEST_F(LaunchTest, AnINIFileThatCannotTakeTheSoundSettingStopsTheLaunch) {
   EXPECT_EQ(ReadFile(SCRIPT_PATH), ShippedScript);
 
   std::filesystem::remove(INI_PATH);
-  const tLaunchResult Result = Launch(Settings);
+  const tLaunchResult Result = Launch(Settings, Display);
   EXPECT_EQ(Result.Outcome, LAUNCH_INI_FAILED);
   EXPECT_EQ(Result.Message, Missing);
   EXPECT_FALSE(std::filesystem::exists(INI_PATH));
@@ -183,7 +258,7 @@ TEST_F(LaunchTest, AnINIFileThatCannotTakeTheSoundSettingStopsTheLaunch) {
 
   // With the whole folder gone, the same.
   std::filesystem::remove_all("data/StdConfig");
-  EXPECT_EQ(Launch(Settings).Message, Missing);
+  EXPECT_EQ(Launch(Settings, Display).Message, Missing);
   EXPECT_FALSE(std::filesystem::exists("data/stdconfig"));
   EXPECT_TRUE(WaitForEngine().empty());
 }

@@ -155,7 +155,7 @@ void PrintTo(const tCheckCase& Case, std::ostream* Out) { *Out << Case.Name; }
 class SettingsCheck : public ::testing::TestWithParam<tCheckCase> {};
 
 TEST_P(SettingsCheck, AcceptsOnlyValuesTheEngineCanUse) {
-  const std::string Message = CheckSettings(GetParam().Settings);
+  const std::string Message = CheckSettings(GetParam().Settings, {1280, 1024});
   if (GetParam().Refusal.empty())
     EXPECT_EQ(Message, "");
   else
@@ -174,6 +174,8 @@ const auto Z = &tLauncherSettings::zBufferBits;
 const auto F = &tLauncherSettings::Frequency;
 const std::string Resolution = "Resolution must be a width and a height joined by \"x\"";
 const std::string Smaller = "Resolution must be at least 800x600, the smallest window the engine opens: ";
+// The table's display is 1280 x 1024.
+const std::string Larger = "Resolution must be at most 1280x1024, the largest display: ";
 
 const std::string Depth = "Bits per pixel must be 16, 24 or 32.";
 const std::string ZBits = "Z-buffer bits must be 16, 24 or 32.";
@@ -187,7 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
                       tCheckCase{"NarrowerThanTheSmallest", With(R, "799x600"), Smaller + "\"799x600\" is smaller."},
                       tCheckCase{"LowerThanTheSmallest", With(R, "1024x599"), Smaller + "\"1024x599\" is smaller."},
                       tCheckCase{"OnePixel", With(R, "1x1"), Smaller + "\"1x1\" is smaller."},
-                      tCheckCase{"LargestWindow", With(R, "16384x16384"), ""},
+                      tCheckCase{"TheWholeDisplay", With(R, "1280x1024"), ""},
+                      tCheckCase{"LargerThanTheDisplay", With(R, "1600x1200"), Larger + "\"1600x1200\" is larger."},
+                      tCheckCase{"WiderThanTheDisplay", With(R, "1281x1024"), Larger + "\"1281x1024\" is larger."},
+                      tCheckCase{"HigherThanTheDisplay", With(R, "800x1025"), Larger + "\"800x1025\" is larger."},
                       tCheckCase{"LeadingZeros", With(D, "0032"), ""},
                       tCheckCase{"DepthOf24", With(D, "24"), ""},
                       tCheckCase{"ZBitsOf16", With(Z, "16"), ""},

@@ -59,7 +59,7 @@ TEST(ProfileWriteFile, CreatesAMissingFile) {
 TEST(ProfileWriteFile, KeepsTheShippedFileReadableByTheEngine) {
   tTempDir Dir;
   const std::string File = Dir / "engine.ini";
-  const std::string Shipped = ReadFile(QUENDARVIK_SOURCE_DIR "/data/StdConfig/engine.ini");
+  const std::string Shipped = ReadFile(QUENDARVIK_SOURCE_DIR "/data/StdConfig/Defaults/engine.ini");
   ASSERT_NE(Shipped.find("\r\nAudio=tAudioSystem\r\n"), std::string::npos);
   WriteFile(File, Shipped);
   WriteProfileString(File, "Core", "Audio", "tNullAudioSubSystem");

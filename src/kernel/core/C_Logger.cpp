@@ -1,12 +1,15 @@
 #include "C_Logger.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -51,12 +54,57 @@ bool MessageBoxWanted() {
 }
 [[noreturn]] __attribute__((noinline, cold)) void FatalNoLevel(tLoggingDevice& Log) { Log.Fatal("NestLevel=0"); }
 
+// The thread that shows the fatal message box: SDL runs the box in a process it starts from there.
+pid_t BoxThread = 0;
+
+// The decimal digits of a positive number, written where To points; returns the end.
+char* AppendNumber(char* To, long Number) {
+  char Digits[24];
+  int N = 0;
+  do {
+    Digits[N++] = static_cast<char>('0' + Number % 10);
+    Number /= 10;
+  } while (Number > 0);
+  while (N > 0) *To++ = Digits[--N];
+  return To;
+}
+
+// SIGINT or SIGTERM while the fatal message box waits for its answer: the program ends at once, as the answer
+// would end it, and the box's process with it. Only calls that are safe in a signal handler.
+void OnSignalDuringBox(int) {
+  char Path[64] = "/proc/self/task/";
+  char* End = AppendNumber(Path + strlen("/proc/self/task/"), BoxThread);
+  memcpy(End, "/children", sizeof "/children");
+  const int File = open(Path, O_RDONLY | O_CLOEXEC);
+  if (File >= 0) {
+    char List[512];
+    const ssize_t N = read(File, List, sizeof List);
+    close(File);
+    long Child = 0;
+    for (ssize_t I = 0; I < N; ++I) {
+      if (List[I] >= '0' && List[I] <= '9') {
+        Child = Child * 10 + (List[I] - '0');
+      } else if (Child > 0) {
+        kill(static_cast<pid_t>(Child), SIGKILL);
+        Child = 0;
+      }
+    }
+  }
+  _exit(255);
+}
+
 }  // namespace
 
 uint64_t (*tCoreLogger::FreeDiskSpace)() = StatFreeDiskSpace;
 
 [[noreturn]] void HaltWithMessage(const char* Text) {
   fflush(stdout);
+  BoxThread = static_cast<pid_t>(syscall(SYS_gettid));
+  struct sigaction Action = {};
+  Action.sa_handler = OnSignalDuringBox;
+  sigemptyset(&Action.sa_mask);
+  sigaction(SIGINT, &Action, nullptr);
+  sigaction(SIGTERM, &Action, nullptr);
   bool Shown = false;
   if (MessageBoxWanted())
     Shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Fatal error:", Text, nullptr) == 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,7 @@ void tWinGameEngine::InitGame() {
   tProcScope Trail("tWinGameEngine.InitGame()");
   const float T0 = Timer->GetSeconds();
 
+  const tWindowSystemHold WindowSystem;  // one connection from the displays' check to the open window
   CheckScreenSettings();
   auto* Params = new tViewportParams;  // the viewport takes it over
   Params->Width = EngineConfig.ScreenWidth;
@@ -242,7 +244,21 @@ namespace {
 float TimerSeconds(tTimer* Timer) { return Timer->GetSeconds(); }
 void TimerSleep(tTimer* Timer, float Seconds) { Timer->SleepSeconds(Seconds); }
 
+// Set by SIGINT and SIGTERM; the main loop posts the quit message for it.
+volatile sig_atomic_t QuitSignalled = 0;
+
+void OnQuitSignal(int) { QuitSignalled = 1; }
+
 }  // namespace
+
+void PostQuitOnSignals() {
+  struct sigaction Action = {};
+  Action.sa_handler = OnQuitSignal;
+  Action.sa_flags = SA_RESTART;
+  sigemptyset(&Action.sa_mask);
+  sigaction(SIGINT, &Action, nullptr);
+  sigaction(SIGTERM, &Action, nullptr);
+}
 
 float (*LoopSeconds)(tTimer* Timer) = TimerSeconds;
 void (*LoopSleep)(tTimer* Timer, float Seconds) = TimerSleep;
@@ -260,6 +276,12 @@ void MainLoop(tEngine* TheEngine) {
     Prev = Now;
     ++Frames;
     SDL_Event Event;
+    if (QuitSignalled) {
+      QuitSignalled = 0;
+      Event = {};
+      Event.type = SDL_QUIT;
+      SDL_PushEvent(&Event);
+    }
     while (SDL_PollEvent(&Event)) {
       if (Event.type == SDL_QUIT) TheEngine->RequestingExit = true;  // this iteration still runs
       WindowProcedure(Event);

@@ -74,6 +74,11 @@ class tTimer;
 // asked to exit.
 void MainLoop(tEngine* TheEngine);
 
+// From now on SIGINT and SIGTERM post the quit message, as closing the window
+// does: the main loop ends after its iteration (a signal during start-up ends
+// the first one) and the program shuts down in order.
+void PostQuitOnSignals();
+
 // The main loop reads the time and waits through these: by default the
 // timer's GetSeconds and SleepSeconds. Tests replace them to run the loop
 // over a clock of their own.

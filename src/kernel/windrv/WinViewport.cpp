@@ -1,8 +1,12 @@
 #include "WinViewport.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string>
 
 #include "Globals.h"
 #include "O_Console.h"
@@ -77,6 +81,31 @@ uint8_t VirtualKey(const SDL_Keysym& Key) {
   if (Key.sym >= SDLK_a && Key.sym <= SDLK_z) return static_cast<uint8_t>('A' + (Key.sym - SDLK_a));
   if (Key.scancode < 0 || Key.scancode >= SDL_NUM_SCANCODES) return 0;
   return ScanToKey[Key.scancode];
+}
+
+// The X display the window system's connection went to, for the message when it is lost.
+std::string XDisplayName;
+
+// Xlib calls this when the connection to the X server is gone (the server ended, or closed the
+// connection). It must not return, or Xlib ends the program with a line of its own and no trace in the log.
+int OnLostXConnection(struct _XDisplay*) {
+  static bool Lost = false;
+  if (Lost) _exit(255);  // the fatal path met the lost connection once more
+  Lost = true;
+  Logger->Fatal("Lost the connection to the X display \"" + XDisplayName + "\": the X server ended or closed it");
+}
+
+// SDL's X11 driver loads Xlib: the lost connection then ends the program through the fatal path.
+void EndThroughFatalOnLostXConnection() {
+  using tIOErrorHandler = int (*)(struct _XDisplay*);
+  using tSetIOErrorHandler = tIOErrorHandler (*)(tIOErrorHandler);
+  void* Xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!Xlib) return;
+  const auto SetIOErrorHandler = reinterpret_cast<tSetIOErrorHandler>(dlsym(Xlib, "XSetIOErrorHandler"));
+  const char* Display = std::getenv("DISPLAY");
+  XDisplayName = Display ? Display : "";
+  if (SetIOErrorHandler) SetIOErrorHandler(OnLostXConnection);
+  dlclose(Xlib);  // SDL keeps it loaded
 }
 
 void SendToReceiver(uint8_t Code, bool Pressed) {
@@ -319,6 +348,7 @@ void tWinViewport::RegisterWindowClass() {
   // Without a display SDL falls back to video drivers that show nothing and
   // make GL contexts without GLX; the window would be seen by no one.
   const std::string Driver = SDL_GetCurrentVideoDriver();
+  if (Driver == "x11") EndThroughFatalOnLostXConnection();
   if (Driver != "offscreen" && Driver != "dummy") return;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   Logger->Fatal("Unable to start the window system: " + (NoDisplay.empty() ? "there is no display: " : NoDisplay) +

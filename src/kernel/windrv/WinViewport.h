@@ -60,6 +60,22 @@ private:
   tRegistrations WindowCommands;  // "MoveMouse" and "SendKey", while the window is open
 };
 
+// Keeps SDL's video subsystem started while it lives (SDL counts the starts), so that the displays' check and the
+// window opened after it share the program's one connection to the window system: a bare X server resets when its
+// last client leaves, and a connection made during that reset finds no display.
+class tWindowSystemHold {
+public:
+  tWindowSystemHold() : Started(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+  ~tWindowSystemHold() {
+    if (Started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  tWindowSystemHold(const tWindowSystemHold&) = delete;
+  tWindowSystemHold& operator=(const tWindowSystemHold&) = delete;
+
+private:
+  bool Started;
+};
+
 // Handles one event of the window: keys and mouse buttons go to the receiving
 // input device, focus changes pause and resume the engine, closing the window
 // posts SDL_QUIT. Every other event is left alone.

@@ -92,6 +92,7 @@ std::string ReadCacheFile(const std::string& Name, const tCacheKind& Kind, const
 // Finish, Done + delete. It only writes.
 class tCacheWriter : public tStream {
 public:
+  using tStream::Init;  // the object model's own forms stay beside this one
   void Init(const std::string& Name, const tCacheKind& Kind, const tCacheSource& Source);
   void Done() override;
   void Finish();

@@ -1,0 +1,45 @@
+// The package check (scripts/check-packages.sh) judging lists of files used
+// against a package list of the test's own: fontconfig's configuration of an
+// installed font package not on the list is read by every program that uses
+// fontconfig and passes; a header of a package not on the list fails the
+// check, which names the package.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ChildProcess.h"
+
+namespace {
+
+// Runs the check on the files Used (one a line) with the package list List.
+tChildResult CheckPackages(const tTempDir& Dir, const std::string& Used, const std::string& List) {
+  WriteFile(Dir / "used.txt", Used);
+  WriteFile(Dir / "packages.txt", List);
+  return RunProgram("/bin/bash",
+                    {QUENDARVIK_SOURCE_DIR "/scripts/check-packages.sh", "--files", Dir / "used.txt", "--list",
+                     Dir / "packages.txt"},
+                    Dir.Path());
+}
+
+// Fontconfig's own configuration files belong to fontconfig-config, which a
+// list naming only cmake does not bring.
+const std::string FontconfigFiles =
+    "/usr/share/fontconfig/conf.avail/10-autohint.conf\n/usr/share/fontconfig/conf.avail/45-latin.conf\n";
+
+}  // namespace
+
+TEST(PackageCheck, FontconfigsConfigurationOfAnInstalledFontPackageIsNoNeed) {
+  tTempDir Dir;
+  const auto R = CheckPackages(Dir, FontconfigFiles, "cmake\n");
+  EXPECT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  EXPECT_NE(R.Out.find("every package used is in " + Dir / "packages.txt"), std::string::npos) << R.Out;
+}
+
+TEST(PackageCheck, AHeaderOfAPackageMissingFromTheListFailsNamingIt) {
+  tTempDir Dir;
+  const auto R = CheckPackages(Dir, FontconfigFiles + "/usr/include/SDL2/SDL.h\n", "cmake\n");
+  EXPECT_EQ(R.ExitCode, 1) << R.Out << R.Err;
+  EXPECT_NE(R.Err.find("missing from " + Dir / "packages.txt"), std::string::npos) << R.Err;
+  EXPECT_NE(R.Err.find("  libsdl2-dev  (e.g. /usr/include/SDL2/SDL.h, 1 files)"), std::string::npos) << R.Err;
+  EXPECT_EQ(R.Err.find("fontconfig"), std::string::npos) << R.Err;
+}
