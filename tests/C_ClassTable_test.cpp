@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,12 @@ TEST(ClassTable, RegistersTheClassesInTheEngineOrder) {
   for (const std::vector<std::string>* Part : {&EngineClasses, &GameClasses, &ByNameClasses})
     for (const std::string& Name : *Part) Expected.push_back(UpCaseStr(Name));
   EXPECT_EQ(EngineClasses.size(), 93u);
-  EXPECT_EQ(Registered(*L), Expected);
+  const std::vector<std::string> Actual = Registered(*L);
+  EXPECT_EQ(Actual.size(), Expected.size());
+  const auto [A, E] = std::mismatch(Actual.begin(), Actual.end(), Expected.begin(), Expected.end());
+  if (A != Actual.end() || E != Expected.end())
+    ADD_FAILURE() << "the first difference is at place " << (A - Actual.begin()) + 1 << ": registered "
+                  << (A != Actual.end() ? *A : "nothing") << ", expected " << (E != Expected.end() ? *E : "nothing");
 
   tQObject* Obj = L;
   tQObject::DisposeObject(Obj);
