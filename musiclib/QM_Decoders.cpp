@@ -390,13 +390,16 @@ struct tSynthesizer {
 };
 
 // FluidSynth's own gain (0.2) leaves a single General MIDI note over 20 dB
-// below modules and streams: this one brings it to their level (a flute's
-// note at -13 dBFS RMS). A dense arrangement at this gain would go 15 dB
-// past full scale, so the rendered blocks are limited to a ceiling below it,
-// the limiter's gain coming back up over the release time (seconds).
-constexpr double SynthGain = 2.75;
+// below modules and streams: this one brings it near their level, as low as
+// that allows (a flute's note at -14.5 dBFS RMS, 2.5 dB below the mean of a
+// module's tone and a stream's), so that the limiter has the least to do. A
+// dense arrangement at this gain still goes past full scale, so the
+// rendered blocks are limited to a ceiling below it, the limiter's gain
+// coming back up over the release time (seconds), short, so that it ducks
+// the music around a peak only.
+constexpr double SynthGain = 2.34;
 constexpr float LimiterCeiling = 0.84f;  // -1.5 dBFS
-constexpr double LimiterRelease = 0.2;
+constexpr double LimiterRelease = 0.05;
 
 // Why MIDI files cannot be played when FluidSynth cannot be loaded.
 std::string NoFluidSynth() { return "MIDI files are played by FluidSynth, which cannot be loaded: " + Fluid().Error; }

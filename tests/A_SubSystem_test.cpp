@@ -33,6 +33,7 @@
 #include "A_Source.h"
 #include "ChildProcess.h"
 #include "F_INIFile.h"
+#include "FluidSynthReference.h"
 #include "RS_ResourcesManager.h"
 #include "TestData.h"
 #include "TestFileSystem.h"
@@ -594,7 +595,68 @@ TEST_F(MusicPlayback, DenseMIDIIsNotClippedAndOneNoteKeepsTheLevelOfTheOtherKind
   };
   const float Note = Level("music\\flute.mid", 0.05, 0.8);
   const float Others = (Level("music\\loop.mod", 0.05, 0.55) + Level("music\\tone.ogg", 0.05, 0.25)) / 2;
+  std::printf("[ figures  ] a flute's note at %.1f dBFS, the others' mean %.1f dBFS; the dense song's peak %.2f dBFS\n", Note,
+              Others, 20 * std::log10(Dense.SpeakerPeak(0, Dense.Seconds())));
   EXPECT_NEAR(Note, Others, 3) << "dBFS of the note against the others' mean";
+}
+
+// MIDI plays at a fixed gain, and its limiter ducks the music around its
+// peaks rather than all the time: measured against FluidSynth's own
+// rendering of the same files, the gain it takes off an ordinary band
+// arrangement is at most 6.5 dB at the median; how far it moves an organ
+// chord held under a kick on every beat is told beside it. The difference at
+// a single note, which nothing limits, is the fixed gain and is taken out of
+// both.
+TEST_F(MusicPlayback, MIDIsLimiterDucksAroundItsPeaks) {
+  Files.Make("music/band.mid", BandMIDI());
+  Files.Make("music/chord.mid", ChordUnderKicksMIDI());
+  Files.Mirror();
+  ASSERT_TRUE(MusicLibrary.Load(MusicLibraryPath));
+  const char* Found = MusicLibrary.GetSoundFont();
+  const std::string Font = Found ? Found : "";
+  MusicLibrary.Unload();
+  if (Font.empty()) GTEST_SKIP() << "no General MIDI sound font";
+  // dB that the library's playing takes off the reference, in 50 ms windows
+  // from 0.1 s to Seconds after the first sound, where the reference sounds.
+  const auto Reduction = [&](const std::string& Name, double Seconds) {
+    const tMixedSound Ours = PlayMusic("music\\" + Name, Seconds);
+    std::string Error;
+    const tMixedSound Reference =
+        RenderWithFluidSynth(Files.Game.Path() + "/data/music/" + Name, Font, 44100, 1.0, Seconds + 1, Error);
+    EXPECT_TRUE(Error.empty()) << Error;
+    std::vector<double> dB;
+    const double OursAt = Ours.SoundFrom(0, Ours.SpeakerPeak(0, Ours.Seconds()) / 100);
+    double ReferenceAt = Reference.SoundFrom(0, Reference.SpeakerPeak(0, Reference.Seconds()) / 100);
+    if (OursAt < 0 || ReferenceAt < 0) return dB;
+    // To the sample: the shift of the reference within 5 ms that matches ours best over 0.3 s.
+    const long O = std::lround(OursAt * 44100), R = std::lround(ReferenceAt * 44100);
+    long Best = 0;
+    double BestSum = -1;
+    for (long Shift = -220; Shift <= 220; ++Shift) {
+      double Sum = 0;
+      for (long I = 0; I < 13230 && R + Shift + I >= 0 && size_t(O + I) < Ours.Samples.size(); ++I)
+        Sum += double(Ours.Samples[O + I]) * Reference.Samples[R + Shift + I];
+      if (Sum > BestSum) BestSum = Sum, Best = Shift;
+    }
+    ReferenceAt += double(Best) / 44100;
+    const float Quiet = Reference.SpeakersRMS(ReferenceAt, ReferenceAt + Seconds) / 30;
+    for (double T = 0.1; T + 0.05 <= Seconds; T += 0.05) {
+      const float R = Reference.SpeakersRMS(ReferenceAt + T, ReferenceAt + T + 0.05);
+      if (R > Quiet) dB.push_back(20 * std::log10(R / Ours.SpeakersRMS(OursAt + T, OursAt + T + 0.05)));
+    }
+    std::sort(dB.begin(), dB.end());
+    return dB;
+  };
+  const std::vector<double> Note = Reduction("flute.mid", 0.8);
+  ASSERT_FALSE(Note.empty());
+  const double Fixed = Note[Note.size() / 2];
+  const std::vector<double> Band = Reduction("band.mid", 7.5), Chord = Reduction("chord.mid", 7.5);
+  ASSERT_FALSE(Band.empty());
+  ASSERT_FALSE(Chord.empty());
+  const double Median = Band[Band.size() / 2] - Fixed, Swing = Chord.back() - Chord.front();
+  std::printf("[ figures  ] band.mid: median gain reduction %.2f dB (%.2f .. %.2f); held chord under kicks: %.2f dB "
+              "from least to most\n", Median, Band.front() - Fixed, Band.back() - Fixed, Swing);
+  EXPECT_LE(Median, 6.5) << "dB taken off the band at the median";
 }
 
 // Mono music plays at the loudness of stereo music: one sine as a mono and
