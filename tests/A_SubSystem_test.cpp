@@ -486,21 +486,21 @@ TEST_F(MusicPlayback, MusicStopsAndSwitchesWithoutAClick) {
   }
 }
 
-// At its end a MIDI song starts again on the same synthesizer: an organ note
-// held to the song's last event is released, not cut, and rings into the
-// new start, so no step there is larger than the note's own and the sound
-// never drops out.
+// At its end a MIDI song starts again on the same synthesizer: a string
+// note held to the song's last event is released, not cut, and its long
+// release rings into the new start, so no step there is larger than the
+// note's own and the sound never drops out.
 TEST_F(MusicPlayback, AMIDISongsLoopLetsItsLastNotesRingIntoItsStart) {
-  Files.Make("music/organ.mid", MIDIFile(19, 60, 384, 384));  // two seconds of C4 on the church organ, to the end
+  Files.Make("music/strings.mid", MIDIFile(48, 60, 384, 384));  // two seconds of C4 on the strings, to the end
   Files.Mirror();
-  const tMixedSound Mixed = PlayMusic("music\\organ.mid", 4.5);
+  const tMixedSound Mixed = PlayMusic("music\\strings.mid", 4.5);
   const double Start = Mixed.SoundFrom(0, Heard);
   ASSERT_GE(Start, 0) << "nothing was heard";
   const float Note = Mixed.Step(Start + 0.3, Start + 1.9, 1);
   for (const double Loop : {2.0, 4.0}) {
     SCOPED_TRACE(Loop);
     const float Across = Mixed.Step(Start + Loop - 0.1, Start + Loop + 0.1, 1);
-    std::printf("[ figures  ] organ.mid: the note's largest step %.4f, at the loop %.4f\n", Note, Across);
+    std::printf("[ figures  ] strings.mid: the note's largest step %.4f, at the loop %.4f\n", Note, Across);
     EXPECT_LE(Across, Note * 1.5f);
     const long Drop = Mixed.QuietFrom(Start + Loop - 0.1, 0.001, Mixed.RMS(Start + 0.3, Start + 1.9) / 10);
     EXPECT_TRUE(Drop < 0 || Drop > (Start + Loop + 0.1) * Mixed.Rate) << "a drop at " << double(Drop) / Mixed.Rate - Start << " s";
