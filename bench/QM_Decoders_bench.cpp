@@ -84,7 +84,7 @@ double LibraryModule() {
   std::vector<int16_t> Samples(Frames * 2);
   for (long Total = 0; Total < long(Rate) * Seconds;) {
     const long Got = D->Read(Samples.data(), Frames);
-    if (Got == 0 && !D->Rewind()) abort();
+    if (Got == 0 && !D->Loop()) abort();
     Total += Got;
   }
   return Since(Start);

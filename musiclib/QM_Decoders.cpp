@@ -289,6 +289,8 @@ struct tFluidSynth {
   decltype(&delete_fluid_synth) DeleteSynth = nullptr;
   decltype(&fluid_synth_sfload) LoadSoundFont = nullptr;
   decltype(&fluid_synth_system_reset) Reset = nullptr;
+  decltype(&fluid_synth_all_notes_off) AllNotesOff = nullptr;
+  decltype(&fluid_synth_cc) Controller = nullptr;
   decltype(&fluid_synth_write_float) Write = nullptr;
   decltype(&fluid_is_midifile) IsMIDIFile = nullptr;
   decltype(&new_fluid_player) NewPlayer = nullptr;
@@ -325,6 +327,8 @@ tFluidSynth LoadFluidSynth() {
   Resolve(F.DeleteSynth, "delete_fluid_synth");
   Resolve(F.LoadSoundFont, "fluid_synth_sfload");
   Resolve(F.Reset, "fluid_synth_system_reset");
+  Resolve(F.AllNotesOff, "fluid_synth_all_notes_off");
+  Resolve(F.Controller, "fluid_synth_cc");
   Resolve(F.Write, "fluid_synth_write_float");
   Resolve(F.IsMIDIFile, "fluid_is_midifile");
   Resolve(F.NewPlayer, "new_fluid_player");
@@ -386,13 +390,16 @@ struct tSynthesizer {
 };
 
 // FluidSynth's own gain (0.2) leaves a single General MIDI note over 20 dB
-// below modules and streams: this one brings it to their level (a flute's
-// note at -13 dBFS RMS). A dense arrangement at this gain would go 15 dB
-// past full scale, so the rendered blocks are limited to a ceiling below it,
-// the limiter's gain coming back up over the release time (seconds).
-constexpr double SynthGain = 2.75;
+// below modules and streams: this one brings it near their level, as low as
+// that allows (a flute's note at -14.5 dBFS RMS, 2.5 dB below the mean of a
+// module's tone and a stream's), so that the limiter has the least to do. A
+// dense arrangement at this gain still goes past full scale, so the
+// rendered blocks are limited to a ceiling below it, the limiter's gain
+// coming back up over the release time (seconds), short, so that it ducks
+// the music around a peak only.
+constexpr double SynthGain = 2.34;
 constexpr float LimiterCeiling = 0.84f;  // -1.5 dBFS
-constexpr double LimiterRelease = 0.2;
+constexpr double LimiterRelease = 0.05;
 
 // Why MIDI files cannot be played when FluidSynth cannot be loaded.
 std::string NoFluidSynth() { return "MIDI files are played by FluidSynth, which cannot be loaded: " + Fluid().Error; }
@@ -450,10 +457,36 @@ std::unique_ptr<tSynthesizer> TakeLoadedSynthesizer(int Rate) {
   return nullptr;
 }
 
+// Resets S and renders until it is silent: FluidSynth's reset ends the
+// notes, but what they left in the reverb and the chorus, and voices still
+// dying away, would sound in the next song's start otherwise. At most a
+// minute of sound (a note that never dies away gives up there).
+void Silence(tSynthesizer& S) {
+  Fluid().Reset(S.Synth);
+  constexpr long Frames = 64;
+  constexpr float Quiet = 1e-5f;  // -100 dBFS
+  std::vector<float> Block(Frames * 2);
+  long QuietFrames = 0;
+  for (long Rendered = 0; Rendered < 60L * S.Rate && QuietFrames < S.Rate / 10; Rendered += Frames) {
+    if (Fluid().Write(S.Synth, Frames, Block.data(), 0, 2, Block.data(), 1, 2) != FLUID_OK) return;
+    const float Peak = *std::max_element(Block.begin(), Block.end(), [](float A, float B) { return std::fabs(A) < std::fabs(B); });
+    QuietFrames = std::fabs(Peak) < Quiet ? QuietFrames + Frames : 0;
+  }
+}
+
+// A song that ends gives its synthesizer back to be the spare, silenced on
+// a thread of its own; a song opened meanwhile waits for it as for a load.
 void GiveBackSynthesizer(std::unique_ptr<tSynthesizer> S) {
-  Fluid().Reset(S->Synth);
   std::lock_guard<std::mutex> Hold(Spare().Lock);
-  if (!Spare().Ready && !Spare().Loading) Spare().Ready = std::move(S);
+  if (Spare().Ready || Spare().Loading) return;
+  Spare().Loading = true;
+  std::thread([Given = S.release()] {
+    std::unique_ptr<tSynthesizer> Made(Given);
+    Silence(*Made);
+    std::lock_guard<std::mutex> Done(Spare().Lock);
+    Spare().Ready = std::move(Made);
+    Spare().Loading = false;
+  }).detach();
 }
 
 }  // namespace
@@ -463,11 +496,13 @@ tMIDIScan ScanMIDI(const std::string& File) {
   size_t At = 0;
   const auto Byte = [&](size_t I) { return static_cast<unsigned char>(File[I]); };
   const auto U32 = [&](size_t I) { return uint32_t(Byte(I)) << 24 | Byte(I + 1) << 16 | Byte(I + 2) << 8 | Byte(I + 3); };
+  if (File.size() >= 12 && File.compare(0, 4, "MThd") == 0) Scan.Tracks = Byte(10) << 8 | Byte(11);
   while (At + 8 <= File.size()) {
     const std::string Kind = File.substr(At, 4);
     const size_t Begin = At + 8, End = std::min<size_t>(File.size(), Begin + U32(At + 4));
     At = End;
     if (Kind != "MTrk") continue;
+    if (End - Begin == U32(Begin - 4)) ++Scan.WholeTracks;
     size_t I = Begin;
     // A variable-length number: 7 bits a byte, the high bit set on all but
     // the last, four bytes at most.
@@ -522,7 +557,12 @@ public:
     FileName = Name;
     if (!Fluid().IsMIDIFile(FileName.c_str())) return {QMUSIC_ERR_FILE_FORMAT, "not a standard MIDI file"};
     std::ifstream In(FileName, std::ios::binary);
-    const tMIDIScan Scan = ScanMIDI(std::string(std::istreambuf_iterator<char>(In), {}));
+    const std::string File(std::istreambuf_iterator<char>(In), {});
+    const tMIDIScan Scan = ScanMIDI(File);
+    if (Scan.WholeTracks < Scan.Tracks)
+      return {QMUSIC_ERR_FILE_BAD, "the MIDI file is cut short (" + Bytes(static_cast<long>(File.size())) + ": it holds " +
+                                       std::to_string(Scan.WholeTracks) + " of its " + std::to_string(Scan.Tracks) +
+                                       " tracks whole)"};
     if (!Scan.PlaysNotes) return {QMUSIC_ERR_FILE_BAD, "the MIDI file plays no note"};
     if (Scan.Ticks == 0) return {QMUSIC_ERR_FILE_BAD, "the MIDI file is empty: its tracks end at tick 0"};
     // A missing sound font is told at once, not when its load has failed.
@@ -559,23 +599,36 @@ public:
     }
     return Done;
   }
-  // A new player from the file's start; notes still sounding are cut.
+  // Played again after a stop, the song starts from silence: the
+  // synthesizer goes back to be silenced, and the song waits for one.
   bool Rewind() override {
+    DeletePlayer();
+    if (Synth && Synth->Synth) GiveBackSynthesizer(std::move(Synth));
+    Synth.reset();
+    return Failure.Code == QMUSIC_ERR_NONE;
+  }
+  // A new player from the file's start on the same synthesizer: the notes
+  // still sounding at the song's end are released, not cut, and ring on into
+  // its new start, which finds the controllers as a song's start does.
+  bool Loop() override {
     if (!Synth) return true;  // not started yet: it starts at its beginning
     DeletePlayer();
-    Fluid().Reset(Synth->Synth);
-    return StartPlayer();
+    Fluid().AllNotesOff(Synth->Synth, -1);
+    for (int Channel = 0; Channel < 16; ++Channel) Fluid().Controller(Synth->Synth, Channel, ResetControllers, 0);
+    return StartPlayer(false);
   }
 
 private:
   static constexpr long BlockFrames = 64;  // FluidSynth's block: the player's clock moves once a block
-  bool StartPlayer() {
+  static constexpr int ResetControllers = 121;  // the MIDI controller "reset all controllers"
+  // A new player; the limiter starts again too unless the song goes on from its end (Loop).
+  bool StartPlayer(bool FromSilence = true) {
     if (!Synth->Synth) return false;
     Player = Fluid().NewPlayer(Synth->Synth);
     if (!Player || Fluid().AddFile(Player, FileName.c_str()) != FLUID_OK || Fluid().Play(Player) != FLUID_OK)
       return false;
     EndTick = -1;
-    Limiter.Reset();
+    if (FromSilence) Limiter.Reset();
     AheadFrames = 0;
     Limited.clear();
     LimitedAt = 0;
@@ -686,9 +739,17 @@ std::unique_ptr<tDecoder> OpenStreamDecoder(const std::string& FileName, tOpenEr
   if (*Sign == "OggS") return Started<tVorbisDecoder>(Error, FileName);
   // A file named as Ogg Vorbis that is none is refused as such, not with
   // the reason the MP3 decoder would give; one that holds MP3 plays.
-  if (EndsWithNoCase(FileName, ".ogg") && KindOf(FileName) != "an MP3 file") {
+  const std::string Kind = KindOf(FileName);
+  if (EndsWithNoCase(FileName, ".ogg") && Kind != "an MP3 file") {
     Error = {QMUSIC_ERR_FILE_FORMAT, "the file is no Ogg Vorbis file (it does not begin with \"OggS\"): " +
                                          WhatItIs(FileName)};
+    return nullptr;
+  }
+  // libmpg123 searches a whole file for frame headers, and finds some in
+  // the samples of a WAV file or any other long file: a file known to be of
+  // another kind would play as seconds of noise or silence.
+  if (!Kind.empty() && Kind != "an MP3 file") {
+    Error = {QMUSIC_ERR_FILE_FORMAT, "the file is no MP3 file, " + WhatItIs(FileName)};
     return nullptr;
   }
   return Started<tMP3Decoder>(Error, FileName);

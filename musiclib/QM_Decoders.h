@@ -1,5 +1,5 @@
 // The music library's decoders: each turns one kind of file into 16-bit
-// signed interleaved samples, from its start again after Rewind.
+// signed interleaved samples, from its start again after Rewind or Loop.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,11 @@ public:
   // Up to Frames sample frames into Out (Frames * Channels values); fewer
   // only at the end of the piece, 0 there.
   virtual long Read(int16_t* Out, long Frames) = 0;
-  // Back to the first sample; false when the piece cannot start again.
+  // Back to the first sample, for a piece played again after a stop; false
+  // when the piece cannot start again.
   virtual bool Rewind() = 0;
+  // Back to the first sample as the piece repeats, right after its last one.
+  virtual bool Loop() { return Rewind(); }
   // True while the decoder still waits for what it needs to give its first
   // sample (a MIDI song for the sound font loading on a thread of its own):
   // Read is not called then. Once it is false, Failure holds why what it
@@ -49,10 +52,14 @@ void PrepareSynthesizer(int Rate);
 // What a scan of a standard MIDI file finds: whether it plays a note (some
 // track holds a note-on event of a velocity above 0; one of velocity 0 is a
 // note-off), and the tick its longest track ends at (0: it holds nothing
-// to play, whatever its events).
+// to play, whatever its events), and whether the file is cut short: the
+// tracks its header counts, of which WholeTracks are in the file to their
+// stated length (FluidSynth plays nothing of a file that has fewer).
 struct tMIDIScan {
   bool PlaysNotes = false;
   unsigned long Ticks = 0;
+  unsigned Tracks = 0;
+  unsigned WholeTracks = 0;
 };
 tMIDIScan ScanMIDI(const std::string& File);
 

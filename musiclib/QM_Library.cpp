@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,8 +25,12 @@
 #define QMUSIC_VERSION 3.73f
 #endif
 
-// The buffers queued on a playing sound's source (see BufferFrames below).
-constexpr int QueueBuffers = 12;
+// A buffer queued on a sound's source and the stereo samples it holds, kept
+// so that a stop can fade out from the sample the source plays.
+struct tQueued {
+  ALuint Buffer = 0;
+  std::vector<int16_t> Samples;
+};
 
 struct QMusicSound {
   std::unique_ptr<tDecoder> Decoder;
@@ -32,8 +38,10 @@ struct QMusicSound {
   int Channel = -1;       // while playing
   int SongVolume = 255;   // a song's own master volume
   ALuint Source = 0;      // the channel's, while playing
-  ALuint Buffers[QueueBuffers] = {};
+  std::vector<ALuint> Buffers;  // made at the start, as many as hold the queue's length at the sound's rate
   int Filled = 0;         // of Buffers, those queued once already
+  std::deque<tQueued> Queue;  // what the source holds, in the order it plays it
+  bool AfterFade = false; // the channel's source still plays the fade of the sound before: the worker starts this one
   bool Ended = false;     // the last sample is queued
   // A piece shorter than a buffer is kept whole after its first pass and
   // repeated from here, so a short loop costs what a long one does.
@@ -45,13 +53,21 @@ struct QMusicSound {
 
 namespace {
 
-// About 93 ms at 44,100 Hz; twelve of them hold more than a second, so the
-// source keeps playing while the worker waits for a processor on a busy
-// machine. A sound starts with four (a third of a second, decoded by the
-// caller), and the worker queues two more on each round until all are.
+// About 93 ms at 44,100 Hz. A sound's queue holds two seconds at its own
+// rate, so the source keeps playing while the worker waits for a processor
+// on a busy machine. A sound starts with four buffers (a third of a second
+// at 44,100 Hz, decoded by the caller), and the worker queues four more on
+// each round until all are.
 constexpr long BufferFrames = 4096;
-constexpr int StartBuffers = 4, NewBuffersPerRound = 2;
+constexpr double QueueSeconds = 2;
+constexpr int StartBuffers = 4, NewBuffersPerRound = 4;
 constexpr auto WorkerPeriod = std::chrono::milliseconds(10);
+// A stop fades the sound out over this long from the sample the source plays,
+// so the music ends without a click.
+constexpr double FadeSeconds = 0.01;
+
+// The buffers that hold QueueSeconds at Rate, and one more that plays while they are refilled.
+int QueueBuffersAt(int Rate) { return static_cast<int>(std::ceil(QueueSeconds * Rate / BufferFrames)) + 1; }
 
 struct tLibrary {
   std::mutex Lock;
@@ -61,6 +77,7 @@ struct tLibrary {
   int MixRate = 44100;
   std::vector<QMusicSound*> Channels;  // the sound playing on each channel, or nil
   std::vector<ALuint> Sources;         // each channel's own OpenAL source
+  std::vector<ALuint> Fades;           // each channel's buffer for the fade of a stopped sound
   std::vector<int> Volumes;            // of each channel
   std::vector<bool> Absolute;          // whether the channel's volume ignores the master volume
   int MasterVolume = 255;
@@ -112,7 +129,7 @@ long DecodeLooped(QMusicSound* S, int16_t* Out, long Frames) {
     }
     S->Piece.clear();
     S->PieceFrames = 0;
-    if (!S->Decoder->Rewind()) break;
+    if (!S->Decoder->Loop()) break;
     Got += Decode(S, Out + Got * S->Decoder->Channels, Frames - Got);
   }
   return Got;
@@ -131,8 +148,10 @@ bool QueueNext(QMusicSound* S, ALuint Buffer) {
   // on both sides, at the loudness of stereo music.
   if (D.Channels == 1)
     for (long I = Got; I-- > 0;) Samples[2 * I] = Samples[2 * I + 1] = Samples[I];
+  Samples.resize(static_cast<size_t>(Got) * 2);
   alBufferData(Buffer, AL_FORMAT_STEREO16, Samples.data(), static_cast<ALsizei>(Got * 4), D.Rate);
   alSourceQueueBuffers(S->Source, 1, &Buffer);
+  S->Queue.push_back({Buffer, std::move(Samples)});
   return Got == BufferFrames || S->Loop;
 }
 
@@ -140,6 +159,13 @@ bool QueueNext(QMusicSound* S, ALuint Buffer) {
 // waited for what it needs starts once it has it.
 void Service(QMusicSound* S) {
   if (S->Decoder->Waiting()) return;
+  if (S->AfterFade) {
+    ALint State = 0;
+    alGetSourcei(S->Source, AL_SOURCE_STATE, &State);
+    if (State == AL_PLAYING) return;
+    alSourcei(S->Source, AL_BUFFER, 0);  // the fade, played
+    S->AfterFade = false;
+  }
   if (S->Decoder->Failure.Code != QMUSIC_ERR_NONE) {
     // What it waited for did not come: it plays nothing, and the error says why (once).
     Fail(S->Decoder->Failure.Code, S->Decoder->Failure.Reason);
@@ -151,8 +177,10 @@ void Service(QMusicSound* S) {
   while (Processed-- > 0 && !S->Ended) {
     ALuint Buffer = 0;
     alSourceUnqueueBuffers(S->Source, 1, &Buffer);
+    S->Queue.pop_front();
     S->Ended = !QueueNext(S, Buffer);
   }
+  const int QueueBuffers = static_cast<int>(S->Buffers.size());
   for (int New = 0; New < NewBuffersPerRound && S->Filled < QueueBuffers && !S->Ended; ++New, ++S->Filled)
     S->Ended = !QueueNext(S, S->Buffers[S->Filled]);
   ALint State = 0, Queued = 0;
@@ -180,7 +208,9 @@ int Start(QMusicSound* S, int Channel) {
   if (Channel < 0 || Channel >= static_cast<int>(Channels.size())) return Fail(QMUSIC_ERR_CHANNEL_ALLOC), -1;
   if (S->Channel >= 0 || Channels[Channel]) return Fail(QMUSIC_ERR_CHANNEL_ALLOC), -1;
   alGetError();
-  alGenBuffers(QueueBuffers, S->Buffers);
+  // A song waiting for its sound font has the library's rate already.
+  S->Buffers.assign(QueueBuffersAt(S->Decoder->Rate), 0);
+  alGenBuffers(static_cast<ALsizei>(S->Buffers.size()), S->Buffers.data());
   if (alGetError() != AL_NO_ERROR) return Fail(QMUSIC_ERR_OUTPUT), -1;
   S->Source = Library.Sources[Channel];
   S->Channel = Channel;
@@ -193,19 +223,68 @@ int Start(QMusicSound* S, int Channel) {
   S->Ended = false;
   Channels[Channel] = S;
   ApplyVolume(S);
-  // A sound that waits (a MIDI song for its sound font) is started by the worker.
+  // A sound that waits (a MIDI song for its sound font, or the fade of the
+  // sound before on its channel) is started by the worker.
   S->Filled = 0;
-  if (S->Decoder->Waiting()) return Channel;
+  S->Queue.clear();
+  ALint State = 0;
+  alGetSourcei(S->Source, AL_SOURCE_STATE, &State);
+  S->AfterFade = State == AL_PLAYING;
+  if (!S->AfterFade) alSourcei(S->Source, AL_BUFFER, 0);  // a fade played to its end
+  if (S->AfterFade || S->Decoder->Waiting()) return Channel;
   for (; S->Filled < StartBuffers && !S->Ended; ++S->Filled) S->Ended = !QueueNext(S, S->Buffers[S->Filled]);
   alSourcePlay(S->Source);
   return Channel;
 }
 
+// The next FadeSeconds of S from the sample its source plays, faded to
+// silence; empty when the source plays nothing.
+std::vector<int16_t> FadeFrom(QMusicSound* S) {
+  ALint State = 0, Offset = 0;
+  alGetSourcei(S->Source, AL_SOURCE_STATE, &State);
+  alGetSourcei(S->Source, AL_SAMPLE_OFFSET, &Offset);  // frames from the start of the first buffer queued
+  if (State != AL_PLAYING) return {};
+  std::vector<int16_t> Fade;
+  const size_t Wanted = 2 * static_cast<size_t>(std::lround(FadeSeconds * S->Decoder->Rate));
+  size_t Skip = 2 * static_cast<size_t>(Offset);
+  for (const tQueued& Q : S->Queue) {
+    if (Fade.size() >= Wanted) break;
+    if (Skip >= Q.Samples.size()) {
+      Skip -= Q.Samples.size();
+      continue;
+    }
+    const size_t Take = std::min(Q.Samples.size() - Skip, Wanted - Fade.size());
+    Fade.insert(Fade.end(), Q.Samples.begin() + static_cast<long>(Skip), Q.Samples.begin() + static_cast<long>(Skip + Take));
+    Skip = 0;
+  }
+  // A straight line from full level down to silence after the last frame.
+  const size_t Frames = Fade.size() / 2;
+  for (size_t I = 0; I < Frames; ++I) {
+    const float Gain = static_cast<float>(Frames - I) / static_cast<float>(Frames + 1);
+    for (size_t C = 0; C < 2; ++C) Fade[2 * I + C] = static_cast<int16_t>(std::lround(Fade[2 * I + C] * Gain));
+  }
+  return Fade;
+}
+
 void Stop(QMusicSound* S) {
   if (S->Channel < 0) return;
-  alSourceStop(S->Source);
-  alSourcei(S->Source, AL_BUFFER, 0);  // unqueues every buffer; the channel keeps its source
-  alDeleteBuffers(QueueBuffers, S->Buffers);
+  // A sound that has not started yet leaves the fade of the one before playing.
+  const std::vector<int16_t> Fade = S->AfterFade ? std::vector<int16_t>() : FadeFrom(S);
+  if (!S->AfterFade) {
+    alSourceStop(S->Source);
+    alSourcei(S->Source, AL_BUFFER, 0);  // unqueues every buffer; the channel keeps its source
+  }
+  S->AfterFade = false;
+  alDeleteBuffers(static_cast<ALsizei>(S->Buffers.size()), S->Buffers.data());
+  S->Buffers.clear();
+  S->Queue.clear();
+  // The channel's source plays the fade; a sound started on the channel meanwhile waits for its end.
+  if (!Fade.empty()) {
+    const ALuint Buffer = Library.Fades[S->Channel];
+    alBufferData(Buffer, AL_FORMAT_STEREO16, Fade.data(), static_cast<ALsizei>(Fade.size() * 2), S->Decoder->Rate);
+    alSourceQueueBuffers(S->Source, 1, &Buffer);
+    alSourcePlay(S->Source);
+  }
   S->Source = 0;
   Library.Channels[S->Channel] = nullptr;
   S->Channel = -1;
@@ -234,6 +313,9 @@ int QMusic_Init(int MixRate, int MaxChannels, unsigned Flags) {
   if (alGetError() != AL_NO_ERROR) return Fail(QMUSIC_ERR_OUTPUT, "no source for each of the channels");
   // Music is not placed in space: it plays where the listener is.
   for (ALuint Source : Library.Sources) alSourcei(Source, AL_SOURCE_RELATIVE, AL_TRUE);
+  Library.Fades.assign(MaxChannels, 0);
+  alGenBuffers(MaxChannels, Library.Fades.data());
+  if (alGetError() != AL_NO_ERROR) return Fail(QMUSIC_ERR_OUTPUT, "no buffer for each of the channels");
   PrepareSynthesizer(MixRate);
   Library.MixRate = MixRate;
   Library.Channels.assign(MaxChannels, nullptr);
@@ -257,6 +339,8 @@ void QMusic_Close(void) {
       if (S) Stop(S);
     alDeleteSources(static_cast<ALsizei>(Library.Sources.size()), Library.Sources.data());
     Library.Sources.clear();
+    alDeleteBuffers(static_cast<ALsizei>(Library.Fades.size()), Library.Fades.data());
+    Library.Fades.clear();
   }
   Library.Wake.notify_all();
   Library.Worker.join();

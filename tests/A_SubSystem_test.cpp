@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cmath>
@@ -32,6 +33,7 @@
 #include "A_Source.h"
 #include "ChildProcess.h"
 #include "F_INIFile.h"
+#include "FluidSynthReference.h"
 #include "RS_ResourcesManager.h"
 #include "TestData.h"
 #include "TestFileSystem.h"
@@ -77,6 +79,8 @@ protected:
       for (const char* Name : {"pop.wav", "pcmwaveformat-16bit-44100Hz-mono-extra.wav"})
         Files.Make(Name, ReadFile(TestDataDir() + "/wav/hound/" + Name));
       Files.Make("long.wav", ReadFile(TestDataDir() + "/wav/audiofile/wav_mono_16bit_44100.wav"));
+      // A WAV file of seconds named as MP3, in whose samples libmpg123 finds frame headers.
+      Files.Make("music/long.mp3", ReadFile(TestDataDir() + "/wav/audiofile/wav_mono_16bit_44100.wav"));
     }
     Files.Make("music/tune.mid", MIDIFile(0, 60, 48, 48));
     Files.Make("music/flute.mid", MIDIFile(73, 69, 192, 288));  // a second's A4 on the flute, the end half a second later
@@ -93,6 +97,11 @@ protected:
     Files.Make("music/notes.ogg", "Tracks to play: the theme, then the storm.\r\n");
     Files.Make("music/tone.mp3", SineWAV(16, 1, 22050, 440, 0.1));
     Files.Make("music/song.mid", LoopingMOD());
+    Files.Make("music/notes.mp3", "Tracks to play: the theme, then the storm.\r\n");
+    Files.Make("music/tone in ogg.mp3", ToneOGG());
+    // A MIDI file cut in the middle of its track (FluidSynth would play none of it).
+    const std::string Flute = MIDIFile(73, 69, 192, 288);
+    Files.Make("music/cut.mid", Flute.substr(0, Flute.size() - 6));
     Files.Make("music/theme.mod", ReadFile(QUENDARVIK_GAME_DIR "/data/music/theme.mod"));
     Files.Make("tone.wav", SineWAV(16, 1, 22050, 440, 0.5));
     Files.Make("StdConfig/engine.ini", "[ResourcesCache]\r\nWaveformsCachingDir=Cache\\Waveforms\r\n");
@@ -331,8 +340,31 @@ protected:
     });
     const size_t At = R.Out.find(Mixed);
     EXPECT_EQ(R.ExitCode, 0) << R.Out.substr(0, At) << R.Err;
+    ChildSaid = R.Out.substr(0, At);
     return ReadMixedSound(At == std::string::npos ? "" : R.Out.substr(At + Mixed.size()));
   }
+  // In the child: what the output holds so far.
+  tMixedSound MixedSoFar() const { return ReadMixedSound(ReadFile(Files.Game.Path() + "/mixed.wav")); }
+  // In the child: waits until the output holds Seconds after the music's first sound.
+  void HearFor(double Seconds) const {
+    for (;; std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+      const tMixedSound Mixed = MixedSoFar();
+      const double First = Mixed.SoundFrom(0, Heard);
+      if (First >= 0 && Mixed.Seconds() >= First + Seconds) return;
+    }
+  }
+  // In the child: the output's length now, told the parent too as the number after Name.
+  double Mark(const char* Name) const {
+    const double Now = MixedSoFar().Seconds();
+    std::printf("%s %.4f\n", Name, Now);
+    return Now;
+  }
+  // In the parent: the seconds the child marked as Name in the last recording; -1 when none.
+  double Marked(const std::string& Name) const {
+    const size_t At = ChildSaid.find(Name + " ");
+    return At == std::string::npos ? -1 : std::stod(ChildSaid.substr(At + Name.size() + 1));
+  }
+  std::string ChildSaid;  // what the child of the last recording wrote before the sound
   // Seconds of the music after its first sound.
   tMixedSound PlayMusic(const std::string& Name, double Seconds) {
     return Record([&] { Audio->PlayModule(Name); },
@@ -405,6 +437,142 @@ TEST_F(MusicPlayback, EachKindOfMusicPlaysAndLoops) {
   }
 }
 
+// A stop, and a switch to another piece, fade the music out from where it
+// plays rather than cutting it: no step between two samples there is larger
+// than the pieces' own largest, and after a stop the last sample before the
+// silence is no larger than the piece's own 99th-percentile step.
+TEST_F(MusicPlayback, MusicStopsAndSwitchesWithoutAClick) {
+  Files.Make("music/dense.mid", DenseMIDI());
+  Files.Mirror();
+  const struct {
+    const char* File;
+    const char* Next;  // played in its place; none: the music stops
+  } Cases[] = {{"music\\theme.mod", nullptr}, {"music\\dense.mid", nullptr}, {"music\\theme.mod", "music\\flute.mid"},
+               {"music\\dense.mid", "music\\loop.mod"}};
+  constexpr float Floor = 3 / 32768.0f;  // OpenAL Soft's dither on silence
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(std::string(Case.File) + " then " + (Case.Next ? Case.Next : "a stop"));
+    double At = 0;
+    const tMixedSound Mixed = Record(
+        [&] {
+          Audio->PlayModule(Case.File);
+          HearFor(1.2);
+          At = Mark("stopped at");
+          if (Case.Next)
+            Audio->PlayModule(Case.Next);
+          else
+            Audio->StopModule();
+        },
+        [&](const tMixedSound& Mixed) { return Mixed.Seconds() > At + 0.6; });
+    const double First = Mixed.SoundFrom(0, Heard), Stopped = Marked("stopped at");
+    ASSERT_GE(First, 0) << "nothing was heard";
+    ASSERT_GT(Stopped, First + 1);
+    const float Largest = Mixed.Step(First, Stopped - 0.05, 1), Usual = Mixed.Step(First, Stopped - 0.05, 0.99);
+    // The first silence after the stop: 2 ms of it.
+    const long Quiet = Mixed.QuietFrom(Stopped - 0.05, 0.002, Floor);
+    ASSERT_GE(Quiet, 0) << "the music did not end";
+    const double QuietAt = double(Quiet) / Mixed.Rate;
+    EXPECT_LT(QuietAt, Stopped + 0.1) << "the music went on after the stop";
+    const float Last = Mixed.FrameLevel(Quiet - 1), Across = Mixed.Step(Stopped - 0.05, QuietAt + 0.001, 1);
+    std::printf("[ figures  ] %s: largest step %.4f, 99th percentile %.4f; across the stop %.4f, last sample %.4f\n",
+                Case.File, Largest, Usual, Across, Last);
+    EXPECT_LE(Across, Largest) << "a step larger than the piece's own";
+    EXPECT_LE(Last, std::max(Usual, Floor)) << "the last sample before the silence";
+    if (Case.Next) {
+      const double Next = Mixed.SoundFrom(QuietAt, Heard);
+      ASSERT_GE(Next, 0) << "the next piece was not heard";
+      EXPECT_LE(Mixed.Step(QuietAt, Next + 0.005, 1), Mixed.Step(Next, Mixed.Seconds(), 1)) << "the next piece starts with a click";
+    }
+  }
+}
+
+// At its end a MIDI song starts again on the same synthesizer: a string
+// note held to the song's last event is released, not cut, and its long
+// release rings into the new start, so no step there is larger than the
+// note's own and the sound never drops out.
+TEST_F(MusicPlayback, AMIDISongsLoopLetsItsLastNotesRingIntoItsStart) {
+  Files.Make("music/strings.mid", MIDIFile(48, 60, 384, 384));  // two seconds of C4 on the strings, to the end
+  Files.Mirror();
+  const tMixedSound Mixed = PlayMusic("music\\strings.mid", 4.5);
+  const double Start = Mixed.SoundFrom(0, Heard);
+  ASSERT_GE(Start, 0) << "nothing was heard";
+  const float Note = Mixed.Step(Start + 0.3, Start + 1.9, 1);
+  for (const double Loop : {2.0, 4.0}) {
+    SCOPED_TRACE(Loop);
+    const float Across = Mixed.Step(Start + Loop - 0.1, Start + Loop + 0.1, 1);
+    std::printf("[ figures  ] strings.mid: the note's largest step %.4f, at the loop %.4f\n", Note, Across);
+    EXPECT_LE(Across, Note * 1.5f);
+    const long Drop = Mixed.QuietFrom(Start + Loop - 0.1, 0.001, Mixed.RMS(Start + 0.3, Start + 1.9) / 10);
+    EXPECT_TRUE(Drop < 0 || Drop > (Start + Loop + 0.1) * Mixed.Rate) << "a drop at " << double(Drop) / Mixed.Rate - Start << " s";
+  }
+}
+
+// A MIDI song started after another starts from silence: nothing of the
+// first is heard in it, and a piano note after a dense arrangement has the
+// level of the same note played first, while it sounds and in its pause.
+TEST_F(MusicPlayback, AMIDISongAfterAnotherStartsFromSilence) {
+  Files.Make("music/dense.mid", DenseMIDI());
+  Files.Make("music/piano.mid", MIDIFile(0, 69, 192, 288));
+  Files.Mirror();
+  const tMixedSound Alone = PlayMusic("music\\piano.mid", 1.45);
+  const double AloneAt = Alone.SoundFrom(0, Heard);
+  ASSERT_GE(AloneAt, 0);
+  double At = 0;
+  const tMixedSound After = Record(
+      [&] {
+        Audio->PlayModule("music\\dense.mid");
+        HearFor(1.5);
+        At = Mark("switched at");
+        Audio->PlayModule("music\\piano.mid");
+      },
+      [&](const tMixedSound& Mixed) { return Mixed.Seconds() > At + 2.0; });
+  const long Quiet = After.QuietFrom(Marked("switched at") - 0.05, 0.002, 3 / 32768.0f);
+  ASSERT_GE(Quiet, 0) << "no silence between the songs";
+  const double AfterAt = After.SoundFrom(double(Quiet) / After.Rate, Heard);
+  ASSERT_GE(AfterAt, 0) << "the piano was not heard";
+  const auto dB = [](float A, float B) { return 20 * std::log10(A / B); };
+  const float Note = dB(After.SpeakersRMS(AfterAt + 0.05, AfterAt + 0.8), Alone.SpeakersRMS(AloneAt + 0.05, AloneAt + 0.8));
+  const float Pause = dB(After.SpeakersRMS(AfterAt + 1.2, AfterAt + 1.45), Alone.SpeakersRMS(AloneAt + 1.2, AloneAt + 1.45));
+  std::printf("[ figures  ] piano after the dense song: %+.2f dB in the note, %+.2f dB in its pause\n", Note, Pause);
+  EXPECT_NEAR(Note, 0, 1) << "dB of the note against the note played first";
+  EXPECT_NEAR(Pause, 0, 1) << "dB of the pause against the pause of the note played first";
+  EXPECT_NEAR(After.Pitch(AfterAt + 0.05, AfterAt + 0.8), 440, 440 * 0.02);
+}
+
+// The queue holds two seconds at the stream's own rate: while the library's
+// worker cannot run for a second and a half (a call that holds the
+// library's lock waits for a pipe), a 96 kHz stream plays on without a gap.
+TEST_F(MusicPlayback, A96kHzStreamPlaysOnWhileTheWorkerWaitsASecondAndAHalf) {
+  const auto Sine = [](int, long I) { return 0.5f * static_cast<float>(std::sin(2 * M_PI * 440 * I / 96000.0)); };
+  Files.Make("music/96k.ogg", EncodeOGG(2, 96000, 96000, Sine));
+  Files.Mirror();
+  const std::string Pipe = Files.Game.Path() + "/pipe.ogg";
+  ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+  double At = 0;
+  const tMixedSound Mixed = Record(
+      [&] {
+        Audio->PlayModule("music\\96k.ogg");
+        HearFor(1.0);  // the queue is full
+        Mark("held at");
+        std::thread Holder([&] { MusicLibrary.StreamOpen(Pipe.c_str(), 0x132, 0, 0); });
+        const double Until = MixedSoFar().Seconds() + 1.5;
+        while (MixedSoFar().Seconds() < Until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const int End = open(Pipe.c_str(), O_WRONLY);  // the open waits for the holder's
+        close(End);
+        Holder.join();
+        At = Mark("let go at");
+      },
+      [&](const tMixedSound& Mixed) { return Mixed.Seconds() > At + 0.5; });
+  const double First = Mixed.SoundFrom(0, Heard);
+  ASSERT_GE(First, 0) << "nothing was heard";
+  ASSERT_GE(Marked("let go at") - Marked("held at"), 1.5);
+  // No 50 ms below -60 dBFS from the first sound to the end.
+  double Gap = -1;
+  for (double T = First + 0.02; T + 0.05 < Mixed.Seconds() - 0.02 && Gap < 0; T += 0.01)
+    if (Mixed.RMS(T, T + 0.05) < 0.001f) Gap = T;
+  EXPECT_LT(Gap, 0) << "a gap at " << Gap - First << " s";
+}
+
 // A dense General MIDI arrangement (every part at once, chords and drums at
 // velocities to 127) never reaches full scale: no sample of either speaker
 // is clipped and the loudest stays at -1 dBFS or below. A single MIDI note
@@ -427,7 +595,68 @@ TEST_F(MusicPlayback, DenseMIDIIsNotClippedAndOneNoteKeepsTheLevelOfTheOtherKind
   };
   const float Note = Level("music\\flute.mid", 0.05, 0.8);
   const float Others = (Level("music\\loop.mod", 0.05, 0.55) + Level("music\\tone.ogg", 0.05, 0.25)) / 2;
+  std::printf("[ figures  ] a flute's note at %.1f dBFS, the others' mean %.1f dBFS; the dense song's peak %.2f dBFS\n", Note,
+              Others, 20 * std::log10(Dense.SpeakerPeak(0, Dense.Seconds())));
   EXPECT_NEAR(Note, Others, 3) << "dBFS of the note against the others' mean";
+}
+
+// MIDI plays at a fixed gain, and its limiter ducks the music around its
+// peaks rather than all the time: measured against FluidSynth's own
+// rendering of the same files, the gain it takes off an ordinary band
+// arrangement is at most 6.5 dB at the median; how far it moves an organ
+// chord held under a kick on every beat is told beside it. The difference at
+// a single note, which nothing limits, is the fixed gain and is taken out of
+// both.
+TEST_F(MusicPlayback, MIDIsLimiterDucksAroundItsPeaks) {
+  Files.Make("music/band.mid", BandMIDI());
+  Files.Make("music/chord.mid", ChordUnderKicksMIDI());
+  Files.Mirror();
+  ASSERT_TRUE(MusicLibrary.Load(MusicLibraryPath));
+  const char* Found = MusicLibrary.GetSoundFont();
+  const std::string Font = Found ? Found : "";
+  MusicLibrary.Unload();
+  if (Font.empty()) GTEST_SKIP() << "no General MIDI sound font";
+  // dB that the library's playing takes off the reference, in 50 ms windows
+  // from 0.1 s to Seconds after the first sound, where the reference sounds.
+  const auto Reduction = [&](const std::string& Name, double Seconds) {
+    const tMixedSound Ours = PlayMusic("music\\" + Name, Seconds);
+    std::string Error;
+    const tMixedSound Reference =
+        RenderWithFluidSynth(Files.Game.Path() + "/data/music/" + Name, Font, 44100, 1.0, Seconds + 1, Error);
+    EXPECT_TRUE(Error.empty()) << Error;
+    std::vector<double> dB;
+    const double OursAt = Ours.SoundFrom(0, Ours.SpeakerPeak(0, Ours.Seconds()) / 100);
+    double ReferenceAt = Reference.SoundFrom(0, Reference.SpeakerPeak(0, Reference.Seconds()) / 100);
+    if (OursAt < 0 || ReferenceAt < 0) return dB;
+    // To the sample: the shift of the reference within 5 ms that matches ours best over 0.3 s.
+    const long O = std::lround(OursAt * 44100), R = std::lround(ReferenceAt * 44100);
+    long Best = 0;
+    double BestSum = -1;
+    for (long Shift = -220; Shift <= 220; ++Shift) {
+      double Sum = 0;
+      for (long I = 0; I < 13230 && R + Shift + I >= 0 && size_t(O + I) < Ours.Samples.size(); ++I)
+        Sum += double(Ours.Samples[O + I]) * Reference.Samples[R + Shift + I];
+      if (Sum > BestSum) BestSum = Sum, Best = Shift;
+    }
+    ReferenceAt += double(Best) / 44100;
+    const float Quiet = Reference.SpeakersRMS(ReferenceAt, ReferenceAt + Seconds) / 30;
+    for (double T = 0.1; T + 0.05 <= Seconds; T += 0.05) {
+      const float R = Reference.SpeakersRMS(ReferenceAt + T, ReferenceAt + T + 0.05);
+      if (R > Quiet) dB.push_back(20 * std::log10(R / Ours.SpeakersRMS(OursAt + T, OursAt + T + 0.05)));
+    }
+    std::sort(dB.begin(), dB.end());
+    return dB;
+  };
+  const std::vector<double> Note = Reduction("flute.mid", 0.8);
+  ASSERT_FALSE(Note.empty());
+  const double Fixed = Note[Note.size() / 2];
+  const std::vector<double> Band = Reduction("band.mid", 7.5), Chord = Reduction("chord.mid", 7.5);
+  ASSERT_FALSE(Band.empty());
+  ASSERT_FALSE(Chord.empty());
+  const double Median = Band[Band.size() / 2] - Fixed, Swing = Chord.back() - Chord.front();
+  std::printf("[ figures  ] band.mid: median gain reduction %.2f dB (%.2f .. %.2f); held chord under kicks: %.2f dB "
+              "from least to most\n", Median, Band.front() - Fixed, Band.back() - Fixed, Swing);
+  EXPECT_LE(Median, 6.5) << "dB taken off the band at the median";
 }
 
 // Mono music plays at the loudness of stereo music: one sine as a mono and
@@ -522,7 +751,8 @@ TEST_F(MusicPlayers, TheExtensionInAnyCaseChoosesThePlayer) {
   } Cases[] = {{"music\\mono16.ogg", tOGGPlayer::ClassInfo()}, {"music\\MONO16.OGG", tOGGPlayer::ClassInfo()},
                {"music\\stereo16.mp3", tMP3Player::ClassInfo()}, {"music\\format_it_schism.it", tITPlayer::ClassInfo()},
                {"music\\format_s3m_schism.s3m", tS3MPlayer::ClassInfo()},
-               {"music\\xm_portamento_target.xm", tXMPlayer::ClassInfo()}, {"music\\tune.mid", tMIDPlayer::ClassInfo()}};
+               {"music\\xm_portamento_target.xm", tXMPlayer::ClassInfo()}, {"music\\tune.mid", tMIDPlayer::ClassInfo()},
+               {"music\\tone in ogg.mp3", tMP3Player::ClassInfo()}};  // an Ogg stream plays under any name
   for (const auto& Case : Cases) {
     Audio->PlayModule(Case.File);
     ASSERT_NE(Audio->Stream, nullptr) << Case.File;
@@ -600,7 +830,14 @@ TEST_F(MusicPlayers, FilesOfOtherToolsEndSayingWhatTheyAreAndWhatIsWrong) {
        "Failed to load: music\\notes.ogg : Unknown file format (the file is no Ogg Vorbis file (it does not begin "
        "with \"OggS\"): it holds text)"},
       {"music\\tone.mp3", "Failed to load: music\\tone.mp3 : Unknown file format (the file is no MP3 file, it is a WAV "
-                          "file (libmpg123: "},
+                          "file)"},
+      {"music\\notes.mp3", "Failed to load: music\\notes.mp3 : Unknown file format (the file is no MP3 file, it holds "
+                           "text)"},
+      {"music\\long.mp3", "Failed to load: music\\long.mp3 : Unknown file format (the file is no MP3 file, it is a WAV "
+                          "file)"},
+      {"music\\cut.mid", "Failed to load: music\\cut.mid : Error loading file (the MIDI file is cut short (" +
+                             std::to_string(MIDIFile(73, 69, 192, 288).size() - 6) +
+                             " bytes: it holds 0 of its 1 tracks whole)"},
       {"music\\song.mid", "Failed to load: music\\song.mid : Unknown file format (the file is no MIDI file (it does "
                           "not begin with \"MThd\"): it is a ProTracker module)"},
   };

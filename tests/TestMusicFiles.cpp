@@ -198,6 +198,50 @@ std::string DenseMIDI() {
   return MIDITrack(Events, Bars * Bar);
 }
 
+namespace {
+
+// Note(Channel, Key, From, Length, Velocity) adds a note's two events to Events.
+struct tNotes {
+  std::vector<tMIDIEvent> Events;
+  void Note(int Channel, int Key, int From, int Length, int Velocity) {
+    Events.push_back({From, Event(0x90 | Channel, Key, Velocity)});
+    Events.push_back({From + Length, Event(0x80 | Channel, Key, 0x40)});
+  }
+};
+
+}  // namespace
+
+std::string BandMIDI() {
+  constexpr int Beat = 96, Bar = 4 * Beat, Bars = 4;
+  tNotes N;
+  const int Programs[] = {0, 48, 33};  // piano, strings, fingered bass
+  for (int Channel = 0; Channel < 3; ++Channel) N.Events.push_back({0, Event(0xC0 | Channel, Programs[Channel])});
+  const int Roots[Bars] = {60, 57, 53, 55};
+  for (int B = 0; B < Bars; ++B) {
+    const int At = B * Bar, Root = Roots[B], Third = Root + (B == 1 ? 3 : 4);
+    for (int Key : {Root, Third, Root + 7}) N.Note(1, Key - 12, At, Bar, 70);
+    for (int Step = 0; Step < 4; ++Step) {
+      const int Beat0 = At + Step * Beat;
+      for (int Key : {Root, Third, Root + 7, Root + 12}) N.Note(0, Key, Beat0, Beat - 8, 80);
+      N.Note(9, Step % 2 ? 38 : 36, Beat0, Beat / 2, 100);
+      for (int Half = 0; Half < 2; ++Half) {
+        N.Note(2, Root - 24 + (Half ? 7 : 0), Beat0 + Half * Beat / 2, Beat / 2 - 4, 90);
+        N.Note(9, 42, Beat0 + Half * Beat / 2, Beat / 4, 100);
+      }
+    }
+  }
+  return MIDITrack(N.Events, Bars * Bar);
+}
+
+std::string ChordUnderKicksMIDI() {
+  constexpr int Beat = 96, Beats = 16;
+  tNotes N;
+  N.Events.push_back({0, Event(0xC0, 19)});  // the church organ
+  for (int Key : {60, 64, 67}) N.Note(0, Key, 0, Beats * Beat, 80);
+  for (int B = 0; B < Beats; ++B) N.Note(9, 36, B * Beat, Beat / 2, 127);
+  return MIDITrack(N.Events, Beats * Beat);
+}
+
 std::string SineWAV(int Bits, int Channels, int Rate, double Hz, double Seconds) {
   const long Frames = std::lround(Rate * Seconds);
   std::string Samples;

@@ -35,5 +35,13 @@ std::string MIDIFile(int Program, int Note, int NoteOff, int End, bool NoteOn = 
 // on every bar, at velocities up to 127; sixteen notes sound at once.
 std::string DenseMIDI();
 
+// Four bars of an ordinary band arrangement at 120 beats a minute: kick,
+// snare and hi-hat at velocity 100, a fingered bass at 90, four-note piano
+// chords on every beat at 80 and a held string chord at 70.
+std::string BandMIDI();
+// An organ's three-note chord at velocity 80 held for four bars, under a
+// kick at velocity 127 on every beat.
+std::string ChordUnderKicksMIDI();
+
 // A canonical PCM wave file of a sine of Hz at half of full scale.
 std::string SineWAV(int Bits, int Channels, int Rate, double Hz, double Seconds);

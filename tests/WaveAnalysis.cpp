@@ -138,3 +138,29 @@ double tMixedSound::SilenceFrom(double From, float Threshold) const {
     if (RMS(T, T + LoudnessWindow) < Threshold) return T;
   return -1;
 }
+
+float tMixedSound::Step(double From, double To, double Quantile) const {
+  const auto [Begin, End] = Range(*this, From, To);
+  std::vector<float> Steps;
+  for (size_t I = std::max<size_t>(Begin, 1); I < End && I < Left.size(); ++I)
+    Steps.insert(Steps.end(), {std::fabs(Left[I] - Left[I - 1]), std::fabs(Right[I] - Right[I - 1])});
+  if (Steps.empty()) return 0;
+  const size_t Nth = std::min(Steps.size() - 1, static_cast<size_t>(Quantile * double(Steps.size())));
+  std::nth_element(Steps.begin(), Steps.begin() + static_cast<long>(Nth), Steps.end());
+  return Steps[Nth];
+}
+
+long tMixedSound::QuietFrom(double From, double Seconds, float Floor) const {
+  const size_t Needed = static_cast<size_t>(Seconds * Rate);
+  size_t Quiet = 0;
+  for (size_t I = Range(*this, From, From).first; I < Left.size(); ++I) {
+    Quiet = FrameLevel(static_cast<long>(I)) <= Floor ? Quiet + 1 : 0;
+    if (Quiet >= Needed) return static_cast<long>(I + 1 - Quiet);
+  }
+  return -1;
+}
+
+float tMixedSound::FrameLevel(long Frame) const {
+  const size_t I = static_cast<size_t>(Frame);
+  return I < Left.size() ? std::max(std::fabs(Left[I]), std::fabs(Right[I])) : 0;
+}

@@ -24,6 +24,14 @@ struct tMixedSound {
   // at full scale (clipped), over From .. To.
   float SpeakerPeak(double From, double To) const;
   long FullScaleSamples(double From, double To) const;
+  // Of the steps between two samples in a row of either speaker over From ..
+  // To, the one below which a share Quantile (0 .. 1) of them lie (1: the largest).
+  float Step(double From, double To, double Quantile) const;
+  // The first sample frame after From that starts Seconds in which no sample of
+  // either speaker is larger than Floor (silence); -1 when none.
+  long QuietFrom(double From, double Seconds, float Floor) const;
+  // The larger of the two speakers' samples at Frame, in size.
+  float FrameLevel(long Frame) const;
   // The frequency of the strongest partial between 40 Hz and 4 kHz (a
   // tone's pitch), to half a hertz: the peak of the spectrum.
   double Pitch(double From, double To) const;
