@@ -211,10 +211,7 @@ void tVirtualFileSystem::MapFileSystem(const std::string& PhysicalDir, tDirector
 }
 
 tDirectoryEntry* tVirtualFileSystem::FindChildNode(tDirectoryEntry* Node, const std::string& Name) {
-  const std::string Upper = UpCaseStr(Name);
-  for (tDirectoryEntry* C = Node->Child; C; C = C->Next)
-    if (C->Name == Upper) return C;
-  return nullptr;
+  return Node->FindChild(UpCaseStr(Name));
 }
 
 tDirectoryEntry* tVirtualFileSystem::GetDirectoryEntry(const std::string& Name) {
