@@ -1,10 +1,12 @@
 // The engine program run as a user runs it: in a game folder, from the
 // outside, checking its exit code, its standard output, its log and the files
 // it rewrites. Stand-in devices come in as a package library.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -848,6 +850,68 @@ TEST(EngineProgram, ScreenshotSettingsThatCannotServeAreNamed) {
     EXPECT_NE(ReadFile(Game / "engine.log")
                   .find("ScreenShotDir must name a folder under the data folder, not an absolute path: \"/tmp\""),
               std::string::npos);
+  }
+}
+
+// A texture's cache knows its source by its size and its time to the
+// nanosecond in UTC: a start in another time zone rebuilds nothing, and a
+// source replaced by one of the same size within the same second, or by
+// one dated before 1980, is noticed on the next start and logged.
+TEST(EngineProgram, CachesKnowTheirSourcesExactly) {
+  tTempDir Game;
+  CopySampleData(Game);
+  const std::string Script = ReadFile(Game / "data/StdConfig/console.cfg");
+  WriteFile(Game / "data/StdConfig/console.cfg", Script + "AddGUI UI\\Console.gui\r\nQuit\r\n");
+  const auto Start = [&](const std::string& Zone) {
+    const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11", "TZ=" + Zone});
+    EXPECT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    return ReadFile(Game / "engine.log");
+  };
+  Start("UTC");
+  // A texture of the sample data and its cache.
+  std::filesystem::path Source;
+  std::string CacheName;
+  for (const auto& Entry : std::filesystem::directory_iterator(Game / "data/interface/textures")) {
+    std::string Upper = Entry.path().filename().string();
+    for (char& C : Upper) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    if (!std::filesystem::exists(Game / ("data/Cache/Textures/INTERFACE_TEXTURES_" + Upper + ".cached"))) continue;
+    Source = Entry.path();
+    CacheName = "Cache\\Textures\\INTERFACE_TEXTURES_" + Upper + ".cached";
+    break;
+  }
+  ASSERT_FALSE(CacheName.empty()) << "no texture of the sample data was cached";
+  const std::filesystem::path Cache = Game / ("data/Cache/Textures/" + CacheName.substr(15));
+  const auto Written = std::filesystem::last_write_time(Cache);
+  const std::string Refused = "Cache file " + CacheName + " is refused (its source has changed since)";
+
+  // Another time zone: nothing refused, nothing rewritten.
+  const std::string Moved = Start("Asia/Kolkata");
+  EXPECT_EQ(Moved.find(" is refused ("), std::string::npos) << Moved;
+  EXPECT_EQ(std::filesystem::last_write_time(Cache), Written);
+
+  struct stat St;
+  ASSERT_EQ(stat(Source.c_str(), &St), 0);
+  const auto Replace = [&](timespec Time) {
+    std::string Bytes = ReadFile(Source);
+    Bytes.back() = static_cast<char>(Bytes.back() ^ 0x55);  // a pixel of the last row
+    WriteFile(Source, Bytes);
+    const timespec Times[2] = {Time, Time};
+    ASSERT_EQ(utimensat(AT_FDCWD, Source.c_str(), Times, 0), 0);
+  };
+  const struct {
+    const char* Name;
+    timespec Time;
+  } Cases[] = {
+      {"the same size within the same second", {St.st_mtim.tv_sec, (St.st_mtim.tv_nsec + 1) % 1000000000}},
+      {"dated at the first second of 1970", {1, 0}},
+      {"dated a second later, still before 1980", {2, 0}},
+  };
+  for (const auto& C : Cases) {
+    Replace(C.Time);
+    const std::string Log = Start("UTC");
+    EXPECT_EQ(Occurrences(Log, Refused), 1u) << C.Name << Log;
+    // Rebuilt: the next start takes the cache as it is.
+    EXPECT_EQ(Occurrences(Start("UTC"), Refused), 0u) << C.Name;
   }
 }
 
