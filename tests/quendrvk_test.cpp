@@ -362,9 +362,9 @@ TEST(EngineProgram, AMountedFolderIsReadAndNeverWritten) {
     std::string Message;
   } Cases[] = {
       {"folders made in a mounted folder", Mount + "Set ScreenShotDir evil\\new\\deep\r\n", false,
-       "Unable to write \"evil\\new\\deep\" at \"" + Outside.Path() + "\\evil\\new\": it lands outside the data folder"},
+       "Unable to write \"evil\\new\\deep\" at \"" + Outside.Path() + "/evil/new\": it lands outside the data folder"},
       {"a file written in a mounted folder", Mount + "Set ScreenShotDir evil\r\n", false,
-       "Unable to write \"evil\\shot0000.bmp\" at \"" + Outside.Path() + "\\evil\\shot0000.bmp\": it lands outside"},
+       "Unable to write \"evil\\shot0000.bmp\" at \"" + Outside.Path() + "/evil/shot0000.bmp\": it lands outside"},
       {"a file written through a link", "", true, "Unable to write \"ScreenShots\\shot0000.bmp\" at \""},
   };
   for (const auto& C : Cases) {
