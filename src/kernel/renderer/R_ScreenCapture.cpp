@@ -39,42 +39,10 @@ bool FitsTheFileSystem(const std::string& Path, const std::string& FileName) {
          UpCaseStr(Physical.substr(Physical.size() - FileName.size())) == UpCaseStr(FileName);
 }
 
-// engine.ini's screenshot extension, ".bmp" when it is empty.
-std::string ScreenshotsExtension() {
-  const std::string Ext = EngineINI->GetValue("Renderer", "ScreenshotsExtension");
-  return Ext.empty() ? ".bmp" : Ext;
-}
-
-// A screenshot would be refused at the player's first F12 when no bitmap
-// loader saves engine.ini's extension: the start ends here instead, naming
-// the setting and the formats that can be saved. Packages are loaded before
-// the render device makes this device, so a format they add counts.
-void RefuseUnsavableExtension() {
-  const std::string Ext = ScreenshotsExtension();
-  // The shot's name ends in Ext, so its extension is what follows Ext's last dot.
-  const size_t Dot = Ext.rfind('.');
-  const std::string Wanted = Dot == std::string::npos ? "" : UpCaseStr(Ext.substr(Dot));
-  std::string Formats;
-  bool Found = false;
-  tQClass Class;
-  for (int32_t Index = 1; Linker->FindInterface("tBitmapLoader", Index, Class); ++Index) {
-    const tClassInfo& Info = *Class.StaticClass;
-    if (!Linker->IsClassValid(Class) || !Info.FileExtension || !Info.CanSave || !Info.CanSave()) continue;
-    const std::string Saved = UpCaseStr(Info.FileExtension());
-    Found |= !Wanted.empty() && Saved == Wanted;
-    if (Formats.find(Saved) == std::string::npos) Formats += (Formats.empty() ? "" : ", ") + Saved;
-  }
-  if (Found) return;
-  Logger->Fatal("Unable to find apropriate loader for: " + Ext + " (key ScreenshotsExtension of section [Renderer] " +
-                "of StdConfig\\engine.ini; the formats screenshots can be saved in: " +
-                (Formats.empty() ? std::string("none") : Formats) + ")");
-}
-
 }  // namespace
 
 void tOGLScreenCaptureDevice::Init() {
   inherited::Init();
-  RefuseUnsavableExtension();
   ScreenShotNumber = 0;
   ScreenShotDir = "ScreenShots\\";
   Registrations.AddVars({{"ScreenShotDir", &ScreenShotDir}});
@@ -96,7 +64,7 @@ void tOGLScreenCaptureDevice::ScreenShotC(const std::string& Param) {
   }
   FileSystem->RefuseNameOutside(ScreenShotDir);
 
-  const std::string Ext = ScreenshotsExtension();
+  const std::string Ext = ConfiguredExtension();
   std::string FileName = Param;
   if (FileName.empty())
     FileName = AutomaticName(ScreenShotNumber, Ext);
