@@ -7,8 +7,8 @@
 #include "Q_CacheRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  for (const tCacheSource& Source : {tCacheSource{"TEXTURES\\WALL.BMP", true, 73, 0x5A8C6000},
-                                     tCacheSource{"TEXTURES\\WALL.BMP", false, 0, 0}}) {
+  for (const tCacheSource& Source : {tCacheSource{"TEXTURES\\WALL.BMP", true, {{73, 1500000000123456789}}},
+                                     tCacheSource{"TEXTURES\\WALL.BMP", false, {}}}) {
     int64_t ContentSize = -1;
     if (!CheckCacheRecord(Data, static_cast<int64_t>(Size), {"TEXR", 1}, Source, ContentSize).empty()) continue;
     if (ContentSize < 0 || ContentSize + CacheRecordFixedSize > static_cast<int64_t>(Size)) abort();

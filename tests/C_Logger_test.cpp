@@ -229,9 +229,9 @@ TEST(LoggerOpen, UncreatableLogFileIsFatalWithItsOwnTrail) {
         Logger = &Log;
         Log.Init(Blocked, LOG_FILE);
       },
-      "Unable to create log file: Is a directory");
-  EXPECT_EQ(R.Err, "Fatal error:\nUnable to create log file: Is a directory\r\n\r\nHistory: \r\n\r\ntCoreLogger.Init(" +
-                       Blocked + ")-> \r\n\n");
+      "Unable to create log file: Is a directory: \"" + Blocked + "\"");
+  EXPECT_EQ(R.Err, "Fatal error:\nUnable to create log file: Is a directory: \"" + Blocked +
+                       "\"\r\n\r\nHistory: \r\n\r\ntCoreLogger.Init(" + Blocked + ")-> \r\n\n");
 }
 
 TEST(LoggerOpen, ReadOnlyLogFromAnEarlierRunIsRewritten) {

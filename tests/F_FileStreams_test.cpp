@@ -3,9 +3,14 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -169,9 +174,9 @@ TEST(FileStreams, OpeningErrors) {
   T.MakeDir("folder");
   T.Mirror();
   ExpectFatal([] { Mapper("StdConfig\\missing.ini"); },
-              "Error code: 2 <File not found> \"" + T.Data + "\\StdConfig\\missing.ini\"");
+              "Error code: 2 <File not found> \"" + T.Data + "/StdConfig/missing.ini\"");
   ExpectFatal([] { Mapper("a::b"); }, "This implementation doen't support virtual files");
-  ExpectFatal([] { Mapper("folder"); }, "Error code: 5 <File access denied>");
+  ExpectFatal([] { Mapper("folder"); }, "Error code: 5 <File access denied> \"" + T.Data + "/folder\": it is a folder");
   ExpectFatal([] { Stream("missing.txt", FSTREAM_RESET); },
               "Unable to open file: \"missing.txt\". Error code: 2 File not found");
   ExpectFatal([] { Stream("nofolder\\x.txt", FSTREAM_REWRITE); },
@@ -182,6 +187,46 @@ TEST(FileStreams, OpeningErrors) {
   EXPECT_EQ(Reported->IOError, 2);
   EXPECT_TRUE(Reported->Eof());
   DonePlain(Reported);
+}
+
+// Only a regular file is read: anything else in a file's place is refused
+// at once, without an open that could wait (a FIFO with no writer would
+// hold the engine for ever), naming the path and what is there.
+TEST(FileStreams, TheMapperReadsRegularFilesOnly) {
+  tTestFileSystem T;
+  T.Make("real.txt", "text");
+  T.MakeDir("folder");
+  T.Mirror();
+  ASSERT_EQ(mkfifo((T.Data + "/pipe.cfg").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", T.Data + "/zero.cfg");
+  std::filesystem::create_symlink("real.txt", T.Data + "/link.txt");
+  const int Socket = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un Address{};
+  Address.sun_family = AF_UNIX;
+  const std::string SocketPath = T.Data + "/socket.cfg";
+  ASSERT_LT(SocketPath.size(), sizeof Address.sun_path);
+  std::strcpy(Address.sun_path, SocketPath.c_str());
+  ASSERT_EQ(bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
+  const std::string Denied = "Error code: 5 <File access denied> \"";
+  const struct {
+    const char* Name;
+    std::string Message;
+  } Cases[] = {
+      {"pipe.cfg", Denied + T.Data + "/pipe.cfg\": it is a FIFO, not a file to read"},
+      {"zero.cfg", Denied + T.Data + "/zero.cfg\": it is a device, not a file to read"},
+      {"socket.cfg", Denied + T.Data + "/socket.cfg\": it is a socket, not a file to read"},
+      {"folder\\", Denied + T.Data + "/folder\": it is a folder, not a file to read"},
+      {"", "Error code: 2 <File not found> \"\": the file name is empty"},
+  };
+  for (const auto& C : Cases) {
+    const std::string Name = C.Name;
+    ExpectFatal([&] { Mapper(Name); }, C.Message, Name);
+  }
+  // A link to a regular file inside reads as the file.
+  tIFileMapper* M = Mapper("link.txt");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(M->MapStream()), 4), "text");
+  DonePlain(M);
+  close(Socket);
 }
 
 // A child whose files may not grow past Limit bytes: a longer write fails

@@ -266,19 +266,19 @@ TEST(VirtualFileSystem, WritesLandInsideTheDataFolderWhateverIsMountedOrLinked) 
     std::string Message;
   } Refused[] = {
       {"a new file in a mounted folder", Write("evil\\shot0000.bmp", WF_OVERWRITE),
-       "Unable to write \"evil\\shot0000.bmp\" at \"" + Outside.Path() + "\\evil\\shot0000.bmp\": it lands outside "
+       "Unable to write \"evil\\shot0000.bmp\" at \"" + Outside.Path() + "/evil/shot0000.bmp\": it lands outside "
        "the data folder, at \"" + Landing + "/evil/shot0000.bmp\""},
       {"a mounted file rewritten", Write("file.txt", WF_OVERWRITE),
-       "Unable to write \"file.txt\" at \"" + Outside.Path() + "\\file.txt\": it lands outside the data folder"},
+       "Unable to write \"file.txt\" at \"" + Outside.Path() + "/file.txt\": it lands outside the data folder"},
       {"a mounted file opened to write", Write("file.txt", WF_NOOVERWRITE), "Unable to write \"file.txt\" at \""},
       {"folders in a mounted folder", [&] { VFS.CreateDirs("evil\\new\\deep\\"); },
-       "Unable to write \"evil\\new\\deep\\\" at \"" + Outside.Path() + "\\evil\\new\": it lands outside the data "
+       "Unable to write \"evil\\new\\deep\\\" at \"" + Outside.Path() + "/evil/new\": it lands outside the data "
        "folder, at \"" + Landing + "/evil/new\""},
       {"a file through a linked folder", Write("Linked\\x.bmp", WF_OVERWRITE), "at \"" + Landing + "/x.bmp\""},
       {"a folder through a linked folder", [&] { VFS.CreateDirs("Linked\\new\\"); }, "at \"" + Landing + "/new\""},
       {"a file that is a link", Write("leaf.txt", WF_OVERWRITE), "at \"" + Landing + "/file.txt\""},
       {"a link to nothing", Write("Gone\\x.bmp", WF_OVERWRITE),
-       "Unable to write \"Gone\\x.bmp\" at \"" + T.Data + "\\Gone\\x.bmp\": a part of its way is a link that leads "
+       "Unable to write \"Gone\\x.bmp\" at \"" + T.Data + "/Gone/x.bmp\": a part of its way is a link that leads "
        "nowhere"},
   };
   for (const auto& C : Refused) ExpectFatal(C.Body, C.Message, C.Name);

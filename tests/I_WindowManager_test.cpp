@@ -266,7 +266,7 @@ TEST(WindowManagerWindow, Below800By600IsRefused) {
 TEST_F(WindowManager, AddGUIOfAMissingFileIsFatal) {
   const tChildResult R =
       ExpectFatal([&] { GUI.Vars.Run("AddGUI", "UI\\Missing.gui"); }, "Error code: 2 <File not found>");
-  EXPECT_NE(R.Err.find("UI\\Missing.gui\""), std::string::npos) << R.Err;
+  EXPECT_NE(R.Err.find("UI/Missing.gui\""), std::string::npos) << R.Err;
 }
 
 TEST_F(WindowManager, ManagerStandsInFrontOfTheOldDeviceAndGivesItBack) {

@@ -1,6 +1,12 @@
 #include "Q_CacheRecord.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -46,13 +52,13 @@ std::string Checked(const std::string& File, const tCacheSource& Source, const t
 
 TEST(CacheRecord, RefusesEveryDamageWithItsReason) {
   const tCacheKind Kind = {"TEST", 3};
-  const tCacheSource Source = {"TEXTURES\\WALL.BMP", true, 1234, 5678};
+  const tCacheSource Source = {"TEXTURES\\WALL.BMP", true, {{1234, 5678}, {99, 1000000001}}};
   const std::string Good = SealedCache("the content", Kind, Source);
   int64_t ContentSize = 0;
   EXPECT_EQ(Checked(Good, Source, Kind, &ContentSize), "");
   EXPECT_EQ(ContentSize, 11);
   // Whatever the source is now, a source that is gone checks only the record.
-  EXPECT_EQ(Checked(Good, {"TEXTURES\\WALL.BMP", false, 0, 0}, Kind), "");
+  EXPECT_EQ(Checked(Good, {"TEXTURES\\WALL.BMP", false, {}}, Kind), "");
 
   std::string Flipped = Good;
   Flipped[4] = static_cast<char>(~Flipped[4]);
@@ -73,11 +79,20 @@ TEST(CacheRecord, RefusesEveryDamageWithItsReason) {
       {"flipped name", FlippedName, Source, Kind, "its checksum is not its content's"},
       {"another kind", Good, Source, {"MESH", 3}, "it is another kind of cache"},
       {"another version", Good, Source, {"TEST", 4}, "it was written in another format"},
-      {"another source", Good, {"TEXTURES\\DOOR.BMP", true, 1234, 5678}, Kind, "it was made from TEXTURES\\WALL.BMP"},
-      {"a source of another size", Good, {"TEXTURES\\WALL.BMP", true, 1235, 5678}, Kind,
+      {"another source", Good, {"TEXTURES\\DOOR.BMP", true, {{1234, 5678}, {99, 1000000001}}}, Kind,
+       "it was made from TEXTURES\\WALL.BMP"},
+      {"a source of another size", Good, {"TEXTURES\\WALL.BMP", true, {{1235, 5678}, {99, 1000000001}}}, Kind,
        "its source has changed since"},
-      {"an older-dated source", Good, {"TEXTURES\\WALL.BMP", true, 1234, 5677}, Kind, "its source has changed since"},
-      {"a source made since", SealedCache("the content", Kind, {"TEXTURES\\WALL.BMP", false, 0, 0}), Source, Kind,
+      {"an older-dated source", Good, {"TEXTURES\\WALL.BMP", true, {{1234, 5677}, {99, 1000000001}}}, Kind,
+       "its source has changed since"},
+      {"a second file dated a nanosecond later", Good, {"TEXTURES\\WALL.BMP", true, {{1234, 5678}, {99, 1000000002}}},
+       Kind, "its source has changed since"},
+      {"a second file of another size", Good, {"TEXTURES\\WALL.BMP", true, {{1234, 5678}, {98, 1000000001}}}, Kind,
+       "its source has changed since"},
+      {"a file fewer", Good, {"TEXTURES\\WALL.BMP", true, {{1234, 5678}}}, Kind, "its source has changed since"},
+      {"a record of the first format", Good.substr(0, Good.size() - 8) + "QCACHE1\n", Source, Kind,
+       "it was written in another format"},
+      {"a source made since", SealedCache("the content", Kind, {"TEXTURES\\WALL.BMP", false, {}}), Source, Kind,
        "its source has changed since"},
   };
   for (const auto& Row : Rows) EXPECT_EQ(Checked(Row.File, Row.Now, Row.Kind), Row.Reason) << Row.Damage;
@@ -115,7 +130,8 @@ TEST(CacheRecord, WrittenFilesReadBack) {
   T.Mirror();
   const tCacheSource Source = tCacheSource::OfFile("Source.txt");
   EXPECT_TRUE(Source.Present);
-  EXPECT_EQ(Source.Size, 12);
+  ASSERT_EQ(Source.Files.size(), 1u);
+  EXPECT_EQ(Source.Files[0].Size, 12);
   EXPECT_FALSE(tCacheSource::OfFile("Missing.txt").Present);
   FileSystem->CreateDirs("Cache\\");
   WriteCacheFile("Cache\\A.cached", Kind, Source, std::string("a\0b", 3));
@@ -123,6 +139,69 @@ TEST(CacheRecord, WrittenFilesReadBack) {
   EXPECT_EQ(ReadCacheFile("Cache\\A.cached", Kind, Source, Content), "");
   EXPECT_EQ(Content, std::string("a\0b", 3));
   EXPECT_EQ(T.Read("Cache/A.cached"), SealedCache(std::string("a\0b", 3), Kind, Source));
+}
+
+// A source is told by its exact size and time: a file replaced within the
+// same second, or dated before 1980, is another source; the time is UTC, so
+// a change of time zone leaves the source as it was.
+TEST(CacheRecord, ASourceIsIdentifiedToTheNanosecondInUTC) {
+  tTestFileSystem T;
+  T.Make("Source.txt", "twelve bytes");
+  T.Mirror();
+  const auto Dated = [&](time_t Seconds, long Nanoseconds) {
+    const timespec Times[2] = {{Seconds, Nanoseconds}, {Seconds, Nanoseconds}};
+    utimensat(AT_FDCWD, (T.Data + "/Source.txt").c_str(), Times, 0);
+    return tCacheSource::OfFile("Source.txt");
+  };
+  const tCacheSource First = Dated(1700000000, 100);
+  ASSERT_EQ(First.Files.size(), 1u);
+  EXPECT_EQ(First.Files[0].Time, 1700000000000000100);
+  EXPECT_NE(Dated(1700000000, 101).Files, First.Files);
+  EXPECT_NE(Dated(1, 0).Files, Dated(2, 0).Files);
+  const std::string Zone = getenv("TZ") ? getenv("TZ") : "";
+  setenv("TZ", "Pacific/Kiritimati", 1);
+  tzset();
+  EXPECT_EQ(Dated(1700000000, 100).Files, First.Files);
+  Zone.empty() ? unsetenv("TZ") : setenv("TZ", Zone.c_str(), 1);
+  tzset();
+  // Every file counts; one that is not there leaves the source absent.
+  tCacheSource Both = First;
+  Both.AddFile("Source.txt");
+  EXPECT_EQ(Both.Files.size(), 2u);
+  Both.AddFile("Missing.txt");
+  EXPECT_FALSE(Both.Present);
+}
+
+// Anything but a regular file in a cache's place is neither read nor
+// written: a FIFO would hold the open, a link may lead anywhere.
+TEST(CacheRecord, ACacheThatIsNoRegularFileIsLeftAlone) {
+  tTestFileSystem T;
+  T.MakeDir("Cache");
+  T.Make("Cache/Real.cached", "x");
+  ASSERT_EQ(mkfifo((T.Data + "/Cache/Fifo.cached").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", T.Data + "/Cache/Zero.cached");
+  std::filesystem::create_symlink("nowhere", T.Data + "/Cache/Dangling.cached");
+  std::filesystem::create_symlink("Real.cached", T.Data + "/Cache/Link.cached");
+  T.Mirror();
+  const size_t Before = TestLogLines().size();
+  const struct {
+    const char* Name;
+    const char* Kind;
+  } Cases[] = {{"Fifo", "a FIFO"}, {"Zero", "a link"}, {"Dangling", "a link"}, {"Link", "a link"}};
+  for (int Twice = 0; Twice < 2; ++Twice) {
+    EXPECT_TRUE(CachePathClear("Cache\\Real.cached"));
+    for (const auto& C : Cases) EXPECT_FALSE(CachePathClear("Cache\\" + std::string(C.Name) + ".cached")) << C.Name;
+  }
+  const std::vector<std::string> All = TestLogLines();
+  const std::vector<std::string> Lines(All.begin() + static_cast<std::ptrdiff_t>(Before), All.end());
+  ASSERT_EQ(Lines.size(), std::size(Cases));  // once each
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    const std::string Name = Cases[I].Name;
+    EXPECT_NE(Lines[I].find("Cache file Cache\\" + Name + ".cached (\"" + T.Data + "/Cache/" + Name + ".cached\") is " +
+                            Cases[I].Kind + ": it is neither read nor written"),
+              std::string::npos)
+        << Lines[I];
+  }
 }
 
 }  // namespace

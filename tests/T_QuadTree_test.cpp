@@ -1,6 +1,8 @@
 #include "T_QuadTree.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <utime.h>
 
 #include <algorithm>
@@ -399,6 +401,15 @@ TEST(DeviationCacheDamage, IsLoggedOnceAndMeasuredAgain) {
       {"another tile's cache", [&](tTestHeightMaps& T) { T.Files.Make(Pdc, Other); },
        Refused + "it was made from " + Source.Name.substr(0, Source.Name.find(" (")) + " (129,1)-(257,129))", true},
       {"an older-dated height map", [&](tTestHeightMaps& T) { SetSourceTimes(T, Base - 100000); },
+       Refused + "its source has changed since)", true},
+      {"a description of the same size replaced within the same second", [&](tTestHeightMaps& T) {
+         const std::string Path = T.Files.Data + "/terrain/c.qhm";
+         std::string Text = ReadFile(Path);
+         Text.back() = Text.back() == ' ' ? '\t' : ' ';
+         WriteFile(Path, Text);
+         const timespec Times[2] = {{Base, 1}, {Base, 1}};
+         ASSERT_EQ(utimensat(AT_FDCWD, Path.c_str(), Times, 0), 0);
+       },
        Refused + "its source has changed since)", true},
       {"a wrong version", [&](tTestHeightMaps& T) {
          T.Files.Make(Pdc, SealedCache(Content, {"PDEV", 2}, Source));

@@ -18,5 +18,6 @@ inline std::string SealedCache(const std::string& Content, const tCacheKind& Kin
 // The content of a cache file: what comes before its record.
 inline std::string ContentOfCache(const std::string& File) {
   const size_t NameLength = static_cast<uint8_t>(File[File.size() - CacheRecordFixedSize]);
-  return File.substr(0, File.size() - CacheRecordFixedSize - NameLength);
+  const size_t Files = static_cast<uint8_t>(File[File.size() - CacheRecordFixedSize + 2]);
+  return File.substr(0, File.size() - CacheRecordFixedSize - NameLength - 16 * Files);
 }

@@ -81,7 +81,7 @@ TEST(WinTimer, ARateTheClockConfirmsIsCachedForTheMachinesBoot) {
   std::string Boot;
   std::ifstream("/proc/sys/kernel/random/boot_id") >> Boot;
   ASSERT_FALSE(Boot.empty());
-  const tCacheSource Source = {"boot " + Boot, true, 0, 0};
+  const tCacheSource Source = {"boot " + Boot, true, {}};
   const auto Sealed = [&](uint64_t Rate) {
     return SealedCache(std::string(reinterpret_cast<const char*>(&Rate), sizeof Rate), tWinTimer::CacheKind, Source);
   };

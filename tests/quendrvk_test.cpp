@@ -1,12 +1,13 @@
 // The engine program run as a user runs it: in a game folder, from the
 // outside, checking its exit code, its standard output, its log and the files
 // it rewrites. Stand-in devices come in as a package library.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -286,10 +287,57 @@ TEST(EngineProgram, ADamagedPackageEndsTheStartNamingIt) {
       continue;
     }
     EXPECT_EQ(R.ExitCode, 255) << C.Name << R.Out << R.Err;
-    const std::string Message = "LoadPackage() failed to load data\\Packages/" + std::string(C.Name) + ": ";
+    const std::string Message = "LoadPackage() failed to load data/Packages/" + std::string(C.Name) + ": ";
     const size_t At = R.Err.find(Message);
     ASSERT_NE(At, std::string::npos) << C.Name << R.Err;
     EXPECT_NE(R.Err.find(C.Reason + "\r\n", At), std::string::npos) << C.Name << R.Err;
+  }
+}
+
+// A package runs as the engine's own code: one that leads, through a link,
+// out of the data folder's Packages folder ends the start before it is
+// opened, whether the package, or the Packages folder itself, is the link.
+TEST(EngineProgram, APackageLeadingOutOfThePackagesFolderIsNeverOpened) {
+  tTempDir Outside;
+  const std::string Library = Outside.Path() + "/evil.so";
+  std::filesystem::copy_file(TEST_DEVICES_PACKAGE, Library);
+  const std::string Real = std::filesystem::canonical(Library).string();
+  const struct {
+    const char* Name;
+    std::function<void(const std::filesystem::path&)> Make;
+    std::string Message;  // empty: the program runs
+  } Cases[] = {
+      {"a link to a library outside", [&](const std::filesystem::path& Game) {
+         std::filesystem::create_symlink(Library, Game / "data/Packages/evil.so");
+       }, "data/Packages/evil.so: it leads to " + Real + ", outside data/Packages"},
+      {"a link to a system library", [&](const std::filesystem::path& Game) {
+         std::filesystem::create_symlink("/lib/x86_64-linux-gnu/libm.so.6", Game / "data/Packages/libm.so");
+       }, "data/Packages/libm.so: it leads to " + std::filesystem::canonical("/lib/x86_64-linux-gnu/libm.so.6").string() +
+              ", outside data/Packages"},
+      {"the folder a link to one outside", [&](const std::filesystem::path& Game) {
+         std::filesystem::rename(Game / "data/Packages", Outside / "Packages");
+         std::filesystem::create_directory_symlink(Outside / "Packages", Game / "data/Packages");
+       }, "data/Packages/TestDevices.so: it leads to " + std::filesystem::weakly_canonical(Outside / "Packages").string() +
+              "/TestDevices.so, outside data/Packages"},
+      {"a link inside the folder", [&](const std::filesystem::path& Game) {
+         std::filesystem::rename(Game / "data/Packages/TestDevices.so", Game / "data/Packages/Real.lib");
+         std::filesystem::create_symlink("Real.lib", Game / "data/Packages/TestDevices.so");
+       }, ""},
+  };
+  for (const auto& C : Cases) {
+    tGameFolder F("[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n", "Quit\r\n", TestDevices);
+    C.Make(F.Game.Path());
+    const auto R = F.Run();
+    if (C.Message.empty()) {
+      EXPECT_EQ(R.ExitCode, 0) << C.Name << R.Out << R.Err;
+    } else {
+      EXPECT_EQ(R.ExitCode, 255) << C.Name << R.Out << R.Err;
+      EXPECT_NE(R.Err.find("LoadPackage() failed to load " + C.Message + "\r\n"), std::string::npos) << C.Name << R.Err;
+      // Refused before it was opened.
+      const std::string Package = C.Message.substr(0, C.Message.find(':'));
+      EXPECT_EQ(F.Log().find("...loading package: " + Package), std::string::npos) << C.Name;
+    }
+    std::filesystem::remove_all(Outside / "Packages");
   }
 }
 
@@ -384,9 +432,9 @@ TEST(EngineProgram, AMountedFolderIsReadAndNeverWritten) {
     std::string Message;
   } Cases[] = {
       {"folders made in a mounted folder", Mount + "Set ScreenShotDir evil\\new\\deep\r\n", false,
-       "Unable to write \"evil\\new\\deep\" at \"" + Outside.Path() + "\\evil\\new\": it lands outside the data folder"},
+       "Unable to write \"evil\\new\\deep\" at \"" + Outside.Path() + "/evil/new\": it lands outside the data folder"},
       {"a file written in a mounted folder", Mount + "Set ScreenShotDir evil\r\n", false,
-       "Unable to write \"evil\\shot0000.bmp\" at \"" + Outside.Path() + "\\evil\\shot0000.bmp\": it lands outside"},
+       "Unable to write \"evil\\shot0000.bmp\" at \"" + Outside.Path() + "/evil/shot0000.bmp\": it lands outside"},
       {"a file written through a link", "", true, "Unable to write \"ScreenShots\\shot0000.bmp\" at \""},
   };
   for (const auto& C : Cases) {
@@ -604,7 +652,7 @@ std::vector<tTimerCacheRow> TimerCacheRows(double True) {
   std::ifstream("/proc/sys/kernel/random/boot_id") >> Boot;
   const std::string ThisBoot = "boot " + Boot;
   const auto Sealed = [&](uint64_t Rate, const std::string& Source, const tCacheKind& Kind) {
-    return SealedCache(std::string(reinterpret_cast<const char*>(&Rate), sizeof Rate), Kind, {Source, true, 0, 0});
+    return SealedCache(std::string(reinterpret_cast<const char*>(&Rate), sizeof Rate), Kind, {Source, true, {}});
   };
   const auto Rated = [&](double Factor) {
     return Sealed(static_cast<uint64_t>(True * Factor), ThisBoot, tWinTimer::CacheKind);
@@ -677,5 +725,267 @@ INSTANTIATE_TEST_SUITE_P(EngineProgram, TimerCache, ::testing::Range<size_t>(0, 
                          [](const ::testing::TestParamInfo<size_t>& Info) {
                            return std::string(TimerCacheRows(0)[Info.param].Damage);
                          });
+
+// Content that is no regular file (a FIFO with no writer, a device, a
+// folder) is refused at once through the fatal path, naming the path and
+// what is there; an empty name is refused as empty. None of it hangs.
+TEST(EngineProgram, ContentThatIsNoRegularFileIsRefusedAtOnce) {
+  const std::string Denied = "Error code: 5 <File access denied> \"data/StdConfig/";
+  const struct {
+    const char* Name;
+    std::string Script;
+    std::string Message;
+  } Cases[] = {
+      {"Exec of a FIFO", "Exec StdConfig\\pipe.cfg", Denied + "pipe.cfg\": it is a FIFO, not a file to read"},
+      {"PlayDemo of a FIFO", "PlayDemo StdConfig\\pipe.cfg", Denied + "pipe.cfg\": it is a FIFO, not a file to read"},
+      {"Exec of a link to /dev/zero", "Exec StdConfig\\zero.cfg", Denied + "zero.cfg\": it is a device, not a file to read"},
+      {"Exec of a link to /dev/urandom", "Exec StdConfig\\random.cfg",
+       Denied + "random.cfg\": it is a device, not a file to read"},
+      {"Exec of a folder", "Exec StdConfig\\Folder", Denied + "Folder\": it is a folder, not a file to read"},
+      {"Exec of an empty name", "Exec \"\"", "Error code: 2 <File not found> \"\": the file name is empty"},
+  };
+  for (const auto& C : Cases) {
+    tGameFolder F("[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n", C.Script + "\r\nQuit\r\n", TestDevices);
+    ASSERT_EQ(mkfifo((F.Game / "data/StdConfig/pipe.cfg").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", F.Game / "data/StdConfig/zero.cfg");
+    std::filesystem::create_symlink("/dev/urandom", F.Game / "data/StdConfig/random.cfg");
+    std::filesystem::create_directory(F.Game / "data/StdConfig/Folder");
+    const auto R = F.Run();
+    EXPECT_EQ(R.ExitCode, 255) << C.Name << R.Out << R.Err;
+    EXPECT_NE(R.Err.find(C.Message + "\r\n"), std::string::npos) << C.Name << R.Err;
+  }
+}
+
+// The path a run takes for a row that needs a mount of its own (a full or
+// read-only disk): the engine started by Shell in a private mount namespace
+// of the game folder; nothing when this machine gives the tests none.
+std::optional<tChildResult> RunInMountNamespace(const tTempDir& Game, const std::string& Shell) {
+  const auto Probe = RunProgram("/usr/bin/unshare", {"-m", "true"}, Game.Path());
+  if (geteuid() != 0 || Probe.ExitCode != 0) return std::nullopt;
+  return RunProgram("/usr/bin/unshare", {"-m", "/bin/sh", "-c", Shell + " && exec " QUENDRVK_BINARY}, Game.Path(),
+                    {"SDL_VIDEODRIVER=x11"});
+}
+
+// The timer's cache, the first cache a start writes, met as an unpacked
+// archive, a crash, a full disk or another user's install would leave it.
+// Anything but a regular file in its place is logged once, naming the path
+// and what is there, and the rate is measured; a temporary file a crash
+// left is removed and the cache written anew, and only one that cannot be
+// removed is named as the cause; a disk that is full, read-only or past the
+// file size limit ends the start with the file system's text, the path and
+// the cause.
+TEST(EngineProgram, ACacheInTheWayOrUnwritableIsToldAndNeverHangs) {
+  tTempDir Outside;
+  WriteFile(Outside / "victim.txt", "keep me");
+  const std::string Place = "\"Cache file Cache\\cpu.cached (\"data/Cache/cpu.cached\") is ";
+  const std::string Neither = ": it is neither read nor written; remove it so that the cache can be written\"";
+  const std::string Unopened = "Unable to open file: \"Cache\\cpu.cached\". Error code: ";
+  enum tHow { Plain, Shell, Mounted };
+  const struct {
+    const char* Name;
+    std::function<void(const std::filesystem::path&)> Make;  // given data/Cache
+    tHow How;
+    std::string Shell;     // run before the engine: limits or mounts
+    int Exit;
+    std::string Told;      // logged once (exit 0) or the end of the fatal message (exit 255)
+    bool Written;          // the cache is a regular file after the run
+  } Cases[] = {
+      {"a FIFO in its place", [](const auto& C) { ASSERT_EQ(mkfifo((C / "cpu.cached").c_str(), 0644), 0); }, Plain,
+       "", 0, Place + "a FIFO" + Neither, false},
+      {"a link to /dev/zero", [](const auto& C) { std::filesystem::create_symlink("/dev/zero", C / "cpu.cached"); },
+       Plain, "", 0, Place + "a link" + Neither, false},
+      {"a link to nowhere", [](const auto& C) { std::filesystem::create_symlink("gone", C / "cpu.cached"); }, Plain, "",
+       0, Place + "a link" + Neither, false},
+      {"a leftover temporary file", [](const auto& C) { WriteFile(C / "cpu.cached.tmp", "half"); }, Plain, "", 0, "",
+       true},
+      {"a leftover temporary folder", [](const auto& C) { std::filesystem::create_directory(C / "cpu.cached.tmp"); },
+       Plain, "", 0, "", true},
+      {"a leftover temporary link",
+       [&](const auto& C) { std::filesystem::create_symlink(Outside / "victim.txt", C / "cpu.cached.tmp"); }, Plain, "",
+       0, "", true},
+      {"a leftover folder that cannot be removed",
+       [](const auto& C) { WriteFile(C / "cpu.cached.tmp/inside", ""); }, Plain, "", 255,
+       Unopened + "1  (the leftover temporary file \"data/Cache/cpu.cached.tmp\", a folder, cannot be removed: "
+                  "Directory not empty)",
+       false},
+      {"past the file size limit", [](const auto&) {}, Shell, "ulimit -f 0", 255,
+       "Unable to write file: \"Cache\\cpu.cached\". File too large", false},
+      {"a full disk", [](const auto&) {}, Mounted,
+       "mount -t tmpfs -o size=16k tmpfs data/Cache && { cat /dev/zero > data/Cache/fill 2>/dev/null; true; }", 255,
+       "Unable to write file: \"Cache\\cpu.cached\". No space left on device", false},
+      {"a read-only cache folder", [](const auto&) {}, Mounted,
+       "mount --bind data/Cache data/Cache && mount -o remount,bind,ro data/Cache", 255,
+       Unopened + "5 File access denied", false},
+  };
+  for (const auto& C : Cases) {
+    tGameFolder F("[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n", "Quit\r\n", TestDevices);
+    const std::filesystem::path Cache = F.Game / "data/Cache";
+    std::filesystem::create_directories(Cache);
+    C.Make(Cache);
+    std::optional<tChildResult> Run;
+    if (C.How == Plain) Run = F.Run();
+    if (C.How == Shell)
+      Run = RunProgram("/bin/sh", {"-c", C.Shell + " && exec " QUENDRVK_BINARY}, F.Game.Path(), {"SDL_VIDEODRIVER=x11"});
+    if (C.How == Mounted) Run = RunInMountNamespace(F.Game, C.Shell);
+    if (!Run) {
+      std::printf("Skipping \"%s\": the tests may not mount file systems here\n", C.Name);
+      continue;
+    }
+    const tChildResult& R = *Run;
+    ASSERT_EQ(R.ExitCode, C.Exit) << C.Name << R.Out << R.Err;
+    if (C.Exit == 255) EXPECT_NE(R.Err.find(C.Told + "\r\n"), std::string::npos) << C.Name << R.Err;
+    if (C.Exit == 0 && !C.Told.empty()) EXPECT_EQ(Occurrences(F.Log(), C.Told), 1u) << C.Name << F.Log();
+    EXPECT_EQ(std::filesystem::is_regular_file(std::filesystem::symlink_status(Cache / "cpu.cached")), C.Written)
+        << C.Name;
+    if (C.Written) EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Cache / "cpu.cached.tmp")));
+    EXPECT_EQ(ReadFile(Outside / "victim.txt"), "keep me") << C.Name;
+  }
+}
+
+// engine.log and profiler.log are made anew as regular files: a link (or a
+// FIFO) in their place is removed, never written through; a place where no
+// file can be made ends the start naming the system's reason and the path.
+TEST(EngineProgram, TheLogsAreWrittenAsFilesOfTheirOwn) {
+  tTempDir Outside;
+  const struct {
+    const char* Name;
+    const char* Log;  // engine.log or profiler.log
+    std::function<void(const std::filesystem::path&)> Make;  // given the log's path
+    std::string Refusal;  // empty: the program runs
+  } Cases[] = {
+      {"engine.log a link to a file outside", "engine.log",
+       [&](const auto& P) { std::filesystem::create_symlink(Outside / "victim.txt", P); }, ""},
+      {"profiler.log a link to a file outside", "profiler.log",
+       [&](const auto& P) { std::filesystem::create_symlink(Outside / "victim.txt", P); }, ""},
+      {"engine.log a link to nowhere", "engine.log",
+       [&](const auto& P) { std::filesystem::create_symlink(Outside / "gone.txt", P); }, ""},
+      {"engine.log a FIFO", "engine.log", [](const auto& P) { ASSERT_EQ(mkfifo(P.c_str(), 0644), 0); }, ""},
+      {"engine.log a folder", "engine.log", [](const auto& P) { std::filesystem::create_directory(P); },
+       "Unable to create log file: Is a directory: \"engine.log\""},
+      {"profiler.log a folder", "profiler.log", [](const auto& P) { std::filesystem::create_directory(P); },
+       "Unable to create log file: Is a directory: \"profiler.log\""},
+  };
+  for (const auto& C : Cases) {
+    WriteFile(Outside / "victim.txt", "keep me");
+    tGameFolder F("[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n", "Quit\r\n", TestDevices);
+    C.Make(F.Game / C.Log);
+    const auto R = F.Run();
+    EXPECT_EQ(ReadFile(Outside / "victim.txt"), "keep me") << C.Name;
+    EXPECT_FALSE(std::filesystem::exists(Outside / "gone.txt")) << C.Name;
+    if (!C.Refusal.empty()) {
+      EXPECT_EQ(R.ExitCode, 255) << C.Name << R.Out << R.Err;
+      EXPECT_NE(R.Err.find(C.Refusal + "\r\n"), std::string::npos) << C.Name << R.Err;
+      continue;
+    }
+    ASSERT_EQ(R.ExitCode, 0) << C.Name << R.Out << R.Err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(F.Game / C.Log))) << C.Name;
+    EXPECT_NE(ReadFile(F.Game / C.Log).find(std::string(C.Log) == "engine.log" ? "Logger: Initializing" : "profiler log"),
+              std::string::npos)
+        << C.Name;
+  }
+}
+
+// engine.ini's screenshot extension is checked once the packages are
+// loaded: one no bitmap loader saves ends the start naming the setting and
+// the formats there are, not the player's first F12. A ScreenShotDir the
+// console refuses is logged with its reason too.
+TEST(EngineProgram, ScreenshotSettingsThatCannotServeAreNamed) {
+  const std::string Refused = "Unable to find apropriate loader for: ";
+  const std::string Named = " (key ScreenshotsExtension of section [Renderer] of StdConfig\\engine.ini; the formats "
+                            "screenshots can be saved in: .BMP";
+  const struct {
+    const char* Extension;
+    std::string Message;  // empty: the shot is taken
+  } Cases[] = {{".png", Refused + ".png" + Named}, {"bmp", Refused + "bmp" + Named}, {".BMP", ""}};
+  for (const auto& C : Cases) {
+    tTempDir Game;
+    CopySampleData(Game);
+    const std::string INIPath = Game / "data/StdConfig/engine.ini";
+    std::string INI = ReadFile(INIPath);
+    const size_t Key = INI.find("ScreenshotsExtension=");
+    if (Key != std::string::npos) INI.erase(Key, INI.find("\r\n", Key) + 2 - Key);
+    const size_t Section = INI.find("[Renderer]\r\n");
+    ASSERT_NE(Section, std::string::npos);
+    INI.insert(Section + 12, "ScreenshotsExtension=" + std::string(C.Extension) + "\r\n");
+    WriteFile(INIPath, INI);
+    WriteFile(Game / "data/StdConfig/console.cfg", "PlayDemo StdConfig\\shot.cfg\r\n");
+    WriteFile(Game / "data/StdConfig/shot.cfg",
+              "Set ScreenShotDir /tmp\r\nScreenShot\r\nSet ScreenShotDir ScreenShots\r\nScreenShot\r\nWAIT 0.3\r\nQuit\r\n");
+    const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
+    if (!C.Message.empty()) {
+      EXPECT_EQ(R.ExitCode, 255) << C.Extension << R.Out << R.Err;
+      EXPECT_NE(R.Err.find(C.Message), std::string::npos) << C.Extension << R.Err;
+      EXPECT_FALSE(std::filesystem::exists(Game / "data/ScreenShots")) << C.Extension;
+      continue;
+    }
+    ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    EXPECT_TRUE(std::filesystem::exists(Game / "data/ScreenShots/shot0000.BMP"));
+    EXPECT_NE(ReadFile(Game / "engine.log")
+                  .find("ScreenShotDir must name a folder under the data folder, not an absolute path: \"/tmp\""),
+              std::string::npos);
+  }
+}
+
+// A texture's cache knows its source by its size and its time to the
+// nanosecond in UTC: a start in another time zone rebuilds nothing, and a
+// source replaced by one of the same size within the same second, or by
+// one dated before 1980, is noticed on the next start and logged.
+TEST(EngineProgram, CachesKnowTheirSourcesExactly) {
+  tTempDir Game;
+  CopySampleData(Game);
+  const std::string Script = ReadFile(Game / "data/StdConfig/console.cfg");
+  WriteFile(Game / "data/StdConfig/console.cfg", Script + "AddGUI UI\\Console.gui\r\nQuit\r\n");
+  const auto Start = [&](const std::string& Zone) {
+    const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11", "TZ=" + Zone});
+    EXPECT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    return ReadFile(Game / "engine.log");
+  };
+  Start("UTC");
+  // A texture of the sample data and its cache.
+  std::filesystem::path Source;
+  std::string CacheName;
+  for (const auto& Entry : std::filesystem::directory_iterator(Game / "data/interface/textures")) {
+    std::string Upper = Entry.path().filename().string();
+    for (char& C : Upper) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    if (!std::filesystem::exists(Game / ("data/Cache/Textures/INTERFACE_TEXTURES_" + Upper + ".cached"))) continue;
+    Source = Entry.path();
+    CacheName = "Cache\\Textures\\INTERFACE_TEXTURES_" + Upper + ".cached";
+    break;
+  }
+  ASSERT_FALSE(CacheName.empty()) << "no texture of the sample data was cached";
+  const std::filesystem::path Cache = Game / ("data/Cache/Textures/" + CacheName.substr(15));
+  const auto Written = std::filesystem::last_write_time(Cache);
+  const std::string Refused = "Cache file " + CacheName + " is refused (its source has changed since)";
+
+  // Another time zone: nothing refused, nothing rewritten.
+  const std::string Moved = Start("Asia/Kolkata");
+  EXPECT_EQ(Moved.find(" is refused ("), std::string::npos) << Moved;
+  EXPECT_EQ(std::filesystem::last_write_time(Cache), Written);
+
+  struct stat St;
+  ASSERT_EQ(stat(Source.c_str(), &St), 0);
+  const auto Replace = [&](timespec Time) {
+    std::string Bytes = ReadFile(Source);
+    Bytes.back() = static_cast<char>(Bytes.back() ^ 0x55);  // a pixel of the last row
+    WriteFile(Source, Bytes);
+    const timespec Times[2] = {Time, Time};
+    ASSERT_EQ(utimensat(AT_FDCWD, Source.c_str(), Times, 0), 0);
+  };
+  const struct {
+    const char* Name;
+    timespec Time;
+  } Cases[] = {
+      {"the same size within the same second", {St.st_mtim.tv_sec, (St.st_mtim.tv_nsec + 1) % 1000000000}},
+      {"dated at the first second of 1970", {1, 0}},
+      {"dated a second later, still before 1980", {2, 0}},
+  };
+  for (const auto& C : Cases) {
+    Replace(C.Time);
+    const std::string Log = Start("UTC");
+    EXPECT_EQ(Occurrences(Log, Refused), 1u) << C.Name << Log;
+    // Rebuilt: the next start takes the cache as it is.
+    EXPECT_EQ(Occurrences(Start("UTC"), Refused), 0u) << C.Name;
+  }
+}
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -117,6 +118,10 @@ int ProgramEntry() {
 }  // namespace
 
 int main() {
+  // A write past the file size limit (ulimit -f) then fails with its error,
+  // which the file streams report like any failed write, rather than end
+  // the program without a word.
+  signal(SIGXFSZ, SIG_IGN);
   PlaceHeapOnHugePages();
   return RunGuarded(ProgramEntry);
 }

@@ -278,14 +278,15 @@ std::string tQuadTreeLeaf::GetCacheFileName() {
 tCacheSource tQuadTreeLeaf::CacheSource() {
   tCacheSource Source = tCacheSource::OfFile(HeightMap->HeightMapFileName);
   Source.Name += " (" + Int2Str(X) + "," + Int2Str(Y) + ")-(" + Int2Str(X1) + "," + Int2Str(Y1) + ")";
-  if (Source.Present) Source.Time = HeightMap->GetSourceTime();
+  // The deviations depend on the description too (its scale), so it is
+  // identified as well as the raw heights.
+  if (FileSystem->FileExists(HeightMap->GetFileName())) Source.AddFile(HeightMap->GetFileName());
   return Source;
 }
 
 bool tQuadTreeLeaf::ReadCache(const std::string& Name) {
-  // A folder in its place is logged when the deviations are to be written.
-  const tDirectoryEntry* Entry = FileSystem->GetDirectoryEntry(Name);
-  if (!Entry || Entry->IsDirectory()) return false;
+  // Anything but a file in its place is logged, and the deviations are measured.
+  if (!FileSystem->GetDirectoryEntry(Name) || !CachePathClear(Name)) return false;
   std::string Content;
   std::string Refused = ReadCacheFile(Name, tQuadTree::DeviationCacheKind, CacheSource(), Content);
   if (Refused.empty() && Content.size() != CacheBytes) Refused = "its length is not its content's";

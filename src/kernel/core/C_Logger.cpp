@@ -117,6 +117,22 @@ uint64_t (*tCoreLogger::FreeDiskSpace)() = StatFreeDiskSpace;
   _exit(255);
 }
 
+FILE* CreateLogFile(const std::string& Path) {
+  struct stat St;
+  if (lstat(Path.c_str(), &St) == 0 && !S_ISREG(St.st_mode) && !S_ISDIR(St.st_mode)) unlink(Path.c_str());
+  // A read-only log from an earlier run is made writable again.
+  if (lstat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode)) chmod(Path.c_str(), (St.st_mode & 07777) | S_IWUSR);
+  const int File = open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (File < 0) return nullptr;
+  FILE* Stream = fdopen(File, "w");
+  if (!Stream) close(File);
+  return Stream;
+}
+
+std::string LogFileRefusal(const std::string& Path, const std::string& Reason) {
+  return "Unable to create log file: " + Reason + ": \"" + Path + "\"";
+}
+
 void tCoreLogger::Init(const std::string& FileName, tLogType NewLogType) {
   LogFileName = FileName;
   LogType = NewLogType;
@@ -124,16 +140,12 @@ void tCoreLogger::Init(const std::string& FileName, tLogType NewLogType) {
   if (LogType == LOG_FILE) {
     if (FreeDiskSpace() < LoggerOpenMinFree)
       InstantHalt("Not enough disk space to initilize logger. Needs at least 128Kb");
-    // A read-only log from an earlier run is made writable again.
-    struct stat St;
-    if (stat(LogFileName.c_str(), &St) == 0 && S_ISREG(St.st_mode))
-      chmod(LogFileName.c_str(), (St.st_mode & 07777) | S_IWUSR);
-    LogFile = fopen(LogFileName.c_str(), "w");
+    LogFile = CreateLogFile(LogFileName);
     if (!LogFile) {
       const std::string Reason = strerror(errno);
       PushProc("tCoreLogger.Init(" + FileName + ")");
       LogType = LOG_DISABLED;
-      Fatal("Unable to create log file: " + Reason);
+      Fatal(LogFileRefusal(LogFileName, Reason));
     }
   }
   Log("Logger: Initializing...");
@@ -145,10 +157,11 @@ void tCoreLogger::ChangeLogType(tLogType NewLogType) {
     if (FreeDiskSpace() < LoggerOpenMinFree)
       InstantHalt("Not enough disk space to initilize logger. Needs at least 128Kb");
     if (LogFile) fclose(LogFile);
-    LogFile = fopen(LogFileName.c_str(), "w");
+    LogFile = CreateLogFile(LogFileName);
     if (!LogFile) {
+      const std::string Reason = strerror(errno);
       LogType = LOG_DISABLED;
-      Fatal("Unable to create log file: " + std::string(strerror(errno)));
+      Fatal(LogFileRefusal(LogFileName, Reason));
     }
   }
   Log("Logger: Initializing...");

@@ -14,6 +14,14 @@
 
 enum tLogType : int32_t { LOG_DISABLED = 0, LOG_FILE = 1 };
 
+// Opens a log (engine.log, profiler.log) as a new regular file at Path for
+// writing: whatever but a file or a folder is in its place, a link above all,
+// is removed first and never followed, so a log cannot write over a file
+// elsewhere. Nil, with errno set, when it cannot be made.
+FILE* CreateLogFile(const std::string& Path);
+// "Unable to create log file: " + Reason (the system's text) + the path.
+std::string LogFileRefusal(const std::string& Path, const std::string& Reason);
+
 // A level of the trail: a name given whole, or the parts of one (PushProcOf)
 // put together when it is first shown.
 struct tProcNest {

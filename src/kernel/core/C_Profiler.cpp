@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "C_Logger.h"
 #include "Globals.h"
+#include "O_OutputDevice.h"
 #include "O_OSSystem.h"
 #include "O_Object.h"
 #include "Q_Exceptions.h"
@@ -251,8 +253,8 @@ void DumpProfileInfo(uint64_t CyclesPerSecond) {
   IndexResults();
 
   const float Rate = static_cast<float>(CyclesPerSecond);
-  FILE* F = fopen("profiler.log", "w");
-  if (!F) RaiseRunError("EInOutError", strerror(errno));
+  FILE* F = CreateLogFile("profiler.log");
+  if (!F) Logger->Fatal(LogFileRefusal("profiler.log", strerror(errno)));
   auto Line = [F](const std::string& S) {
     fputs(S.c_str(), F);
     fputc('\n', F);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "C_ClassTable.h"
 #include "C_Packages.h"
@@ -187,8 +188,8 @@ void tObjectsLinker::LoadAllPackages() {
   Console->DisplayInfoTip("Loading packages from: Packages\\");
   Logger->Log("Loading packages from: Packages\\");
   FileSystem->CreateDirs("Packages\\");
-  std::string Folder = FileSystem->VirtualNameToPhysical("Packages\\");
-  if (Folder.empty() || (Folder.back() != '/' && Folder.back() != '\\')) Folder += "/";
+  std::string Folder = tFileSystem::LinuxPath(FileSystem->VirtualNameToPhysical("Packages\\"));
+  if (Folder.empty() || Folder.back() != '/') Folder += "/";
   Logger->Log("Loading packages from: " + Folder);
   // In name order, so that which package patches first does not depend on
   // the order the folder happens to list its files in.
@@ -197,10 +198,46 @@ void tObjectsLinker::LoadAllPackages() {
   for (OSSystem->FindFirst(Folder + "*.so", Search); Search.Status == 0; OSSystem->FindNext(Search))
     if (!(Search.Attr & faDirectory)) Names.push_back(Search.Name);
   std::sort(Names.begin(), Names.end());
-  for (const std::string& Name : Names) LoadPackage(Folder + Name);
+  const std::string Allowed = PackagesLanding(Folder);
+  for (const std::string& Name : Names) {
+    RefuseLeadingOutside(Folder + Name, Allowed);
+    LoadPackage(Folder + Name);
+  }
   Registrations.AddCommand("EnumClasses", ConsoleProc(this, &tObjectsLinker::EnumClassesC));
   Registrations.AddCommand("SpawnClass", ConsoleProc(this, &tObjectsLinker::SpawnClassC));
   Registrations.AddCommand("ClassInfo", ConsoleProc(this, &tObjectsLinker::ClassInfoC));
+}
+
+namespace {
+
+// The system path, every link followed, or empty when it leads nowhere.
+std::string RealPath(const std::string& Path) {
+  char* Real = realpath(Path.c_str(), nullptr);
+  if (!Real) return "";
+  std::string Resolved(Real);
+  std::free(Real);
+  return Resolved;
+}
+
+}  // namespace
+
+std::string tObjectsLinker::PackagesLanding(const std::string& Folder) {
+  // The folder's own name is kept as it is: data/Packages that is itself a
+  // link to a folder elsewhere lands nowhere a package may be loaded from.
+  std::string Path = Folder;
+  while (Path.size() > 1 && Path.back() == '/') Path.pop_back();
+  const size_t Slash = Path.rfind('/');
+  const std::string Data = RealPath(Slash == std::string::npos ? "." : Path.substr(0, Slash == 0 ? 1 : Slash));
+  return Data.empty() ? "" : Data + (Data.ends_with('/') ? "" : "/") + Path.substr(Slash + 1) + "/";
+}
+
+void tObjectsLinker::RefuseLeadingOutside(const std::string& FileName, const std::string& Allowed) {
+  // A package runs its code as the engine's own: only one that truly lies in
+  // the data folder's Packages folder is opened, whatever a link says.
+  const std::string Resolved = RealPath(FileName);
+  if (Resolved.empty()) return;  // not there: the load says why
+  if (Allowed.empty() || !Resolved.starts_with(Allowed))
+    Logger->Fatal("LoadPackage() failed to load " + FileName + ": it leads to " + Resolved + ", outside data/Packages");
 }
 
 void tObjectsLinker::LoadPackage(const std::string& FileName) {

@@ -39,6 +39,13 @@ public:
 
   void CallMethodForAllObjects(const std::string& MethodName);
   void LoadPackage(const std::string& FileName);
+  // The system path at which the packages folder Folder (a system path) lies
+  // once the links above it are followed, ending in "/": the one folder
+  // packages are loaded from. Empty when it cannot be told.
+  static std::string PackagesLanding(const std::string& Folder);
+  // Ends the start, before the package FileName is opened, when it leads
+  // (through links) anywhere outside the folder Allowed.
+  static void RefuseLeadingOutside(const std::string& FileName, const std::string& Allowed);
 
   // Console commands.
   void EnumClassesC(const std::string& Params);

@@ -56,13 +56,15 @@ void tOGLScreenCaptureDevice::Done() {
 
 void tOGLScreenCaptureDevice::ScreenShotC(const std::string& Param) {
   tProcScope Scope("tOGLScreenCaptureDevice.SaveScreenShotC()");
-  if (IsAbsolute(ScreenShotDir))
-    return Console->DisplayError("ScreenShotDir must name a folder under the data folder, not an absolute path: \"" +
-                                 ScreenShotDir + "\"");
+  if (IsAbsolute(ScreenShotDir)) {
+    const std::string Refusal =
+        "ScreenShotDir must name a folder under the data folder, not an absolute path: \"" + ScreenShotDir + "\"";
+    Logger->Log(Refusal);
+    return Console->DisplayError(Refusal);
+  }
   FileSystem->RefuseNameOutside(ScreenShotDir);
 
-  std::string Ext = EngineINI->GetValue("Renderer", "ScreenshotsExtension");
-  if (Ext.empty()) Ext = ".bmp";
+  const std::string Ext = ConfiguredExtension();
   std::string FileName = Param;
   if (FileName.empty())
     FileName = AutomaticName(ScreenShotNumber, Ext);

@@ -90,26 +90,41 @@ void tIFileMapper::Init(const std::string& Name, tFStreamErrors Errors) {
   tProcScope Scope("tIFileMapper.Init(" + Name + ")");
   // Refused before the name is looked up, so that it never reaches the disk.
   Logger->Guard(Name.find("::") == std::string::npos, "This implementation doen't support virtual files");
-  FileName = CutStr(FileSystem->VirtualNameToPhysical(Name));
-  Logger->Log(Name + " mapped to " + FileName);
   Position = 0;
   HaltOnErrors = Errors;
+  // An empty name would stand for the data folder itself.
+  if (Name.empty()) {
+    IOError = 2;
+    Logger->Fatal("Error code: 2 <" + IOErrorText(2) + "> \"\": the file name is empty");
+  }
+  FileName = CutStr(FileSystem->VirtualNameToPhysical(Name));
+  Logger->Log(Name + " mapped to " + FileName);
 
-  auto Failed = [this](int Errno) {
+  auto Failed = [this](int Errno, const std::string& What) {
     IOError = WinErrorCode(Errno);
-    Logger->Fatal("Error code: " + Int2Str(IOError) + " <" + IOErrorText(IOError) + "> \"" + FileName + "\"");
+    Logger->Fatal("Error code: " + Int2Str(IOError) + " <" + IOErrorText(IOError) + "> \"" +
+                  tFileSystem::LinuxPath(FileName) + "\"" + What);
   };
-  MapFile = open(tFileSystem::LinuxPath(FileName).c_str(), O_RDONLY | O_CLOEXEC);
-  if (MapFile < 0) Failed(errno);
+  // Opened without waiting, so that a FIFO or a device in a file's place
+  // cannot hold the engine in the open; only a regular file is read.
+  const std::string Path = tFileSystem::LinuxPath(FileName);
+  MapFile = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat St;
-  if (fstat(MapFile, &St) != 0) Failed(errno);
-  if (S_ISDIR(St.st_mode)) Failed(EISDIR);
+  if (MapFile < 0) {
+    const int Errno = errno;
+    // A socket cannot be opened at all: the kind says why.
+    if (stat(Path.c_str(), &St) == 0 && !S_ISREG(St.st_mode))
+      Failed(EACCES, ": it is " + FileKindText(St.st_mode) + ", not a file to read");
+    Failed(Errno, "");
+  }
+  if (fstat(MapFile, &St) != 0) Failed(errno, "");
+  if (!S_ISREG(St.st_mode)) Failed(EACCES, ": it is " + FileKindText(St.st_mode) + ", not a file to read");
   Logger->Guard(St.st_size <= std::numeric_limits<int32_t>::max(),
                 "tIFileMapper(", FileName, "): the file is larger than 2 GB");
   Size = static_cast<int32_t>(St.st_size);
   if (Size == 0) return;  // no view: reads as an empty stream
   void* View = mmap(nullptr, static_cast<size_t>(Size), PROT_READ, MAP_PRIVATE, MapFile, 0);
-  if (View == MAP_FAILED) Failed(errno);
+  if (View == MAP_FAILED) Failed(errno, "");
   FileData = static_cast<const uint8_t*>(View);
 }
 
@@ -187,21 +202,37 @@ void tFileStream::Init(const std::string& Name, tFStreamType StreamType, tFStrea
   // they are: a read-only file fails to open with "File access denied".
   const std::string Path = tFileSystem::LinuxPath(Physical);
   if (StreamType == FSTREAM_REWRITE) Replaces = Path;
-  const int Mode = StreamType == FSTREAM_REWRITE ? O_RDWR | O_CREAT | O_TRUNC : O_RDWR;
-  // The temporary file beside it is never reached through a link: it is the
-  // stream's own, and a link there could lead out of the checked folder.
-  const int NoLink = Replaces.empty() ? 0 : O_NOFOLLOW;
-  DFile = open(Replaces.empty() ? Path.c_str() : TemporaryPath().c_str(), Mode | NoLink | O_CLOEXEC, 0644);
+  // The temporary file beside it is the stream's own, made new: whatever a
+  // crash left in its place (a file, an empty folder, a link, which could
+  // lead out of the checked folder) is removed first, and the new one is
+  // never reached through a link.
+  std::string Cause;
+  if (!Replaces.empty()) Cause = RemoveStaleTemporary();
+  const int Mode = StreamType == FSTREAM_REWRITE ? O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW : O_RDWR;
+  DFile = Cause.empty() ? open(Replaces.empty() ? Path.c_str() : TemporaryPath().c_str(), Mode | O_CLOEXEC, 0644) : -1;
   if (DFile < 0) {
     IOError = WinErrorCode(errno);
     Replaces.clear();
     Logger->Guard(HaltOnErrors != FSTREAM_HALTONERRORS, "Unable to open file: \"" + FileName + "\". Error code: " +
-                                                            Int2Str(IOError) + " " + IOErrorText(IOError));
+                                                            Int2Str(IOError) + " " + IOErrorText(IOError) + Cause);
     return;  // reported: IOError holds the code and the stream stays closed
   }
   IOError = 0;
   Size = StreamType == FSTREAM_RESET ? GetSize() : 0;
   Open = true;
+}
+
+std::string tFileStream::RemoveStaleTemporary() {
+  const std::string Temporary = TemporaryPath();
+  struct stat St;
+  if (lstat(Temporary.c_str(), &St) != 0) return "";  // none: the usual case
+  const bool Removed = S_ISDIR(St.st_mode) ? rmdir(Temporary.c_str()) == 0 : unlink(Temporary.c_str()) == 0;
+  if (Removed) return "";
+  const int Errno = errno;
+  const std::string Cause = " (the leftover temporary file \"" + Temporary + "\", " + FileKindText(St.st_mode) +
+                            ", cannot be removed: " + std::strerror(Errno) + ")";
+  errno = Errno;
+  return Cause;
 }
 
 void tFileStream::WriteFailed(int Errno) {

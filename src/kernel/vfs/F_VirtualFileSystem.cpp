@@ -211,10 +211,7 @@ void tVirtualFileSystem::MapFileSystem(const std::string& PhysicalDir, tDirector
 }
 
 tDirectoryEntry* tVirtualFileSystem::FindChildNode(tDirectoryEntry* Node, const std::string& Name) {
-  const std::string Upper = UpCaseStr(Name);
-  for (tDirectoryEntry* C = Node->Child; C; C = C->Next)
-    if (C->Name == Upper) return C;
-  return nullptr;
+  return Node->FindChild(UpCaseStr(Name));
 }
 
 tDirectoryEntry* tVirtualFileSystem::GetDirectoryEntry(const std::string& Name) {
@@ -251,11 +248,13 @@ void tVirtualFileSystem::AssignVirtualFile(const std::string&) {
 }
 
 void tVirtualFileSystem::RefuseLandingOutside(const std::string& Name, const std::string& Physical) {
-  const std::optional<std::string> Landing = LandingOf(LinuxPath(Physical));
-  Logger->Guard(Landing.has_value(), "Unable to write \"", Name, "\" at \"", Physical,
+  // The physical path is told as the system path it is, with one kind of separator.
+  const std::string System = LinuxPath(Physical);
+  const std::optional<std::string> Landing = LandingOf(System);
+  Logger->Guard(Landing.has_value(), "Unable to write \"", Name, "\" at \"", System,
                 "\": a part of its way is a link that leads nowhere");
-  Logger->Guard(!RootLanding.empty() && LiesIn(*Landing, RootLanding), "Unable to write \"", Name, "\" at \"", Physical, "\": it lands outside the data folder, at \"",
-                *Landing, "\"");
+  Logger->Guard(!RootLanding.empty() && LiesIn(*Landing, RootLanding), "Unable to write \"", Name, "\" at \"", System,
+                "\": it lands outside the data folder, at \"", *Landing, "\"");
 }
 
 void tVirtualFileSystem::RefuseNameOutside(const std::string& Name) {

@@ -20,6 +20,7 @@
 #include "O_OSSystem.h"
 #include "O_OutputDevice.h"
 #include "O_RenderDevice.h"
+#include "O_ScreenCapture.h"
 #include "O_Timer.h"
 #include "O_World.h"
 #include "Q_Exceptions.h"
@@ -73,6 +74,7 @@ void tWinGameEngine::InitGame() {
   Viewport->OpenViewport(EngineName, VL_LeftUpper);
 
   Linker->LoadAllPackages();
+  tScreenCaptureDevice::RefuseUnsavableExtension();
   Renderer = Linker->InstantiateConfigured<tRenderDevice>("Core", "RenderDevice");
   Viewport->AttachRenderDevice(Renderer);
   GUI = Linker->InstantiateConfigured<tGUIManager>("Core", "GUIManager");

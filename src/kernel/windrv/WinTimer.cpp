@@ -119,7 +119,7 @@ std::string CachedRate(const tCacheSource& Boot, uint64_t& Rate) {
 uint64_t CachedOrMeasured() {
   const std::string Boot = BootId();
   if (!FileSystem || Boot.empty()) return MeasureAgainstMonotonicClock();
-  const tCacheSource Source = {"boot " + Boot, true, 0, 0};
+  const tCacheSource Source = {"boot " + Boot, true, {}};
   const bool Clear = CachePathClear(tWinTimer::CacheFileName);
   uint64_t Rate = 0;
   if (Clear) {

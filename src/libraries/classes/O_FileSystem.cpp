@@ -18,12 +18,15 @@ void tDirectoryEntry::Init(const std::string& EntryName, const std::string& Entr
   Time = EntryTime;
   Child = nullptr;
   Next = nullptr;
+  LastChild = nullptr;
+  ChildIndex.clear();
 }
 
 void tDirectoryEntry::Done() {
   // Without recursion, so that long sibling chains and deep trees cannot exhaust the stack.
   std::vector<tDirectoryEntry*> Pending{Child, Next};
-  Child = Next = nullptr;
+  Child = Next = LastChild = nullptr;
+  ChildIndex.clear();
   while (!Pending.empty()) {
     tDirectoryEntry* Node = Pending.back();
     Pending.pop_back();
@@ -42,18 +45,32 @@ void tDirectoryEntry::AddNextEntry(tDirectoryEntry* Entry) {
 }
 
 tDirectoryEntry* tDirectoryEntry::AddChildEntry(tDirectoryEntry* Entry) {
-  if (!Child) return Child = Entry;
-  tDirectoryEntry* Last = nullptr;
-  for (tDirectoryEntry* C = Child; C; C = C->Next) {
-    Last = C;
-    if (C->Name != Entry->Name) continue;
+  const auto [At, Added] = ChildIndex.try_emplace(Entry->Name, Entry);
+  if (!Added) {
+    tDirectoryEntry* C = At->second;
     Logger->Guard(C->IsDirectory() == Entry->IsDirectory(),
                   "File system was unable to resolve duplicate file name: ", C->Name);
     DonePlain(Entry);
     return C;
   }
-  Last->Next = Entry;
+  (LastChild ? LastChild->Next : Child) = Entry;
+  LastChild = Entry;
   return Entry;
+}
+
+tDirectoryEntry* tDirectoryEntry::FindChild(const std::string& UpperName) const {
+  const auto At = ChildIndex.find(UpperName);
+  return At == ChildIndex.end() ? nullptr : At->second;
+}
+
+std::string FileKindText(mode_t Mode) {
+  if (S_ISREG(Mode)) return "a file";
+  if (S_ISDIR(Mode)) return "a folder";
+  if (S_ISFIFO(Mode)) return "a FIFO";
+  if (S_ISSOCK(Mode)) return "a socket";
+  if (S_ISCHR(Mode) || S_ISBLK(Mode)) return "a device";
+  if (S_ISLNK(Mode)) return "a link";
+  return "no file of a known kind";
 }
 
 bool tFileSystem::FileExists(const std::string& Name) { return GetDirectoryEntry(Name) != nullptr; }

@@ -5,11 +5,14 @@
 // to the caller.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "O_Object.h"
 #include "O_Stream.h"
@@ -43,6 +46,10 @@ private:
 using tFileReadingFlags = tFlagSet<tReadFlags>;
 using tFileWritingFlags = tFlagSet<tWriteFlags>;
 
+// What a file of the system's mode Mode is, as a message says it: "a
+// folder", "a FIFO", "a device", "a socket", "a link", "a file".
+std::string FileKindText(mode_t Mode);
+
 // The attribute bit of a directory.
 constexpr int32_t FA_DIRECTORY = 0x10;
 
@@ -59,17 +66,24 @@ public:
   bool IsDirectory() const { return (Attrib & FA_DIRECTORY) != 0; }
   // Appends Entry at the end of this node's sibling chain.
   void AddNextEntry(tDirectoryEntry* Entry);
-  // Adds Entry to this node's children and returns the node that stands for
-  // it: Entry itself, or the existing child of the same name, in which case
-  // Entry is ended (a file and a directory of one name are fatal).
+  // Adds Entry at the end of this node's children and returns the node that
+  // stands for it: Entry itself, or the existing child of the same name, in
+  // which case Entry is ended (a file and a directory of one name are fatal).
+  // The children are indexed by name, so adding one costs no walk of them.
   tDirectoryEntry* AddChildEntry(tDirectoryEntry* Entry);
+  // The child named UpperName (upper case), or nil.
+  tDirectoryEntry* FindChild(const std::string& UpperName) const;
 
   int32_t Attrib = 0;
   int32_t Time = 0;  // packed file date-time
   std::string Name;
   std::string PhysicalName;
-  tDirectoryEntry* Child = nullptr;
+  tDirectoryEntry* Child = nullptr;  // the first child; the others follow it through Next, in the order added
   tDirectoryEntry* Next = nullptr;
+
+private:
+  tDirectoryEntry* LastChild = nullptr;
+  std::unordered_map<std::string, tDirectoryEntry*> ChildIndex;  // the children by name
 };
 
 class tFileSystem : public tQObject {

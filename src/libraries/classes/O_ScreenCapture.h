@@ -20,6 +20,15 @@ public:
   // presented: the one moment the frame is defined in the buffer drawn into.
   virtual void FramePresenting() {}
 
+  // engine.ini's [Renderer] ScreenshotsExtension, ".bmp" when it is empty;
+  // read for every shot.
+  static std::string ConfiguredExtension();
+  // Ends the start, naming the setting and the formats there are, when no
+  // bitmap loader saves the configured extension: the engine checks it once
+  // the packages (which may add a format) are loaded, rather than leave it
+  // to the player's first screenshot.
+  static void RefuseUnsavableExtension();
+
 private:
   tRegistrations Registrations;
 };

@@ -1,5 +1,8 @@
 #include "Q_CacheRecord.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -14,7 +17,10 @@ namespace {
 constexpr uint64_t Prime1 = 0x9E3779B185EBCA87u, Prime2 = 0xC2B2AE3D27D4EB4Fu, Prime3 = 0x165667B19E3779F9u,
                    Prime4 = 0x85EBCA77C2B2AE63u, Prime5 = 0x27D4EB2F165667C5u;
 
-constexpr char RecordMarker[9] = "QCACHE1\n";
+constexpr char RecordMarker[9] = "QCACHE2\n";
+// The marker of the record's first format, which held the tree's packed
+// local time of one file: such a cache is refused and made again.
+constexpr char FirstRecordMarker[9] = "QCACHE1\n";
 
 uint64_t Load64(const uint8_t* P) {
   uint64_t V;
@@ -45,14 +51,14 @@ bool SameSourceName(const std::string& A, const std::string& B) {
 enum : int32_t {
   AtNameLength = 0,
   AtPresent = 1,
-  AtSize = 4,
-  AtTime = 12,
-  AtTag = 16,
-  AtVersion = 20,
-  AtContentSize = 24,
-  AtChecksum = 32,
-  AtMarker = 40,
+  AtFileCount = 2,
+  AtTag = 4,
+  AtVersion = 8,
+  AtContentSize = 16,
+  AtChecksum = 24,
+  AtMarker = 32,
 };
+constexpr int32_t StampSize = 16;
 
 }  // namespace
 
@@ -108,39 +114,56 @@ uint64_t tCacheChecksum::Value() const {
 tCacheSource tCacheSource::OfFile(const std::string& VirtualName) {
   tCacheSource Source;
   Source.Name = VirtualName;
-  const tDirectoryEntry* Entry = FileSystem->GetDirectoryEntry(VirtualName);
-  if (!Entry || Entry->IsDirectory()) return Source;
   Source.Present = true;
-  Source.Size = FileSystem->GetFileSize(VirtualName);
-  Source.Time = Entry->GetTime();
+  Source.AddFile(VirtualName);
   return Source;
+}
+
+void tCacheSource::AddFile(const std::string& VirtualName) {
+  const tDirectoryEntry* Entry = FileSystem->GetDirectoryEntry(VirtualName);
+  struct stat St;
+  if (!Entry || Entry->IsDirectory() || stat(tFileSystem::LinuxPath(Entry->PhysicalName).c_str(), &St) != 0 ||
+      Files.size() >= 255) {
+    Present = false;
+    Files.clear();
+    return;
+  }
+  if (Present) Files.push_back({St.st_size, int64_t{St.st_mtim.tv_sec} * 1000000000 + St.st_mtim.tv_nsec});
 }
 
 std::string MakeCacheRecord(const tCacheKind& Kind, const tCacheSource& Source, tCacheChecksum Content,
                             int64_t ContentSize) {
   const std::string Name = Source.Name.substr(0, 255);
+  const size_t Count = Source.Present ? std::min<size_t>(Source.Files.size(), 255) : 0;
+  std::string Stamps(Count * StampSize, '\0');
+  for (size_t I = 0; I < Count; ++I) {
+    std::memcpy(Stamps.data() + I * StampSize, &Source.Files[I].Size, 8);
+    std::memcpy(Stamps.data() + I * StampSize + 8, &Source.Files[I].Time, 8);
+  }
   uint8_t Fixed[CacheRecordFixedSize] = {};
   Fixed[AtNameLength] = static_cast<uint8_t>(Name.size());
   Fixed[AtPresent] = Source.Present ? 1 : 0;
-  std::memcpy(Fixed + AtSize, &Source.Size, 8);
-  std::memcpy(Fixed + AtTime, &Source.Time, 4);
+  Fixed[AtFileCount] = static_cast<uint8_t>(Count);
   std::memcpy(Fixed + AtTag, Kind.Tag, 4);
   std::memcpy(Fixed + AtVersion, &Kind.Version, 4);
   std::memcpy(Fixed + AtContentSize, &ContentSize, 8);
   Content.Add(Name.data(), Name.size());
+  Content.Add(Stamps.data(), Stamps.size());
   Content.Add(Fixed, AtChecksum);
   const uint64_t Sum = Content.Value();
   std::memcpy(Fixed + AtChecksum, &Sum, 8);
   std::memcpy(Fixed + AtMarker, RecordMarker, 8);
-  return Name + std::string(reinterpret_cast<const char*>(Fixed), CacheRecordFixedSize);
+  return Name + Stamps + std::string(reinterpret_cast<const char*>(Fixed), CacheRecordFixedSize);
 }
 
 std::string CheckCacheRecord(const uint8_t* File, int64_t Size, const tCacheKind& Kind, const tCacheSource& Source,
                              int64_t& ContentSize) {
   if (!File || Size < CacheRecordFixedSize) return "it ends before its record";
   const uint8_t* Fixed = File + Size - CacheRecordFixedSize;
+  if (std::memcmp(Fixed + AtMarker, FirstRecordMarker, 8) == 0) return "it was written in another format";
   if (std::memcmp(Fixed + AtMarker, RecordMarker, 8) != 0) return "it holds no whole record";
-  const int64_t RecordAt = Size - CacheRecordFixedSize - Fixed[AtNameLength];
+  const int64_t StampsAt = Size - CacheRecordFixedSize - int64_t{Fixed[AtFileCount]} * StampSize;
+  const int64_t RecordAt = StampsAt - Fixed[AtNameLength];
   int64_t StoredSize = 0;
   std::memcpy(&StoredSize, Fixed + AtContentSize, 8);
   if (RecordAt < 0 || StoredSize != RecordAt) return "its length is not its content's";
@@ -152,11 +175,14 @@ std::string CheckCacheRecord(const uint8_t* File, int64_t Size, const tCacheKind
   const std::string Name(reinterpret_cast<const char*>(File + RecordAt), Fixed[AtNameLength]);
   if (!SameSourceName(Name, Source.Name.substr(0, 255))) return "it was made from " + Name;
   if (Source.Present) {
-    int64_t StoredSourceSize = 0;
-    std::memcpy(&StoredSourceSize, Fixed + AtSize, 8);
-    const int32_t StoredTime = static_cast<int32_t>(Load32(Fixed + AtTime));
-    if (Fixed[AtPresent] != 1 || StoredSourceSize != Source.Size || StoredTime != Source.Time)
-      return "its source has changed since";
+    bool Same = Fixed[AtPresent] == 1 && Fixed[AtFileCount] == Source.Files.size();
+    for (size_t I = 0; Same && I < Source.Files.size(); ++I) {
+      tSourceStamp Stored;
+      std::memcpy(&Stored.Size, File + StampsAt + I * StampSize, 8);
+      std::memcpy(&Stored.Time, File + StampsAt + I * StampSize + 8, 8);
+      Same = Stored == Source.Files[I];
+    }
+    if (!Same) return "its source has changed since";
   }
   ContentSize = RecordAt;
   return "";
@@ -185,6 +211,16 @@ bool CachePathClear(const std::string& Name) {
   const tDirectoryEntry* Entry = Name.empty() || Name.back() == '\\' ? nullptr : FileSystem->GetDirectoryEntry(Name);
   if (Entry && Entry->IsDirectory()) {
     LogCachePathOnce("Cache file " + Name + " is a folder: remove it so that it can be written");
+    return false;
+  }
+  // Anything but a regular file in a cache's place (a FIFO, which an open
+  // would wait on, a device, a socket, a link that may lead anywhere) is
+  // neither read nor written over: the resource goes without its cache.
+  struct stat St;
+  const std::string Physical = Entry ? tFileSystem::LinuxPath(Entry->PhysicalName) : "";
+  if (Entry && lstat(Physical.c_str(), &St) == 0 && !S_ISREG(St.st_mode)) {
+    LogCachePathOnce("Cache file " + Name + " (\"" + Physical + "\") is " + FileKindText(St.st_mode) +
+                     ": it is neither read nor written; remove it so that the cache can be written");
     return false;
   }
   return true;

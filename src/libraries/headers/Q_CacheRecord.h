@@ -6,14 +6,15 @@
 //
 //   content        the kind's own bytes
 //   name           the source's name (up to 255 characters)
-//   48 bytes       the name's length, whether the source existed, the
-//                  source's size and file time, the kind's tag and format
-//                  version, the content's size, a checksum of the content
-//                  and of the record before it, and the marker "QCACHE1\n"
+//   16 bytes each  the size and time of every file it was made from
+//   40 bytes       the name's length, whether the source existed, the
+//                  number of its files, the kind's tag and format version,
+//                  the content's size, a checksum of the content and of the
+//                  record before it, and the marker "QCACHE2\n"
 //
 // all little-endian. A cache whose record is missing or cut, whose checksum
 // differs, which is of another kind or version, or which was made from
-// another source, or from it before it changed (its size or time differ), is
+// another source, or from it before it changed (a file's size or time differ), is
 // refused with the reason; a cache whose source is gone checks only itself.
 // The kinds' readers refuse besides any value their writer never writes.
 #pragma once
@@ -21,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "O_Stream.h"
 
@@ -30,16 +32,28 @@ struct tCacheKind {
   uint32_t Version;
 };
 
-// What a cache was made from: a file of the file system, or anything else
-// named by the kind (the timer names the machine's boot).
+// What a file a cache depends on was when the cache was made: its size and
+// its modification time in nanoseconds since 1970 UTC, from the file's own
+// status (so neither a time zone nor the tree's 2-second times blur it).
+struct tSourceStamp {
+  int64_t Size = 0;
+  int64_t Time = 0;
+  bool operator==(const tSourceStamp&) const = default;
+};
+
+// What a cache was made from: a file of the file system, with every other
+// file its content depends on, or anything else named by the kind (the
+// timer names the machine's boot).
 struct tCacheSource {
   std::string Name;
-  bool Present = false;  // the file existed; its size and time are then known
-  int64_t Size = 0;
-  int32_t Time = 0;
+  bool Present = false;              // every file existed; their stamps are then known
+  std::vector<tSourceStamp> Files;   // the named file's first, at most 255
 
-  // The file of the virtual name as the file system sees it now.
+  // The file of the virtual name as the system sees it now.
   static tCacheSource OfFile(const std::string& VirtualName);
+  // Adds another file the content depends on; one that is not there makes
+  // the whole source absent.
+  void AddFile(const std::string& VirtualName);
 };
 
 // A fast 64-bit checksum (no cryptography) fed in pieces: the xxHash64
@@ -58,7 +72,9 @@ private:
   uint64_t Total = 0;
 };
 
-constexpr int32_t CacheRecordFixedSize = 48;
+constexpr int32_t CacheRecordFixedSize = 40;
+// The longest record: its fixed part, a name of 255 characters and 255 files.
+constexpr int32_t CacheRecordMaxSize = CacheRecordFixedSize + 255 + 255 * 16;
 
 // The record for a content of ContentSize bytes whose checksum so far is
 // Content, made from Source.
@@ -72,7 +88,8 @@ std::string CheckCacheRecord(const uint8_t* File, int64_t Size, const tCacheKind
                              int64_t& ContentSize);
 
 // Whether a cache file Name (or, for a Name ending in "\", the folder) can be
-// read and written: no folder on its path is a file and Name is no folder.
+// read and written: no folder on its path is a file and Name, when it is
+// there, is a regular file (no folder, FIFO, device, socket or link).
 // One that cannot is logged once a run with the path the player must remove;
 // the resource then goes without its cache.
 bool CachePathClear(const std::string& Name);

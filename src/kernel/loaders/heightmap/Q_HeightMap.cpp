@@ -83,12 +83,6 @@ float tHeightMapResource::LandscapeHeight(int32_t X, int32_t Y) {
   return HeightData[static_cast<size_t>(X) * Size + Y];
 }
 
-int32_t tHeightMapResource::GetSourceTime() {
-  int32_t Time = FileSystem->GetFileTime(HeightMapFileName);
-  if (!FileName.empty() && FileSystem->FileExists(FileName)) Time = std::max(Time, FileSystem->GetFileTime(FileName));
-  return Time;
-}
-
 std::vector<float> tHeightMapResource::LoadRawHeightData(const std::string& HFileName) {
   tProcScope Trail("LoadRawHeightData(" + HFileName + ")");
   tXQMLStream* Stream = FileSystem->CreateFileReader(HFileName, {RF_HALTONERRORS});

@@ -40,10 +40,6 @@ public:
   // The height of grid point (X, Y) for 2 <= X, Y <= Size-1, OutsideHeight elsewhere.
   virtual float LandscapeHeight(int32_t X, int32_t Y);
 
-  // The newest file time of what the heights were made from: the raw data
-  // and, when it exists under the resource's file name, the description.
-  int32_t GetSourceTime();
-
   // Reads HFileName into heights and sets Size from the file's length.
   std::vector<float> LoadRawHeightData(const std::string& HFileName);
 

@@ -142,7 +142,7 @@ std::string tTextureFields::ReadCacheContent(const uint8_t* Content, int64_t Siz
 
 void tTextureFields::SaveTextureInInternalFormat(tStream& Stream) {
   const int64_t Bytes = PixelBytes(Image);
-  Logger->Guard(CacheRecordSize + Bytes + CacheRecordFixedSize + 255 <= INT32_MAX, "Unable to cache texture ",
+  Logger->Guard(CacheRecordSize + Bytes + CacheRecordMaxSize <= INT32_MAX, "Unable to cache texture ",
                 FileName, ": its pixels take ", Int642Str(Bytes), " bytes, a cache file holds less than 2 GiB");
   uint8_t Record[CacheRecordSize];
   WriteCacheRecord(Image, Record);
