@@ -46,9 +46,9 @@ build() {  # build DIR [cmake options...]: the targets TARGETS names (blank-sepa
   cmake -S "$ROOT" -B "$DIR" -G Ninja "${LAUNCHER[@]}" "$@" >/dev/null
   # shellcheck disable=SC2086  # TARGETS is split into its names
   cmake --build "$DIR" -j "$JOBS" ${TARGETS:+--target $TARGETS} 2>&1 | tee "$DIR/build.log"
-  # The test command fails on a compiler warning (ccache shows a cached unit's warnings again); those of
-  # third-party headers are not shown, as they are system headers.
-  if [ "$MODE" = test ] && grep -E ': warning: ' "$DIR/build.log" >&2; then
+  # The test command fails on a compiler warning about a file of the project (FILE:LINE:COLUMN: warning:;
+  # ccache shows a cached unit's warnings again); third-party headers are system headers, not warned about.
+  if [ "$MODE" = test ] && grep -E '^[^ ]+:[0-9]+:[0-9]+: warning: ' "$DIR/build.log" | grep -v '^/usr/' >&2; then
     echo "The build in $DIR warns (above): the project's own code builds without warnings." >&2
     exit 1
   fi

@@ -33,6 +33,7 @@ struct tTestName {
 template <class tBase>
 class tTestSpawnable : public tBase, public tTestName {
 public:
+  using tBase::Init;
   void Init(const std::string& Params) override {
     tBase::Init(Params);
     Name = GetToken(Params, 1);

@@ -183,8 +183,12 @@ TEST(EngineProgram, TerminateEndsTheProgramWhileTheFatalMessageBoxWaits) {
                             {"SDL_VIDEODRIVER=x11", "QUENDARVIK_NO_MESSAGEBOX=0"});
   EXPECT_EQ(R.ExitCode, 255) << R.Out << R.Err;
   ASSERT_TRUE(std::filesystem::exists(F.Game / "box.pid")) << R.Out << R.Err;
-  const pid_t Box = std::stoi(ReadFile(F.Game / "box.pid"));
-  EXPECT_NE(kill(Box, 0), 0) << "the box's process is left";
+  // The box's process has ended: gone, or a zombie not yet reaped by the process that took it over.
+  const std::string Stat = "/proc/" + std::to_string(std::stoi(ReadFile(F.Game / "box.pid"))) + "/stat";
+  if (std::filesystem::exists(Stat)) {
+    const std::string Fields = ReadFile(Stat);
+    EXPECT_EQ(Fields.substr(Fields.rfind(')') + 2, 1), "Z") << "the box's process is left: " << Fields;
+  }
   EXPECT_NE(F.Log().find("Fatal error: ScreenWidth is 99999"), std::string::npos);
 }
 

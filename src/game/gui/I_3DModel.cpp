@@ -80,14 +80,14 @@ tGUIMessage tGUI3DModel::GUI_Timer(float DeltaSeconds) {
     }
   }
   if (Locked) {
-    Drag();
+    TurnWithMouse();
   } else {
     Turn = WrapTurn(Turn + static_cast<double>(Speed) * DeltaSeconds);
   }
   return tGUIPanel::GUI_Timer(DeltaSeconds);
 }
 
-void tGUI3DModel::Drag() {
+void tGUI3DModel::TurnWithMouse() {
   // The button's state comes from the input device, so a release anywhere,
   // even outside the widget, ends the drag; this step's motion still counts.
   if (!Engine->Viewport->GetInputDevice()->IsKeyDown(KeyLButton)) Locked = false;

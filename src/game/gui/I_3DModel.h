@@ -48,7 +48,7 @@ private:
   // Loads the mesh of a "<mesh file> <size>" text.
   void LoadModel(const std::string& Text);
   // While locked, the mouse moved since the last step turns and tilts the mesh.
-  void Drag();
+  void TurnWithMouse();
 
   tMeshResource* Mesh = nullptr;
   double Turn = 0;  // the turn about Z in angle units, 0 .. 65536: fractions kept so the spin follows time exactly

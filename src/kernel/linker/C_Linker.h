@@ -69,6 +69,7 @@ private:
 // A reference to an object on a linker's graph by its identifier.
 class tObjectProxy : public tProxy {
 public:
+  using tProxy::Init;  // the proxy's own form stays beside this one
   void Init(tQObject* Obj, tObjectsLinker* Linker);
   bool IsAlive() override { return GetObject() != nullptr; }
   // The object while it lives; nil once it has left the graph.
