@@ -837,11 +837,17 @@ TEST(EngineProgram, ACacheInTheWayOrUnwritableIsToldAndNeverHangs) {
     }
     const tChildResult& R = *Run;
     ASSERT_EQ(R.ExitCode, C.Exit) << C.Name << R.Out << R.Err;
-    if (C.Exit == 255) EXPECT_NE(R.Err.find(C.Told + "\r\n"), std::string::npos) << C.Name << R.Err;
-    if (C.Exit == 0 && !C.Told.empty()) EXPECT_EQ(Occurrences(F.Log(), C.Told), 1u) << C.Name << F.Log();
+    if (C.Exit == 255) {
+      EXPECT_NE(R.Err.find(C.Told + "\r\n"), std::string::npos) << C.Name << R.Err;
+    }
+    if (C.Exit == 0 && !C.Told.empty()) {
+      EXPECT_EQ(Occurrences(F.Log(), C.Told), 1u) << C.Name << F.Log();
+    }
     EXPECT_EQ(std::filesystem::is_regular_file(std::filesystem::symlink_status(Cache / "cpu.cached")), C.Written)
         << C.Name;
-    if (C.Written) EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Cache / "cpu.cached.tmp")));
+    if (C.Written) {
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Cache / "cpu.cached.tmp")));
+    }
     EXPECT_EQ(ReadFile(Outside / "victim.txt"), "keep me") << C.Name;
   }
 }
