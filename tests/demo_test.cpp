@@ -264,11 +264,39 @@ int32_t OutOfTheHaze(const tPicture& P) {
   return Seen;
 }
 
+// The median of each colour over the pixels X0 <= x < X1, Y0 <= y < Y1, which
+// a few rain drops in front do not move.
+std::array<int32_t, 3> MedianColour(const tPicture& P, int32_t X0, int32_t Y0, int32_t X1, int32_t Y1) {
+  std::array<std::vector<int32_t>, 3> Values;
+  for (int32_t Y = Y0; Y < Y1; ++Y)
+    for (int32_t X = X0; X < X1; ++X)
+      for (int C = 0; C < 3; ++C) Values[C].push_back(P.At(X, Y)[C]);
+  std::array<int32_t, 3> Median{};
+  for (int C = 0; C < 3; ++C) {
+    std::nth_element(Values[C].begin(), Values[C].begin() + Values[C].size() / 2, Values[C].end());
+    Median[C] = Values[C][Values[C].size() / 2];
+  }
+  return Median;
+}
+
+// The island wholly in the fog, straight ahead, against the sky beside it:
+// the largest difference of the colours over its hills (the rows just over
+// the horizon in the picture's middle) and beside them (the same rows just
+// left of the island, which spans less than 70 pixels each side).
+int32_t IslandAgainstTheSky(const tPicture& P) {
+  const int32_t Y0 = P.Height / 2 - 12, Y1 = P.Height / 2 - 2, Middle = P.Width / 2;
+  const auto Island = MedianColour(P, Middle - 20, Y0, Middle + 20, Y1);
+  const auto Sky = MedianColour(P, Middle - 120, Y0, Middle - 80, Y1);
+  int32_t Largest = 0;
+  for (int C = 0; C < 3; ++C) Largest = std::max(Largest, std::abs(Island[C] - Sky[C]));
+  return Largest;
+}
+
 // One run over the island: the free camera placed by its variables, one
 // screenshot a view, the weather changed by a script line. Each view is
 // checked for what must hold in it.
 TEST(DemoProgram, TheShippedLevelHoldsTogetherFromEveryPlace) {
-  enum tCheck { Seamless, Island, Day, Night, Storm, InSight, InTheFog };
+  enum tCheck { Seamless, Island, Day, Night, Storm, InSight, InTheFog, NoOutline };
   struct tView {
     const char* Name;
     const char* Lines;  // the camera's place, heading and pitch, or a weather
@@ -305,6 +333,14 @@ TEST(DemoProgram, TheShippedLevelHoldsTogetherFromEveryPlace) {
                     "Set HorizAngle 16384\r\nSet VertAngle 16384\r\n", InSight},
       {"west_where_the_ground_ends", "Set CameraX -4300.0\r\n", InTheFog},
       {"west_beyond", "Set CameraX -4700.0\r\n", InTheFog},
+      // The island 4,300 to 5,300 units ahead, wholly in the fog, shows no
+      // outline against the sky under any weather.
+      {"fogged_island", "Set CameraX -4300.0\r\n", NoOutline},
+      {"fogged_island_clear", "SpawnClass tClearDay 14\r\n", NoOutline},
+      {"fogged_island_hellfire", "SpawnClass tHellfire 14\r\n", NoOutline},
+      {"fogged_island_storm", "SpawnClass tStormyDay 14\r\n", NoOutline},
+      {"fogged_island_dusk", "SpawnClass tCloudyDay 19\r\n", NoOutline},
+      {"fogged_island_night", "SpawnClass tCloudyDay 23\r\n", NoOutline},
   };
   std::string Script =
       "ResetGUI\r\nSpawnClass tLevel\r\nSpawnClass tMipTerrain terrain\\island.qhm\r\n"
@@ -328,6 +364,7 @@ TEST(DemoProgram, TheShippedLevelHoldsTogetherFromEveryPlace) {
       case Storm: EXPECT_LT(LowerHalfBrightness(P), DayBrightness * 3 / 4); break;
       case InSight: EXPECT_GT(OutOfTheHaze(P), 500); break;
       case InTheFog: EXPECT_EQ(OutOfTheHaze(P), 0); break;
+      case NoOutline: EXPECT_LE(IslandAgainstTheSky(P), 2); break;
     }
   }
   // The statistics at the bottom left read on the sky as on the sea: white text over a black shadow.
