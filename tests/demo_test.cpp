@@ -10,9 +10,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <cstdint>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -292,11 +295,83 @@ int32_t IslandAgainstTheSky(const tPicture& P) {
   return Largest;
 }
 
+// In place, the discrete Fourier transform of N values (N a power of two).
+void Transform(std::vector<std::complex<double>>& V) {
+  const size_t N = V.size();
+  for (size_t I = 1, J = 0; I < N; ++I) {
+    size_t Bit = N >> 1;
+    for (; J & Bit; Bit >>= 1) J ^= Bit;
+    J ^= Bit;
+    if (I < J) std::swap(V[I], V[J]);
+  }
+  for (size_t Length = 2; Length <= N; Length <<= 1) {
+    const std::complex<double> Turn = std::polar(1.0, -2 * 3.14159265358979 / static_cast<double>(Length));
+    for (size_t Start = 0; Start < N; Start += Length) {
+      std::complex<double> W = 1;
+      for (size_t K = 0; K < Length / 2; ++K, W *= Turn) {
+        const std::complex<double> A = V[Start + K], B = V[Start + K + Length / 2] * W;
+        V[Start + K] = A + B;
+        V[Start + K + Length / 2] = A - B;
+      }
+    }
+  }
+}
+
+// How far a regular pattern stands out of 256 x 256 pixels of the picture's
+// left half (clear of the texts and of the pointer in the middle): over the
+// 2-D power spectrum of their brightness (its mean taken away, a Hann window
+// over it), the largest ratio, in dB, of the mean power of a 3 x 3 group of
+// frequencies to that of the ring of frequencies round it (from 4 to 10
+// frequencies away). Noise stands a few dB out; a pattern of plane waves or
+// a lattice of cells stands well over 10 dB.
+double LargestSpectralPeak(const tPicture& P) {
+  constexpr int32_t N = 256, Far = 10;
+  const int32_t X0 = P.Width / 4 - N / 2, Y0 = P.Height / 2 - N + 36;
+  std::vector<double> Values(N * N);
+  double Mean = 0;
+  for (int32_t Y = 0; Y < N; ++Y)
+    for (int32_t X = 0; X < N; ++X) {
+      const auto C = P.At(X0 + X, Y0 + Y);
+      Mean += Values[Y * N + X] = (C[0] + C[1] + C[2]) / 3.0;
+    }
+  Mean /= N * N;
+  std::vector<std::vector<std::complex<double>>> Rows(N, std::vector<std::complex<double>>(N));
+  const auto Hann = [](int32_t I) { return 0.5 - 0.5 * std::cos(2 * 3.14159265358979 * I / (N - 1)); };
+  for (int32_t Y = 0; Y < N; ++Y) {
+    for (int32_t X = 0; X < N; ++X) Rows[Y][X] = (Values[Y * N + X] - Mean) * Hann(X) * Hann(Y);
+    Transform(Rows[Y]);
+  }
+  std::vector<double> Power(N * N);
+  for (int32_t X = 0; X < N; ++X) {
+    std::vector<std::complex<double>> Column(N);
+    for (int32_t Y = 0; Y < N; ++Y) Column[Y] = Rows[Y][X];
+    Transform(Column);
+    for (int32_t Y = 0; Y < N; ++Y) Power[Y * N + X] = std::norm(Column[Y]);
+  }
+  // Frequencies by their signed place, the zero frequency in the middle of the range.
+  const auto At = [&](int32_t U, int32_t V) { return Power[((V + N) % N) * N + (U + N) % N]; };
+  double Largest = -1000;
+  for (int32_t V = -N / 2 + Far; V < N / 2 - Far; ++V)
+    for (int32_t U = -N / 2 + Far; U < N / 2 - Far; ++U) {
+      if (std::max(std::abs(U), std::abs(V)) < 3) continue;  // the picture's slow changes of light
+      double Group = 0, Ring = 0;
+      int32_t InRing = 0;
+      for (int32_t DV = -Far; DV <= Far; ++DV)
+        for (int32_t DU = -Far; DU <= Far; ++DU) {
+          const int32_t Away = std::max(std::abs(DU), std::abs(DV));
+          if (Away <= 1) Group += At(U + DU, V + DV) / 9;
+          if (Away >= 4) Ring += At(U + DU, V + DV), ++InRing;
+        }
+      Largest = std::max(Largest, 10 * std::log10(Group / (Ring / InRing)));
+    }
+  return Largest;
+}
+
 // One run over the island: the free camera placed by its variables, one
 // screenshot a view, the weather changed by a script line. Each view is
 // checked for what must hold in it.
 TEST(DemoProgram, TheShippedLevelHoldsTogetherFromEveryPlace) {
-  enum tCheck { Seamless, Island, Day, Night, Storm, InSight, InTheFog, NoOutline };
+  enum tCheck { Seamless, Island, Day, Night, Storm, InSight, InTheFog, NoOutline, NoLattice };
   struct tView {
     const char* Name;
     const char* Lines;  // the camera's place, heading and pitch, or a weather
@@ -341,6 +416,8 @@ TEST(DemoProgram, TheShippedLevelHoldsTogetherFromEveryPlace) {
       {"fogged_island_storm", "SpawnClass tStormyDay 14\r\n", NoOutline},
       {"fogged_island_dusk", "SpawnClass tCloudyDay 19\r\n", NoOutline},
       {"fogged_island_night", "SpawnClass tCloudyDay 23\r\n", NoOutline},
+      // The open sea 300 units below, looked down on: no regular pattern.
+      {"sea_from_above", "SpawnClass tCloudyDay 14\r\nSet CameraZ 300.0\r\nSet VertAngle 9000\r\n", NoLattice},
   };
   std::string Script =
       "ResetGUI\r\nSpawnClass tLevel\r\nSpawnClass tMipTerrain terrain\\island.qhm\r\n"
@@ -365,6 +442,12 @@ TEST(DemoProgram, TheShippedLevelHoldsTogetherFromEveryPlace) {
       case InSight: EXPECT_GT(OutOfTheHaze(P), 500); break;
       case InTheFog: EXPECT_EQ(OutOfTheHaze(P), 0); break;
       case NoOutline: EXPECT_LE(IslandAgainstTheSky(P), 2); break;
+      case NoLattice: {
+        const double Peak = LargestSpectralPeak(P);
+        std::cout << "The sea's largest spectral peak: " << Peak << " dB" << std::endl;
+        EXPECT_LT(Peak, 10);
+        break;
+      }
     }
   }
   // The statistics at the bottom left read on the sky as on the sea: white text over a black shadow.
