@@ -522,3 +522,13 @@ TEST(GameProgram, PlayWithAChassisOfNoAircraftEndsWithTheVariable) {
       << Run.Log;
   EXPECT_EQ(Run.Log.find("InstantiateClassByName(TLEVEL,\"40 100 50\")"), std::string::npos);
 }
+
+// A gun spawned at the console over the level, with no aircraft to carry it,
+// is refused by its name rather than left behind with no owner.
+TEST(GameProgram, AGunSpawnedWithoutAnAircraftIsRefusedByName) {
+  const tDemoRun Run("ResetGUI\r\nExec StdConfig\\island.cfg\r\nSpawnClass tPulseGun\r\nQuit\r\n");
+  EXPECT_EQ(Run.Result.ExitCode, 255) << Run.Result.Out << Run.Result.Err;
+  EXPECT_NE(Run.Log.find("Unable to spawn TPULSEGUN - a weapon is made by the aircraft that carries it"),
+            std::string::npos)
+      << Run.Log;
+}
