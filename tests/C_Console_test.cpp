@@ -7,6 +7,7 @@
 #include "C_VarsManager.h"
 #include "ChildProcess.h"
 #include "Globals.h"
+#include "Q_KeyCodes.h"
 #include "TestEnvironment.h"
 #include "TestFileSystem.h"
 #include "WinGameEngine.h"
@@ -154,6 +155,33 @@ TEST_F(ConsoleTest, BindingsRunOnPressAndPlusVariablesFollowTheKey) {
   C->SendCommand("bind VK_E \"" + std::string(100, 'e') + "\"", true);
   EXPECT_EQ(C->KeyBindings[FindKeyCode("VK_E")], std::string(80, 'e'));
   C->SendCommand("unbindall;bindlist", true);
+  EXPECT_EQ(Shown(), tLines{});
+}
+
+// A double click comes as press 1, release 1, press 14, release 1: the last
+// release ends the double click's press and its binding as well.
+TEST_F(ConsoleTest, TheButtonsReleaseEndsItsDoubleClick) {
+  C->SendCommand("bind VK_LBUTTONDB +Twice;bind VK_RBUTTONDB +Right", true);
+  const struct {
+    uint8_t Button, DoubleClick;
+    const char* Var;
+  } Cases[] = {{KeyLButton, KeyLDoubleClick, "Twice"}, {KeyRButton, KeyRDoubleClick, "Right"}};
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Var);
+    C->SendKey(K.Button, true);
+    C->SendKey(K.Button, false);
+    C->SendKey(K.DoubleClick, true);
+    EXPECT_TRUE(C->IsKeyDown(K.DoubleClick));
+    EXPECT_TRUE(Var(K.Var));
+    C->SendKey(K.Button, false);
+    EXPECT_FALSE(C->IsKeyDown(K.DoubleClick));
+    EXPECT_FALSE(Var(K.Var));
+  }
+  // The other button's release leaves a double click held.
+  C->SendKey(KeyLDoubleClick, true);
+  C->SendKey(KeyRButton, false);
+  EXPECT_TRUE(C->IsKeyDown(KeyLDoubleClick));
+  C->SendKey(KeyLButton, false);
   EXPECT_EQ(Shown(), tLines{});
 }
 

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "M_Trans.h"
 #include "M_Vector.h"
 #include "O_Shader.h"
+#include "O_VertexArray.h"
 #include "SkyScene.h"
 
 namespace {
@@ -44,8 +48,9 @@ TEST_F(LensFlare, GhostsLieOnTheLineFromTheLightThroughTheScreenCentre) {
     Flare->Flares[2].Sizes[0] = {5, C.Pos};
     tVector3 Corners[4];
     Flare->GhostCorners(2, 0, C.SX, C.SY, Width, Height, Corners);
-    const tVector3 Expected[4] = {C.Centre + tVector3{-5, -5, 0}, C.Centre + tVector3{5, -5, 0},
-                                  C.Centre + tVector3{5, 5, 0}, C.Centre + tVector3{-5, 5, 0}};
+    const float Z = tLensFlare::ScreenDepth;
+    const tVector3 Expected[4] = {C.Centre + tVector3{-5, -5, Z}, C.Centre + tVector3{5, -5, Z},
+                                  C.Centre + tVector3{5, 5, Z}, C.Centre + tVector3{-5, 5, Z}};
     for (int K = 0; K < 4; ++K)
       EXPECT_TRUE(Corners[K] == Expected[K]) << C.SX << " " << C.Pos << " corner " << K << ": " << Corners[K].X
                                              << ", " << Corners[K].Y;
@@ -77,6 +82,49 @@ TEST_F(LensFlare, GlowsWhileItsLightIsInViewAndDrawsNothingOtherwise) {
   EXPECT_GT(Centre.R + Centre.G + Centre.B, 600);
   Flare->UpdatePosition({0, -1000, 10});  // behind the camera
   EXPECT_EQ(CountDifferent(DrawFrame(View), Empty, 0), 0);
+}
+
+// The glow turns with its light's place on the screen, and the corners of
+// its turned square read outside the image: they take the image's dark edge,
+// so the square's edges show no step. The light is placed where the glow
+// turns by 30 degrees and its left edge crosses the screen; the ghosts are
+// left out.
+TEST_F(LensFlare, AGlowTurnedBy30DegreesShowsNoEdgeOfItsSquare) {
+  const tSceneImage Empty = DrawFrame(View);
+  tLensFlare* Flare = Spawn("0 1000 10");
+  for (int32_t I = 1; I < tLensFlare::FlareSets; ++I)
+    for (tFlareSize& G : Flare->Flares[I].Sizes) G.Size = 0;
+  // The light's screen point is the middle of the glow's square.
+  const auto ScreenPoint = [&](const tVector3& Light) {
+    Flare->UpdatePosition(Light);
+    DrawFrame(View);
+    const tVector3* V = Flare->Flares[0].VA->GetVertices();
+    return (V[0] + V[1] + V[2] + V[3]) / 4.0f;
+  };
+  const tVector3 S0 = ScreenPoint({0, 1000, 10});
+  const tVector3 PerX = (ScreenPoint({100, 1000, 10}) - S0) / 100.0f, PerZ = (ScreenPoint({0, 1000, 110}) - S0) / 100.0f;
+  // The turn is 30 SX - 50 SY angle units, 65536 to the circle.
+  const float SX = 300, SY = (SX * 30 - 65536 / 12.0f) / 50;
+  const float Det = PerX.X * PerZ.Y - PerZ.X * PerX.Y;
+  const float DX = ((SX - S0.X) * PerZ.Y - PerZ.X * (SY - S0.Y)) / Det;
+  const float DZ = (PerX.X * (SY - S0.Y) - (SX - S0.X) * PerX.Y) / Det;
+  const tVector3 Placed = ScreenPoint({DX, 1000, 10 + DZ});
+  ASSERT_NEAR(Placed.X, SX, 0.5f);
+  ASSERT_NEAR(Placed.Y, SY, 0.5f);
+  const tSceneImage Frame = DrawFrame(View);
+  // What the glow adds to a pixel, the most of its three colours.
+  const auto Added = [&](int32_t X, int32_t Y) {
+    const tPixel8 &P = Frame[Y * Width + X], &E = Empty[Y * Width + X];
+    return std::max({P.R - E.R, P.G - E.G, P.B - E.B});
+  };
+  const int32_t Edge = static_cast<int32_t>(std::floor(Placed.X - 200));
+  int32_t Largest = 0, Inside = 0;
+  for (int32_t Y = 0; Y < Height; ++Y) {
+    Largest = std::max(Largest, std::abs(Added(Edge + 1, Y) - Added(Edge - 1, Y)));
+    Inside = std::max(Inside, Added(Edge + 60, Y));
+  }
+  EXPECT_LE(Largest, 2) << "the largest step across the square's edge";
+  EXPECT_GT(Inside, 20) << "the glow is drawn";
 }
 
 TEST_F(LensFlare, ItsTextureMatrixIsItsOwnAndTakenBackInItsDone) {

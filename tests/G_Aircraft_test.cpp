@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "GameScene.h"
 #include "G_Weapon.h"
 #include "LostTheMatch.h"
+#include "M_Matrix.h"
 #include "M_Vector.h"
 #include "MathTestUtil.h"
 #include "O_GUIManager.h"
@@ -267,6 +269,64 @@ TEST_F(AircraftTest, ALongFlightWithManoeuvresStaysFinite) {
   EXPECT_TRUE(Finite(Camera->GetCameraPosition()));
 }
 
+// A flick of the mouse sideways banks the aircraft. Let go, it turns on
+// through about a quarter circle and levels its wings by itself, but the bank
+// has become a dive of about as many degrees, which meets the sea from
+// 50 units up; the mouse pulled back until the horizon is level recovers
+// (the figures the README gives the player).
+TEST_F(AircraftTest, ABankLeftAloneLevelsItsWingsButLeavesTheNoseDown) {
+  constexpr double Degrees = 180 / 3.14159265358979;
+  struct tFlight {
+    tAirplaneActor* A;
+    double Bank() const {
+      const tVector4 Wing = A->_matRotation * Vector4(tVector3{1, 0, 0});
+      return std::asin(std::clamp(Wing.Z, -1.0f, 1.0f)) * Degrees;
+    }
+    double Pitch() const { return std::asin(std::clamp(A->_vecHeading.Z, -1.0f, 1.0f)) * Degrees; }
+    double Heading() const { return std::atan2(A->_vecHeading.X, A->_vecHeading.Y) * Degrees; }
+  };
+  // The flick, then the steps until the wings are level within half a degree.
+  const auto BankAndLetGo = [this](const tFlight& F) {
+    Hold({40, 0, {}});
+    Fly(5);
+    EXPECT_NEAR(F.Bank(), -5.7, 0.2);
+    Hold({});
+    int32_t Steps = 0;
+    for (; std::abs(F.Bank()) > 0.5 && Steps < 3000; ++Steps) Step(Dt);
+    return Steps;
+  };
+  const tFlight Low{Spawn("64 64 50")};
+  const int32_t Level = BankAndLetGo(Low);
+  const double Pitch = Low.Pitch(), Turned = Low.Heading();
+  int32_t Sea = Level;
+  for (; Low.A->_vecPosition.Z >= tAirplaneActor::WaterLine && Sea < 6000; ++Sea) Step(Dt);
+  std::cout << "Wings level after " << Level * Dt << " s, turned " << Turned << " degrees, pitch " << Pitch
+            << " degrees; the sea after " << Sea * Dt << " s" << std::endl;
+  EXPECT_GT(Level * Dt, 3.0f);
+  EXPECT_LT(Level * Dt, 7.0f);
+  EXPECT_NEAR(Pitch, -5.7, 0.3);
+  EXPECT_NEAR(Turned, 85, 10);
+  EXPECT_GT(Sea * Dt, 15.0f);
+  EXPECT_LT(Sea * Dt, 25.0f);
+  Low.A->Kill();
+  Hold({});
+  Step(0);
+
+  const tFlight High{Spawn("64 64 2000")};
+  BankAndLetGo(High);
+  Hold({0, -20, {}});
+  int32_t Pulled = 0;
+  for (; High.Pitch() < 0 && Pulled < 1000; ++Pulled) Step(Dt);
+  Hold({});
+  const float Height = High.A->_vecPosition.Z;
+  Fly(1000);
+  std::cout << "Pulled for " << Pulled * Dt << " s; pitch then " << High.Pitch() << ", bank " << High.Bank()
+            << std::endl;
+  EXPECT_NEAR(High.Pitch(), 0, 1);
+  EXPECT_NEAR(High.Bank(), 0, 0.5);
+  EXPECT_NEAR(High.A->_vecPosition.Z, Height, 5);
+}
+
 TEST_F(AircraftTest, HoldingTheLeftButtonFiresAtTheWeaponsRateUnlessPaused) {
   tAirplaneActor* A = Spawn("64 64 200");
   Hold({0, 0, {tAirplaneActor::KeyFire}});
@@ -282,6 +342,52 @@ TEST_F(AircraftTest, HoldingTheLeftButtonFiresAtTheWeaponsRateUnlessPaused) {
   const std::vector<tShellProjectile*> Shells = All<tShellProjectile>(Level->Effects);
   ASSERT_EQ(Shells.size(), 6u);
   EXPECT_LT(Len(Shells.back()->Position - A->_vecPosition), 10.0f);
+}
+
+// Two quick presses of the left button come as press 1, release 1, press 14
+// (the double click), release 1: the button is held from either press until
+// the release, so the second press fires as the first does.
+TEST_F(AircraftTest, TheButtonFiresFromAPressOrADoubleClickUntilItsRelease) {
+  Spawn("64 64 200");
+  tEngineConsole& Con = Vars.TheConsole();
+  const auto Shells = [this] { return All<tShellProjectile>(Level->Effects).size(); };
+  const struct {
+    const char* Name;
+    uint8_t Key;
+    bool Pressed;
+    size_t ShellsAfter;  // after 23 steps
+  } Events[] = {
+      {"the first press", KeyLButton, true, 2},
+      {"its release", KeyLButton, false, 2},
+      {"the double click's press", KeyLDoubleClick, true, 5},
+      {"its release, that of the button", KeyLButton, false, 5},
+      {"a plain press again", KeyLButton, true, 8},
+      {"released", KeyLButton, false, 8},
+  };
+  for (const auto& E : Events) {
+    Con.SendKey(E.Key, E.Pressed);
+    Fly(23);
+    EXPECT_EQ(Shells(), E.ShellsAfter) << E.Name;
+  }
+}
+
+// While the console view is down the pointer moved over it steers nothing;
+// it is still centred every step, and once the view is gone the mouse steers.
+TEST_F(AircraftTest, TheOpenConsoleHasTheMouse) {
+  tAirplaneActor* A = Spawn("64 64 2000");
+  Fly(1);
+  tConsole& Con = Vars.TheConsole();
+  Con.LocalHUDVisible = true;
+  Hold({200, -200, {}});
+  Fly(20);
+  EXPECT_EQ(A->_rRollRate, 0.0f);
+  EXPECT_EQ(A->_rPitchRate, 0.0f);
+  EXPECT_EQ(A->_quatAttitude, (tVector4{0, 0, 0, 1}));
+  Con.LocalHUDVisible = false;
+  Hold({20, -20, {}});
+  Step(Dt);
+  EXPECT_EQ(A->_rRollRate, 1.0f);
+  EXPECT_EQ(A->_rPitchRate, 1.0f);
 }
 
 // P held starts one orbit, which pauses the engine; P pressed again during

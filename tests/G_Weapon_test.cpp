@@ -22,6 +22,7 @@
 #include "P_Plasma.h"
 #include "P_RailShaft.h"
 #include "P_Shell.h"
+#include "Utils.h"
 #include "W_PlasmaGun.h"
 #include "W_PulseGun.h"
 #include "W_RailGun.h"
@@ -79,7 +80,7 @@ TEST_F(Weapons, EachGunFiresOnlyAfterItsRechargePeriodAtItsOwnRate) {
 }
 
 TEST_F(Weapons, AGunNeverUpdatedNeverFires) {
-  Gun = static_cast<tWeapon*>(Make("tPulseGun"));
+  Gun = tWeapon::MakeCarried("tPulseGun");
   for (int I = 0; I < 100; ++I) Gun->Fire(nullptr, Muzzle, Heading);
   EXPECT_TRUE(Level->Effects.IsEmpty());
   // A weapon is held by its owner, never by the world.
@@ -118,6 +119,16 @@ TEST_F(Weapons, AShotFiredFromAnActorsStepFliesInThatSameStep) {
 
 TEST_F(Weapons, TheWeaponClassItselfIsAbstract) {
   ExpectFatal([&] { Make("tWeapon"); }, "Class is abstract: TWEAPON");
+}
+
+// A gun made by its class name alone, as a console's "SpawnClass" makes it,
+// would have no aircraft to dispose of it: it is refused by its name.
+TEST_F(Weapons, AGunMadeWithoutAnAircraftIsRefused) {
+  for (const tGunCase& C : GunCases) {
+    SCOPED_TRACE(C.Gun);
+    ExpectFatal([&] { Make(C.Gun); }, "Fatal error:\nUnable to spawn " + UpCaseStr(C.Gun) +
+                                          " - a weapon is made by the aircraft that carries it\r\n");
+  }
 }
 
 TEST_F(Weapons, ALongBurstOfShotsAndHitsNeverRunsOutOfSoundSources) {

@@ -146,6 +146,21 @@ TEST_F(WidgetConsole, CommandsTypedIntoItThatDisposeItRunSafely) {
   }
 }
 
+// A key that a typed line sends comes back through the view under the
+// mouse: it is pressed for the game and typed into no line.
+TEST_F(WidgetConsole, AKeySentByATypedLineIsNotTyped) {
+  Console->SendCommand("alias pressp \"SendKey VK_P True\";alias releasep \"SendKey VK_P False\"", true);
+  Open();
+  Enter("pressp");
+  EXPECT_EQ(View()->GetText(), "");
+  EXPECT_TRUE(Console->IsKeyDown(80));
+  Enter("releasep");
+  EXPECT_FALSE(Console->IsKeyDown(80));
+  GUI.Vars.TakeShown();
+  Enter("echo x");
+  EXPECT_EQ(GUI.Vars.TakeShown(), (std::vector<std::string>{"/echo x", "x"}));
+}
+
 TEST_F(WidgetConsole, ASecondConsoleViewIsRefusedWithAMessage) {
   Open();
   tGUIStdConsole* First = View();

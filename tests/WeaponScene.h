@@ -52,7 +52,7 @@ protected:
   // A gun of the class, held by an actor of the level that updates it every
   // step and fires it from Muzzle along Heading while Trigger is held.
   tWeapon* Arm(const std::string& GunClass) {
-    Gun = static_cast<tWeapon*>(Make(GunClass));
+    Gun = tWeapon::MakeCarried(GunClass);
     auto* Holder = static_cast<tTestActor*>(Make("tTestActor", "holder"));
     Holder->OnUpdate = [this](tSpawnable*) {
       Gun->Update(Dt);

@@ -299,6 +299,12 @@ TEST_F(WinViewport, DoubleClicksSendTheirCodeInPlaceOfTheSecondPress) {
   PushButton(SDL_BUTTON_MIDDLE, 2, true);
   PushButton(SDL_BUTTON_MIDDLE, 2, false);
   EXPECT_EQ(TakeSent(), (std::vector<tKeyEvent>{{4, false}}));
+  // The throttle buttons take a quick second press as a press of their own.
+  PushButton(SDL_BUTTON_X1, 2, true);
+  PushButton(SDL_BUTTON_X1, 2, false);
+  PushButton(SDL_BUTTON_X2, 2, true);
+  PushButton(SDL_BUTTON_X2, 2, false);
+  EXPECT_EQ(TakeSent(), (std::vector<tKeyEvent>{{7, true}, {7, false}, {10, true}, {10, false}}));
 }
 
 TEST_F(WinViewport, WheelSendsPressesOnly) {

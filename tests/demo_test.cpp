@@ -10,9 +10,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <cstdint>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -266,11 +269,111 @@ int32_t OutOfTheHaze(const tPicture& P) {
   return Seen;
 }
 
+// The median of each colour over the pixels X0 <= x < X1, Y0 <= y < Y1, which
+// a few rain drops in front do not move.
+std::array<int32_t, 3> MedianColour(const tPicture& P, int32_t X0, int32_t Y0, int32_t X1, int32_t Y1) {
+  std::array<std::vector<int32_t>, 3> Values;
+  for (int32_t Y = Y0; Y < Y1; ++Y)
+    for (int32_t X = X0; X < X1; ++X)
+      for (int C = 0; C < 3; ++C) Values[C].push_back(P.At(X, Y)[C]);
+  std::array<int32_t, 3> Median{};
+  for (int C = 0; C < 3; ++C) {
+    std::nth_element(Values[C].begin(), Values[C].begin() + Values[C].size() / 2, Values[C].end());
+    Median[C] = Values[C][Values[C].size() / 2];
+  }
+  return Median;
+}
+
+// The island wholly in the fog, straight ahead, against the sky beside it:
+// the largest difference of the colours over its hills (the rows just over
+// the horizon in the picture's middle) and beside them (the same rows just
+// left of the island, which spans less than 70 pixels each side).
+int32_t IslandAgainstTheSky(const tPicture& P) {
+  const int32_t Y0 = P.Height / 2 - 12, Y1 = P.Height / 2 - 2, Middle = P.Width / 2;
+  const auto Island = MedianColour(P, Middle - 20, Y0, Middle + 20, Y1);
+  const auto Sky = MedianColour(P, Middle - 120, Y0, Middle - 80, Y1);
+  int32_t Largest = 0;
+  for (int C = 0; C < 3; ++C) Largest = std::max(Largest, std::abs(Island[C] - Sky[C]));
+  return Largest;
+}
+
+// In place, the discrete Fourier transform of N values (N a power of two).
+void Transform(std::vector<std::complex<double>>& V) {
+  const size_t N = V.size();
+  for (size_t I = 1, J = 0; I < N; ++I) {
+    size_t Bit = N >> 1;
+    for (; J & Bit; Bit >>= 1) J ^= Bit;
+    J ^= Bit;
+    if (I < J) std::swap(V[I], V[J]);
+  }
+  for (size_t Length = 2; Length <= N; Length <<= 1) {
+    const std::complex<double> Turn = std::polar(1.0, -2 * 3.14159265358979 / static_cast<double>(Length));
+    for (size_t Start = 0; Start < N; Start += Length) {
+      std::complex<double> W = 1;
+      for (size_t K = 0; K < Length / 2; ++K, W *= Turn) {
+        const std::complex<double> A = V[Start + K], B = V[Start + K + Length / 2] * W;
+        V[Start + K] = A + B;
+        V[Start + K + Length / 2] = A - B;
+      }
+    }
+  }
+}
+
+// How far a regular pattern stands out of 256 x 256 pixels of the picture's
+// left half (clear of the texts and of the pointer in the middle): over the
+// 2-D power spectrum of their brightness (its mean taken away, a Hann window
+// over it), the largest ratio, in dB, of the mean power of a 3 x 3 group of
+// frequencies to that of the ring of frequencies round it (from 4 to 10
+// frequencies away). Noise stands a few dB out; a pattern of plane waves or
+// a lattice of cells stands well over 10 dB.
+double LargestSpectralPeak(const tPicture& P) {
+  constexpr int32_t N = 256, Far = 10;
+  const int32_t X0 = P.Width / 4 - N / 2, Y0 = P.Height / 2 - N + 36;
+  std::vector<double> Values(N * N);
+  double Mean = 0;
+  for (int32_t Y = 0; Y < N; ++Y)
+    for (int32_t X = 0; X < N; ++X) {
+      const auto C = P.At(X0 + X, Y0 + Y);
+      Mean += Values[Y * N + X] = (C[0] + C[1] + C[2]) / 3.0;
+    }
+  Mean /= N * N;
+  std::vector<std::vector<std::complex<double>>> Rows(N, std::vector<std::complex<double>>(N));
+  const auto Hann = [](int32_t I) { return 0.5 - 0.5 * std::cos(2 * 3.14159265358979 * I / (N - 1)); };
+  for (int32_t Y = 0; Y < N; ++Y) {
+    for (int32_t X = 0; X < N; ++X) Rows[Y][X] = (Values[Y * N + X] - Mean) * Hann(X) * Hann(Y);
+    Transform(Rows[Y]);
+  }
+  std::vector<double> Power(N * N);
+  for (int32_t X = 0; X < N; ++X) {
+    std::vector<std::complex<double>> Column(N);
+    for (int32_t Y = 0; Y < N; ++Y) Column[Y] = Rows[Y][X];
+    Transform(Column);
+    for (int32_t Y = 0; Y < N; ++Y) Power[Y * N + X] = std::norm(Column[Y]);
+  }
+  // Frequencies by their signed place, the zero frequency in the middle of the range.
+  const auto At = [&](int32_t U, int32_t V) { return Power[((V + N) % N) * N + (U + N) % N]; };
+  double Largest = -1000;
+  for (int32_t V = -N / 2 + Far; V < N / 2 - Far; ++V)
+    for (int32_t U = -N / 2 + Far; U < N / 2 - Far; ++U) {
+      if (std::max(std::abs(U), std::abs(V)) < 3) continue;  // the picture's slow changes of light
+      double Group = 0, Ring = 0;
+      int32_t InRing = 0;
+      for (int32_t DV = -Far; DV <= Far; ++DV)
+        for (int32_t DU = -Far; DU <= Far; ++DU) {
+          const int32_t Away = std::max(std::abs(DU), std::abs(DV));
+          if (Away <= 1) Group += At(U + DU, V + DV) / 9;
+          if (Away >= 4) Ring += At(U + DU, V + DV), ++InRing;
+        }
+      Largest = std::max(Largest, 10 * std::log10(Group / (Ring / InRing)));
+    }
+  return Largest;
+}
+
 // One run over the island: the free camera placed by its variables, one
 // screenshot a view, the weather changed by a script line. Each view is
 // checked for what must hold in it.
 TEST(DemoProgram, TheShippedLevelHoldsTogetherFromEveryPlace) {
-  enum tCheck { Seamless, Island, Day, Night, Storm, InSight, InTheFog };
+  enum tCheck { Seamless, Island, Day, Night, Storm, InSight, InTheFog, NoOutline, NoLattice };
   struct tView {
     const char* Name;
     const char* Lines;  // the camera's place, heading and pitch, or a weather
@@ -307,6 +410,16 @@ TEST(DemoProgram, TheShippedLevelHoldsTogetherFromEveryPlace) {
                     "Set HorizAngle 16384\r\nSet VertAngle 16384\r\n", InSight},
       {"west_where_the_ground_ends", "Set CameraX -4300.0\r\n", InTheFog},
       {"west_beyond", "Set CameraX -4700.0\r\n", InTheFog},
+      // The island 4,300 to 5,300 units ahead, wholly in the fog, shows no
+      // outline against the sky under any weather.
+      {"fogged_island", "Set CameraX -4300.0\r\n", NoOutline},
+      {"fogged_island_clear", "SpawnClass tClearDay 14\r\n", NoOutline},
+      {"fogged_island_hellfire", "SpawnClass tHellfire 14\r\n", NoOutline},
+      {"fogged_island_storm", "SpawnClass tStormyDay 14\r\n", NoOutline},
+      {"fogged_island_dusk", "SpawnClass tCloudyDay 19\r\n", NoOutline},
+      {"fogged_island_night", "SpawnClass tCloudyDay 23\r\n", NoOutline},
+      // The open sea 300 units below, looked down on: no regular pattern.
+      {"sea_from_above", "SpawnClass tCloudyDay 14\r\nSet CameraZ 300.0\r\nSet VertAngle 9000\r\n", NoLattice},
   };
   std::string Script =
       "ResetGUI\r\nSpawnClass tLevel\r\nSpawnClass tMipTerrain terrain\\island.qhm\r\n"
@@ -330,6 +443,13 @@ TEST(DemoProgram, TheShippedLevelHoldsTogetherFromEveryPlace) {
       case Storm: EXPECT_LT(LowerHalfBrightness(P), DayBrightness * 3 / 4); break;
       case InSight: EXPECT_GT(OutOfTheHaze(P), 500); break;
       case InTheFog: EXPECT_EQ(OutOfTheHaze(P), 0); break;
+      case NoOutline: EXPECT_LE(IslandAgainstTheSky(P), 2); break;
+      case NoLattice: {
+        const double Peak = LargestSpectralPeak(P);
+        std::cout << "The sea's largest spectral peak: " << Peak << " dB" << std::endl;
+        EXPECT_LT(Peak, 10);
+        break;
+      }
     }
   }
   // The statistics at the bottom left read on the sky as on the sea: white text over a black shadow.
@@ -403,4 +523,14 @@ TEST(GameProgram, PlayWithAChassisOfNoAircraftEndsWithTheVariable) {
             std::string::npos)
       << Run.Log;
   EXPECT_EQ(Run.Log.find("InstantiateClassByName(TLEVEL,\"40 100 50\")"), std::string::npos);
+}
+
+// A gun spawned at the console over the level, with no aircraft to carry it,
+// is refused by its name rather than left behind with no owner.
+TEST(GameProgram, AGunSpawnedWithoutAnAircraftIsRefusedByName) {
+  const tDemoRun Run("ResetGUI\r\nExec StdConfig\\island.cfg\r\nSpawnClass tPulseGun\r\nQuit\r\n");
+  EXPECT_EQ(Run.Result.ExitCode, 255) << Run.Result.Out << Run.Result.Err;
+  EXPECT_NE(Run.Log.find("Unable to spawn TPULSEGUN - a weapon is made by the aircraft that carries it"),
+            std::string::npos)
+      << Run.Log;
 }

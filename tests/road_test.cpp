@@ -11,11 +11,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -107,12 +111,23 @@ public:
   }
   // Presses and releases each key at a typist's pace, so that the game runs
   // steps while each one is down.
+  // Letters are typed in lower case (the console reads names in any case);
+  // '"' and '_' with Shift held.
   void Type(const std::string& Text) {
     for (const char C : Text) {
-      const std::string Name = C == ' ' ? "space" : C == '\n' ? "Return" : std::string(1, C);
+      const bool Shift = C == '"' || C == '_';
+      const std::string Name = C == ' '    ? "space"
+                               : C == '\n' ? "Return"
+                               : C == '"'  ? "apostrophe"
+                               : C == '_'  ? "minus"
+                               : C == '-'  ? "minus"
+                               : C == '.'  ? "period"
+                                           : std::string(1, C);
+      if (Shift) Key("Shift_L", true);
       Key(Name, true);
       usleep(40000);
       Key(Name, false);
+      if (Shift) Key("Shift_L", false);
       usleep(20000);
     }
   }
@@ -255,6 +270,15 @@ struct tShot {
   }
 };
 
+// The angle in degrees between two attitudes written as quaternions "x y z w".
+double AngleBetween(const std::string& A, const std::string& B) {
+  double Qa[4] = {}, Qb[4] = {};
+  std::sscanf(A.c_str(), "%lf %lf %lf %lf", &Qa[0], &Qa[1], &Qa[2], &Qa[3]);
+  std::sscanf(B.c_str(), "%lf %lf %lf %lf", &Qb[0], &Qb[1], &Qb[2], &Qb[3]);
+  const double Dot = Qa[0] * Qb[0] + Qa[1] * Qb[1] + Qa[2] * Qb[2] + Qa[3] * Qb[3];
+  return 2 * std::acos(std::min(1.0, std::abs(Dot))) * 180 / 3.14159265358979;
+}
+
 class tPlayer {
 public:
   tPlayer(tRunningGame& Game, tXInput& X, const std::string& Folder)
@@ -270,6 +294,50 @@ public:
     return tShot(Bytes);
   }
   size_t Shells() const { return Count(Game.Out(), "adding: TSHELLPROJECTILE"); }
+  // Waits until the game has run a step of its aircraft: the pointer, one
+  // pixel off the window's centre (too little to steer), is centred again.
+  bool Step() {
+    const int W = static_cast<int>(X.Width), H = static_cast<int>(X.Height);
+    X.MoveTo(W / 2 + 1, H / 2);
+    return Game.WaitFor([&] { return X.PointerAt(W / 2, H / 2); });
+  }
+  // A quick press of the left button: down for 150 ms, or until the game
+  // fired for it if that takes longer (at most 20 of its steps), then up for
+  // 80 ms and until the game has seen it up. The shells it fired.
+  size_t Tap() {
+    const size_t Before = Shells();
+    X.Button(1, true);
+    usleep(150000);
+    for (int N = 0; N < 20 && Shells() == Before && Step(); ++N) {
+    }
+    const size_t Fired = Shells() - Before;
+    X.Button(1, false);
+    usleep(80000);
+    Step();
+    return Fired;
+  }
+  // The place and velocity of the last shell fired, from the game's trail of
+  // its making ("x y z vx vy vz"); nothing when none was made.
+  std::vector<double> LastShell() const {
+    const std::string Log = Game.Log(), Mark = "InstantiateClassByName(tShellProjectile,\"";
+    const size_t At = Log.rfind(Mark);
+    std::vector<double> Values(6);
+    if (At == std::string::npos ||
+        std::sscanf(Log.c_str() + At + Mark.size(), "%lf %lf %lf %lf %lf %lf", &Values[0], &Values[1], &Values[2],
+                    &Values[3], &Values[4], &Values[5]) != 6)
+      return {};
+    return Values;
+  }
+  // The attitudes of the aircraft that the probe package wrote, "x y z w" each.
+  std::vector<std::string> Attitudes() const {
+    std::vector<std::string> Found;
+    const std::string Log = Game.Log(), Mark = "Aircraft attitude: ";
+    for (size_t At = Log.find(Mark); At != std::string::npos; At = Log.find(Mark, At + 1)) {
+      const size_t From = At + Mark.size();
+      Found.push_back(Log.substr(From, Log.find_first_of("\"\r\n", From) - From));
+    }
+    return Found;
+  }
   size_t Made(const std::string& Class) const { return Count(Game.Out(), "adding: " + Class); }
   size_t Removed(const std::string& Class) const { return Count(Game.Out(), "removing: " + Class); }
   // The aircraft crashed: the countdown to the next one began.
@@ -290,6 +358,8 @@ TEST(PlayerRoad, FromTheMenusPlayToTheFightTheCrashTheNextAircraftAndQuitWithRea
   ASSERT_TRUE(X.Ready()) << "no XTest connection to the display";
   tTempDir Folder;
   CopyShippedData(Folder / "data");
+  fs::create_directories(Folder / "data/Packages");
+  fs::copy_file(AIRCRAFT_PROBE_PACKAGE, Folder / "data/Packages/AircraftProbe.so");
   tRunningGame Game(Folder.Path());
   tPlayer Player(Game, X, Folder.Path());
 
@@ -326,21 +396,77 @@ TEST(PlayerRoad, FromTheMenusPlayToTheFightTheCrashTheNextAircraftAndQuitWithRea
                               << Player.Shells() * 11 / 100.0 << " s of the held button";
   ASSERT_GE(Player.Shells(), ShotsIn20Seconds);
 
+  // Quick taps, four in a row, three series: to the window the second press
+  // of each two is a double click, and every press fires all the same.
+  std::string PerTap;
+  for (int Series = 0; Series < 3; ++Series) {
+    for (int Tap = 0; Tap < 4; ++Tap) {
+      const size_t Fired = Player.Tap();
+      EXPECT_GE(Fired, 1u) << "series " << Series + 1 << ", tap " << Tap + 1;
+      PerTap += std::to_string(Fired) + (Tap < 3 ? " " : Series < 2 ? ", " : "");
+    }
+    for (int N = 0; N < 50; ++N) ASSERT_TRUE(Player.Step()) << Game.Story();
+  }
+  std::cout << "Shells per quick tap: " << PerTap << std::endl;
+  ASSERT_FALSE(Player.Lost());
+
   // The console with its key; a line with the keys that steer, fire and
   // orbit typed there and sent; the console closed with its key. Nothing of
   // it reached the aircraft: no shot, no orbit, the flight goes on.
   const size_t ShellsBefore = Player.Shells();
-  const int32_t Seen = Player.ScreenShot().Painted();
+  const tShot Flying = Player.ScreenShot();
+  const int32_t Seen = Flying.Painted();
   EXPECT_GE(Seen, 400) << "the aircraft in the middle of the picture";
   X.Key("grave", true);
   X.Key("grave", false);
   ASSERT_TRUE(Game.WaitFor([&] { return Player.Made("TGUISTDCONSOLE") == 1; })) << Game.Story();
+  X.Type("SpawnClass tAircraftProbe\n");
+  ASSERT_TRUE(Game.WaitFor([&] { return Player.Attitudes().size() == 1; })) << Game.Story();
+  // Five pushes of the pointer sideways over the open console: each one is
+  // centred again, and none steers.
+  for (int Push = 0; Push < 5; ++Push) {
+    X.MoveTo(W / 2 + 200, H / 2);
+    ASSERT_TRUE(Game.WaitFor([&] { return X.PointerAt(W / 2, H / 2); })) << Game.Story();
+  }
   X.Type("echo fhtgvbp\n");
   X.Key("grave", true);
   X.Key("grave", false);
   ASSERT_TRUE(Game.WaitFor([&] { return Player.Removed("TGUISTDCONSOLE") == 1; })) << Game.Story();
   // Seen from behind as before: neither banked nor pitched.
   EXPECT_NEAR(Player.ScreenShot().Painted(), Seen, Seen / 10);
+  // The attitude once the console is closed, probed from it opened again.
+  X.Key("grave", true);
+  X.Key("grave", false);
+  ASSERT_TRUE(Game.WaitFor([&] { return Player.Made("TGUISTDCONSOLE") == 2; })) << Game.Story();
+  X.Type("SpawnClass tAircraftProbe\n");
+  ASSERT_TRUE(Game.WaitFor([&] { return Player.Attitudes().size() == 2; })) << Game.Story();
+  // A sun right behind the aircraft as the chase camera sees it: a lens
+  // flare far along the camera's line through the aircraft, which lies 10
+  // units behind and 5 above it.
+  const std::vector<double> Shot = Player.LastShell();
+  ASSERT_EQ(Shot.size(), 6u) << Game.Log().substr(Game.Log().size() - 3000);
+  const double Line[3] = {Shot[3] / 40, Shot[4] / 40, Shot[5] / 40 - 5};
+  const double Far = 100000 / std::sqrt(Line[0] * Line[0] + Line[1] * Line[1] + Line[2] * Line[2]);
+  char Sun[128];
+  std::snprintf(Sun, sizeof Sun, "SpawnClass tLensFlare \"%.0f %.0f %.0f\"\n", Shot[0] + Line[0] * Far,
+                Shot[1] + Line[1] * Far, Shot[2] + Line[2] * Far);
+  X.Type(Sun);
+  ASSERT_TRUE(Game.WaitFor([&] { return Player.Made("TLENSFLARE") >= 1; })) << Game.Story();
+  X.Key("grave", true);
+  X.Key("grave", false);
+  ASSERT_TRUE(Game.WaitFor([&] { return Player.Removed("TGUISTDCONSOLE") == 2; })) << Game.Story();
+  const double Turned = AngleBetween(Player.Attitudes()[0], Player.Attitudes()[1]);
+  std::cout << "Attitude turned over the open console: " << Turned << " degrees" << std::endl;
+  EXPECT_LT(Turned, 0.5);
+  // The flare's glow and ghosts lie behind the aircraft: its paint shows as
+  // before, in a picture the glow lights round it.
+  const tShot Sunlit = Player.ScreenShot();
+  const int32_t InTheSun = Sunlit.Painted();
+  std::cout << "Painted pixels of the aircraft: " << Seen << ", with the sun behind it: " << InTheSun
+            << "; the middle's brightness " << Flying.Mean(0.3f, 0.3f, 0.7f, 0.7f) << ", then "
+            << Sunlit.Mean(0.3f, 0.3f, 0.7f, 0.7f) << std::endl;
+  EXPECT_GT(Sunlit.Mean(0.3f, 0.3f, 0.7f, 0.7f), Flying.Mean(0.3f, 0.3f, 0.7f, 0.7f) + 10) << "the flare is seen";
+  EXPECT_NEAR(InTheSun, Seen, Seen / 10);
   EXPECT_EQ(Player.Shells(), ShellsBefore);
   EXPECT_EQ(Player.Made("TFXINFINITEORBIT"), 0u);
   EXPECT_FALSE(Player.Lost());
@@ -377,15 +503,18 @@ TEST(PlayerRoad, FromTheMenusPlayToTheFightTheCrashTheNextAircraftAndQuitWithRea
   ASSERT_TRUE(Game.WaitFor([&] { return Player.Shells() >= ShellsOfTheFirst + 5; })) << Game.Story();
   X.Button(1, false);
 
-  // "Quit" typed at the console ends the game cleanly.
+  // A key pressed by a line typed at the console is typed into no line, and
+  // "Quit" typed after it ends the game cleanly.
   X.Key("grave", true);
   X.Key("grave", false);
-  ASSERT_TRUE(Game.WaitFor([&] { return Player.Made("TGUISTDCONSOLE") == 2; })) << Game.Story();
+  ASSERT_TRUE(Game.WaitFor([&] { return Player.Made("TGUISTDCONSOLE") == 3; })) << Game.Story();
+  X.Type("SendKey VK_H True\nSendKey VK_H False\n");
   X.Type("quit\n");
   EXPECT_EQ(Game.Finish(), 0) << Game.Story();
   const std::string Out = Game.Out();
   EXPECT_EQ(Out.substr(Out.rfind("Objects left: ")), "Objects left: 0\n");
   EXPECT_EQ(Game.Log().find("Fatal error"), std::string::npos);
+  EXPECT_EQ(Game.Log().find("Unknown command"), std::string::npos);
 }
 
 }  // namespace road_test

@@ -72,7 +72,7 @@ void tAirplaneActor::Init(const std::string& Params) {
   EngineSound->Play(this);
   std::string WeaponClass;
   EngineVars->GetVar("PrimaryWeapon", WeaponClass);
-  PrimaryWeapon = Linker->InstantiateAs<tWeapon>(WeaponClass, "");
+  PrimaryWeapon = tWeapon::MakeCarried(WeaponClass);
 }
 
 void tAirplaneActor::Spawned() {
@@ -115,12 +115,18 @@ void tAirplaneActor::UpdateControls() {
   // centres it: before that its place is where the player left it (on the
   // menu's "Play"), which would be read as a jerk of the stick.
   if (Mouse.MouseX == 0 && Mouse.MouseY == 0) PointerCentred = true;
+  // The open console view has the mouse as it has the keys: the pointer
+  // moved over it steers nothing (it is still centred below).
+  const bool Steers = PointerCentred && !(Console && Console->LocalHUDVisible);
   // Halves round to the even number, as the engine's Round does.
-  const int32_t MouseRoll = PointerCentred ? static_cast<int32_t>(std::lrint(Mouse.CenterOffsX * 0.2)) : 0;
-  const int32_t MousePitch = PointerCentred ? static_cast<int32_t>(std::lrint(Mouse.CenterOffsY * 0.2)) : 0;
+  const int32_t MouseRoll = Steers ? static_cast<int32_t>(std::lrint(Mouse.CenterOffsX * 0.2)) : 0;
+  const int32_t MousePitch = Steers ? static_cast<int32_t>(std::lrint(Mouse.CenterOffsY * 0.2)) : 0;
   // The console stands behind the user interface on the input road: it sees
   // a key pressed only when no view took it, and every release.
   const auto Down = [](uint8_t Key) { return Console && Console->IsKeyDown(Key); };
+  // The second of two quick presses comes as a double click, which the
+  // button's release ends: the button is held from either press.
+  const bool FireHeld = Down(KeyFire) || Down(KeyLDoubleClick);
 
   tAirplaneControlState& C = _ControlState;
   C.bRollingLeft = Down(KeyRollLeft);
@@ -142,7 +148,7 @@ void tAirplaneActor::UpdateControls() {
     C.bPitchingUp = MousePitch > 0;
     C.bPitchingDown = MousePitch < 0;
   }
-  if (Down(KeyFire) && !Engine->EnginePaused) PrimaryWeapon->Fire(this, _vecPosition, _vecHeading);
+  if (FireHeld && !Engine->EnginePaused) PrimaryWeapon->Fire(this, _vecPosition, _vecHeading);
   // One orbit per press; a press during an orbit (the engine paused) starts none.
   if (Down(KeyOrbit) && !OrbitKeyDown && !Engine->EnginePaused)
     Linker->InstantiateClassByName("tFXInfiniteOrbit", GLD2Str(_vecPosition.X, 2) + " " +

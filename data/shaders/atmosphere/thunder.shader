@@ -6,4 +6,8 @@ SurfaceShader {
  Disable {
   DepthWrites
  }
+ ShaderProgram {
+  VertexProgram shaders\atmosphere\sky.vert
+  FragmentProgram shaders\atmosphere\storm.frag
+ }
 }

@@ -8,8 +8,24 @@
 
 Q_DEFINE_CLASS(tWeapon, tSpawnable)
 
+namespace {
+
+// Set while MakeCarried makes a weapon.
+bool MakingCarriedWeapon = false;
+
+}  // namespace
+
+tWeapon* tWeapon::MakeCarried(const std::string& ClassName) {
+  MakingCarriedWeapon = true;
+  tWeapon* Weapon = Linker->InstantiateAs<tWeapon>(ClassName, "");
+  MakingCarriedWeapon = false;
+  return Weapon;
+}
+
 void tWeapon::Init(const std::string& Params) {
   tProcScope Trail("tWeapon.Init()");
+  Logger->Guard(MakingCarriedWeapon, "Unable to spawn ", UpCaseStr(ClassName()),
+                " - a weapon is made by the aircraft that carries it");
   tSpawnable::Init(Params);
   RechargeTrigger = 0;
 }

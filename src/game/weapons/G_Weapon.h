@@ -18,6 +18,10 @@ public:
   // The muzzle speed along the direction given to Fire, units per second.
   static constexpr float MuzzleSpeed = 400.0f;
 
+  // A weapon of that class for an aircraft to carry (its owner disposes of it).
+  static tWeapon* MakeCarried(const std::string& ClassName);
+  // A weapon made otherwise (a console's "SpawnClass") would have no owner to
+  // dispose of it: it is refused, naming its class.
   void Init(const std::string& Params) override;
   // Disposes the fire sound.
   void Done() override;

@@ -95,6 +95,10 @@ void tEngineConsole::RenderFrame() {
 void tEngineConsole::SendKey(uint8_t Key, bool Pressed) {
   tConsole::SendKey(Key, Pressed);
   if (!KeyBindings[Key].empty()) SendCommand(KeyBindings[Key], Pressed);
+  // The second press of a double click comes as a code of its own, its
+  // release as that of the button: that release ends the double click too.
+  if (!Pressed && Key == KeyLButton && IsKeyDown(KeyLDoubleClick)) SendKey(KeyLDoubleClick, false);
+  if (!Pressed && Key == KeyRButton && IsKeyDown(KeyRDoubleClick)) SendKey(KeyRDoubleClick, false);
   // The wheel reports presses only: release it at once, so a "+" variable is true for one pulse.
   if ((Key == KeyWheelUp || Key == KeyWheelDown) && Pressed) SendKey(Key, false);
 }

@@ -115,16 +115,18 @@ void SendToReceiver(uint8_t Code, bool Pressed) {
 
 // The code of a pressed or released button; 0 when it sends nothing. The
 // second press of a double click is sent as the double-click code of the left
-// and right buttons; that of the other buttons sends nothing (its release
-// still comes). Buttons beyond the second extra one are ignored.
+// and right buttons; that of the middle button sends nothing (its release
+// still comes). The extra buttons have no double click: a quick second press
+// of a throttle button is a press like the first. Buttons beyond the second
+// extra one are ignored.
 uint8_t ButtonCode(const SDL_MouseButtonEvent& B, bool Pressed) {
   const bool DoubleClick = Pressed && B.clicks == 2;
   switch (B.button) {
     case SDL_BUTTON_LEFT: return DoubleClick ? KeyLDoubleClick : KeyLButton;
     case SDL_BUTTON_RIGHT: return DoubleClick ? KeyRDoubleClick : KeyRButton;
     case SDL_BUTTON_MIDDLE: return DoubleClick ? 0 : KeyMButton;
-    case SDL_BUTTON_X1: return DoubleClick ? 0 : KeyXButton1;
-    case SDL_BUTTON_X2: return DoubleClick ? 0 : KeyXButton2;
+    case SDL_BUTTON_X1: return KeyXButton1;
+    case SDL_BUTTON_X2: return KeyXButton2;
     default: return 0;
   }
 }

@@ -21,6 +21,10 @@ public:
   virtual void AttachImage(const tBMPRec& Image) = 0;
   // TextureUnit is a GL enumerant (GL_TEXTURE0_ARB + n).
   virtual void Bind(uint32_t TextureUnit) = 0;
+  // Lookups outside 0..1 read the texels of the nearest edge in place of the
+  // next copy of the image: for a texture drawn turned, whose corners read
+  // outside it. Kept over a reload.
+  virtual void ClampToEdge() = 0;
 
   std::string GetLoaderName() override { return "tBitmapLoader"; }
   // engine.ini [ResourcesCache] TexturesCachingDir.

@@ -11,6 +11,7 @@
 #include "O_RenderDevice.h"
 #include "O_ResourcesManager.h"
 #include "O_Shader.h"
+#include "O_Texture.h"
 #include "O_VertexArray.h"
 #include "O_Viewport.h"
 #include "Utils.h"
@@ -49,6 +50,9 @@ void tLensFlare::Init(const std::string& Params) {
       F.Sizes[J].Pos = static_cast<float>(Random(350) - 80) / 150.0f;
     }
   }
+  // The glow turns about its centre: its corners read outside the image,
+  // which must give the image's dark edge, not the next copy's bright middle.
+  if (tTextureResource* Glow = Flares[0].Shader->Texture[0].TextureID[0]) Glow->ClampToEdge();
   GlowShaderProxy = Flares[0].Shader->AllocateProxy();
 }
 
@@ -68,10 +72,10 @@ void tLensFlare::GhostCorners(int32_t I, int32_t J, float SX, float SY, float Wi
                               tVector3 (&Corners)[4]) const {
   const tFlareSize& G = Flares[I].Sizes[J];
   const float CX = (Width / 2 - SX) * G.Pos, CY = (Height / 2 - SY) * G.Pos, S = G.Size;
-  Corners[0] = {CX - S + SX, CY - S + SY, 0};
-  Corners[1] = {CX + S + SX, CY - S + SY, 0};
-  Corners[2] = {CX + S + SX, CY + S + SY, 0};
-  Corners[3] = {CX - S + SX, CY + S + SY, 0};
+  Corners[0] = {CX - S + SX, CY - S + SY, ScreenDepth};
+  Corners[1] = {CX + S + SX, CY - S + SY, ScreenDepth};
+  Corners[2] = {CX + S + SX, CY + S + SY, ScreenDepth};
+  Corners[3] = {CX - S + SX, CY + S + SY, ScreenDepth};
 }
 
 void tLensFlare::Render() {
@@ -88,7 +92,7 @@ void tLensFlare::Render() {
   MRotateMatrixZF(&GlowMatrix, tAngle16(static_cast<int64_t>(std::lrint(SX * 30 - SY * 50))));
   MTranslateMatrixF(&GlowMatrix, -0.5f, -0.5f, 0);
   Flares[0].Shader->AttachTextureMatrix(0, &GlowMatrix);
-  R->GeometryServer->CreateRect(Flares[0].VA, SX - 200, SY - 200, SX + 200, SY + 200, 0);
+  R->GeometryServer->CreateRect(Flares[0].VA, SX - 200, SY - 200, SX + 200, SY + 200, ScreenDepth);
 
   R->BeginTransform(QFT_REPLACE, &Identity_Matrix4);
   R->AddBuffer(Flares[0].VA, Flares[0].Shader);

@@ -7,8 +7,10 @@ SurfaceShader {
  Blend {
   BlendFunc GL_ONE GL_ONE
  }
- Disable {
+ Enable {
   DepthTest
+ }
+ Disable {
   DepthWrites
  }
 }

@@ -72,6 +72,20 @@ void tTextureFields::Bind(uint32_t TextureUnit) {
     if (Other != Target) GL.glDisable(Other);
 }
 
+void tTextureFields::ClampToEdge() {
+  EdgeClamped = true;
+  if (TexID == 0) return;  // the upload sets it
+  BeginUpload();
+  SetEdgeWrap();
+  EndUpload();
+}
+
+void tTextureFields::SetEdgeWrap() {
+  if (!EdgeClamped) return;
+  GL.glTexParameteri(TextureTarget(), GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  GL.glTexParameteri(TextureTarget(), GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 void tTextureFields::BeginUpload() {
   GL.glPushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT);
   GL.glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
@@ -178,6 +192,7 @@ void t2DTexture::AttachImage(const tBMPRec& _Image) {
                           Image.PixelData);
     SetFilters(GL_TEXTURE_2D, GL_LINEAR_MIPMAP_LINEAR);
   }
+  SetEdgeWrap();
   EndUpload();
 }
 
@@ -198,6 +213,7 @@ void t3DTexture::AttachImage(const tBMPRec& _Image) {
                           GL_UNSIGNED_BYTE, Image.PixelData);
   }
   SetFilters(GL_TEXTURE_3D, GL_LINEAR_MIPMAP_LINEAR);
+  SetEdgeWrap();
   EndUpload();
 }
 

@@ -34,6 +34,7 @@ public:
   // TextureUnit is GL_TEXTURE0_ARB + n. A texture being brought back from
   // the purged list is not bound this time.
   void Bind(uint32_t TextureUnit) override;
+  void ClampToEdge() override;
   tCacheKind CacheKind() override { return {"TEXR", 1}; }
   void CacheTo() override;
   // Reads the cache's content; a cache that is short, damaged or made for
@@ -59,6 +60,7 @@ public:
 
   uint32_t TexID = 0;
   bool Attached = false;
+  bool EdgeClamped = false;  // ClampToEdge was asked: every upload sets it
   tBMPRec Image{};
 
 protected:
@@ -69,6 +71,8 @@ protected:
   // believes it applied.
   void BeginUpload();
   void EndUpload();
+  // The wrap mode ClampToEdge asked for, on the texture bound for an upload.
+  void SetEdgeWrap();
 };
 
 class t2DTexture : public tTextureFields {

@@ -26,6 +26,10 @@ namespace {
 // The console view that owns "CloseConsole"; nil while none lives.
 tGUIStdConsole* OpenConsoleView = nullptr;
 
+// Set while a line sent from the view runs: a key that line sends ("SendKey")
+// comes back to the view under the mouse, and is no typing.
+bool LineRunning = false;
+
 }  // namespace
 
 int32_t tGUIStdConsole::MaxLineLength() {
@@ -131,6 +135,8 @@ tGUIMessage tGUIStdConsole::GUI_Timer(float DeltaTime) {
 void tGUIStdConsole::CloseConsoleC(const std::string& Param) { FRegionState = REGION_MINIMIZING; }
 
 bool tGUIStdConsole::GUI_Key(uint8_t Key, bool KeyState) {
+  // A key sent by the running line goes on to the game, as the line asked.
+  if (LineRunning) return KeyState;
   if (!KeyState || Refused) return false;
   tConsoleCommandsHistory* History = Console->GetCommandsHistory();
   if (IsKeyAlphaNumeric(Key)) {
@@ -172,5 +178,7 @@ void tGUIStdConsole::SendLine() {
   Line.erase(0, Start == std::string::npos ? Line.size() : Start);
   Console->GetCommandsHistory()->PutCommand(Line);
   Console->DisplayInfoTip("/" + Line);
+  LineRunning = true;
   Console->SendCommand(Line, true);
+  LineRunning = false;
 }

@@ -34,7 +34,8 @@ public:
   void Render() override;
   bool IsRegionDraggable() override { return false; }
   bool IsRegionSizeable() override { return false; }
-  // Edits and sends the line; every key is kept from the game (false).
+  // Edits and sends the line; every key is kept from the game (false), but
+  // one that the line being sent presses ("SendKey"), which goes on to it.
   bool GUI_Key(uint8_t Key, bool KeyState) override;
   // One step of the slide; a closed console asks to be disposed.
   tGUIMessage GUI_Timer(float DeltaTime) override;
