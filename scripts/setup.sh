@@ -67,18 +67,28 @@ if [ "$MODE" = run ]; then
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display: the game runs unseen, on a virtual X server and silent; Ctrl+C quits it."
     # The server runs in a session of its own, so that Ctrl+C reaches the game alone, which then quits in
-    # order; it never resets, and it goes when the game has ended.
-    DISPLAY_FILE=$(mktemp)
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$DISPLAY_FILE" 2>/dev/null &
+    # order; it never resets, and it goes when the game has ended. It admits only clients holding its
+    # cookie, as xvfb-run's server does: the server reads every cookie of its file, whatever display
+    # the entry names, so the entry for the display it picks is added once it has picked one.
+    XWORK=$(mktemp -d)
+    COOKIE=$(mcookie)
+    export XAUTHORITY="$XWORK/Xauthority"
+    : > "$XAUTHORITY"
+    xauth -q -f "$XAUTHORITY" add :0 . "$COOKIE"
+    setsid Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -noreset -nolisten tcp \
+      3>"$XWORK/display" 2>/dev/null &
     XVFB=$!
-    trap 'kill "$XVFB" 2>/dev/null; rm -f "$DISPLAY_FILE"' EXIT
-    until [ -s "$DISPLAY_FILE" ]; do
+    trap 'kill "$XVFB" 2>/dev/null; rm -rf "$XWORK"' EXIT
+    until [ -s "$XWORK/display" ]; do
       kill -0 "$XVFB" 2>/dev/null || { echo "The virtual X server (Xvfb) did not start." >&2; exit 1; }
       sleep 0.1
     done
-    export DISPLAY=":$(cat "$DISPLAY_FILE")"
-    "$ROOT/data/system/quendrvk"
-    exit 0
+    export DISPLAY=":$(cat "$XWORK/display")"
+    xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$COOKIE"
+    # The game's own exit code is the command's: a fatal end is not reported as success.
+    STATUS=0
+    "$ROOT/data/system/quendrvk" || STATUS=$?
+    exit "$STATUS"
   fi
   # A person at the machine hears the sound, through OpenAL's own choice of
   # output (or the one they set); where OpenAL opens no sound device the game
