@@ -25,6 +25,7 @@
 #include "ChildProcess.h"
 #include "F_INIFile.h"
 #include "Globals.h"
+#include "Q_CacheRecord.h"
 #include "R_GLULibrary.h"
 #include "RS_ResourcesManager.h"
 #include "StandInRenderDevice.h"
@@ -414,8 +415,10 @@ TEST_F(TextureCache, TwoSourcesNeverShareOneCache) {
   const std::vector<uint8_t> First = Load("interface\\textures\\button.bmp");
   const std::vector<uint8_t> Second = Load("interface_textures\\button.bmp");
   EXPECT_NE(First, Second);
-  EXPECT_EQ(Files.Read("Cache/Textures/INTERFACE_TEXTURES_BUTTON.BMP.cached").size(), 25u + 48 + 29 + 48);
-  EXPECT_EQ(Files.Read("Cache/Textures/INTERFACE+_TEXTURES_BUTTON.BMP.cached").size(), 25u + 48 + 29 + 48);
+  // The texture's header and pixels, then the record: the 29-character name, one source file, the fixed part.
+  const size_t CacheSize = 25u + 48 + 29 + 16 + CacheRecordFixedSize;
+  EXPECT_EQ(Files.Read("Cache/Textures/INTERFACE_TEXTURES_BUTTON.BMP.cached").size(), CacheSize);
+  EXPECT_EQ(Files.Read("Cache/Textures/INTERFACE+_TEXTURES_BUTTON.BMP.cached").size(), CacheSize);
   EXPECT_EQ(Load("interface\\textures\\button.bmp"), First);
   EXPECT_EQ(Load("interface_textures\\button.bmp"), Second);
 }
