@@ -125,7 +125,8 @@ TEST_F(HLSLProgram, FeedsTheEnginesValuesByName) {
   tQObject::DisposeObject(L);
 }
 
-// The compiler's or linker's own words come first in the log, then the end.
+// The compiler's or linker's own words come first in the log, then the end,
+// whose message names the file and gives the driver's first error line.
 TEST_F(HLSLProgram, BrokenProgramsLogTheirInfoAndEnd) {
   const struct {
     const char* Source;
@@ -135,12 +136,15 @@ TEST_F(HLSLProgram, BrokenProgramsLogTheirInfoAndEnd) {
                {"void helper();\r\nvoid main() { helper(); gl_FragColor = vec4(1.0); }", true, "Shader wasn't linked"}};
   for (const auto& C : Cases) {
     const size_t Before = TestLogLines().size();
-    ExpectFatal(
+    const tChildResult R = ExpectFatal(
         [&] {
           tHLSLProgram* P = Make(C.Source);
           if (C.Link) P->Compile();
         },
-        C.Fatal);
+        std::string(C.Fatal) + ": shaders\\test.frag: ");
+    const std::string Message = R.Err.substr(0, R.Err.find("\n", R.Err.find(C.Fatal)));
+    EXPECT_NE(Message.find(C.Link ? "helper" : "undeclared"), std::string::npos) << Message;
+    EXPECT_NE(Message.find("error"), std::string::npos) << Message;
     // The child's lines, which it wrote to this process's log file.
     const std::vector<std::string> Lines = TestLogLines();
     const auto Info = std::find_if(Lines.begin() + Before, Lines.end(), [&](const std::string& Line) {
