@@ -220,7 +220,7 @@ TEST(EngineProgram, EngineIniKeepsItsValuesAndRefusesOnesItCannotKeep) {
   const std::string Before = Long.INI();
   const auto Refused = Long.Run();
   EXPECT_EQ(Refused.ExitCode, 255);
-  EXPECT_NE(Refused.Err.find("Value of key [Engine].Path in line 15 of StdConfig\\engine.ini is 65536 characters long; "
+  EXPECT_NE(Refused.Err.find("Value of key [Engine].Path in line 15 of StdConfig\\engine.ini is 65536 bytes long; "
                              "at most 255 are kept\r\n"),
             std::string::npos)
       << Refused.Err;

@@ -204,10 +204,13 @@ void tEngineVarsManager::SetVarString(const std::string& Name, const std::string
                          : IsCorrectInt(Text) || WholeForInteger ? VT_LONGINT
                          : IsCorrectGLD(Text)                    ? VT_QFLOAT
                                                                  : VT_STRING;
-  if (Index != 0 && Def(Index).ValueType() != Given && !Def(Index).Locked)
+  if (Index != 0 && Def(Index).ValueType() != Given && !Def(Index).Locked) {
+    Warning->Log("Invalid value type for: " + UpCaseStr(Name));
+    Warning->Log(std::string("Got ") + VT_NAME[Given] + " expected " + VT_NAME[Def(Index).ValueType()]);
     Logger->Fatal("Found type missmatch for: " + UpCaseStr(Name) + ": Set " + UpCaseStr(Name) + " " + Text +
                   ReadingPlace() + ": the variable holds " + ValueKind(Def(Index).ValueType()) + ", \"" + Text +
                   "\" is " + ValueKind(Given));
+  }
   if (Upper == "TRUE")
     SetVar(Name, true);
   else if (Upper == "FALSE")
