@@ -88,7 +88,7 @@ TEST(HeightMap, BadDescriptionsAreRefused) {
   const tCase Cases[] = {
       {Section(Shaders + Raw + "  RESOURCETYPE QSS\r\n"), "Can only accept QHM params in TERRAIN\\M.QHM, line 7"},
       {"!!QMH1.0\r\nHEIGHTMAP\r\n{\r\n" + Shaders + Raw + "}\r\n",
-       "Can only accept QHM params in TERRAIN\\M.QHM, line 1: the header gives \"QMH\""},
+       "Can only accept QHM params in TERRAIN\\M.QHM, line 1: the resource type is \"QMH\""},
       {Section(Shaders), "TERRAIN\\M.QHM names no HEIGHTDATA"},
       {"", "Invalid input stream for parser ! TERRAIN\\M.QHM is empty"},
       {"x", "line 1: expected the header (\"!!\", the resource type and its version: !!QSS1.1 in a shader, !!QHM1.0 in a "

@@ -36,7 +36,8 @@ void tFXOrbitCamera::Init(const std::string& Params) {
   TTL = 3.0f;
   LifeTime = 0;
   float T[3];
-  ReadClassNumbers(ClassName(), Params, T, 3, "the point to orbit: three numbers X Y Z, in quotes (\"40 100 50\")", true);
+  ReadClassNumbers(ClassName(), Params, T, 3, "the point to orbit: three numbers X Y Z, in quotes (\"40 100 50\")",
+                   true);
   CameraTarget = {T[0], T[1], T[2]};
   Engine->EnginePaused = true;
   CameraOrigin = Engine->GetWorld()->GetCamera()->GetCameraPosition();

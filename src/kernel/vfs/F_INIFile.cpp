@@ -185,7 +185,8 @@ std::string tQINIFile::KeyInOtherCase(const std::string& Section, const std::str
   for (const TINISection& S : INIFile) {
     if (UpCaseStr(S.Name) != UpCaseStr(Section)) continue;
     for (const TINIKey& K : S.Keys) {
-      if (UpCaseStr(K.Name) == UpCaseStr(Key) && (S.Name != Section || K.Name != Key)) return "[" + S.Name + "]." + K.Name;
+      if (UpCaseStr(K.Name) == UpCaseStr(Key) && (S.Name != Section || K.Name != Key))
+        return "[" + S.Name + "]." + K.Name;
     }
   }
   return "";

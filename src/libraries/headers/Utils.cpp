@@ -140,7 +140,9 @@ tReadingPlace::tReadingPlace(std::function<std::string(bool WholeChain)> Source)
   ReadingPlaces.push_back(std::move(Source));
 }
 tReadingPlace::~tReadingPlace() { ReadingPlaces.pop_back(); }
-std::string ReadingPlace(bool WholeChain) { return ReadingPlaces.empty() ? std::string() : ReadingPlaces.back()(WholeChain); }
+std::string ReadingPlace(bool WholeChain) {
+  return ReadingPlaces.empty() ? std::string() : ReadingPlaces.back()(WholeChain);
+}
 
 std::string GetToken(std::string_view Line, uint8_t N) {
   const std::string_view S = Cut(Line);

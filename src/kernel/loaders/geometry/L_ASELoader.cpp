@@ -345,7 +345,8 @@ void tASELoader::SkipASEBlock(bool Complex) {
 
 void tASELoader::ReadMaterialList() {
   ReadBlockLine("the material list");
-  if (!Has("*MATERIAL_COUNT")) RefuseLine("Invalid material list ! It opens with *MATERIAL_COUNT, not (" + Shown(Line) + ")");
+  if (!Has("*MATERIAL_COUNT"))
+    RefuseLine("Invalid material list ! It opens with *MATERIAL_COUNT, not (" + Shown(Line) + ")");
   Tokenize(2);
   MaterialsCount = WholeNumber(Field(2, "Material count"), "Material count");
   for (int32_t I = 0; I < MaterialsCount; ++I) ReadMaterial(I);
@@ -365,7 +366,8 @@ void tASELoader::ReadMaterial(int32_t Index) {
                " of *MATERIAL_COUNT is missing: found (" + Shown(Line) + ")");
   Tokenize(2);
   if (WholeNumber(Field(2, "Material index"), "Material index") != Index)
-    RefuseLine("Strange : Material_Index <> real index ! Material " + Int2Str(Index) + " is numbered (" + Shown(Line) + ")");
+    RefuseLine("Strange : Material_Index <> real index ! Material " + Int2Str(Index) + " is numbered (" + Shown(Line) +
+               ")");
   for (;;) {
     ReadBlockLine("a material");
     if (Has("*MATERIAL_NAME")) break;

@@ -83,7 +83,8 @@ tGUIAtom* tGUILoader::LoadObject(tParser& P, int32_t Depth) {
   if (P.Token != "{" && ClassName.find_first_of("{\r") != std::string::npos)
     Refuse(P, "\"{\" expected in *.gui stream ! The class name of a GUIObject runs on past its line (\"" +
                   ClassName.substr(0, ClassName.find('\r')) + "\"): its closing quote is missing");
-  if (P.Token != "{") Refuse(P, "\"{\" expected in *.gui stream ! After GUIObject \"" + ClassName + "\" found " + Found(P.Token));
+  if (P.Token != "{")
+    Refuse(P, "\"{\" expected in *.gui stream ! After GUIObject \"" + ClassName + "\" found " + Found(P.Token));
   while (true) {
     P.NextToken_SkipLines();
     // A tab is no blank to the tokenizer: "<tab>Param" would be a key of its own.

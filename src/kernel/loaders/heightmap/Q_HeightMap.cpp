@@ -32,7 +32,8 @@ void tHeightMapResource::Done() {
 void tHeightMapResource::AcceptParameter(const std::string& ParamName, const std::string& ParamValue) {
   tProcScope Trail("tHeightMapResource.AcceptParameter(" + ParamName + "," + ParamValue + ")");
   if (ParamName == "RESOURCETYPE") {
-    if (ParamValue != "QHM") Logger->Fatal("Can only accept QHM params in " + ItemPlace() + ": the header gives \"" + ParamValue + "\"");
+    if (ParamValue != "QHM")
+      Logger->Fatal("Can only accept QHM params in " + ItemPlace() + ": the resource type is \"" + ParamValue + "\"");
   } else if (ParamName == "RESOURCEVERSION") {
     // Every version reads the same.
   } else if (ParamName == "SHADERNAME") {
@@ -51,7 +52,8 @@ void tHeightMapResource::AcceptParameter(const std::string& ParamName, const std
                     " either way");
     HScale = static_cast<float>(Scale);
   } else if (ParamName == "TILEDETAILTEXTURE") {
-    Logger->Guard(IsCorrectGLD(ParamValue), "TileDetailTexture should be a float number: ", ParamValue, " in ", ItemPlace());
+    Logger->Guard(IsCorrectGLD(ParamValue), "TileDetailTexture should be a float number: ", ParamValue, " in ",
+                  ItemPlace());
     TileDetailTexture = Str2Flt(ParamValue);
   } else {
     UnknownToken(ParamName, ParamValue);
@@ -73,7 +75,8 @@ void tHeightMapResource::EndLoad() {
   Logger->Guard(ShaderLOD_Hi != nullptr, "No HI shader defined");
   Logger->Guard(ShaderLOD_Lo != nullptr, "No LO shader defined");
   if (HeightMapFileName.empty())
-    Logger->Fatal(GetFileName() + " names no HEIGHTDATA: the file of the height map's samples (as HEIGHTDATA terrain\\island.raw)");
+    Logger->Fatal(GetFileName() +
+                  " names no HEIGHTDATA: the file of the height map's samples (as HEIGHTDATA terrain\\island.raw)");
   HeightData = LoadRawHeightData(HeightMapFileName);
   Logger->Log("Precalculating detail texture steps...");
   const float S = static_cast<float>(Size);

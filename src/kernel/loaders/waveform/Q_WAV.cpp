@@ -63,7 +63,8 @@ std::string ReadFormat(const std::string& Name, const uint8_t* Fmt, int64_t FmtS
   const bool ExtensiblePCM = U16(Fmt) == FORMAT_EXTENSIBLE && FmtSize >= ExtensibleFormatSize && U16(Fmt + 24) == FORMAT_PCM;
   if (U16(Fmt) != FORMAT_PCM && !ExtensiblePCM) {
     std::string Found = FormatText(U16(Fmt));
-    if (U16(Fmt) == FORMAT_EXTENSIBLE && FmtSize >= ExtensibleFormatSize) Found += " of sub-" + FormatText(U16(Fmt + 24));
+    if (U16(Fmt) == FORMAT_EXTENSIBLE && FmtSize >= ExtensibleFormatSize)
+      Found += " of sub-" + FormatText(U16(Fmt + 24));
     return "Can only read PCM wave files: " + Name + " has " + Found;
   }
   Layout.Channels = U16(Fmt + 2);
@@ -81,7 +82,8 @@ std::string ReadFormat(const std::string& Name, const uint8_t* Fmt, int64_t FmtS
 }  // namespace
 
 std::string tWAVLoader::Examine(const std::string& Name, const uint8_t* File, int64_t Size, tWAVLayout& Layout) {
-  if (Size < RIFFHeaderSize || !IsId(File, "RIFF")) return "Can only read RIFF files: " + Name + " " + NotRIFF(File, Size);
+  if (Size < RIFFHeaderSize || !IsId(File, "RIFF"))
+    return "Can only read RIFF files: " + Name + " " + NotRIFF(File, Size);
   if (!IsId(File + 8, "WAVE")) return "File " + Name + " is not a wave file";
   // The RIFF size is not trusted: the chunks are walked within the file's own length.
   bool HaveFormat = false;
