@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "L_QSSLoader.h"
+#include "R_OGLShaderResource.h"
 #include "C_Linker.h"
 #include "Globals.h"
 #include "NoLeakCheck.h"
@@ -27,6 +29,11 @@ class tCheckingDevice : public tStandInRenderDevice {
 public:
   void CheckError() override { EXPECT_EQ(GL.glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
   tVector4 GetFogColor() override { return {0.25f, 0.5f, 0.75f, 0.125f}; }
+  tShaderProgram* CreateShaderProgram() override {
+    auto* P = new tHLSLProgram;
+    P->Init();
+    return P;
+  }
 };
 Q_DEFINE_CLASS(tCheckingDevice, tStandInRenderDevice)
 
@@ -154,6 +161,23 @@ TEST_F(HLSLProgram, BrokenProgramsLogTheirInfoAndEnd) {
                                   [&](const std::string& Line) { return Line.find(C.Fatal) != std::string::npos; });
     EXPECT_TRUE(Info != Lines.end() && Info < End) << C.Source;
   }
+}
+
+// A program that a shader script names and that does not compile names the
+// script's line as well.
+TEST_F(HLSLProgram, AScriptsProgramThatDoesNotCompileNamesTheScriptsLine) {
+  Files.Make("shaders/test.frag", "void main() { gl_FragColor = undeclared; }");
+  const tChildResult R = ExpectFatal(
+      [&] {
+        tIFileMapper* Stream = Files.Map(
+            "test.shader", "!!QSS1.1\r\nSurfaceShader {\r\n ShaderProgram {\r\n  FragmentProgram shaders\\test.frag\r\n }\r\n}\r\n");
+        auto* Shader = NewObject<tOGLShaderResource>();
+        Shader->FileName = "TEST.SHADER";
+        NewObject<tQSSLoader>()->LoadParametrizable(*Stream, Shader);
+      },
+      "Shader wasn't compiled: shaders\\test.frag: ");
+  EXPECT_NE(R.Err.find("undeclared"), std::string::npos) << R.Err;
+  EXPECT_NE(R.Err.find(" in TEST.SHADER, line 4\r\n"), std::string::npos) << R.Err;
 }
 
 // An engine uniform of another type than the engine sends would fail at the

@@ -124,7 +124,7 @@ uint32_t tHLSLProgram::LoadShader(uint32_t ShaderType, const std::string& FileNa
   GLint Status = 0;
   GL.glGetObjectParameterivARB(H, GL_OBJECT_COMPILE_STATUS_ARB, &Status);
   const std::string Error = LogInfo(H);
-  if (!Status) Logger->Fatal("Shader wasn't compiled: " + FileName + ": " + Error);
+  if (!Status) Logger->Fatal("Shader wasn't compiled: " + FileName + ": " + Error + ReadingPlace());
   Logger->Log("Checking GL state");
   Engine->Renderer->CheckError();
   return H;

@@ -166,6 +166,8 @@ void tShaderSetup::EndSection(const std::string& Name) {
 
 void tShaderSetup::AcceptParameter(const std::string& ParamName, const std::string& ParamValue) {
   tProcScope Trail("tShaderSetup.AcceptParameter()");
+  // What a parameter's file refuses (a program that does not compile) names this line too.
+  const tReadingPlace Here([this](bool) { return " in " + ItemPlace(); });
   // Outside every section the two header names come from the header token.
   Item = Section.empty() ? "the header gives " + Quoted(ParamValue) : Trim(ParamName + " " + ParamValue);
   if (ParamName == "RESOURCETYPE") {
