@@ -38,6 +38,13 @@ tBytes MakeDDS(uint32_t Width, uint32_t Height, uint32_t Depth, uint32_t Bits, u
   return B;
 }
 
+// B with a pixel format that names the compression FourCC.
+tBytes Compressed(tBytes B, const char* FourCC) {
+  Put32(B, 80, 0x4);
+  std::copy(FourCC, FourCC + 4, B.begin() + 84);
+  return B;
+}
+
 tBytes WithMasks(tBytes B, uint32_t R, uint32_t G, uint32_t Bl, uint32_t A) {
   Put32(B, 92, R);
   Put32(B, 96, G);
@@ -193,7 +200,17 @@ TEST(DDSLoader, RefusesWithTheTextsOfItsLimits) {
   } Cases[] = {
       {NotDDS, "File TEST.DDS is not a DDS file: it does not begin with \"DDS \""},
       {tBytes(200, 'x'), "File TEST.DDS is not a DDS file: it does not begin with \"DDS \""},
-      {MakeDDS(4, 4, 1, 24, 0, 0), "It is not a volume texture(no DDSD_TEXTURE flag) ! TEST.DDS has the caps word 1 0"},
+      {MakeDDS(4, 4, 1, 24, 0, 0), "It is not a volume texture(no DDSD_TEXTURE flag) ! TEST.DDS has the caps word 1 0, "
+                                   "without the flag DDSCAPS_TEXTURE (0x1000); its caps word 2 is 0 and its depth 1"},
+      // A volume whose depth, mipmap count and depth flag are all 0, its caps word 1 without the texture flag.
+      {MakeDDS(4, 4, 0, 32, Volume, 0x2), "It is not a volume texture(no DDSD_TEXTURE flag) ! TEST.DDS has the caps word 1 2, "
+                                          "without the flag DDSCAPS_TEXTURE (0x1000); its caps word 2 is 2097152 and its depth 0"},
+      {Compressed(MakeDDS(4, 4, 0, 0, Cube | AllFaces), "DXT5"),
+       "CubeMap can be 24 or 32 bits only ! TEST.DDS is block-compressed (FourCC \"DXT5\"): only uncompressed cube maps, "
+       "of 24 or 32 bits per pixel, load"},
+      {Compressed(MakeDDS(4, 4, 2, 0, Volume), "DXT1"),
+       "Can only decode 24 or 32 bits per pixel images: TEST.DDS is 4 x 4 x 2 pixels of 0 bits; it is block-compressed "
+       "(FourCC \"DXT1\"): only uncompressed volumes load"},
       {MakeDDS(4, 4, 1, 24, 0),
        "It is not a volume texture or cubemap) ! 0 is the caps word 2 of TEST.DDS, a 2D texture: save it as a BMP file"},
       {MakeDDS(4, 4, 1, 24, 0x400),
@@ -232,7 +249,7 @@ TEST(DDSLoader, RefusesWithTheTextsOfItsLimits) {
   tBytes Deep = MakeDDS(1024, 1024, 1, 32, Volume);
   Put32(Deep, 24, 0x7FFFFFFF);
   EXPECT_EQ(Examine(Deep), "File TEST.DDS is shorter than its header and the pixels it announces");
-  ExpectFatal([&] { Decode(Cases[5].File); }, "All six faces of cubemap must be available !");
+  ExpectFatal([&] { Decode(Cases[8].File); }, "All six faces of cubemap must be available !");
 
   // The kind is asked of the open stream before the texture exists, which
   // knows no file name: a file the loader refuses is taken for a 2D

@@ -298,6 +298,52 @@ TEST_F(ConsoleTest, ScriptMistakesAreFatalNamingTheScriptAndLine) {
   EXPECT_EQ(Shown(), (tLines{"x", "x"}));
 }
 
+// What a script line names or sets is refused with the fixed text first,
+// then the script, the line and the value found.
+TEST_F(ConsoleTest, ScriptValuesAreRefusedNamingScriptLineAndValue) {
+  Vars->SetVar("ScreenWidth", 1024);
+  Vars->SetVar("Fullscreen", false);
+  Vars->SetVar("Gamma", 1.5f);
+  // Forty scripts, each running the next: deeper than the call trail holds.
+  for (int N = 1; N < 40; ++N) Files.Make("chain" + std::to_string(N) + ".cfg", "exec chain" + std::to_string(N + 1) + ".cfg\r\n");
+  Files.Make("chain40.cfg", "echo end\r\n");
+  struct tCase {
+    const char* Script;  // the text of t.cfg
+    const char* File;
+    int Line;
+    const char* Value;
+    const char* Opening;
+  };
+  const tCase Cases[] = {
+      {"; width\r\nSet ScreenWidth abc\r\n", "t.cfg", 2, "Set SCREENWIDTH abc", "Found type missmatch for: SCREENWIDTH"},
+      {"Set ScreenWidth 1024.5\r\n", "t.cfg", 1, "\"1024.5\" is a number", "Found type missmatch for: SCREENWIDTH"},
+      {"\r\n\r\nSet Fullscreen maybe\r\n", "t.cfg", 3, "\"maybe\" is text", "Found type missmatch for: FULLSCREEN"},
+      {"Set Gamma bright\r\n", "t.cfg", 1, "the variable holds a number", "Found type missmatch for: GAMMA"},
+      {"echo a\r\nSet Plane %PlaneChasis\r\n", "t.cfg", 2, "PLANECHASIS", "GetVar() variable not found: "},
+      {"exec chain1.cfg\r\n", "t.cfg", 1, " deep: t.cfg, line 1 -> chain1.cfg, line 1 -> chain2.cfg, line 1 -> ",
+       "NestLevel>=MaxNestLevel in PushProc("},
+  };
+  for (const tCase& Case : Cases) {
+    const tChildResult R = ExpectFatal(
+        [&] {
+          Script("t.cfg", Case.Script);
+          C->SendCommand("exec t.cfg", true);
+        },
+        Case.Opening, Case.Script);
+    const size_t Opening = R.Err.find(Case.Opening);
+    const std::string Place = std::string(Case.File) + ", line " + std::to_string(Case.Line);
+    EXPECT_NE(R.Err.find(Place, Opening), std::string::npos) << Case.Script << "\n" << R.Err;
+    EXPECT_NE(R.Err.find(Case.Value, Opening), std::string::npos) << Case.Script << "\n" << R.Err;
+  }
+  // A value of the variable's own type is taken.
+  Script("t.cfg", "Set ScreenWidth 800\r\nSet Fullscreen true\r\nSet Gamma 2.5\r\nSet NewOne words\r\n");
+  C->SendCommand("exec t.cfg", true);
+  int32_t Width = 0;
+  Vars->GetVar("ScreenWidth", Width);
+  EXPECT_EQ(Width, 800);
+  EXPECT_TRUE(Var("Fullscreen"));
+}
+
 TEST_F(ConsoleTest, MessagesAndBuiltInTexts) {
   C->SendCommand("copyright", true);
   const tLines Lines = Shown();

@@ -42,12 +42,13 @@ TEST(EngineVars, ValuesOfAnotherTypeAreRefused) {
     const char* Second;
     const char* Got;
     const char* Expected;
+    const char* Kinds;  // what the variable holds and what the value is
   };
   const tCase Cases[] = {
-      {"true", "1", "VT_LONGINT", "VT_BOOLEAN"},
-      {"60.0", "60", "VT_LONGINT", "VT_QFLOAT"},
-      {"1", "1.5", "VT_QFLOAT", "VT_LONGINT"},
-      {"abc", "true", "VT_BOOLEAN", "VT_STRING"},
+      {"true", "1", "VT_LONGINT", "VT_BOOLEAN", "the variable holds true or false, \"1\" is a whole number"},
+      {"60.0", "60", "VT_LONGINT", "VT_QFLOAT", "the variable holds a number, \"60\" is a whole number"},
+      {"1", "1.5", "VT_QFLOAT", "VT_LONGINT", "the variable holds a whole number, \"1.5\" is a number"},
+      {"abc", "true", "VT_BOOLEAN", "VT_STRING", "the variable holds text, \"true\" is true or false"},
   };
   for (const tCase& C : Cases) {
     const tChildResult R = ExpectFatal(
@@ -56,7 +57,8 @@ TEST(EngineVars, ValuesOfAnotherTypeAreRefused) {
           Vars.Run("Set", std::string("ShowFPS ") + C.First);
           Vars.Run("Set", std::string("showfps ") + C.Second);
         },
-        "Fatal error:\nFound type missmatch for: SHOWFPS\r\n", C.First);
+        std::string("Fatal error:\nFound type missmatch for: SHOWFPS: Set SHOWFPS ") + C.Second + ": " + C.Kinds + "\r\n",
+        C.First);
     EXPECT_EQ(R.Out, std::string("Invalid value type for: SHOWFPS\nGot ") + C.Got + " expected " + C.Expected + "\n")
         << C.First << " " << C.Second;
   }

@@ -87,17 +87,17 @@ TEST(INIFile, NamesAndValuesThatCannotBeKeptAreRefusedWithTheirLine) {
     std::string Text, Message;
   } Cases[] = {
       {"a value one character too long", "[Core]\r\nA=" + std::string(256, 'v') + "\r\n",
-       "Value of key [Core].A in line 2 of StdConfig\\engine.ini is 256 characters long; at most 255 are kept"},
+       "Value of key [Core].A in line 2 of StdConfig\\engine.ini is 256 bytes long; at most 255 are kept"},
       {"a value of 64 KB", "; c\r\n[Engine]\r\nRunsCount=0\r\nPath = " + Long + " \r\n",
-       "Value of key [Engine].Path in line 4 of StdConfig\\engine.ini is 65536 characters long; at most 255 are kept"},
+       "Value of key [Engine].Path in line 4 of StdConfig\\engine.ini is 65536 bytes long; at most 255 are kept"},
       {"a value with a NUL", std::string("[Core]\r\nA=x\0y\r\n", 14),
        "Value of key [Core].A in line 2 of StdConfig\\engine.ini holds a NUL character"},
       {"a key name too long", "[Core]\r\n" + std::string(300, 'k') + "=1\r\n",
-       "Key name in line 2 of StdConfig\\engine.ini is 300 characters long; at most 255 are kept"},
+       "Key name in line 2 of StdConfig\\engine.ini is 300 bytes long; at most 255 are kept"},
       {"a key name with a NUL", std::string("[Core]\r\nA\0B=1\r\n", 14),
        "Key name in line 2 of StdConfig\\engine.ini holds a NUL character"},
       {"a section name too long", "[" + std::string(256, 's') + "]\r\nA=1\r\n",
-       "Section name in line 1 of StdConfig\\engine.ini is 256 characters long; at most 255 are kept"},
+       "Section name in line 1 of StdConfig\\engine.ini is 256 bytes long; at most 255 are kept"},
   };
   for (const auto& C : Cases) {
     tTestFileSystem T;

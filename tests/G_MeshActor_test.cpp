@@ -80,18 +80,23 @@ public:
 };
 Q_DEFINE_CLASS(tPlacedMeshActor, tMeshActor)
 
-TEST_F(MeshActorTest, APositionIsReadFromThreeTokensAndMissingOnesAreZero) {
+TEST_F(MeshActorTest, APositionIsReadFromThreeNumbersAndNoneIsTheOrigin) {
   TheLinker->AddClass(tPlacedMeshActor::StaticClass(CT_SpawnableConstructor));
   const struct {
     const char* Params;
     tVector3 Position;
-  } Cases[] = {{"1 2 3", {1, 2, 3}}, {"-4.5 0.25 100", {-4.5f, 0.25f, 100}}, {"7", {7, 0, 0}}, {"", {0, 0, 0}}};
+  } Cases[] = {{"1 2 3", {1, 2, 3}}, {"-4.5 0.25 100", {-4.5f, 0.25f, 100}}, {"", {0, 0, 0}}};
   for (const auto& C : Cases) {
     auto* A = static_cast<tPlacedMeshActor*>(Make("tPlacedMeshActor", C.Params));
     EXPECT_TRUE(A->Position == C.Position) << C.Params;
     EXPECT_NE(A->SceneNode, nullptr);  // loaded when the world took it
   }
-  EXPECT_EQ(All<tPlacedMeshActor>(Level->Actors).size(), 4u);
+  EXPECT_EQ(All<tPlacedMeshActor>(Level->Actors).size(), 3u);
+  // Another count of numbers, or a word, would put the actor where it was not meant to be.
+  for (const char* Params : {"7", "40 100", "1 2 3 4", "forty 100 50"})
+    ExpectFatal([&] { Make("tPlacedMeshActor", Params); },
+                "The parameters of TPLACEDMESHACTOR are \"" + std::string(Params) + "\": they must be a position: three numbers",
+                Params);
 }
 
 // Pixels that are not the cleared black.

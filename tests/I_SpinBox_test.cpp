@@ -46,7 +46,6 @@ TEST_F(WidgetSpinBox, ArrowsAndKeysAddOrSubtractOneAndTheVariableFollows) {
   for (const tCase& C : {tCase{"7", 0, ClickUp, "8"}, tCase{"7", 0, KeyDown, "6"}, tCase{"-3", 0, ClickDown, "-4"},
                          tCase{"1.5", 0, ClickDown, "0.500"}, tCase{"1.5", 0, KeyUp, "2.500"},
                          tCase{"7", 1, KeyUp, "1.000"},  // an empty text is not a correct integer
-                         tCase{"many", 0, ClickUp, "1.000"},
                          // a whole number stops at the ends of 32 bits, never wraps
                          tCase{"2147483647", 0, KeyUp, "2147483647"}, tCase{"-2147483648", 0, ClickDown, "-2147483648"},
                          tCase{"2147483646", 0, ClickUp, "2147483647"}}) {

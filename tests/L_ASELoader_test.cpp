@@ -211,6 +211,16 @@ TEST_F(ASELoader, RefusesWhatItCannotReadWithAMessage) {
       {"no header", "*GEOMOBJECT {\r\n}\r\n", "Not an *.ASE file !"},
       {"an empty file", "", "Not an *.ASE file !"},
       {"101 materials", ManyMaterials, "MaterialIndex > MAX_MATERIAL_COUNT"},
+      // The material list names the line and what it found there.
+      {"a count of two with one material", Replace("\t*MATERIAL 1 {\r\n\t\t*MATERIAL_NAME \"shaders\\other.shader\"\r\n\t}\r\n", ""),
+       "Invalid MATERIAL block in ASE ! Material 1 of the 2 of *MATERIAL_COUNT is missing: found (}) in MESHES\\M.ASE, line 13"},
+      {"a list holding more than its count", Replace("*MATERIAL_COUNT 2", "*MATERIAL_COUNT 1"),
+       "} expected at the end of the material list ! Its *MATERIAL_COUNT is 1, and after those materials it holds "
+       "(\t*MATERIAL 1 {) in MESHES\\M.ASE, line 13"},
+      {"a list without its count", Replace("\t*MATERIAL_COUNT 2\r\n", ""),
+       "Invalid material list ! It opens with *MATERIAL_COUNT, not (\t*MATERIAL 0 {) in MESHES\\M.ASE, line 3"},
+      {"materials numbered out of order", Replace("*MATERIAL 1 {", "*MATERIAL 3 {"),
+       "Strange : Material_Index <> real index ! Material 1 is numbered (\t*MATERIAL 3 {) in MESHES\\M.ASE, line 13"},
       {"a material slot never defined", Replace("*MATERIAL_REF 0", "*MATERIAL_REF 5"),
        "Material 5 (object \"Tri\") is not defined by the material list in MESHES\\M.ASE"},
       {"a negative material reference", Replace("*MATERIAL_REF 0", "*MATERIAL_REF -1"),

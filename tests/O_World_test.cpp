@@ -70,13 +70,19 @@ TEST_F(WorldTest, WeatherTakesItsHourFromTheFirstToken) {
   struct tCase {
     const char* Params;
     int32_t Hour;
-  } Cases[] = {{"14", 14}, {"", 0}, {"abc", 0}, {"7 30", 7}};
+  } Cases[] = {{"14", 14}, {"", 0}, {"0", 0}, {"23", 23}, {"7 30", 7}};
   for (const tCase& C : Cases) {
     Make("tTestWeather", C.Params);
     ASSERT_NE(A->Weather, nullptr) << C.Params;
     EXPECT_EQ(static_cast<tTestWeather*>(A->Weather)->DayTime_Hour, C.Hour) << C.Params;
     tQObject::DisposeObject(A->Weather);
   }
+  // An hour that is no whole number of the day is refused, naming it.
+  for (const char* Params : {"abc", "24", "-1", "1000000000", "14.5"})
+    ExpectFatal([&] { Make("tTestWeather", Params); },
+                "The parameters of TTESTWEATHER are \"" + std::string(Params) +
+                    "\": the first must be the hour of day, a whole number from 0 to 23",
+                Params);
 }
 
 TEST_F(WorldTest, AtmosphereAndCameraReplaceTheirPredecessors) {

@@ -230,7 +230,7 @@ TEST(XQMLReader, MalformedFilesEndThroughTheFatalPath) {
       {"!!QSS1.1\rS {\r T {\r",
        "text.qss, line 3: expected } closing section S (opened on line 2), found the end of the file"},
       {"no header\r",
-       "text.qss, line 1: expected the header (\"!!\", the resource type and its version, as !!QSS1.1), found \"no\""},
+       "text.qss, line 1: expected the header (\"!!\", the resource type and its version: !!QSS1.1 in a shader, !!QHM1.0 in a height map), found \"no\""},
       {"; nothing\r\r", "text.qss, line 2: expected the header"},
       {"!!QSS1.1\r\r", "text.qss, line 2: expected a section's name, found the end of the file"},
       {"!!QSS1.1\rS\r  x\r", "text.qss, line 3: expected { after the name of section S, found \"x\""},

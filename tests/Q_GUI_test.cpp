@@ -151,6 +151,58 @@ TEST_F(GUILoader, ALayoutCannotMakeADesktop) {
               "A layout cannot make a desktop (tGUIDesktop): the window manager makes the one desktop (UI\\Test.gui, line 2)");
 }
 
+// Every mistake of a layout ends the program with the fixed text first (or
+// the reader's own), then the layout, the line and the value found there.
+TEST_F(GUILoader, MistakesEndNamingLayoutLineAndValue) {
+  struct tCase {
+    const char* Text;
+    int Line;
+    const char* Value;
+    const char* Opening;
+  };
+  const tCase Cases[] = {
+      {"GUIObject \"tGUIStaticPanel\" {\r\n\tParam \"0 0 1 1 T\"\r\n}", 2, "a tab: lines are indented with blanks",
+       "An item of GUIObject \"tGUIStaticPanel\" begins with "},
+      {"GUIObject \"tGUIStaticPanel\" {\r\n ID \"A\"\r\n}", 1, "token 1 is \"\"", "Invalid parameters list: \"\""},
+      {"\r\nGUIObject \"tGUIStaticPanel\" {\r\n Param \"0 0 wide 1 T\"\r\n}", 3, "token 3 is \"wide\"", "Invalid parameters list: "},
+      {"\xFF", 1, "UTF-16 text", "GUIObject expected in *.gui file"},  // "\xFF" stands for a UTF-16 layout
+      {"guiobject \"tGUIStaticPanel\" { Param \"0 0 1 1 T\" }", 1, "\"guiobject\" (GUIObject and Param are written with this case)",
+       "GUIObject expected in *.gui file"},
+      {"GUIObject \"tGUIStaticPanel {\r\n Param \"0 0 1 1 T\"\r\n}", 2, "its closing quote is missing",
+       "\"{\" expected in *.gui stream !"},
+      {"GUIObject \"tGUIGauge\" {\r\n Param \"0 0 0.5 0.1 G 1e39\"\r\n}", 2, "is \"1e39\"", "MaximalValue should be greater then zero"},
+      {"GUIObject \"tGUI3DModel\" {\r\n Param \"0 0 0.5 0.5 meshes\\a.ase\"\r\n}", 2, "gives the size \"\"",
+       "Only positive size meshes allowed"},
+      {"GUIObject \"tGUI3DModel\" {\r\n Param \"0 0 0.5 0.5\" Param \"meshes\\a.ase abc\"\r\n}", 2, "gives the size \"abc\"",
+       "Only positive size meshes allowed"},
+      {"GUIObject \"tGUISpinBox\" {\r\n Param \"0 0 0.3 0.05 abc\"\r\n}", 2, "is \"abc\": it must be a number", "A spin box's text"},
+      {"GUIObject \"tGUIWindow\" {\r\n Param \"0 0 -0.5 0.5 W\"\r\n}", 2, "not -0.5 and 0.5", "Invalid parameters list: "},
+      {"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\"\r\n Font \"DejaVu Sans Mono 10 20\" }", 2, "not \"Sans\"",
+       "FONT \"DejaVu Sans Mono 10 20\": the width must be a whole number of 1 or more"},
+      {"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\"\r\n\r\n Font \"Arial\" }", 3, "not \"\"",
+       "FONT \"Arial\": the width must be"},
+      {"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\"\r\n Font \"Arial 8 y\" }", 2, "not \"y\"", "FONT \"Arial 8 y\": the height must be"},
+      {"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\"\r\n Font \"Arial 0 16\" }", 2, "not \"0\"", "FONT \"Arial 0 16\": the width must be"},
+  };
+  for (const tCase& C : Cases) {
+    const std::string Text = C.Text[0] == '\xFF' ? std::string("\xFF\xFEG\0U\0I\0O\0", 10) : C.Text;
+    const tChildResult R = ExpectFatal([&] { Load(Text); }, C.Opening, Text);
+    const size_t Opening = R.Err.find(C.Opening);
+    const std::string Place = "UI\\Test.gui, line " + std::to_string(C.Line);
+    EXPECT_NE(R.Err.find(Place, Opening), std::string::npos) << Text << "\n" << R.Err;
+    EXPECT_NE(R.Err.find(C.Value, Opening), std::string::npos) << Text << "\n" << R.Err;
+  }
+}
+
+// A font of the font's own form loads: a quoted face of several words, the
+// width and the height, then style letters.
+TEST_F(GUILoader, AFontOfItsOwnFormLoads) {
+  tAtomsList* Atoms = Load("GUIObject \"tProbeView\" { Param \"0 0 1 1 T\"\r\n Font { \"DejaVu Sans Mono\" \"10\" \"20\" \"I\" } }");
+  ASSERT_EQ(Atoms->GetTotalItems(), 1);
+  Atoms->DeallocateAllItems();
+  DonePlain(Atoms);
+}
+
 // What an object refuses while it is made, or given a key, names the
 // layout's file and line through the call trail.
 TEST_F(GUILoader, AnObjectsRefusalNamesTheLayoutsPlace) {

@@ -66,11 +66,14 @@ TEST(WAVLoader, DecodesExactlyTheDataBytes) {
 TEST(WAVLoader, RefusesWhatTheAudioCannotPlayAndWhatIsDamaged) {
   SKIP_WITHOUT_TEST_DATA();
   const std::pair<const char*, const char*> Cases[] = {
-      {"hound/pcmwaveformat-24bit-4byte-48kHz-stereo.wav", "Can only read 8-bit or 16-bit mono or stereo wave files"},
-      {"hound/waveformatextensible-32bit-48kHz-stereo.wav", "Can only read 8-bit or 16-bit mono or stereo wave files"},
-      {"hound/nonstandard-01.wav", "Can only read 8-bit or 16-bit mono or stereo wave files"},
-      {"hound/waveformatextensible-ieeefloat-44100Hz-mono.wav", "Can only read PCM wave files"},
-      {"hound/fuzz_crash-e5471f5b58397287b509db7d026e95f1724454f5.wav", "Can only read PCM wave files"},
+      {"hound/pcmwaveformat-24bit-4byte-48kHz-stereo.wav",
+       "Can only read 8-bit or 16-bit mono or stereo wave files: TEST.WAV has 24 bits and 2 channels"},
+      {"hound/waveformatextensible-32bit-48kHz-stereo.wav",
+       "Can only read 8-bit or 16-bit mono or stereo wave files: TEST.WAV has 32 bits and 2 channels"},
+      {"hound/nonstandard-01.wav", "Can only read 8-bit or 16-bit mono or stereo wave files: TEST.WAV has "},
+      {"hound/waveformatextensible-ieeefloat-44100Hz-mono.wav",
+       "Can only read PCM wave files: TEST.WAV has format 65534 (extensible) of sub-format 3 (IEEE float)"},
+      {"hound/fuzz_crash-e5471f5b58397287b509db7d026e95f1724454f5.wav", "Can only read PCM wave files: TEST.WAV has format "},
       {"hound/fuzz_crash-24728523ef4be15c838293b676f6853e73723bf4.wav", "File TEST.WAV has a chunk that runs past its end"},
       {"hound/fuzz_crash-b8447179832529c48f9c6bf17feab6337bbc78ea.wav", "File TEST.WAV has a chunk that runs past its end"},
       {"hound/fuzz_crash-cbd757427cea12bd8a21f86cd8cf74d98ce56bee.wav", "File TEST.WAV has a chunk that runs past its end"},
@@ -80,7 +83,7 @@ TEST(WAVLoader, RefusesWhatTheAudioCannotPlayAndWhatIsDamaged) {
   for (const auto& [Name, Text] : Cases) {
     SCOPED_TRACE(Name);
     tWAVLayout L;
-    EXPECT_EQ(Examine(ReadWAV(Name), L), Text);
+    EXPECT_EQ(Examine(ReadWAV(Name), L).substr(0, std::string(Text).size()), Text);
   }
 }
 
@@ -92,6 +95,8 @@ const tBytes Canonical = {
     0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0,                           // rate, bytes a second, frame, bits
     'd', 'a', 't', 'a', 8, 0, 0, 0, 2, 0, 0xFD, 0xFF, 5, 0, 0xF9, 0xFF};  // the samples
 
+// Each refusal opens with its fixed text, then names the file and what it
+// found there.
 TEST(WAVLoader, RefusesCraftedHeaders) {
   auto With = [&](size_t At, std::initializer_list<uint8_t> Bytes) {
     tBytes B = Canonical;
@@ -99,13 +104,20 @@ TEST(WAVLoader, RefusesCraftedHeaders) {
     return B;
   };
   const std::pair<tBytes, const char*> Cases[] = {
-      {With(0, {'R', 'I', 'F', 'X'}), "Can only read RIFF files"},  // the big-endian variant
-      {tBytes(Canonical.begin(), Canonical.begin() + 8), "Can only read RIFF files"},
+      {With(0, {'R', 'I', 'F', 'X'}), "Can only read RIFF files: TEST.WAV is a big-endian RIFX file"},
+      {tBytes(Canonical.begin(), Canonical.begin() + 8), "Can only read RIFF files: TEST.WAV is 8 bytes long, shorter than a RIFF header"},
+      {tBytes(), "Can only read RIFF files: TEST.WAV is empty"},
+      {tBytes{'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0, 0, 0}, "Can only read RIFF files: TEST.WAV is MP3 audio"},
+      {tBytes{'S', 'o', 'u', 'n', 'd', ' ', 'o', 'f', ' ', 'r', 'a', 'i', 'n'},
+       "Can only read RIFF files: TEST.WAV begins with \"Soun\", not \"RIFF\""},
       {With(8, {'A', 'V', 'I', ' '}), "File TEST.WAV is not a wave file"},
-      {With(20, {3}), "Can only read PCM wave files"},
+      {With(20, {3}), "Can only read PCM wave files: TEST.WAV has format 3 (IEEE float)"},
+      {With(20, {7}), "Can only read PCM wave files: TEST.WAV has format 7 (\xC2\xB5-law)"},
       {With(16, {14}), "File TEST.WAV has a format chunk too short"},
-      {With(22, {3}), "Can only read 8-bit or 16-bit mono or stereo wave files"},
-      {With(24, {0, 0, 0, 0}), "Wave file has no sample rate"},
+      {With(22, {3}), "Can only read 8-bit or 16-bit mono or stereo wave files: TEST.WAV has 16 bits and 3 channels"},
+      {With(22, {0}), "Can only read 8-bit or 16-bit mono or stereo wave files: TEST.WAV has 16 bits and 0 channels"},
+      {With(34, {12}), "Can only read 8-bit or 16-bit mono or stereo wave files: TEST.WAV has 12 bits and 1 channel"},
+      {With(24, {0, 0, 0, 0}), "Wave file has no sample rate: TEST.WAV gives 0 samples a second"},
       {With(12, {'d', 'a', 't', 'a'}), "File TEST.WAV has its data before its format"},
       {tBytes(Canonical.begin(), Canonical.begin() + 36), "File TEST.WAV has no data chunk"},
       {tBytes(Canonical.begin(), Canonical.end() - 1), "File TEST.WAV is shorter than its data chunk claims"},

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "L_QSSLoader.h"
+#include "R_OGLShaderResource.h"
 #include "C_Linker.h"
 #include "Globals.h"
 #include "NoLeakCheck.h"
@@ -27,6 +29,11 @@ class tCheckingDevice : public tStandInRenderDevice {
 public:
   void CheckError() override { EXPECT_EQ(GL.glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
   tVector4 GetFogColor() override { return {0.25f, 0.5f, 0.75f, 0.125f}; }
+  tShaderProgram* CreateShaderProgram() override {
+    auto* P = new tHLSLProgram;
+    P->Init();
+    return P;
+  }
 };
 Q_DEFINE_CLASS(tCheckingDevice, tStandInRenderDevice)
 
@@ -125,7 +132,8 @@ TEST_F(HLSLProgram, FeedsTheEnginesValuesByName) {
   tQObject::DisposeObject(L);
 }
 
-// The compiler's or linker's own words come first in the log, then the end.
+// The compiler's or linker's own words come first in the log, then the end,
+// whose message names the file and gives the driver's first error line.
 TEST_F(HLSLProgram, BrokenProgramsLogTheirInfoAndEnd) {
   const struct {
     const char* Source;
@@ -135,12 +143,15 @@ TEST_F(HLSLProgram, BrokenProgramsLogTheirInfoAndEnd) {
                {"void helper();\r\nvoid main() { helper(); gl_FragColor = vec4(1.0); }", true, "Shader wasn't linked"}};
   for (const auto& C : Cases) {
     const size_t Before = TestLogLines().size();
-    ExpectFatal(
+    const tChildResult R = ExpectFatal(
         [&] {
           tHLSLProgram* P = Make(C.Source);
           if (C.Link) P->Compile();
         },
-        C.Fatal);
+        std::string(C.Fatal) + ": shaders\\test.frag: ");
+    const std::string Message = R.Err.substr(0, R.Err.find("\n", R.Err.find(C.Fatal)));
+    EXPECT_NE(Message.find(C.Link ? "helper" : "undeclared"), std::string::npos) << Message;
+    EXPECT_NE(Message.find("error"), std::string::npos) << Message;
     // The child's lines, which it wrote to this process's log file.
     const std::vector<std::string> Lines = TestLogLines();
     const auto Info = std::find_if(Lines.begin() + Before, Lines.end(), [&](const std::string& Line) {
@@ -150,6 +161,23 @@ TEST_F(HLSLProgram, BrokenProgramsLogTheirInfoAndEnd) {
                                   [&](const std::string& Line) { return Line.find(C.Fatal) != std::string::npos; });
     EXPECT_TRUE(Info != Lines.end() && Info < End) << C.Source;
   }
+}
+
+// A program that a shader script names and that does not compile names the
+// script's line as well.
+TEST_F(HLSLProgram, AScriptsProgramThatDoesNotCompileNamesTheScriptsLine) {
+  Files.Make("shaders/test.frag", "void main() { gl_FragColor = undeclared; }");
+  const tChildResult R = ExpectFatal(
+      [&] {
+        tIFileMapper* Stream = Files.Map(
+            "test.shader", "!!QSS1.1\r\nSurfaceShader {\r\n ShaderProgram {\r\n  FragmentProgram shaders\\test.frag\r\n }\r\n}\r\n");
+        auto* Shader = NewObject<tOGLShaderResource>();
+        Shader->FileName = "TEST.SHADER";
+        NewObject<tQSSLoader>()->LoadParametrizable(*Stream, Shader);
+      },
+      "Shader wasn't compiled: shaders\\test.frag: ");
+  EXPECT_NE(R.Err.find("undeclared"), std::string::npos) << R.Err;
+  EXPECT_NE(R.Err.find(" in TEST.SHADER, line 4\r\n"), std::string::npos) << R.Err;
 }
 
 // An engine uniform of another type than the engine sends would fail at the

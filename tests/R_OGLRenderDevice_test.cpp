@@ -409,36 +409,12 @@ TEST_F(OGLRenderDevice, AMeshDrawsTheSameFromItsCacheAsFromItsSource) {
   DropKeptMesh();
 }
 
-// A turning empty shader pushes the model-view matrix each time it is
-// applied: at the start of every frame, for texts and for what it draws.
-// Every frame gives back what it pushed, so frames never fill the stack.
-TEST_F(OGLRenderDevice, AnAnimatedEmptyShaderLeavesTheMatrixStacksAsEachFrameFoundThem) {
+// The empty shader is the state every frame begins with: one that turns
+// would turn the scene's matrices, and is refused when the device starts.
+TEST_F(OGLRenderDevice, AnAnimatedEmptyShaderIsRefusedWhenTheDeviceStarts) {
   Files.Make("shaders/empty.shader",
              "!!QSS1.1\r\nSurfaceShader {\r\n  Animate {\r\n    Rotate 10 0 0 1\r\n  }\r\n}\r\n");
-  Files.Make("meshes/tri.ase", TriangleASE);
-  Start();
-  ASSERT_EQ(Device->EmptyShader->Animation, VA_ROTATE);
-  tMeshResource* Mesh = static_cast<tMeshResource*>(Resources->LoadMesh("meshes\\tri.ase", 2));
-  GLint Before = 0, Now = 0, Textures = 0, TexturesNow = 0;
-  GL.glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &Before);
-  GL.glGetIntegerv(GL_TEXTURE_STACK_DEPTH, &Textures);
-  // More frames than the 32 levels a model-view stack holds at the least.
-  for (int Frame = 0; Frame < 40; ++Frame) {
-    Device->BeginFrame(QRT_BACKBUFFER);
-    Mesh->RenderSubMeshes();
-    Device->AddTextStringZ(0, 0, "at once", &QC_WHITE);
-    Device->AddTextString(0, 20, "queued", &QC_WHITE);
-    Device->EndFrame();  // fatal on a GL error, the stack's overflow among them
-    GL.glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &Now);
-    GL.glGetIntegerv(GL_TEXTURE_STACK_DEPTH, &TexturesNow);
-    ASSERT_EQ(Now, Before) << "frame " << Frame;
-    ASSERT_EQ(TexturesNow, Textures) << "frame " << Frame;
-  }
-  tQObject::DisposeObject(Mesh);
-  // The kept mesh's buffers go while the context they live in is there.
-  tQObject* Kept = TheResources->Loaded->FindMeshResource("meshes\\tri.ase", 2);
-  ASSERT_NE(Kept, nullptr);
-  TheResources->Loaded->DeallocateItem(Kept);
+  ExpectFatal([&] { Start(); }, "shaders\\empty.shader may not animate: it is the state every frame begins with");
 }
 
 TEST_F(OGLRenderDevice, ProjectionsAreThoseOfGLOrthoAndGLUPerspective) {

@@ -291,8 +291,8 @@ TEST_F(ScreenShot, ManyShotsOfOneTickAreAllWrittenFromTheNextFrame) {
 }
 
 // Mistakes of the one who typed the command: a path the file system would
-// cut, a folder outside the data folder. The console says so and no shot is
-// queued; the engine goes on.
+// cut, a folder outside the data folder, a file named as the folder. The
+// console says so and no shot is queued; the engine goes on.
 TEST_F(ScreenShot, ATooLongNameAndAnAbsoluteFolderAreRefusedOnTheConsole) {
   const std::string Long = std::string(240, 'x') + ".tst";
   struct {
@@ -304,6 +304,9 @@ TEST_F(ScreenShot, ATooLongNameAndAnAbsoluteFolderAreRefusedOnTheConsole) {
        "ScreenShotDir must name a folder under the data folder, not an absolute path: \"/tmp/shots\""},
       {"C:\\shots", "",
        "ScreenShotDir must name a folder under the data folder, not an absolute path: \"C:\\shots\""},
+      {"StdConfig\\engine.ini", "",
+       "ScreenShotDir names the file \"StdConfig\\engine.ini\", not a folder: name a folder under the data folder, such as "
+       "ScreenShots\\"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Dir);

@@ -20,19 +20,27 @@ namespace {
 // Reading touches no GL: the render device's shader reads without a context.
 using tReadShader = tOGLShaderResource;
 
-// The shader that the QSS loader's visit of Body (inside the header and the
-// SURFACESHADER section, lines joined by CR LF) fills; the caller disposes it.
-tReadShader* Read(const std::string& Body) {
+// The shader that the QSS loader's visit of the file Text fills; the caller
+// disposes it. Whole loads it as the resources manager does, its textures
+// and program too. Read puts Body (lines joined by CR LF) inside the header
+// and the SURFACESHADER section.
+tReadShader* ReadText(const std::string& Text, bool Whole = false) {
   tTestFileSystem Files;
-  tIFileMapper* Stream = Files.Map("test.shader", "!!QSS1.1\r\nSurfaceShader {\r\n" + Body + "\r\n}\r\n");
+  tIFileMapper* Stream = Files.Map("test.shader", Text);
   auto* Shader = NewObject<tReadShader>();
   Shader->FileName = "TEST.SHADER";
   auto* Loader = NewObject<tQSSLoader>();
-  Loader->LoadParametrizable(*Stream, Shader);
+  if (Whole) {
+    Loader->Load(*Stream, Shader);
+  } else {
+    Loader->LoadParametrizable(*Stream, Shader);
+  }
   tQObject::DisposeObject(Loader);
   DonePlain(Stream);
   return Shader;
 }
+
+tReadShader* Read(const std::string& Body) { return ReadText("!!QSS1.1\r\nSurfaceShader {\r\n" + Body + "\r\n}\r\n"); }
 
 TEST(ShaderSetup, EmptyScriptGivesTheDefaults) {
   tReadShader* S = Read("");
@@ -106,42 +114,78 @@ TEST(ShaderSetup, NumbersReadTheSameInACommaLocale) {
   tQObject::DisposeObject(S);
 }
 
-TEST(ShaderSetup, BadScriptsEndThroughTheFatalPath) {
+// Every mistake ends the program with the fixed text first, then the file,
+// the line and what was found there. A body that begins with "!!" is the
+// whole file ("!!" alone the empty file); any other goes inside the header
+// and the SURFACESHADER section, so its first line is line 3.
+TEST(ShaderSetup, BadScriptsEndNamingFileLineAndValue) {
   struct tCase {
     const char* Body;
-    const char* Message;
+    const char* File;  // as the message names it
+    int Line;          // 0: the message has no line to name
+    const char* Value;
+    const char* Opening;
   };
   const tCase Cases[] = {
-      {"TEXTURE1 {\r\n}", "Texture units must go in ascending order: \rGot 1 expected 0"},
-      {"TEXTURE0 {\r\n}\r\nTEXTURE0 {\r\n}", "Got 0 expected 1"},
-      {"TEXTURE0 {\r\n TEXCOMBINE gl_modulate\r\n}", "Invalid enum for \"gl_modulate\""},
-      {"BLEND {\r\n BLENDFUNC GL_ONE GL_TWO\r\n}", "Invalid enum for \"GL_TWO\""},
-      {"PROJECTION QPR_FISHEYE", "Unknown projection type: \"QPR_FISHEYE\""},
-      {"FOO {\r\n A 1\r\n}", "Unable to find appropriate acceptor for section: \"SURFACESHADER FOO\""},
-      {"COLOR 1", "Unknown token:\rParamName: \"COLOR\""},
-      {"TEXTURE0 {\r\n ANIMATE {\r\n  ITERATETEXTURES 4 10 8.5\r\n }\r\n}", "Unable to use ExpandZeroes>8"},
-      {"TEXTURE0 {\r\n ANIMATE {\r\n  ITERATETEXTURES 4 10 2\r\n }\r\n}", "File name for texture must be given"},
-      {"ANIMATE {\r\n ROTATE 0 0 0 1\r\n}", "Supply DeltaA > 0"},
-      {"TEXTURE0 {\r\n}\r\nTEXTURE1 {\r\n}\r\nTEXTURE2 {\r\n}\r\nTEXTURE3 {\r\n}\r\nTEXTURE4 {\r\n}",
-       "More than 4 texture units in TEST.SHADER, section \"SURFACESHADER TEXTURE4\""},
-      {"TEXTURE0 {\r\n FILE a%i.bmp\r\n ANIMATE {\r\n  ITERATETEXTURES 33 10 2\r\n }\r\n}",
-       "More than 32 iterated textures (33) in TEST.SHADER, section \"SURFACESHADER TEXTURE ANIMATE\""},
-      {"TEXTURE0 {\r\n FILE a%i.bmp\r\n ANIMATE {\r\n  ITERATETEXTURES 4294967297 10 2\r\n }\r\n}",
-       "More than 32 iterated textures (4294967297) in TEST.SHADER"},
-      {"TEXTURE0 {\r\n FILE a%i.bmp\r\n ANIMATE {\r\n  ITERATETEXTURES 3000000000 10 2\r\n }\r\n}",
-       "More than 32 iterated textures (3000000000) in TEST.SHADER"},
-      {"TEXTURE0 {\r\n FILE a%i.bmp\r\n ANIMATE {\r\n  ITERATETEXTURES 1e39 10 2\r\n }\r\n}", "iterated textures (1e39) in TEST.SHADER"},
-      {"TEXTURE0 {\r\n FILE a%i.bmp\r\n ANIMATE {\r\n  ITERATETEXTURES -3000000000 10 2\r\n }\r\n}",
-       "A negative count of iterated textures (-3000000000) in TEST.SHADER"},
-      {"POINTSPRITE {\r\n POINTSIZE 0\r\n}",
-       "POINTSIZE must be a whole number of 1 or more, not \"0\" in TEST.SHADER, section \"SURFACESHADER POINTSPRITE\""},
-      {"POINTSPRITE {\r\n POINTSIZE -4\r\n}", "not \"-4\" in TEST.SHADER"},
-      {"POINTSPRITE {\r\n POINTSIZE 2.5\r\n}", "not \"2.5\" in TEST.SHADER"},
-      {"POINTSPRITE {\r\n POINTSIZE big\r\n}", "not \"big\" in TEST.SHADER"},
-      {"POINTSPRITE {\r\n POINTSIZE\r\n}", "not \"\" in TEST.SHADER"},
+      {"TEXTURE1 {\r\n}", "TEST.SHADER", 3, "section TEXTURE1", "Texture units must go in ascending order: \rGot 1 expected 0"},
+      {"TEXTURE0 {\r\n}\r\nTEXTURE0 {\r\n}", "TEST.SHADER", 5, "section TEXTURE0", "Texture units must go in ascending order: \rGot 0 expected 1"},
+      {"TEXTURE32 {\r\n}", "TEST.SHADER", 3, "section TEXTURE32", "Texture units must go in ascending order: \rGot 32 expected 0"},
+      {"Texture99999999999 {\r\n FILE a.bmp\r\n}", "TEST.SHADER", 3, "section TEXTURE99999999999",
+       "Texture units must go in ascending order: \rGot 99999999999 expected 0"},
+      {"TEXTURE0 {\r\n}\r\nTEXTURE1 {\r\n}\r\nTEXTURE2 {\r\n}\r\nTEXTURE3 {\r\n}\r\nTEXTURE4 {\r\n}", "TEST.SHADER", 11,
+       "section TEXTURE4", "More than 4 texture units (TEXTURE0 to TEXTURE3)"},
+      {"TEXTURE0 {\r\n TEXCOMBINE gl_modulate\r\n}", "TEST.SHADER", 4, "TEXCOMBINE gl_modulate", "Invalid enum for \"gl_modulate\""},
+      {"BLEND {\r\n BLENDFUNC GL_ONE GL_TWO\r\n}", "TEST.SHADER", 4, "BLENDFUNC GL_ONE GL_TWO", "Invalid enum for \"GL_TWO\""},
+      {"Blend {\r\n BlendFunc GL_SRC_ALPHA GL_ONE_MINUS_SRC_ALFA\r\n}", "TEST.SHADER", 4,
+       "BLENDFUNC GL_SRC_ALPHA GL_ONE_MINUS_SRC_ALFA", "Invalid enum for \"GL_ONE_MINUS_SRC_ALFA\""},
+      {"BLEND {\r\n BLENDFUNC GL_SRC_ALPHA\r\n}", "TEST.SHADER", 4, "BLENDFUNC GL_SRC_ALPHA",
+       "BLENDFUNC takes two blend factors, a source and a destination, not 1"},
+      {"BLEND {\r\n BLENDFUNC GL_SRC_ALPHA GL_ONE GL_ZERO\r\n}", "TEST.SHADER", 4, "BLENDFUNC GL_SRC_ALPHA GL_ONE GL_ZERO",
+       "BLENDFUNC takes two blend factors, a source and a destination, not 3"},
+      {"PROJECTION QPR_FISHEYE", "TEST.SHADER", 3, "PROJECTION QPR_FISHEYE", "Unknown projection type: \"QPR_FISHEYE\""},
+      {"\r\nPROJECTION", "TEST.SHADER", 4, "PROJECTION", "Unknown projection type: \"\""},
+      {"FOO {\r\n A 1\r\n}", "TEST.SHADER", 4, "A 1", "Unable to find appropriate acceptor for section: \"SURFACESHADER FOO\""},
+      {"\tTEXTURE0 {\r\n  FILE a.bmp\r\n}", "TEST.SHADER", 4, "FILE a.bmp",
+       "Unable to find appropriate acceptor for section: \"SURFACESHADER \tTEXTURE0\" (a tab: lines are indented with blanks)"},
+      {"COLOR 1", "TEST.SHADER", 3, "ParamValue: \"1\"", "Unknown token:\rParamName: \"COLOR\""},
+      {"ANIMATE {\r\n Rotate 10\r\n}", "TEST.SHADER", 4, "ROTATE 10", "ROTATE takes four numbers: DeltaA and the axis X Y Z"},
+      {"ANIMATE {\r\n Rotate abc 0 0 1\r\n}", "TEST.SHADER", 4, "ROTATE abc 0 0 1", "ROTATE takes four numbers"},
+      {"ANIMATE {\r\n ROTATE 0 0 0 1\r\n}", "TEST.SHADER", 4, "ROTATE 0 0 0 1", "Supply DeltaA > 0"},
+      {"TEXTURE0 {\r\n ANIMATE {\r\n  ITERATETEXTURES 4 10 8.5\r\n }\r\n}", "TEST.SHADER", 5, "ITERATETEXTURES 4 10 8.5",
+       "Unable to use ExpandZeroes>8"},
+      {"TEXTURE0 {\r\n ANIMATE {\r\n  ITERATETEXTURES 4 10 2\r\n }\r\n}", "TEST.SHADER", 5, "ITERATETEXTURES 4 10 2",
+       "File name for texture must be given"},
+      {"TEXTURE0 {\r\n FILE a%i.bmp\r\n ANIMATE {\r\n  ITERATETEXTURES 33 10 2\r\n }\r\n}", "TEST.SHADER", 6,
+       "ITERATETEXTURES 33 10 2", "More than 32 iterated textures (33)"},
+      {"TEXTURE0 {\r\n FILE a%i.bmp\r\n ANIMATE {\r\n  ITERATETEXTURES 4294967297 10 2\r\n }\r\n}", "TEST.SHADER", 6,
+       "ITERATETEXTURES 4294967297", "More than 32 iterated textures (4294967297)"},
+      {"TEXTURE0 {\r\n FILE a%i.bmp\r\n ANIMATE {\r\n  ITERATETEXTURES 3000000000 10 2\r\n }\r\n}", "TEST.SHADER", 6,
+       "ITERATETEXTURES 3000000000", "More than 32 iterated textures (3000000000)"},
+      {"TEXTURE0 {\r\n FILE a%i.bmp\r\n ANIMATE {\r\n  ITERATETEXTURES 1e39 10 2\r\n }\r\n}", "TEST.SHADER", 6,
+       "ITERATETEXTURES 1e39", "More than 32 iterated textures (1e39)"},
+      {"TEXTURE0 {\r\n FILE a%i.bmp\r\n ANIMATE {\r\n  ITERATETEXTURES -3000000000 10 2\r\n }\r\n}", "TEST.SHADER", 6,
+       "ITERATETEXTURES -3000000000", "A negative count of iterated textures (-3000000000)"},
+      {"POINTSPRITE {\r\n POINTSIZE 0\r\n}", "TEST.SHADER", 4, "POINTSIZE 0", "POINTSIZE must be a whole number of 1 or more, not \"0\""},
+      {"POINTSPRITE {\r\n POINTSIZE -4\r\n}", "TEST.SHADER", 4, "POINTSIZE -4", "POINTSIZE must be a whole number of 1 or more, not \"-4\""},
+      {"POINTSPRITE {\r\n POINTSIZE 2.5\r\n}", "TEST.SHADER", 4, "POINTSIZE 2.5", "POINTSIZE must be a whole number of 1 or more, not \"2.5\""},
+      {"POINTSPRITE {\r\n POINTSIZE big\r\n}", "TEST.SHADER", 4, "POINTSIZE big", "POINTSIZE must be a whole number of 1 or more, not \"big\""},
+      {"POINTSPRITE {\r\n POINTSIZE\r\n}", "TEST.SHADER", 4, "POINTSIZE", "POINTSIZE must be a whole number of 1 or more, not \"\""},
+      {"SHADERPROGRAM {\r\n FRAGMENTPROGRAM\r\n}", "TEST.SHADER", 4, "FRAGMENTPROGRAM",
+       "FRAGMENTPROGRAM needs the file name of a GLSL program"},
+      {"!!QSS1.2\r\nSurfaceShader {\r\n}\r\n", "TEST.SHADER", 1, "the header gives \"1.2\"", "Can only accept QSS 1.1"},
+      {"!!QSX1.1\r\nSurfaceShader {\r\n}\r\n", "TEST.SHADER", 1, "the header gives \"QSX\"", "Can only accept SurfaceShader params"},
+      {"RESOURCEVERSION 2.0", "TEST.SHADER", 3, "RESOURCEVERSION 2.0", "Can only accept QSS 1.1"},
+      {"!!", "TEST.SHADER", 0, "is empty", "Invalid input stream for parser !"},
   };
   for (const tCase& C : Cases) {
-    ExpectFatal([&] { Read(C.Body); }, C.Message, C.Body);
+    const std::string Body = C.Body;
+    const bool Whole = Body.rfind("!!", 0) == 0;
+    const tChildResult R =
+        ExpectFatal([&] { Body == "!!" ? ReadText("", true) : Whole ? ReadText(Body) : Read(Body); }, C.Opening, Body);
+    const std::string Place = C.Line ? std::string(C.File) + ", line " + std::to_string(C.Line) : std::string(C.File);
+    const size_t Opening = R.Err.find(C.Opening);
+    EXPECT_NE(R.Err.find(Place, Opening), std::string::npos) << Body << "\n" << R.Err;
+    EXPECT_NE(R.Err.find(C.Value, Opening), std::string::npos) << Body << "\n" << R.Err;
   }
 }
 

@@ -209,6 +209,10 @@ TEST(EngineProgram, StartUpFailuresEndThroughTheFatalPath) {
   };
   const std::string Engine = "[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n";
   const std::string Missing = " of StdConfig\\engine.ini names no class: the key is missing or empty";
+  const auto OtherCase = [](const std::string& Written) {
+    return " of StdConfig\\engine.ini names no class: the file has " + Written +
+           ", and section and key names are matched with their case";
+  };
   const Case Cases[] = {
       {"bad run counter", "[Engine]\r\nRunsCount=abc\r\nTimer=tWinTimer\r\n", TestDevices,
        "Wrong value in [Engine].RunsCount key of StdConfig\\engine.ini: \"abc\" is not a whole number (a new file "
@@ -225,8 +229,10 @@ TEST(EngineProgram, StartUpFailuresEndThroughTheFatalPath) {
       {"no user interface", Engine, "RenderDevice=tTestRenderDevice\r\nGUIManager=\r\nAudio=tTestAudio\r\n",
        "Unable to instantiate class: [Core].GUIManager" + Missing},
       {"an empty engine.ini", Engine, TestDevices, "Unable to instantiate class: [Core].MathServer" + Missing, ""},
-      {"a renamed [Core]", Engine, TestDevices, "Unable to instantiate class: [Core].MathServer" + Missing,
+      {"a renamed [Core]", Engine, TestDevices, "Unable to instantiate class: [Core].MathServer" + OtherCase("[core].MathServer"),
        "[core]\r\nMathServer=tGenericMathServer\r\n\r\n" + Engine},
+      {"a key in lower case", Engine, TestDevices, "Unable to instantiate class: [Core].MathServer" + OtherCase("[Core].mathserver"),
+       "[Core]\r\nmathserver=tGenericMathServer\r\n\r\n" + Engine},
   };
   for (const Case& C : Cases) {
     tGameFolder F(C.Engine, "Quit\r\n", C.Devices);
@@ -237,6 +243,35 @@ TEST(EngineProgram, StartUpFailuresEndThroughTheFatalPath) {
     EXPECT_NE(R.Err.find(C.Expected + "\r\n"), std::string::npos) << C.Name << ": " << R.Err;
     EXPECT_EQ(F.INI(), Before) << C.Name;  // not saved
     EXPECT_FALSE(std::filesystem::exists(F.Game / "profiler.log")) << C.Name;
+  }
+}
+
+// A class a script spawns is found, and takes its parameters, or the start
+// ends with the fixed text first, then the script, the line and the value.
+TEST(EngineProgram, SpawnedClassesRefuseWrongParametersNamingScriptLineAndValue) {
+  const struct {
+    const char* Line;  // line 2 of console.cfg
+    const char* Value;
+    const char* Opening;
+  } Cases[] = {
+      {"SpawnClass tMipTerain", "TMIPTERAIN", "Unable to instantiate class: class not found: "},
+      {"SpawnClass tCloudyDay abc", "\"abc\"", "The parameters of TCLOUDYDAY are "},
+      {"SpawnClass tStormyDay 1000000000", "\"1000000000\"", "The parameters of TSTORMYDAY are "},
+      {"SpawnClass tBoxActor \"forty 100 50\"", "\"forty 100 50\"", "The parameters of TBOXACTOR are "},
+      {"SpawnClass tBoxActor \"40 100\"", "\"40 100\"", "The parameters of TBOXACTOR are "},
+      {"SpawnClass tBoxActor 40 100 50", "\"40\"", "The parameters of TBOXACTOR are "},
+      {"SpawnClass tCreditsPickup \"1 2 x\"", "\"1 2 x\"", "The parameters of TCREDITSPICKUP are "},
+      {"SpawnClass tFXOrbitCamera \"1 2\"", "\"1 2\"", "The parameters of TFXORBITCAMERA are "},
+  };
+  for (const auto& C : Cases) {
+    tGameFolder F("[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n", std::string("; the case\r\n") + C.Line + "\r\nQuit\r\n",
+                  TestDevices);
+    const auto R = F.Run();
+    EXPECT_EQ(R.ExitCode, 255) << C.Line;
+    const size_t Opening = R.Err.find(C.Opening);
+    EXPECT_NE(Opening, std::string::npos) << C.Line << ": " << R.Err;
+    EXPECT_NE(R.Err.find(C.Value, Opening), std::string::npos) << C.Line << ": " << R.Err;
+    EXPECT_NE(R.Err.find("StdConfig\\console.cfg, line 2", Opening), std::string::npos) << C.Line << ": " << R.Err;
   }
 }
 
@@ -260,7 +295,7 @@ TEST(EngineProgram, EngineIniKeepsItsValuesAndRefusesOnesItCannotKeep) {
   const std::string Before = Long.INI();
   const auto Refused = Long.Run();
   EXPECT_EQ(Refused.ExitCode, 255);
-  EXPECT_NE(Refused.Err.find("Value of key [Engine].Path in line 15 of StdConfig\\engine.ini is 65536 characters long; "
+  EXPECT_NE(Refused.Err.find("Value of key [Engine].Path in line 15 of StdConfig\\engine.ini is 65536 bytes long; "
                              "at most 255 are kept\r\n"),
             std::string::npos)
       << Refused.Err;
@@ -481,6 +516,18 @@ tChildResult RunSampleData(const tTempDir& Game, const std::string& Setting, con
   return RunProgram(QUENDRVK_BINARY, {}, Game.Path(), Environment);
 }
 
+// The empty shader is the state every frame begins with: one that turns is
+// refused when the render device loads it, before a frame is drawn.
+TEST(EngineProgram, AnAnimatedEmptyShaderIsRefused) {
+  tTempDir Game;
+  CopySampleData(Game);
+  WriteFile(Game / "data/shaders/empty.shader", "!!QSS1.1\r\nSurfaceShader {\r\n Animate {\r\n  Rotate 10 0 0 1\r\n }\r\n}\r\n");
+  WriteFile(Game / "data/StdConfig/console.cfg", "Quit\r\n");
+  const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
+  EXPECT_EQ(R.ExitCode, 255) << R.Out << R.Err;
+  EXPECT_NE(R.Err.find("Fatal error:\nshaders\\empty.shader may not animate"), std::string::npos) << R.Err;
+}
+
 // A depth the driver lacks takes the nearest it has, and drivers of any
 // version from 1.4 start; the render device refuses an older one itself, and
 // a window system that shows no window ends saying so.
@@ -525,18 +572,30 @@ TEST(EngineProgram, ACacheFolderThatNamesAFileOfTheGameEndsTheStartNamingTheKey)
   const std::string Shipped = ReadFile(INIPath);
   const std::string Line = "TexturesCachingDir=Cache\\Textures\\";
   ASSERT_NE(Shipped.find(Line), std::string::npos);
-  std::string INI = Shipped;
-  INI.replace(INI.find(Line), Line.size(), "TexturesCachingDir=StdConfig\\engine.cfg\\");
-  WriteFile(INIPath, INI);
   const std::string Script = ReadFile(Game / "data/StdConfig/engine.cfg");
   WriteFile(Game / "data/StdConfig/console.cfg", "Quit\r\n");
-  const tChildResult R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
-  EXPECT_EQ(R.ExitCode, 255) << R.Out << R.Err;
-  const std::string Message = "Cache folder [ResourcesCache] TexturesCachingDir=StdConfig\\engine.cfg\\ of engine.ini "
-                              "names the file StdConfig\\engine.cfg, which is no cache folder";
-  EXPECT_NE(R.Err.find(Message), std::string::npos) << R.Err;
-  EXPECT_EQ(ReadFile(Game / "engine.log").find("remove it"), std::string::npos);
-  EXPECT_EQ(ReadFile(Game / "data/StdConfig/engine.cfg"), Script);
+  // A folder that is a file of the game, and one outside the data folder.
+  const struct {
+    const char* Setting;
+    const char* Message;
+  } Cases[] = {
+      {"TexturesCachingDir=StdConfig\\engine.cfg\\",
+       "Cache folder [ResourcesCache] TexturesCachingDir=StdConfig\\engine.cfg\\ of engine.ini names the file "
+       "StdConfig\\engine.cfg, which is no cache folder"},
+      {"TexturesCachingDir=..\\Textures\\",
+       "Virtual file name leaves the data folder: \"..\\Textures\\\", the Cache folder [ResourcesCache] "
+       "TexturesCachingDir=..\\Textures\\ of engine.ini"},
+  };
+  for (const auto& C : Cases) {
+    std::string INI = Shipped;
+    INI.replace(INI.find(Line), Line.size(), C.Setting);
+    WriteFile(INIPath, INI);
+    const tChildResult R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
+    EXPECT_EQ(R.ExitCode, 255) << R.Out << R.Err;
+    EXPECT_NE(R.Err.find(C.Message), std::string::npos) << R.Err;
+    EXPECT_EQ(ReadFile(Game / "engine.log").find("remove it"), std::string::npos);
+    EXPECT_EQ(ReadFile(Game / "data/StdConfig/engine.cfg"), Script);
+  }
 }
 
 // The window's size and the loop's rate, as engine.cfg sets them, are

@@ -12,7 +12,10 @@ void tMeshActor::Init(const std::string& Params) {
   tProcScope Trail("tMeshActor.Init()");
   tActor::Init(Params);
   SceneNode = nullptr;
-  SetPosition({Str2Flt(GetToken(Params, 1)), Str2Flt(GetToken(Params, 2)), Str2Flt(GetToken(Params, 3))});
+  // No parameters put the actor at the origin.
+  float P[3];
+  ReadClassNumbers(ClassName(), Params, P, 3, "a position: three numbers X Y Z, in quotes (\"40 100 50\")", true);
+  SetPosition({P[0], P[1], P[2]});
 }
 
 void tMeshActor::Spawned() {

@@ -35,7 +35,10 @@ void tFXOrbitCamera::Init(const std::string& Params) {
   tEffect::Init(Params);
   TTL = 3.0f;
   LifeTime = 0;
-  CameraTarget = {Str2Flt(GetToken(Params, 1)), Str2Flt(GetToken(Params, 2)), Str2Flt(GetToken(Params, 3))};
+  float T[3];
+  ReadClassNumbers(ClassName(), Params, T, 3, "the point to orbit: three numbers X Y Z, in quotes (\"40 100 50\")",
+                   true);
+  CameraTarget = {T[0], T[1], T[2]};
   Engine->EnginePaused = true;
   CameraOrigin = Engine->GetWorld()->GetCamera()->GetCameraPosition();
   const tVector3 Offset = CameraOrigin - CameraTarget;

@@ -49,7 +49,11 @@ void tGUI3DModel::Done() {
 }
 
 void tGUI3DModel::LoadModel(const std::string& Text) {
-  Size = Str2Int(GetToken(Text, 2));
+  const std::string SizeText = GetToken(Text, 2);
+  if (!IsCorrectInt(SizeText) || Str2Int(SizeText) <= 0)
+    Logger->Fatal("Only positive size meshes allowed: the 3D model's \"" + Text + "\" gives the size \"" + SizeText +
+                  "\"; it is <mesh file> <size>, the size a whole number of 1 or more" + ReadingPlace());
+  Size = Str2Int(SizeText);
   Logger->Log("Initialized size: " + GetToken(Text, 2));
   Mesh = static_cast<tMeshResource*>(Resources->LoadMesh(GetToken(Text, 1), static_cast<float>(Size)));
 }

@@ -17,7 +17,9 @@ Q_DEFINE_CLASS(tCreditsPickup, tPickup)
 
 void tCreditsPickup::Init(const std::string& Params) {
   tPickup::Init(Params);
-  Position = {Str2Flt(GetToken(Params, 1)), Str2Flt(GetToken(Params, 2)), Str2Flt(GetToken(Params, 3))};
+  float P[3];
+  ReadClassNumbers(ClassName(), Params, P, 3, "a position: three numbers X Y Z, in quotes (\"40 100 50\")", true);
+  Position = {P[0], P[1], P[2]};
   SceneNode = static_cast<tMeshResource*>(Resources->LoadMesh("Pickups\\Credits_Pickup.ase", 3.0f));
   Shader = static_cast<tShaderResource*>(Resources->LoadShader("shaders\\effects\\particle.shader"));
   Glow = Engine->Renderer->VertexArrayManager->AllocateVA(4, 3, GN_FALSE, PRIM_QUADS);

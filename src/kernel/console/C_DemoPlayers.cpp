@@ -27,6 +27,18 @@ double EngineSystemTime() { return Engine && Engine->Timer ? Engine->Timer->GetS
 // runs the inner script inside the outer one's line.
 std::vector<const tDemoPlayer*> RunningScripts;
 
+// The players whose line is being run, outermost first.
+std::vector<const tDemoPlayer*> RunningLines;
+
+std::string RunningLinePlace(bool WholeChain) {
+  if (RunningLines.empty()) return {};
+  const auto Place = [](const tDemoPlayer* P) { return P->DemoFile + ", line " + Int2Str(P->LineNumber); };
+  if (!WholeChain) return " in " + Place(RunningLines.back());
+  std::string Chain = " in scripts run " + Int2Str(static_cast<int32_t>(RunningLines.size())) + " deep: ";
+  for (const tDemoPlayer* P : RunningLines) Chain += (P == RunningLines.front() ? "" : " -> ") + Place(P);
+  return Chain;
+}
+
 // A script that runs itself, directly or through others, would nest without
 // end; it is refused before it is opened a second time.
 void RefuseScriptRunningItself(const std::string& File) {
@@ -76,6 +88,11 @@ void tDemoPlayer::Play() {
     if (Line.size() > MaxStrLength)
       Logger->Fatal("Line " + Int2Str(LineNumber) + " of " + DemoFile + " is " + Int2Str(int32_t(Line.size())) +
                     " characters long: a console line holds at most " + Int2Str(int32_t(MaxStrLength)));
+    RunningLines.push_back(this);
+    struct tRun {
+      ~tRun() { RunningLines.pop_back(); }
+    } Run;
+    const tReadingPlace Here(RunningLinePlace);
     if (ProcessCommand(Line)) break;
   }
 }

@@ -19,6 +19,17 @@ bool IsWholeNumberText(std::string_view S) {
   return !S.empty() && S.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// What a value of Type is, for a message.
+std::string ValueKind(tVarType Type) {
+  switch (Type) {
+    case VT_BOOLEAN: return "true or false";
+    case VT_LONGINT: return "a whole number";
+    case VT_QFLOAT: return "a number";
+    case VT_STRING: break;
+  }
+  return "text";
+}
+
 }  // namespace
 
 std::string ConsoleFontName() {
@@ -185,6 +196,21 @@ tVarBinding tEngineVarsManager::GetVarPtr(const std::string& Name) {
 void tEngineVarsManager::SetVarString(const std::string& Name, const std::string& Text) {
   tProcScope Proc("SetVarString(" + Name + ",\"" + Text + "\")");
   const std::string Upper = UpCaseStr(Text);
+  // A known variable takes only a value of its own type, refused here where
+  // the value, the line and its script are still known.
+  const int32_t Index = FindByName(Name);
+  const bool WholeForInteger = Index != 0 && Def(Index).ValueType() == VT_LONGINT && IsWholeNumberText(Text);
+  const tVarType Given = Upper == "TRUE" || Upper == "FALSE"    ? VT_BOOLEAN
+                         : IsCorrectInt(Text) || WholeForInteger ? VT_LONGINT
+                         : IsCorrectGLD(Text)                    ? VT_QFLOAT
+                                                                 : VT_STRING;
+  if (Index != 0 && Def(Index).ValueType() != Given && !Def(Index).Locked) {
+    Warning->Log("Invalid value type for: " + UpCaseStr(Name));
+    Warning->Log(std::string("Got ") + VT_NAME[Given] + " expected " + VT_NAME[Def(Index).ValueType()]);
+    Logger->Fatal("Found type missmatch for: " + UpCaseStr(Name) + ": Set " + UpCaseStr(Name) + " " + Text +
+                  ReadingPlace() + ": the variable holds " + ValueKind(Def(Index).ValueType()) + ", \"" + Text +
+                  "\" is " + ValueKind(Given));
+  }
   if (Upper == "TRUE")
     SetVar(Name, true);
   else if (Upper == "FALSE")

@@ -15,6 +15,7 @@
 #include <ctime>
 
 #include "C_Profiler.h"
+#include "Utils.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ bool MessageBoxWanted() {
     uint8_t& Level;
     ~tUncount() { --Level; }
   } Uncount{NestLevel};
-  Log.Fatal("NestLevel>=MaxNestLevel in PushProc(" + Level.Name() + ")");
+  // Scripts that run each other reach the limit first: their chain is told.
+  Log.Fatal("NestLevel>=MaxNestLevel in PushProc(" + Level.Name() + ")" + ReadingPlace(true));
 }
 [[noreturn]] __attribute__((noinline, cold)) void FatalNoLevel(tLoggingDevice& Log) { Log.Fatal("NestLevel=0"); }
 

@@ -129,7 +129,7 @@ tQObject* tObjectsLinker::InstantiateClassByName(const std::string& ClassName, c
   tProcScope Trail("tObjectsLinker.InstantiateClassByName(" + ClassName + ",\"" + Params + "\")");
   const std::string Name = UpCaseStr(ClassName);
   tQClass R;
-  if (!FindClass(Name, R)) Logger->Fatal("Unable to instantiate class: class not found: " + Name);
+  if (!FindClass(Name, R)) Logger->Fatal("Unable to instantiate class: class not found: " + Name + ReadingPlace());
   return tQObject::Instantiate(R, Params);
 }
 

@@ -1,5 +1,6 @@
 #include "R_HLSLProgram.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "Globals.h"
@@ -80,21 +81,36 @@ void tHLSLProgram::CheckEngineUniforms() {
       if (Name != U.Name) continue;
       const bool Fits = Type == U.Type || (U.Type == GL_SAMPLER_2D_ARB && IsSampler(Type));
       if (Fits) continue;
-      std::string Program;
-      for (const std::string& File : SourceFiles) Program += (Program.empty() ? "" : " + ") + File;
-      Logger->Fatal("Uniform " + Name + " of the program " + Program + " is declared " + TypeName(Type) +
+      Logger->Fatal("Uniform " + Name + " of the program " + SourceList() + " is declared " + TypeName(Type) +
                     ", the engine sets it as " + TypeName(U.Type));
     }
   }
 }
 
-void tHLSLProgram::LogInfo(uint32_t Object) {
+std::string tHLSLProgram::LogInfo(uint32_t Object) {
   GLint Length = 0;
   GL.glGetObjectParameterivARB(Object, GL_OBJECT_INFO_LOG_LENGTH_ARB, &Length);
-  if (Length <= 0) return;
+  if (Length <= 0) return {};
   auto Info = std::make_unique<char[]>(Length);
   GL.glGetInfoLogARB(Object, Length, nullptr, Info.get());
   Logger->Log(Info.get());
+  // The first line that the driver calls an error, else its first line.
+  const std::string Text = Info.get();
+  std::string First;
+  for (size_t At = 0; At < Text.size();) {
+    const size_t End = std::min(Text.find('\n', At), Text.size());
+    const std::string Line = Trim(Text.substr(At, End - At));
+    if (First.empty()) First = Line;
+    if (UpCaseStr(Line).find("ERROR") != std::string::npos) return Line;
+    At = End + 1;
+  }
+  return First;
+}
+
+std::string tHLSLProgram::SourceList() const {
+  std::string Program;
+  for (const std::string& File : SourceFiles) Program += (Program.empty() ? "" : " + ") + File;
+  return Program;
 }
 
 uint32_t tHLSLProgram::LoadShader(uint32_t ShaderType, const std::string& FileName) {
@@ -107,8 +123,8 @@ uint32_t tHLSLProgram::LoadShader(uint32_t ShaderType, const std::string& FileNa
   GL.glCompileShaderARB(H);
   GLint Status = 0;
   GL.glGetObjectParameterivARB(H, GL_OBJECT_COMPILE_STATUS_ARB, &Status);
-  LogInfo(H);
-  if (!Status) Logger->Fatal("Shader wasn't compiled");
+  const std::string Error = LogInfo(H);
+  if (!Status) Logger->Fatal("Shader wasn't compiled: " + FileName + ": " + Error + ReadingPlace());
   Logger->Log("Checking GL state");
   Engine->Renderer->CheckError();
   return H;
@@ -123,8 +139,8 @@ void tHLSLProgram::Compile() {
   GL.glLinkProgramARB(ProgramID);
   GLint Status = 0;
   GL.glGetObjectParameterivARB(ProgramID, GL_OBJECT_LINK_STATUS_ARB, &Status);
-  LogInfo(ProgramID);
-  if (!Status) Logger->Fatal("Shader wasn't linked");
+  const std::string Error = LogInfo(ProgramID);
+  if (!Status) Logger->Fatal("Shader wasn't linked: " + SourceList() + ": " + Error);
   Engine->Renderer->CheckError();
   CheckEngineUniforms();
   Logger->Log("Retriving uniforms locations...");

@@ -44,8 +44,11 @@ public:
   int32_t Texture[4] = {-1, -1, -1, -1};
 
 private:
-  // Writes the info log of a shader or program object to the log.
-  void LogInfo(uint32_t Object);
+  // Writes the info log of a shader or program object to the log and gives
+  // back its first error line, for the message of a failed compile or link.
+  std::string LogInfo(uint32_t Object);
+  // The program's source files, joined by " + ".
+  std::string SourceList() const;
   // Ends the program when an engine uniform is declared with another type
   // than the one its value is sent as (the call would fail at the first draw).
   void CheckEngineUniforms();

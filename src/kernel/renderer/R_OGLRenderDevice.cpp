@@ -161,6 +161,12 @@ bool tOGLRenderDevice::CreateRenderingContext(tViewport* TargetViewport) {
   // shader to compare the next one with.
   Logger->Log("Almost done...");
   EmptyShader = static_cast<tShaderResource*>(Resources->LoadShader("shaders\\empty.shader"));
+  // The empty shader is the state each frame and each text begins with, not
+  // a surface that is drawn: a turn there has nothing of its own to turn and
+  // would move the scene's matrices, so it is refused.
+  if (EmptyShader->Animation != VA_NONE)
+    Logger->Fatal("shaders\\empty.shader may not animate: it is the state every frame begins with (remove its "
+                  "ANIMATE section)");
 
   SetFogColor(QC_BLACK);
 

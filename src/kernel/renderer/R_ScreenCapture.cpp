@@ -63,6 +63,12 @@ void tOGLScreenCaptureDevice::ScreenShotC(const std::string& Param) {
     return Console->DisplayError(Refusal);
   }
   FileSystem->RefuseNameOutside(ScreenShotDir);
+  // A file there would only be found when the shot is written, as a path not found.
+  const std::string Folder = ScreenShotDir.substr(0, ScreenShotDir.find_last_not_of('\\') + 1);
+  const tDirectoryEntry* Entry = Folder.empty() ? nullptr : FileSystem->GetDirectoryEntry(Folder);
+  if (Entry && !Entry->IsDirectory())
+    return Console->DisplayError("ScreenShotDir names the file \"" + Folder +
+                                 "\", not a folder: name a folder under the data folder, such as ScreenShots\\");
 
   const std::string Ext = ConfiguredExtension();
   std::string FileName = Param;

@@ -33,7 +33,7 @@ __attribute__((noinline, cold)) std::string BadLine(const char* What, int32_t Nu
   return What + Int2Str(Number) + " of " + File + ": \"" + std::string(Line) + "\" " + Why;
 }
 
-// S cut to the 255 characters a name or value keeps.
+// S cut to the 255 bytes a name or value keeps.
 std::string_view Cut(std::string_view S) { return S.substr(0, std::min(S.size(), MaxStrLength)); }
 
 // True when Text can be kept as it was read: a longer text would be cut, and
@@ -45,7 +45,7 @@ bool Keepable(std::string_view Text) { return Text.size() <= MaxStrLength && Tex
 std::string Refusal(const std::string& What, std::string_view Text, int32_t LineNumber, const std::string& FileName) {
   const std::string Where = What + " in line " + Int2Str(LineNumber) + " of " + FileName;
   if (Text.size() > MaxStrLength)
-    return Where + " is " + std::to_string(Text.size()) + " characters long; at most " +
+    return Where + " is " + std::to_string(Text.size()) + " bytes long; at most " +
            std::to_string(MaxStrLength) + " are kept";
   return Where + " holds a NUL character";
 }
@@ -179,6 +179,17 @@ std::string tQINIFile::GetValue(const std::string& Section, const std::string& K
   if (S == SectionIndex.end()) return "";
   const TINIKey* K = INIFile[S->second].Find(Key, HashOfKeyName(Key));
   return K ? K->Value : "";
+}
+
+std::string tQINIFile::KeyInOtherCase(const std::string& Section, const std::string& Key) {
+  for (const TINISection& S : INIFile) {
+    if (UpCaseStr(S.Name) != UpCaseStr(Section)) continue;
+    for (const TINIKey& K : S.Keys) {
+      if (UpCaseStr(K.Name) == UpCaseStr(Key) && (S.Name != Section || K.Name != Key))
+        return "[" + S.Name + "]." + K.Name;
+    }
+  }
+  return "";
 }
 
 void tQINIFile::SaveINI() {

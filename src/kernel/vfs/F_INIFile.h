@@ -54,6 +54,7 @@ public:
   void SetValue(const std::string& Section, const std::string& Key, const std::string& Value) override;
   std::string GetValue(const std::string& Section, const std::string& Key) override;
   std::string GetFileName() override { return INIFileName; }
+  std::string KeyInOtherCase(const std::string& Section, const std::string& Key) override;
 
   // Adds every line of Stream to the table. Returns the message of the first
   // bad line (nothing after it is read), naming INIFileName, the line's

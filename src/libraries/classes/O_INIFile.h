@@ -17,4 +17,7 @@ public:
   virtual std::string GetValue(const std::string& Section, const std::string& Key) = 0;
   // The virtual name of the file, for messages.
   virtual std::string GetFileName() = 0;
+  // "[Section].Key" as the file writes a key that differs from the one asked
+  // for only in case, for the message of a key not found; else empty.
+  virtual std::string KeyInOtherCase(const std::string& Section, const std::string& Key) = 0;
 };

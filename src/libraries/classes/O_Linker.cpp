@@ -17,9 +17,12 @@ std::string ConfiguredKeyText(const std::string& Section, const std::string& Key
 
 std::string tLinker::ConfiguredClass(const std::string& Section, const std::string& Key, tQClass& Class) {
   const std::string Name = EngineINI->GetValue(Section, Key);
-  if (Name.empty())
-    Logger->Fatal("Unable to instantiate class: " + ConfiguredKeyText(Section, Key) +
-                  " names no class: the key is missing or empty");
+  if (Name.empty()) {
+    const std::string Other = EngineINI->KeyInOtherCase(Section, Key);
+    Logger->Fatal("Unable to instantiate class: " + ConfiguredKeyText(Section, Key) + " names no class: " +
+                  (Other.empty() ? "the key is missing or empty"
+                                 : "the file has " + Other + ", and section and key names are matched with their case"));
+  }
   if (!FindClass(Name, Class))
     Logger->Fatal("Unable to instantiate class: class not found: " + UpCaseStr(Name) + " (" +
                   ConfiguredKeyText(Section, Key) + ")");

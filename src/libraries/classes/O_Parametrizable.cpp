@@ -16,14 +16,25 @@ void tParametrizable::UnknownToken(const std::string& Token, const std::string& 
   std::string Message = CutStr("Unknown token:\rParamName: \"" + Token + "\"\rParamValue: \"" + Value + "\"");
   // A tab is no blank to the tokenizer: it becomes part of the name it indents.
   if (!Token.empty() && Token[0] == '\t') Message += "\r(a tab: lines are indented with blanks)";
-  if (auto* Resource = dynamic_cast<tResource*>(this)) Message += "\rFile: " + Resource->GetFileName();
+  const std::string Place = ItemPlace();
+  if (!Place.empty()) Message += "\rFile: " + Place;
   Logger->Fatal(Message);
+}
+
+std::string tParametrizable::ItemPlace() {
+  std::string Place;
+  if (auto* Resource = dynamic_cast<tResource*>(this)) Place = Resource->GetFileName();
+  if (ItemLine > 0) Place += (Place.empty() ? "line " : ", line ") + Int2Str(ItemLine);
+  return Place;
 }
 
 void tParametrizableLoader::Load(tIStream& Stream, tResource* Resource) {
   tProcScope Trail("tParametrizableLoader.Load(" + Resource->GetFileName() + ")");
   auto* XQML = dynamic_cast<tXQMLStream*>(&Stream);
   Logger->Guard(XQML, "Stream can't read XQML scripts: ", Resource->GetFileName());
+  if (Stream.GetSize() <= 0)
+    Logger->Fatal("Invalid input stream for parser ! " + Resource->GetFileName() +
+                  " is empty: it must begin with its header (as !!QSS1.1 in a shader, !!QHM1.0 in a height map)");
   Resource->BeginLoad();
   LoadParametrizable(*XQML, Resource);
   Resource->EndLoad();

@@ -23,6 +23,12 @@ public:
   virtual void EndSection(const std::string& SectionName) {}
   // ParamName arrives in upper case, ParamValue as written (trimmed).
   virtual void AcceptParameter(const std::string& ParamName, const std::string& ParamValue) = 0;
+  // "FILE, line N" of the item being visited, for messages: the resource's
+  // file name and ItemLine (without the line when it is 0, not known).
+  std::string ItemPlace();
+
+  // The line of the item being visited: the tree sets it before each call.
+  int32_t ItemLine = 0;
 };
 
 class tLoader : public tQObject {

@@ -42,6 +42,9 @@ std::string tCacheable::CachingDirOf(const std::string& Key) {
   const bool Absolute = Dir.starts_with("/") || Dir.starts_with("\\\\") || (Dir.size() >= 2 && Dir[1] == ':');
   Logger->Guard(!Absolute, Setting, " is an absolute path: cache folders lie in the data folder, so name one relative "
                                     "to it, such as Cache\\Textures\\");
+  const std::string Between = "\\" + Dir + "\\";
+  Logger->Guard(Between.find("\\..\\") == std::string::npos, "Virtual file name leaves the data folder: \"", Dir,
+                "\", the ", Setting, ": cache folders lie in the data folder, such as Cache\\Textures\\");
   for (size_t End = Dir.find('\\'); !Dir.empty(); End = Dir.find('\\', End + 1)) {
     const std::string Folder = Dir.substr(0, End);
     const tDirectoryEntry* Entry = FileSystem->GetDirectoryEntry(Folder);

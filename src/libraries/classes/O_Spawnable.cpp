@@ -51,7 +51,13 @@ void tAtmosphere::Spawned() { Engine->GetWorld()->SetAtmosphere(this); }
 
 void tWeatherConditions::Init(const std::string& Params) {
   tSpawnable::Init(Params);
-  DayTime_Hour = Str2Int(GetToken(Params, 1));
+  // The hour of day, 0 to 23; no parameters give midnight.
+  const std::string Hour = GetToken(Params, 1);
+  const bool Valid = Hour.empty() || (IsCorrectInt(Hour) && Str2Int(Hour) >= 0 && Str2Int(Hour) <= 23);
+  if (!Valid)
+    Logger->Fatal("The parameters of " + ClassName() + " are \"" + Params +
+                  "\": the first must be the hour of day, a whole number from 0 to 23" + ReadingPlace());
+  DayTime_Hour = Str2Int(Hour);
 }
 
 // The weather's hour places the sun of the atmosphere it joins; the hand-over

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "O_Engine.h"
 #include "O_GeometryServer.h"
@@ -19,9 +20,12 @@ void tGUIGauge::Init(const std::string& Param) {
   tGUIStaticPanel::Init(Param);
   BarShader = LoadShader("interface\\shaders\\gauge.shader");
   Bar = Engine->Renderer->VertexArrayManager->AllocateVA(4, 3, GN_FALSE, PRIM_QUADS);
-  MaximalValue = static_cast<float>(Str2Int(GetToken(Param, 6)));
+  const std::string Maximum = GetToken(Param, 6);
+  MaximalValue = static_cast<float>(Str2Int(Maximum));
   CurrentValue = NewValue = Percent = 0;
-  if (MaximalValue <= 0) Logger->Fatal("MaximalValue should be greater then zero");
+  if (MaximalValue <= 0 || !IsCorrectInt(Maximum))
+    Logger->Fatal("MaximalValue should be greater then zero: the gauge's maximum, token 6 of \"" + Param + "\", is \"" +
+                  Maximum + "\", not a whole number from 1 to " + Int2Str(INT32_MAX) + ReadingPlace());
 }
 
 void tGUIGauge::Done() {

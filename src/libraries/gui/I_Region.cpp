@@ -37,7 +37,9 @@ void tGUIRegion::Init(const std::string& Param) {
   std::string Tokens[4];
   for (uint8_t N = 0; N < 4; ++N) {
     Tokens[N] = GetToken(Param, N + 1);
-    if (Tokens[N] != Keywords[N] && !IsCorrectGLD(Tokens[N])) Logger->Fatal("Invalid parameters list: \"" + Param + "\"");
+    if (Tokens[N] != Keywords[N] && !IsCorrectGLD(Tokens[N]))
+      Logger->Fatal("Invalid parameters list: \"" + Param + "\": token " + Int2Str(N + 1) + " is \"" + Tokens[N] +
+                    "\"; a Param begins X Y W H, four numbers (fractions of the window)" + ReadingPlace());
   }
   const std::string Title = GetToken(Param, 5);
   const int32_t VW = Engine->Viewport->GetViewportWidth();
@@ -48,6 +50,10 @@ void tGUIRegion::Init(const std::string& Param) {
   const int32_t NewY = FCenterY ? -1 : Pixels(Tokens[1], VH);
   const int32_t NewW = Tokens[2] == Keywords[2] ? TitleCharWidth * static_cast<int32_t>(Title.size()) : Pixels(Tokens[2], VW);
   const int32_t NewH = Tokens[3] == Keywords[3] ? TitleHeight : Pixels(Tokens[3], VH);
+  // A negative size would draw the region turned inside out.
+  if (NewW < 0 || NewH < 0)
+    Logger->Fatal("Invalid parameters list: \"" + Param + "\": the width and height must be 0 or more, not " +
+                  Tokens[2] + " and " + Tokens[3] + ReadingPlace());
   SetParameters(NewX, NewY, NewW, NewH, Title);
   FBeenDragged = false;
   FBeenSized = false;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "Globals.h"
 #include "I_ListBox.h"
+#include "O_OutputDevice.h"
 #include "Q_KeyCodes.h"
 #include "Utils.h"
 #include "Validators.h"
@@ -12,6 +14,10 @@
 Q_DEFINE_CLASS(tGUISpinBox, tGUIInputLine)
 
 void tGUISpinBox::Init(const std::string& Param) {
+  const std::string Text = GetToken(Param, 5);
+  if (!Text.empty() && !IsCorrectGLD(Text))
+    Logger->Fatal("A spin box's text, token 5 of \"" + Param + "\", is \"" + Text + "\": it must be a number" +
+                  ReadingPlace());
   tGUIInputLine::Init(Param);
   FKeyFilter.reset(KeyWheelUp);
   FKeyFilter.reset(KeyWheelDown);

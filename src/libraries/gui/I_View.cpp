@@ -13,6 +13,24 @@
 
 Q_DEFINE_CLASS(tGUIView, tGUIRegion)
 
+namespace {
+
+// Refuses a layout's FONT whose width or height is not a whole number of 1 or more.
+void CheckFont(const std::string& Value) {
+  // A face, then the cell's width and height in pixels; a face of several
+  // words is quoted, or its words would be taken for the sizes.
+  const char* const Sizes[2] = {"width", "height"};
+  for (uint8_t N = 2; N <= 3; ++N) {
+    const std::string Size = GetToken(Value, N);
+    if (!IsCorrectInt(Size) || Str2Int(Size) < 1)
+      Logger->Fatal("FONT \"" + Value + "\": the " + Sizes[N - 2] + " must be a whole number of 1 or more, not \"" +
+                    Size + "\" (a font is a face, a width and a height, then I, U or S; a face with blanks in quotes)" +
+                    ReadingPlace());
+  }
+}
+
+}  // namespace
+
 tViewsList* NewViewsList() {
   auto* List = new tViewsList;
   List->Init();
@@ -41,7 +59,10 @@ void tGUIView::Done() {
 
 void tGUIView::AddParameter(const std::string& Param, const std::string& Value) {
   tGUIRegion::AddParameter(Param, Value);
-  if (Param == "FONT") SetFont(Value);
+  if (Param == "FONT") {
+    CheckFont(Value);
+    SetFont(Value);
+  }
   if (Param == "BINDCONSOLEVARIABLE") BindConsoleVariable(Value);
   if (Param == "BINDCONSOLECOMMAND") BindConsoleCommand(Value);
   if (Param == "TEXTITEM") AddTextItem(GetToken(Value, 1), GetToken(Value, 2));

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "Globals.h"
 #include "O_Object.h"
@@ -12,6 +13,7 @@
 namespace {
 
 tVarTextSource* VarTextSource = nullptr;
+std::vector<std::function<std::string(bool WholeChain)>> ReadingPlaces;  // innermost last
 
 bool IsSeparator(char C) { return C == ' ' || C == '\t'; }
 
@@ -25,7 +27,7 @@ std::string ExpandVariable(const std::string& Token) {
   const std::string Name = Token.substr(1);
   std::string Text;
   if (!VarTextSource || !VarTextSource->FindVarText(Name, Text))
-    Logger->Fatal("GetVar() variable not found: " + UpCaseStr(Name));
+    Logger->Fatal("GetVar() variable not found: " + UpCaseStr(Name) + ReadingPlace());
   return CutStr(Text);
 }
 
@@ -123,6 +125,24 @@ std::string CutStr(std::string_view S) { return std::string(Cut(S)); }
 
 void SetVarTextSource(tVarTextSource* Source) { VarTextSource = Source; }
 tVarTextSource* GetVarTextSource() { return VarTextSource; }
+
+void ReadClassNumbers(const std::string& Class, const std::string& Params, float* Values, uint8_t Count,
+                      const std::string& Meaning, bool EmptyIsZeros) {
+  const bool Empty = GetToken(Params, 1).empty();
+  bool Numbers = !GetToken(Params, Count).empty() && GetToken(Params, Count + 1).empty();
+  for (uint8_t N = 1; N <= Count && Numbers; ++N) Numbers = IsCorrectGLD(GetToken(Params, N));
+  if (!Numbers && !(Empty && EmptyIsZeros))
+    Logger->Fatal("The parameters of " + Class + " are \"" + Params + "\": they must be " + Meaning + ReadingPlace());
+  for (uint8_t N = 1; N <= Count; ++N) Values[N - 1] = Numbers ? Str2Flt(GetToken(Params, N)) : 0.0f;
+}
+
+tReadingPlace::tReadingPlace(std::function<std::string(bool WholeChain)> Source) {
+  ReadingPlaces.push_back(std::move(Source));
+}
+tReadingPlace::~tReadingPlace() { ReadingPlaces.pop_back(); }
+std::string ReadingPlace(bool WholeChain) {
+  return ReadingPlaces.empty() ? std::string() : ReadingPlaces.back()(WholeChain);
+}
 
 std::string GetToken(std::string_view Line, uint8_t N) {
   const std::string_view S = Cut(Line);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -39,6 +40,29 @@ protected:
 // Source answers from now on (nil: none, so no name is defined).
 void SetVarTextSource(tVarTextSource* Source);
 tVarTextSource* GetVarTextSource();
+
+// Where the text being read now was written, as " in FILE, line N", for the
+// messages of what a line names (a variable, a class, a value); empty when
+// nothing is being read. With WholeChain, every script of the chain that runs
+// the line, outermost first, and how deep they are nested. The readers of
+// scripts and layouts hold a tReadingPlace while a line of theirs is taken;
+// the innermost answers.
+class tReadingPlace {
+public:
+  explicit tReadingPlace(std::function<std::string(bool WholeChain)> Source);
+  ~tReadingPlace();
+  tReadingPlace(const tReadingPlace&) = delete;
+  tReadingPlace& operator=(const tReadingPlace&) = delete;
+};
+std::string ReadingPlace(bool WholeChain = false);
+
+// The Count numbers of a spawned class's parameter string Params, into
+// Values. A string of another number of tokens, or a token that is not a
+// number, ends the program naming Class, the string, what it must hold
+// (Meaning, as "a position: X Y Z") and the script line. An empty string
+// gives zeros where EmptyIsZeros.
+void ReadClassNumbers(const std::string& Class, const std::string& Params, float* Values, uint8_t Count,
+                      const std::string& Meaning, bool EmptyIsZeros = false);
 
 // The N-th token of S, counted from 1. Blanks and tabs separate tokens, double
 // quotes group; a token beginning with "%" is replaced by the text of the

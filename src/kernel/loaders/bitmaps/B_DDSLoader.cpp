@@ -15,6 +15,16 @@ constexpr uint32_t DDSCAPS_TEXTURE = 0x1000;
 constexpr uint32_t DDSCAPS2_CUBEMAP = 0x200;
 constexpr uint32_t DDSCAPS2_VOLUME = 0x200000;
 constexpr uint32_t DDSCAPS2_ALLFACES = 0xFC00;  // +X, -X, +Y, -Y, +Z, -Z
+constexpr uint32_t DDPF_FOURCC = 0x4;
+
+// " is block-compressed (FourCC "DXT1"): only uncompressed Kind load" for a
+// file whose pixel format names a compression, else empty.
+std::string CompressedText(const uint8_t* File, const std::string& Kind) {
+  if (!(ReadU32(File + 80) & DDPF_FOURCC)) return "";
+  std::string FourCC;
+  for (int I = 84; I < 88; ++I) FourCC += File[I] >= ' ' && File[I] <= '~' ? static_cast<char>(File[I]) : '?';
+  return " is block-compressed (FourCC \"" + FourCC + "\"): only uncompressed " + Kind + " load";
+}
 
 // Asked with the stream before the texture exists; the position is not moved.
 // A file the loader refuses is taken for a 2D texture, whose load then
@@ -55,7 +65,9 @@ std::string tDDSLoader::Examine(const std::string& Name, const uint8_t* File, in
     return "File " + Name + " is not a DDS file: it does not begin with \"DDS \"";
   const uint32_t Caps1 = ReadU32(File + 108), Caps2 = ReadU32(File + 112);
   if (!(Caps1 & DDSCAPS_TEXTURE))
-    return "It is not a volume texture(no DDSD_TEXTURE flag) ! " + Name + " has the caps word 1 " + Int642Str(Caps1);
+    return "It is not a volume texture(no DDSD_TEXTURE flag) ! " + Name + " has the caps word 1 " + Int642Str(Caps1) +
+           ", without the flag DDSCAPS_TEXTURE (0x1000); its caps word 2 is " + Int642Str(Caps2) + " and its depth " +
+           Int642Str(ReadU32(File + 24));
   tTextureType Kind = Q_TEXTURE_2D;
   if (Caps2 & DDSCAPS2_VOLUME)
     Kind = Q_TEXTURE_3D;
@@ -78,13 +90,17 @@ std::string tDDSLoader::Examine(const std::string& Name, const uint8_t* File, in
       return "File " + Name + " is a volume texture (caps word 2 " + Int642Str(Caps2) +
              ") of depth 0: a volume holds at least one slice";
     Refused = Refusal(Name, Image, Bits);
-    if (!Refused.empty()) return Refused;
+    const std::string Compressed = CompressedText(File, "volumes");
+    if (!Refused.empty()) return Refused + (Compressed.empty() ? "" : "; it" + Compressed);
   } else {
     if ((Caps2 & DDSCAPS2_ALLFACES) != DDSCAPS2_ALLFACES)
       return "All six faces of cubemap must be available ! " + Name + " has the caps word 2 " + Int642Str(Caps2);
     Image.Depth = 6;
-    if (Bits != 24 && Bits != 32)
-      return "CubeMap can be 24 or 32 bits only ! " + Name + " has " + Int2Str(Bits) + " bits per pixel";
+    if (Bits != 24 && Bits != 32) {
+      const std::string Compressed = CompressedText(File, "cube maps, of 24 or 32 bits per pixel,");
+      return "CubeMap can be 24 or 32 bits only ! " + Name +
+             (Compressed.empty() ? " has " + Int2Str(Bits) + " bits per pixel" : Compressed);
+    }
     // Faces need no power-of-two size, but they need pixels, and GL takes square ones only.
     if (Image.Width < 1 || Image.Height < 1)
       return "Unable to decode empty texture: " + Name + " has faces of " + Int2Str(Image.Width) + " x " +

@@ -345,21 +345,29 @@ void tASELoader::SkipASEBlock(bool Complex) {
 
 void tASELoader::ReadMaterialList() {
   ReadBlockLine("the material list");
-  Logger->Guard(Has("*MATERIAL_COUNT"), "Invalid material list !");
+  if (!Has("*MATERIAL_COUNT"))
+    RefuseLine("Invalid material list ! It opens with *MATERIAL_COUNT, not (" + Shown(Line) + ")");
   Tokenize(2);
   MaterialsCount = WholeNumber(Field(2, "Material count"), "Material count");
   for (int32_t I = 0; I < MaterialsCount; ++I) ReadMaterial(I);
   ReadBlockLine("the material list");
-  Logger->Guard(Closes, "} expected at the end of the material list !");
+  if (!Closes)
+    RefuseLine("} expected at the end of the material list ! Its *MATERIAL_COUNT is " + Int2Str(MaterialsCount) +
+               ", and after those materials it holds (" + Shown(Line) + ")");
 }
 
 void tASELoader::ReadMaterial(int32_t Index) {
-  Logger->Guard(Index < MaxMaterialCount, "MaterialIndex > MAX_MATERIAL_COUNT");
+  if (Index >= MaxMaterialCount)
+    RefuseLine("MaterialIndex > MAX_MATERIAL_COUNT: material " + Int2Str(Index) + " of the " + Int2Str(MaterialsCount) +
+               " of *MATERIAL_COUNT, past the " + Int2Str(MaxMaterialCount) + " a mesh holds");
   ReadBlockLine("the material list");
-  Logger->Guard(Has("*MATERIAL"), "Invalid MATERIAL block in ASE !");
+  if (!Has("*MATERIAL"))
+    RefuseLine("Invalid MATERIAL block in ASE ! Material " + Int2Str(Index) + " of the " + Int2Str(MaterialsCount) +
+               " of *MATERIAL_COUNT is missing: found (" + Shown(Line) + ")");
   Tokenize(2);
-  Logger->Guard(WholeNumber(Field(2, "Material index"), "Material index") == Index,
-                "Strange : Material_Index <> real index !");
+  if (WholeNumber(Field(2, "Material index"), "Material index") != Index)
+    RefuseLine("Strange : Material_Index <> real index ! Material " + Int2Str(Index) + " is numbered (" + Shown(Line) +
+               ")");
   for (;;) {
     ReadBlockLine("a material");
     if (Has("*MATERIAL_NAME")) break;

@@ -30,13 +30,23 @@ tAtomsList* tGUILoader::LoadGUI(tIStream& Stream, const std::string& Name) {
   P->NextToken_SkipLines();
   Logger->Log("p.token = " + P->Token);
   while (P->TokenType != TOKEN_EOF) {
-    if (P->Token != "GUIObject") Refuse(*P, "GUIObject expected in *.gui file");
+    if (P->Token != "GUIObject") Refuse(*P, "GUIObject expected in *.gui file, found " + Found(P->Token));
     tGUIAtom* Atom = LoadObject(*P, 1);
     Logger->Guard(Atom, "Error loading GUIObject");
     List->Add(Atom);
     P->NextToken_SkipLines();
   }
   return List.release();
+}
+
+std::string tGUILoader::Found(const std::string& Token) {
+  // A byte-order mark of UTF-16: every other byte of the text is 0.
+  if (Token.rfind("\xFF\xFE", 0) == 0 || Token.rfind("\xFE\xFF", 0) == 0)
+    return "UTF-16 text: a layout is 8-bit text (ASCII or UTF-8)";
+  if (!Token.empty() && Token[0] == '\t') return "a tab: lines are indented with blanks";
+  if (UpCaseStr(Token) == "GUIOBJECT" || UpCaseStr(Token) == "PARAM")
+    return "\"" + Token + "\" (GUIObject and Param are written with this case)";
+  return "\"" + Token + "\"";
 }
 
 std::string tGUILoader::Place(const tParser& P) const {
@@ -59,6 +69,9 @@ tGUIAtom* tGUILoader::LoadObject(tParser& P, int32_t Depth) {
   std::string ClassName, Params;
   tGUIAtom* Object = nullptr;
   P.NextToken_SkipLines();
+  // The object is made where its Param texts are, or its name when it has none.
+  int32_t MadeAt = P.LineBefore(P.GetPosition());
+  bool ParamRead = false;
   if (P.Token != "\"") Refuse(P, "\" not found ...");
   P.GetString(ClassName);
   if (ClassName.size() > MaxStrLength) RefuseLong(P, ClassName.size(), "The class name of a GUIObject");
@@ -66,13 +79,23 @@ tGUIAtom* tGUILoader::LoadObject(tParser& P, int32_t Depth) {
   if (Linker->FindClass(ClassName, Class) && Class.StaticClass->IsA(&tGUIDesktop::ClassInfo()))
     Refuse(P, "A layout cannot make a desktop (" + ClassName + "): the window manager makes the one desktop");
   P.NextToken_SkipLines();
-  if (P.Token != "{") Refuse(P, "\"{\" expected in *.gui stream !");
+  // A class name without its closing quote runs on to the next quote.
+  if (P.Token != "{" && ClassName.find_first_of("{\r") != std::string::npos)
+    Refuse(P, "\"{\" expected in *.gui stream ! The class name of a GUIObject runs on past its line (\"" +
+                  ClassName.substr(0, ClassName.find('\r')) + "\"): its closing quote is missing");
+  if (P.Token != "{")
+    Refuse(P, "\"{\" expected in *.gui stream ! After GUIObject \"" + ClassName + "\" found " + Found(P.Token));
   while (true) {
     P.NextToken_SkipLines();
+    // A tab is no blank to the tokenizer: "<tab>Param" would be a key of its own.
+    if (!P.Token.empty() && P.Token[0] == '\t')
+      Refuse(P, "An item of GUIObject \"" + ClassName + "\" begins with " + Found(P.Token));
     if (P.Token == "Param" && P.TokenType == TOKEN_STRING) {
       if (Object) Refuse(P, "param between GUIObjects !");
       P.NextToken_SkipLines();
       if (P.Token != "\"") Refuse(P, "<\"> expected after Param");
+      if (!ParamRead) MadeAt = P.LineBefore(P.GetPosition());
+      ParamRead = true;
       std::string Text;
       P.GetString(Text);
       if (Text.size() > MaxStrLength) RefuseLong(P, Text.size(), "A Param of GUIObject \"" + ClassName + "\"");
@@ -82,8 +105,9 @@ tGUIAtom* tGUILoader::LoadObject(tParser& P, int32_t Depth) {
       continue;
     }
     if (!Object) {
-      // What the object refuses of its parameters names the layout's place through the call trail.
+      // What the object refuses of its parameters names the layout's place.
       tProcScope Trail("tGUILoader.LoadObject(" + Place(P) + ")");
+      const tReadingPlace Here([&](bool) { return " in " + FileName + ", line " + Int2Str(MadeAt); });
       Object = Linker->InstantiateAs<tGUIAtom>(ClassName, Params);
     }
     if (P.Token == "GUIObject" && P.TokenType == TOKEN_STRING) {
@@ -99,6 +123,7 @@ tGUIAtom* tGUILoader::LoadObject(tParser& P, int32_t Depth) {
       if (Value.size() > MaxStrLength)
         RefuseLong(P, Value.size(), "The value of " + Key + " of GUIObject \"" + ClassName + "\"");
       tProcScope Trail("tGUILoader.LoadObject(" + Place(P) + ")");
+      const tReadingPlace Here([&](bool) { return " in " + Place(P); });
       Object->AddParameter(Key, Value);
     }
   }

@@ -43,6 +43,8 @@ private:
   [[noreturn]] void RefuseLong(const tParser& P, size_t Length, const std::string& What) const;
   // "FILE, line N" of the token just read.
   std::string Place(const tParser& P) const;
+  // What was found where a layout expected something else, for a message.
+  static std::string Found(const std::string& Token);
 
   std::string FileName;
 };

@@ -32,7 +32,8 @@ void tHeightMapResource::Done() {
 void tHeightMapResource::AcceptParameter(const std::string& ParamName, const std::string& ParamValue) {
   tProcScope Trail("tHeightMapResource.AcceptParameter(" + ParamName + "," + ParamValue + ")");
   if (ParamName == "RESOURCETYPE") {
-    Logger->Guard(ParamValue == "QHM", "Can only accept QHM params");
+    if (ParamValue != "QHM")
+      Logger->Fatal("Can only accept QHM params in " + ItemPlace() + ": the resource type is \"" + ParamValue + "\"");
   } else if (ParamName == "RESOURCEVERSION") {
     // Every version reads the same.
   } else if (ParamName == "SHADERNAME") {
@@ -42,16 +43,17 @@ void tHeightMapResource::AcceptParameter(const std::string& ParamName, const std
   } else if (ParamName == "HEIGHTDATA") {
     HeightMapFileName = GetToken(ParamValue, 1);
   } else if (ParamName == "HSCALE") {
-    Logger->Guard(IsCorrectGLD(ParamValue), "HScale should be a float number: ", ParamValue, " in ", GetFileName());
+    Logger->Guard(IsCorrectGLD(ParamValue), "HScale should be a float number: ", ParamValue, " in ", ItemPlace());
     // A sample is at most 65535: heights stay finite, and far below where
     // the terrain's squared distances would lose all precision.
     const double Scale = Str2GLD(ParamValue);
     if (!(std::abs(Scale) <= MaxHScale))
-      Logger->Fatal("HScale " + ParamValue + " in " + GetFileName() + " is out of range: at most " + GLD2Str(MaxHScale, 0) +
+      Logger->Fatal("HScale " + ParamValue + " in " + ItemPlace() + " is out of range: at most " + GLD2Str(MaxHScale, 0) +
                     " either way");
     HScale = static_cast<float>(Scale);
   } else if (ParamName == "TILEDETAILTEXTURE") {
-    Logger->Guard(IsCorrectGLD(ParamValue), "TileDetailTexture should be a float number: ", ParamValue, " in ", GetFileName());
+    Logger->Guard(IsCorrectGLD(ParamValue), "TileDetailTexture should be a float number: ", ParamValue, " in ",
+                  ItemPlace());
     TileDetailTexture = Str2Flt(ParamValue);
   } else {
     UnknownToken(ParamName, ParamValue);
@@ -72,6 +74,9 @@ void tHeightMapResource::EndLoad() {
   tResource::EndLoad();
   Logger->Guard(ShaderLOD_Hi != nullptr, "No HI shader defined");
   Logger->Guard(ShaderLOD_Lo != nullptr, "No LO shader defined");
+  if (HeightMapFileName.empty())
+    Logger->Fatal(GetFileName() +
+                  " names no HEIGHTDATA: the file of the height map's samples (as HEIGHTDATA terrain\\island.raw)");
   HeightData = LoadRawHeightData(HeightMapFileName);
   Logger->Log("Precalculating detail texture steps...");
   const float S = static_cast<float>(Size);
@@ -92,8 +97,12 @@ std::vector<float> tHeightMapResource::LoadRawHeightData(const std::string& HFil
   if (!EightBit) {
     Size = static_cast<int32_t>(std::lround(std::sqrt(static_cast<double>(N / 2))));
     if (2 * static_cast<int64_t>(Size) * Size != N) {
+      const uint8_t* Head = N >= 2 ? Stream->MapStream() : nullptr;
+      const bool Bitmap = Head && Head[0] == 'B' && Head[1] == 'M';
       DonePlain(Stream);
-      Logger->Fatal("Unable to determine heightmap dimensions");
+      Logger->Fatal("Unable to determine heightmap dimensions: " + HFileName + " (HEIGHTDATA of " + GetFileName() +
+                    ") holds " + Int2Str(N) + " bytes" + (Bitmap ? ", and is a BMP image" : "") +
+                    "; raw samples make a square, S x S bytes of 8-bit ones or 2 x S x S of 16-bit ones");
     }
   }
   std::vector<float> Heights(static_cast<size_t>(Size) * Size);

@@ -45,11 +45,23 @@ void tSimpleParser::Init(tIStream* InStream) {
   Buffer += EndMarker;
   BufPos = 0;
   BufLen = static_cast<int32_t>(Buffer.size());
+  CountedTo = CountedLines = 0;
 }
 
 int32_t tSimpleParser::LineBefore(int32_t Position) const {
-  const auto End = Buffer.begin() + std::clamp(Position - 1, 0, BufLen);
-  return static_cast<int32_t>(std::count(Buffer.begin(), End, LineBreak)) + 1;
+  // The readers ask for the line of each item in turn, so the count goes on
+  // from the position asked last, forward or back, not from the start.
+  const int32_t End = std::clamp(Position - 1, 0, BufLen);
+  const auto Count = [this](int32_t From, int32_t To) {
+    return static_cast<int32_t>(std::count(Buffer.begin() + From, Buffer.begin() + To, LineBreak));
+  };
+  if (End >= CountedTo) {
+    CountedLines += Count(CountedTo, End);
+  } else {
+    CountedLines -= Count(End, CountedTo);
+  }
+  CountedTo = End;
+  return CountedLines + 1;
 }
 
 void tSimpleParser::Done() {

@@ -41,6 +41,10 @@ public:
   static constexpr char LineBreak = 13;  // the carriage return that ends each line in Buffer
 
 protected:
+  // LineBefore's last answer: CountedLines line breaks before CountedTo.
+  mutable int32_t CountedTo = 0;
+  mutable int32_t CountedLines = 0;
+
   // One token of the text, blanks included.
   void ReadAtom();
   // The character at BufPos, then one further; the end marker at the end.

@@ -21,6 +21,7 @@ void tHeaderNode::Init(const std::string& RsrcType, const std::string& Vers) {
 }
 
 void tHeaderNode::AcceptVisitor(tParametrizable* Visitor) {
+  Visitor->ItemLine = Line;
   Visitor->AcceptParameter("RESOURCETYPE", UpCaseStr(ResourceType));
   Visitor->AcceptParameter("RESOURCEVERSION", Version);
 }
@@ -43,8 +44,9 @@ void AppendCounted(std::string& Items, const std::string& S) {
 
 }  // namespace
 
-void tSectionNode::AddParameter(const std::string& ParName, const std::string& ParVal) {
+void tSectionNode::AddParameter(const std::string& ParName, const std::string& ParVal, int32_t Line) {
   Items += ParameterItem;
+  Items.append(reinterpret_cast<const char*>(&Line), sizeof Line);
   AppendCounted(Items, ParName);
   AppendCounted(Items, ParVal);
 }
@@ -65,8 +67,11 @@ void tSectionNode::ForEachItem(tOnParameter OnParameter, tOnSection OnSection) c
   };
   while (At < Items.size()) {
     if (Items[At++] == ParameterItem) {
+      int32_t Line;
+      std::memcpy(&Line, Items.data() + At, sizeof Line);
+      At += sizeof Line;
       const std::string_view ParName = Counted();
-      OnParameter(ParName, Counted());
+      OnParameter(ParName, Counted(), Line);
     } else {
       tSectionNode* Section;
       std::memcpy(&Section, Items.data() + At, sizeof Section);
@@ -77,19 +82,22 @@ void tSectionNode::ForEachItem(tOnParameter OnParameter, tOnSection OnSection) c
 }
 
 void tSectionNode::Done() {
-  ForEachItem([](std::string_view, std::string_view) {}, [](tSectionNode* Section) { DisposeObject(Section); });
+  ForEachItem([](std::string_view, std::string_view, int32_t) {}, [](tSectionNode* Section) { DisposeObject(Section); });
   Items = {};
   tXQMLTreeNode::Done();
 }
 
 void tSectionNode::AcceptVisitor(tParametrizable* Visitor) {
   const std::string Upper = UpCaseStr(Name);
+  Visitor->ItemLine = Line;
   Visitor->BeginSection(Upper);
   ForEachItem(
-      [Visitor](std::string_view ParName, std::string_view ParVal) {
+      [Visitor](std::string_view ParName, std::string_view ParVal, int32_t ParLine) {
+        Visitor->ItemLine = ParLine;
         Visitor->AcceptParameter(UpCaseStr(ParName), std::string(ParVal));
       },
       [Visitor](tSectionNode* Section) { Section->AcceptVisitor(Visitor); });
+  Visitor->ItemLine = Line;
   Visitor->EndSection(Upper);
 }
 
@@ -158,7 +166,9 @@ std::string tFileXQMLTreeBuilder::FailureText() const {
   const std::string& S = FailedSection;
   std::string Expected;
   switch (FailedExpected) {
-    case EXPECTED_HEADER: Expected = "the header (\"!!\", the resource type and its version, as !!QSS1.1)"; break;
+    case EXPECTED_HEADER:
+      Expected = "the header (\"!!\", the resource type and its version: !!QSS1.1 in a shader, !!QHM1.0 in a height map)";
+      break;
     case EXPECTED_SECTION_NAME: Expected = "a section's name"; break;
     case EXPECTED_ITEM: Expected = "a parameter, a section or } closing section " + S; break;
     case EXPECTED_QUOTE: Expected = "\" after ( in the header of section " + S; break;
@@ -223,6 +233,7 @@ tResourceFileNode* tFileXQMLTreeBuilder::GetTree() {
     return nullptr;
   }
   tHeaderNode* Header = NewObject<tHeaderNode>(P->Token.substr(2, 3), Version);
+  Header->Line = P->LineBefore(P->GetPosition());
   tSectionNode* Section = ReadSection();
   if (!Section) {
     tQObject::DisposeObject(Header);
@@ -256,6 +267,7 @@ tSectionNode* tFileXQMLTreeBuilder::ParseSection(int32_t Start) {
     RefuseLong(Name.size(), "a section's name", P->GetPosition());
     return nullptr;
   }
+  const int32_t NameAt = P->GetPosition();
   // The id must begin on the name's line: only blanks are skipped before "(".
   if (!SavePosition()) return nullptr;
   P->NextToken();
@@ -292,6 +304,7 @@ tSectionNode* tFileXQMLTreeBuilder::ParseSection(int32_t Start) {
   }
   const int32_t OpenedAt = P->GetPosition();
   tSectionNode* Section = NewObject<tSectionNode>(Name, ID);
+  Section->Line = P->LineBefore(NameAt);
   const size_t FirstItem = ItemStarts.size();
   for (;;) {
     const auto ToEnd = ItemsRunToEnd.find(P->GetPosition());
@@ -358,7 +371,7 @@ bool tFileXQMLTreeBuilder::ReadParameter(tSectionNode* Into) {
     RefuseLong(Trimmed.size(), "the value of " + Name + " in section " + Into->Name, At);
     return false;
   }
-  Into->AddParameter(Name, Trimmed);
+  Into->AddParameter(Name, Trimmed, P->LineBefore(At));
   return true;
 }
 

@@ -25,11 +25,13 @@ public:
 
   std::string Version;
   std::string ResourceType;
+  int32_t Line = 1;  // of the header token
 };
 
 // A section holds its items in file order, packed in one block of bytes: a
-// parameter as "P", its name and its value (each a length byte and the
-// characters, at most 255), a nested section as "S" and the node's address.
+// parameter as "P", its line (four bytes), its name and its value (each a
+// length byte and the characters, at most 255), a nested section as "S" and
+// the node's address. The visit hands each item's line to the visitor.
 // A file holds four items to a hundred bytes or so: one object for each
 // parameter would take several times the file's size.
 class tSectionNode : public tXQMLTreeNode {
@@ -38,15 +40,16 @@ public:
   virtual void Init(const std::string& SectName, const std::string& SectID);
   void Done() override;  // disposes every nested section
   void AcceptVisitor(tParametrizable* Visitor) override;
-  void AddParameter(const std::string& ParName, const std::string& ParVal);
+  void AddParameter(const std::string& ParName, const std::string& ParVal, int32_t Line = 0);
   void AddSection(tSectionNode* Section);  // owned from now on
   // The last item has been added: the block gives back what it holds spare.
   void Close() { Items.shrink_to_fit(); }
 
   std::string SectionID;
+  int32_t Line = 0;  // of the section's name
 
 private:
-  // Calls OnParameter(Name, Value) or OnSection(Node) for each item in order.
+  // Calls OnParameter(Name, Value, Line) or OnSection(Node) for each item in order.
   template <class tOnParameter, class tOnSection>
   void ForEachItem(tOnParameter OnParameter, tOnSection OnSection) const;
 

@@ -1,6 +1,8 @@
 #include "Q_WAV.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "Globals.h"
 #include "O_OutputDevice.h"
@@ -24,23 +26,64 @@ uint16_t U16(const uint8_t* P) { return static_cast<uint16_t>(P[0] | P[1] << 8);
 uint32_t U32(const uint8_t* P) { return U16(P) | uint32_t(U16(P + 2)) << 16; }
 bool IsId(const uint8_t* P, const char* Id) { return std::memcmp(P, Id, 4) == 0; }
 
+// A format code and the name of its kind, for a message.
+std::string FormatText(uint16_t Format) {
+  struct tKind {
+    uint16_t Format;
+    const char* Name;
+  };
+  static constexpr tKind Kinds[] = {{2, "Microsoft ADPCM"}, {3, "IEEE float"}, {6, "A-law"}, {7, "\xC2\xB5-law"},
+                                    {0x11, "IMA ADPCM"},   {0x55, "MP3"},      {FORMAT_EXTENSIBLE, "extensible"}};
+  std::string Text = "format " + std::to_string(Format);
+  for (const tKind& K : Kinds) {
+    if (K.Format == Format) Text += std::string(" (") + K.Name + ")";
+  }
+  return Text;
+}
+
+// What a file that is not RIFF holds, as far as its first bytes tell.
+std::string NotRIFF(const uint8_t* File, int64_t Size) {
+  if (Size == 0) return "is empty";
+  if (Size >= 3 && (std::memcmp(File, "ID3", 3) == 0 || (File[0] == 0xFF && (File[1] & 0xE0) == 0xE0)))
+    return "is MP3 audio";
+  if (Size >= 4 && IsId(File, "RIFX")) return "is a big-endian RIFX file";
+  if (Size < RIFFHeaderSize && Size >= 4 && IsId(File, "RIFF"))
+    return "is " + std::to_string(Size) + " bytes long, shorter than a RIFF header";
+  std::string First;
+  for (int64_t I = 0; I < std::min<int64_t>(Size, 4); ++I) {
+    const char C = static_cast<char>(File[I]);
+    First += C >= ' ' && C <= '~' ? std::string(1, C) : "\\x" + std::string(1, "0123456789ABCDEF"[File[I] >> 4]) +
+                                                             "0123456789ABCDEF"[File[I] & 15];
+  }
+  return "begins with \"" + First + "\", not \"RIFF\"";
+}
+
 // The format chunk's fields, checked for what the audio can play.
-std::string ReadFormat(const uint8_t* Fmt, int64_t FmtSize, tWAVLayout& Layout) {
+std::string ReadFormat(const std::string& Name, const uint8_t* Fmt, int64_t FmtSize, tWAVLayout& Layout) {
   const bool ExtensiblePCM = U16(Fmt) == FORMAT_EXTENSIBLE && FmtSize >= ExtensibleFormatSize && U16(Fmt + 24) == FORMAT_PCM;
-  if (U16(Fmt) != FORMAT_PCM && !ExtensiblePCM) return "Can only read PCM wave files";
+  if (U16(Fmt) != FORMAT_PCM && !ExtensiblePCM) {
+    std::string Found = FormatText(U16(Fmt));
+    if (U16(Fmt) == FORMAT_EXTENSIBLE && FmtSize >= ExtensibleFormatSize)
+      Found += " of sub-" + FormatText(U16(Fmt + 24));
+    return "Can only read PCM wave files: " + Name + " has " + Found;
+  }
   Layout.Channels = U16(Fmt + 2);
   Layout.SamplesPerSec = static_cast<int32_t>(U32(Fmt + 4));
   Layout.BitsPerSample = U16(Fmt + 14);
   if ((Layout.Channels != 1 && Layout.Channels != 2) || (Layout.BitsPerSample != 8 && Layout.BitsPerSample != 16))
-    return "Can only read 8-bit or 16-bit mono or stereo wave files";
-  if (Layout.SamplesPerSec <= 0) return "Wave file has no sample rate";
+    return "Can only read 8-bit or 16-bit mono or stereo wave files: " + Name + " has " +
+           std::to_string(Layout.BitsPerSample) + " bits and " + std::to_string(Layout.Channels) +
+           (Layout.Channels == 1 ? " channel" : " channels");
+  if (Layout.SamplesPerSec <= 0)
+    return "Wave file has no sample rate: " + Name + " gives " + std::to_string(U32(Fmt + 4)) + " samples a second";
   return "";
 }
 
 }  // namespace
 
 std::string tWAVLoader::Examine(const std::string& Name, const uint8_t* File, int64_t Size, tWAVLayout& Layout) {
-  if (Size < RIFFHeaderSize || !IsId(File, "RIFF")) return "Can only read RIFF files";
+  if (Size < RIFFHeaderSize || !IsId(File, "RIFF"))
+    return "Can only read RIFF files: " + Name + " " + NotRIFF(File, Size);
   if (!IsId(File + 8, "WAVE")) return "File " + Name + " is not a wave file";
   // The RIFF size is not trusted: the chunks are walked within the file's own length.
   bool HaveFormat = false;
@@ -60,7 +103,7 @@ std::string tWAVLoader::Examine(const std::string& Name, const uint8_t* File, in
     if (ChunkSize > Size - Body) return "File " + Name + " has a chunk that runs past its end";
     if (IsId(Chunk, "fmt ")) {
       if (ChunkSize < PCMFormatSize) return "File " + Name + " has a format chunk too short";
-      const std::string Refused = ReadFormat(Chunk + ChunkHeaderSize, ChunkSize, Layout);
+      const std::string Refused = ReadFormat(Name, Chunk + ChunkHeaderSize, ChunkSize, Layout);
       if (!Refused.empty()) return Refused;
       HaveFormat = true;
     }

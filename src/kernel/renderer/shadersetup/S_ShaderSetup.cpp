@@ -43,6 +43,27 @@ std::string Quoted(const std::string& S) { return "\"" + S + "\""; }
 
 bool StartsWithTexture(const std::string& Name) { return Name.rfind("TEXTURE", 0) == 0; }
 
+// How many blank-separated tokens Value holds.
+int32_t TokenCount(const std::string& Value) {
+  int32_t N = 0;
+  while (N < 255 && !GetToken(Value, static_cast<uint8_t>(N + 1)).empty()) ++N;
+  return N;
+}
+
+// Value holds exactly Count tokens, each a number.
+bool HoldsNumbers(const std::string& Value, int32_t Count) {
+  if (TokenCount(Value) != Count) return false;
+  for (int32_t N = 1; N <= Count; ++N) {
+    if (!IsCorrectGLD(GetToken(Value, static_cast<uint8_t>(N)))) return false;
+  }
+  return true;
+}
+
+// A tab is no blank to the tokenizer: it becomes part of the name it indents.
+std::string TabNote(const std::string& Name) {
+  return Name.find('\t') == std::string::npos ? "" : " (a tab: lines are indented with blanks)";
+}
+
 }  // namespace
 
 // ---- tMapArray ------------------------------------------------------------------
@@ -105,21 +126,29 @@ void tShaderSetup::Done() {
 }
 
 void tShaderSetup::Refuse(const std::string& Message) {
-  Logger->Fatal(Message + " in " + GetFileName() + ", section " + Quoted(Section));
+  std::string Text = Message + " in " + ItemPlace();
+  if (!Section.empty()) Text += ", section " + Quoted(Section);
+  if (!Item.empty()) Text += ": " + Item;
+  Logger->Fatal(Text);
 }
 
 void tShaderSetup::BeginSection(const std::string& Name) {
   std::string Path = Name;
+  Item = "section " + Name;
   if (StartsWithTexture(Name)) {
     Logger->Log("SectionName: " + Name);
-    const int32_t N = Str2Int(Name.substr(7));
-    if (N != CurrentTextureUnit + 1) {
-      Logger->Fatal("Texture units must go in ascending order: \rGot " + Int2Str(N) + " expected " +
-                    Int2Str(CurrentTextureUnit + 1));
+    const std::string Digits = Name.substr(7);
+    // A number past an integer's range reads as 0: it is told as written.
+    const int32_t N = Str2Int(Digits);
+    const bool Fits = IsCorrectInt(Digits) || !IsCorrectGLD(Digits);
+    if (N != CurrentTextureUnit + 1 || !Fits) {
+      Refuse("Texture units must go in ascending order: \rGot " + (Fits ? Int2Str(N) : Digits) + " expected " +
+             Int2Str(CurrentTextureUnit + 1));
     }
     if (N >= MaxTextureUnits) {
       Section = Trim(Section + " " + Name);
-      Refuse("More than " + Int2Str(MaxTextureUnits) + " texture units");
+      Refuse("More than " + Int2Str(MaxTextureUnits) + " texture units (TEXTURE0 to TEXTURE" +
+             Int2Str(MaxTextureUnits - 1) + ")");
     }
     CurrentTextureUnit = N;
     Path = "TEXTURE";
@@ -137,10 +166,14 @@ void tShaderSetup::EndSection(const std::string& Name) {
 
 void tShaderSetup::AcceptParameter(const std::string& ParamName, const std::string& ParamValue) {
   tProcScope Trail("tShaderSetup.AcceptParameter()");
+  // What a parameter's file refuses (a program that does not compile) names this line too.
+  const tReadingPlace Here([this](bool) { return " in " + ItemPlace(); });
+  // Outside every section the two header names come from the header token.
+  Item = Section.empty() ? "the header gives " + Quoted(ParamValue) : Trim(ParamName + " " + ParamValue);
   if (ParamName == "RESOURCETYPE") {
-    Logger->Guard(ParamValue == "QSS", "Can only accept SurfaceShader params");
+    if (ParamValue != "QSS") Refuse("Can only accept SurfaceShader params");
   } else if (ParamName == "RESOURCEVERSION") {
-    Logger->Guard(ParamValue == "1.1", "Can only accept QSS 1.1");
+    if (ParamValue != "1.1") Refuse("Can only accept QSS 1.1");
   } else if (ParamName == "PROJECTION") {
     const std::string Kind = GetToken(ParamValue, 1);
     if (Kind == "QPR_ORTHOGRAPHIC") {
@@ -148,11 +181,11 @@ void tShaderSetup::AcceptParameter(const std::string& ParamName, const std::stri
     } else if (Kind == "QPR_PERSPECTIVE") {
       Projection = QPR_PERSPECTIVE;
     } else {
-      Logger->Fatal("Unknown projection type: " + Quoted(Kind));
+      Refuse("Unknown projection type: " + Quoted(Kind) + " (QPR_ORTHOGRAPHIC or QPR_PERSPECTIVE)");
     }
   } else {
     const tAcceptorProc Acceptor = Acceptors->GetKey(Section);
-    if (!Acceptor) Logger->Fatal("Unable to find appropriate acceptor for section: " + Quoted(Section));
+    if (!Acceptor) Refuse("Unable to find appropriate acceptor for section: " + Quoted(Section) + TabNote(Section));
     (this->*Acceptor)(ParamName, ParamValue);
   }
 }
@@ -191,7 +224,7 @@ void tShaderSetup::Accept_Texture(const std::string& ParamName, const std::strin
   } else if (ParamName == "TEXCOMBINE") {
     const std::string Mode = GetToken(ParamValue, 1);
     Texture[CurrentTextureUnit].TexCombine = Lookup(Mode, CombineModes);
-    Logger->Guard(Texture[CurrentTextureUnit].TexCombine != InvalidEnum, "Invalid enum for ", Quoted(Mode));
+    if (Texture[CurrentTextureUnit].TexCombine == InvalidEnum) Refuse("Invalid enum for " + Quoted(Mode));
   } else {
     UnknownToken(ParamName, ParamValue);
   }
@@ -203,7 +236,7 @@ void tShaderSetup::Accept_TextureAnimate(const std::string& ParamName, const std
     const double Iterations = Str2GLD(GetToken(ParamValue, 1));
     const float FPS = Str2Flt(GetToken(ParamValue, 2));
     const float ExpandZeroes = Str2Flt(GetToken(ParamValue, 3));
-    if (ExpandZeroes > 8) Logger->Fatal("Unable to use ExpandZeroes>8");
+    if (ExpandZeroes > 8) Refuse("Unable to use ExpandZeroes>8");
     // Compared before it becomes an integer, so no count wraps below the limit.
     const double Rounded = std::round(Iterations);
     if (!(Rounded <= MaxFrames)) Refuse("More than " + Int2Str(MaxFrames) + " iterated textures (" + GetToken(ParamValue, 1) + ")");
@@ -216,7 +249,7 @@ void tShaderSetup::Accept_TextureAnimate(const std::string& ParamName, const std
     T.AnimationParams.FPS = FPS;
     std::string* Names = TexturesDesc[CurrentTextureUnit];
     const std::string Template = Names[0];
-    Logger->Guard(!Template.empty(), "File name for texture must be given");
+    if (Template.empty()) Refuse("File name for texture must be given");
     const auto Width = static_cast<uint8_t>(std::max(0L, std::lround(ExpandZeroes)));  // a negative width pads nothing
     for (int32_t I = 1; I <= Frames; ++I) Names[I - 1] = FormatString(Template, Width, {I});
   } else if (ParamName == "DISPLACEUV") {
@@ -243,13 +276,15 @@ void tShaderSetup::Accept_Disable(const std::string& ParamName, const std::strin
 
 void tShaderSetup::Accept_Blend(const std::string& ParamName, const std::string& ParamValue) {
   if (ParamName != "BLENDFUNC") UnknownToken(ParamName, ParamValue);
+  const int32_t Count = TokenCount(ParamValue);
+  if (Count != 2) Refuse("BLENDFUNC takes two blend factors, a source and a destination, not " + Int2Str(Count));
   const std::string Src = GetToken(ParamValue, 1);
   const std::string Dst = GetToken(ParamValue, 2);
   Blending.Blended = true;
   Blending.BlendSrc = Lookup(Src, BlendFactors);
   Blending.BlendDst = Lookup(Dst, BlendFactors);
-  Logger->Guard(Blending.BlendSrc != InvalidEnum, "Invalid enum for ", Quoted(Src));
-  Logger->Guard(Blending.BlendDst != InvalidEnum, "Invalid enum for ", Quoted(Dst));
+  if (Blending.BlendSrc == InvalidEnum) Refuse("Invalid enum for " + Quoted(Src));
+  if (Blending.BlendDst == InvalidEnum) Refuse("Invalid enum for " + Quoted(Dst));
 }
 
 void tShaderSetup::Accept_PointSprite(const std::string& ParamName, const std::string& ParamValue) {
@@ -264,18 +299,21 @@ void tShaderSetup::Accept_PointSprite(const std::string& ParamName, const std::s
 void tShaderSetup::Accept_ShaderProgram(const std::string& ParamName, const std::string& ParamValue) {
   const bool Vertex = ParamName == "VERTEXPROGRAM";
   if (!Vertex && ParamName != "FRAGMENTPROGRAM") UnknownToken(ParamName, ParamValue);
+  const std::string File = GetToken(ParamValue, 1);
+  if (File.empty()) Refuse(ParamName + " needs the file name of a GLSL program");
   if (!ShaderProgram) ShaderProgram = Engine->Renderer->CreateShaderProgram();
   if (Vertex) {
-    ShaderProgram->LoadVertexShaderFromFile(GetToken(ParamValue, 1));
+    ShaderProgram->LoadVertexShaderFromFile(File);
   } else {
-    ShaderProgram->LoadFragmentShaderFromFile(GetToken(ParamValue, 1));
+    ShaderProgram->LoadFragmentShaderFromFile(File);
   }
 }
 
 void tShaderSetup::Accept_Animate(const std::string& ParamName, const std::string& ParamValue) {
   if (ParamName != "ROTATE") UnknownToken(ParamName, ParamValue);
+  if (!HoldsNumbers(ParamValue, 4)) Refuse("ROTATE takes four numbers: DeltaA and the axis X Y Z");
   const double DeltaA = Str2GLD(GetToken(ParamValue, 1));
-  if (DeltaA == 0) Logger->Fatal("Supply DeltaA > 0");
+  if (DeltaA == 0) Refuse("Supply DeltaA > 0");
   Animation = VA_ROTATE;
   AnimationParams.DeltaA = static_cast<int32_t>(std::lround(DeltaA));
   AnimationParams.XAxis = Str2Flt(GetToken(ParamValue, 2));

@@ -85,6 +85,9 @@ public:
   tMapArray* Acceptors = nullptr;
 
 private:
-  // Fatal with Message, naming the file and the section being read.
+  // Fatal with Message, then the file, the line, the section and the item
+  // being read.
   [[noreturn]] void Refuse(const std::string& Message);
+
+  std::string Item;  // what is being read, as written: "NAME value" or "section NAME"
 };
