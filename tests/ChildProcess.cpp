@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,8 +17,6 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
-
-extern char** environ;
 
 namespace {
 
@@ -106,89 +103,6 @@ void Decode(const std::string& Data, tChildRun& Run) {
   }
 }
 
-// This process's environment with the NAME=VALUE entries of Extra in place of
-// those of the same names, less those whose names begin with a prefix of Dropped.
-std::vector<std::string> EnvironmentWith(const std::vector<std::string>& Extra,
-                                         const std::vector<std::string>& Dropped = {}) {
-  const auto NameOf = [](const std::string& Entry) { return Entry.substr(0, Entry.find('=')); };
-  std::vector<std::string> Env;
-  for (char** E = environ; *E; ++E)
-    if (std::none_of(Dropped.begin(), Dropped.end(), [&](const std::string& P) { return std::strncmp(*E, P.c_str(), P.size()) == 0; }))
-      Env.push_back(*E);
-  for (const std::string& X : Extra) {
-    Env.erase(std::remove_if(Env.begin(), Env.end(), [&](const std::string& E) { return NameOf(E) == NameOf(X); }), Env.end());
-    Env.push_back(X);
-  }
-  return Env;
-}
-
-std::vector<char*> NullTerminated(std::vector<std::string>& Strings) {
-  std::vector<char*> Pointers;
-  for (std::string& S : Strings) Pointers.push_back(S.data());
-  Pointers.push_back(nullptr);
-  return Pointers;
-}
-
-void DrainPipes(int OutFd, int ErrFd, tChildResult& R) {
-  pollfd Fds[2] = {{OutFd, POLLIN, 0}, {ErrFd, POLLIN, 0}};
-  int Open = 2;
-  char Buf[4096];
-  while (Open > 0) {
-    if (poll(Fds, 2, -1) < 0) break;
-    for (int I = 0; I < 2; ++I) {
-      if (Fds[I].fd < 0 || !(Fds[I].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      const ssize_t N = read(Fds[I].fd, Buf, sizeof Buf);
-      if (N <= 0) {
-        close(Fds[I].fd);
-        Fds[I].fd = -1;
-        --Open;
-      } else {
-        (I == 0 ? R.Out : R.Err).append(Buf, static_cast<size_t>(N));
-      }
-    }
-  }
-}
-
-// A program started with posix_spawn (no fork of this process, whose
-// threads the child would lack) whose standard output and error the parent
-// reads from two pipes. The caller adds to Actions how the child gets the
-// pipes' writing ends, Out[1] and Err[1].
-class tSpawn {
-public:
-  tSpawn() {
-    if (pipe2(Out, O_CLOEXEC) != 0 || pipe2(Err, O_CLOEXEC) != 0) abort();
-    posix_spawn_file_actions_init(&Actions);
-  }
-  ~tSpawn() { posix_spawn_file_actions_destroy(&Actions); }
-  tSpawn(const tSpawn&) = delete;
-  tSpawn& operator=(const tSpawn&) = delete;
-
-  // Starts Program and collects how it ended.
-  tChildResult Run(const std::string& Program, std::vector<std::string> Args, std::vector<std::string> Env) {
-    Args.insert(Args.begin(), Program);
-    const std::vector<char*> Argv = NullTerminated(Args), Envp = NullTerminated(Env);
-    pid_t Pid = 0;
-    const int Error = posix_spawn(&Pid, Program.c_str(), &Actions, nullptr, Argv.data(), Envp.data());
-    close(Out[1]);
-    close(Err[1]);
-    tChildResult R;
-    DrainPipes(Out[0], Err[0], R);
-    if (Error != 0) {
-      R.ExitCode = 127;
-      R.Err += "Cannot start " + Program + ": " + std::strerror(Error) + "\n";
-      return R;
-    }
-    int Status = 0;
-    waitpid(Pid, &Status, 0);
-    if (WIFEXITED(Status)) R.ExitCode = WEXITSTATUS(Status);
-    if (WIFSIGNALED(Status)) R.Signal = WTERMSIG(Status);
-    return R;
-  }
-
-  int Out[2], Err[2];
-  posix_spawn_file_actions_t Actions;
-};
-
 // A new empty folder under the system's temporary folder.
 std::string NewTempFolder() {
   std::string Pattern = (std::filesystem::temp_directory_path() / "quendarvik-XXXXXX").string();
@@ -222,20 +136,23 @@ tChildResult RunCase(int Case) {
   const int Earlier = memfd_create("earlier child cases", MFD_CLOEXEC);
   if (Earlier < 0) abort();
   WriteAll(Earlier, Encoded(TempFolders, Results));
-  tSpawn Spawn;
-  posix_spawn_file_actions_addopen(&Spawn.Actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&Spawn.Actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  // Each descriptor onto itself: it stays open in the child.
-  for (int Fd : {Spawn.Out[1], Spawn.Err[1], Earlier}) posix_spawn_file_actions_adddup2(&Spawn.Actions, Fd, Fd);
-  const std::string Named = std::to_string(Case) + ":" + std::to_string(Spawn.Out[1]) + ":" +
-                            std::to_string(Spawn.Err[1]) + ":" + std::to_string(Earlier);
-  // Google Test's own settings from the environment (sharding, a report file) are the parent's alone.
-  const tChildResult R =
-      Spawn.Run(Program, {"--gtest_filter=" + CurrentTestName()},
-                EnvironmentWith({"QUENDARVIK_NO_MESSAGEBOX=1", "TMPDIR=" + ChildTemp,
-                                 std::string(ChildCaseVariable) + "=" + Named},
-                                {"GTEST_"}));
+  int Out[2], Err[2];
+  if (pipe2(Out, O_CLOEXEC) != 0 || pipe2(Err, O_CLOEXEC) != 0) abort();
+  // The run gets the pipes and the earlier cases as descriptors 3, 4 and 5.
+  tProgram Run({.Program = Program,
+                .Args = {"--gtest_filter=" + CurrentTestName()},
+                .Env = {"TMPDIR=" + ChildTemp, std::string(ChildCaseVariable) + "=" + std::to_string(Case) + ":3:4:5"},
+                .Output = tProgramStart::Discarded,
+                .Kept = {Out[1], Err[1], Earlier}});
+  close(Out[1]);
+  close(Err[1]);
   close(Earlier);
+  tChildResult R;
+  DrainPipes(Out[0], Err[0], R);
+  const tChildResult Ended = Run.Wait();
+  R.ExitCode = Ended.ExitCode;
+  R.Signal = Ended.Signal;
+  R.Err = Ended.Err + R.Err;
   RemoveFolder(ChildTemp);
   return R;
 }
@@ -319,17 +236,6 @@ tChildResult ExpectFatal(const std::function<void()>& Body, const std::string& M
   EXPECT_EQ(R.Err.rfind("Fatal error:\n", 0), 0u) << Context << "\n" << R.Err;
   EXPECT_NE(R.Err.find(Message), std::string::npos) << Context << "\nmissing: " << Message << "\n" << R.Err;
   return R;
-}
-
-tChildResult RunProgram(const std::string& Program, const std::vector<std::string>& Args,
-                        const std::string& WorkDir, const std::vector<std::string>& Env) {
-  tSpawn Spawn;
-  posix_spawn_file_actions_addchdir_np(&Spawn.Actions, WorkDir.c_str());
-  posix_spawn_file_actions_adddup2(&Spawn.Actions, Spawn.Out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&Spawn.Actions, Spawn.Err[1], STDERR_FILENO);
-  std::vector<std::string> Extra = {"QUENDARVIK_NO_MESSAGEBOX=1"};
-  Extra.insert(Extra.end(), Env.begin(), Env.end());
-  return Spawn.Run(Program, Args, EnvironmentWith(Extra));
 }
 
 // A test's folders are counted, so that a child run of the test makes each

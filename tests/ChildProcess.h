@@ -20,12 +20,7 @@
 #include <string>
 #include <vector>
 
-struct tChildResult {
-  int ExitCode = -1;     // -1 when the child died from a signal
-  int Signal = 0;
-  std::string Out;       // standard output
-  std::string Err;       // standard error
-};
+#include "StartProgram.h"
 
 // The child runs Body and exits with code 0 if Body returns.
 tChildResult RunInChild(const std::function<void()>& Body);
@@ -47,11 +42,6 @@ void SetUpChildRuns();
 // before its Body: where the test program's own state must follow the child
 // into the parent's (the tests' log file). Never called in the parent.
 void AtTheChildsCase(std::function<void()> Hook);
-
-// Runs a program with arguments in WorkDir; the environment gets the extra
-// NAME=VALUE entries of Env.
-tChildResult RunProgram(const std::string& Program, const std::vector<std::string>& Args,
-                        const std::string& WorkDir, const std::vector<std::string>& Env = {});
 
 // A fresh empty folder under the system's temporary folder, removed by the destructor.
 class tTempDir {
