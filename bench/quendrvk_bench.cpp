@@ -44,11 +44,7 @@
 // glyph atlases).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sched.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,6 +61,7 @@
 
 #include "Q_CacheRecord.h"
 #include "ShippedData.h"
+#include "StartProgram.h"
 
 namespace {
 
@@ -140,50 +137,34 @@ public:
     fs::remove_all(Game / "data/ScreenShots");
     const fs::path First = Game / "data/ScreenShots/first.bmp", Last = Game / "data/ScreenShots/last.bmp";
     const tClock::time_point Start = tClock::now();
-    const pid_t Child = fork();
-    if (Child == 0) {
-      if (chdir(Game.c_str()) != 0) _exit(127);
-      const int Null = open("/dev/null", O_WRONLY);
-      dup2(Null, STDOUT_FILENO);
-      dup2(Null, STDERR_FILENO);
-      setenv("SDL_VIDEODRIVER", "x11", 1);
-      setenv("QUENDARVIK_NO_MESSAGEBOX", "1", 1);
-      if (CPUs > 0) {
-        // The first CPUs of those the benchmark may use (taskset leaves
-        // others to other work).
-        cpu_set_t Allowed, Set;
-        sched_getaffinity(0, sizeof(Allowed), &Allowed);
-        CPU_ZERO(&Set);
-        for (int C = 0, Taken = 0; C < CPU_SETSIZE && Taken < CPUs; ++C)
-          if (CPU_ISSET(C, &Allowed)) CPU_SET(C, &Set), ++Taken;
-        sched_setaffinity(0, sizeof(Set), &Set);
-        setenv("LP_NUM_THREADS", std::to_string(CPUs).c_str(), 1);
-      }
-      execl(QUENDRVK_BINARY, QUENDRVK_BINARY, static_cast<char*>(nullptr));
-      _exit(127);
+    // The program (and Mesa's llvmpipe threads) on the first CPUs of those the
+    // benchmark may use: taskset leaves others to other work.
+    tProgramStart Launch{.Program = QUENDRVK_BINARY, .WorkDir = Game.string(), .Output = tProgramStart::Discarded};
+    if (CPUs > 0) {
+      Launch.Env = {"LP_NUM_THREADS=" + std::to_string(CPUs)};
+      Launch.CPUs = CPUs;
     }
+    tProgram Program(Launch);
     // Polls for the two screenshots while the program runs.
     tClock::time_point SeenFirst{}, SeenLast{};
-    int Status = 0;
-    rusage Usage{};
-    while (wait4(Child, &Status, WNOHANG, &Usage) == 0) {
+    while (Program.Running()) {
       const tClock::time_point Now = tClock::now();
       if (SeenFirst == tClock::time_point{} && fs::exists(First)) SeenFirst = Now;
       if (SeenLast == tClock::time_point{} && fs::exists(Last)) SeenLast = Now;
-      if (Now - Start > std::chrono::seconds(120)) kill(Child, SIGKILL);
+      if (Now - Start > std::chrono::seconds(120)) Program.Kill();
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0 || SeenFirst == tClock::time_point{} ||
-        SeenLast == tClock::time_point{}) {
+    const tChildResult Ended = Program.Wait();
+    if (Ended.ExitCode != 0 || SeenFirst == tClock::time_point{} || SeenLast == tClock::time_point{}) {
       // The folder is kept (abort runs no destructor), so its log can be read.
-      std::fprintf(stderr, "quendrvk_bench: the program failed (wait status %d); see %s/engine.log\n", Status,
-                   Game.c_str());
+      std::fprintf(stderr, "quendrvk_bench: the program failed (exit code %d, signal %d); see %s/engine.log\n",
+                   Ended.ExitCode, Ended.Signal, Game.c_str());
       std::abort();
     }
     tRun R;
     R.FirstFrame = std::chrono::duration<double>(SeenFirst - Start).count();
     R.FPS = (EndFrames() - 2) / std::chrono::duration<double>(SeenLast - SeenFirst).count();
-    R.PeakMiB = static_cast<double>(Usage.ru_maxrss) / 1024.0;
+    R.PeakMiB = static_cast<double>(Program.Usage().ru_maxrss) / 1024.0;
     return R;
   }
 

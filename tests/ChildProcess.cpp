@@ -4,8 +4,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,30 +13,33 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
 
-extern char** environ;
-
 namespace {
 
-// Names the child case a run of the test program is started for and the
-// descriptors it inherits, "CASE:OUT:ERR:EARLIER": the case's number in its
-// test, the pipes its standard output and error go to once the case is
-// reached, and a file holding the parent's temporary folders of the test and
-// its results of the earlier cases.
+// Names the number of the child case a run of the test program is started
+// for. The run gets the descriptors: the pipes its standard output and error
+// go to once the case is reached; what the parent hands it (the test's
+// folders, the places of its calls up to the case, the results of the earlier
+// cases); and the report it gives back (when its case began, or why it ran none).
 constexpr const char* ChildCaseVariable = "QUENDARVIK_CHILD_CASE";
+constexpr int OutFd = 3, ErrFd = 4, HandedFd = 5, ReportFd = 6;
 
-// The exit code of a child run that never reached its case.
-constexpr int CaseNotReached = 125;
+// The exit code of a child run that ran no case; its report says why.
+constexpr int CaseNotRun = 125;
+
+// A report's first word when the case ran, followed by the time it began.
+constexpr const char* CaseBegan = "began";
 
 struct tChildRun {
   int Case = 0;
-  int OutFd = -1, ErrFd = -1;
   std::vector<std::string> Folders;   // the parent's temporary folders of the test, in the order made
+  std::vector<std::string> Places;    // of the parent's calls of cases 0 to Case
   std::vector<tChildResult> Earlier;  // the parent's results of the cases before Case
   std::vector<std::function<void()>> Hooks;
   std::string Failures;  // of the run's test before its case, told when the case is not reached
@@ -45,11 +48,20 @@ struct tChildRun {
 // Set in a run of the test program started for a child case.
 std::optional<tChildRun> ChildRun;
 
-// Of the current test: the number of its next child case, the results of its
-// cases so far and the temporary folders it made.
+// Of the current test: the number of its next child case, the places of its
+// calls and the results of its cases so far, and the temporary folders it made.
 int NextCase = 0;
+std::vector<std::string> Places;
 std::vector<tChildResult> Results;
 std::vector<std::string> TempFolders;
+
+std::string PlaceOf(const std::source_location& Where) {
+  return std::string(Where.file_name()) + ":" + std::to_string(Where.line()) + ":" + std::to_string(Where.column());
+}
+
+// Where a child run makes the parent's folder Folder: beside it, so that the
+// run never touches the parent's files.
+std::string ChildsFolder(const std::string& Folder) { return Folder + ".child"; }
 
 void WriteAll(int Fd, const std::string& Data) {
   for (size_t Done = 0; Done < Data.size();) {
@@ -67,8 +79,8 @@ std::string ReadAll(int Fd) {
 }
 
 // What the parent hands a child run: the count of the test's folders and
-// the folders, then per result its exit code, signal and two texts. A text
-// goes as its size and its characters.
+// the folders, the count of the places and the places, then per result its
+// exit code, signal and two texts. A text goes as its size and its characters.
 void PutText(std::string& Data, const std::string& Text) {
   const size_t Size = Text.size();
   Data.append(reinterpret_cast<const char*>(&Size), sizeof Size);
@@ -82,10 +94,22 @@ std::string TakeText(const std::string& Data, size_t& At) {
   return Data.substr(At - Size, Size);
 }
 
-std::string Encoded(const std::vector<std::string>& Folders, const std::vector<tChildResult>& Rs) {
+void PutTexts(std::string& Data, const std::vector<std::string>& Texts) {
+  PutText(Data, std::to_string(Texts.size()));
+  for (const std::string& Text : Texts) PutText(Data, Text);
+}
+
+std::vector<std::string> TakeTexts(const std::string& Data, size_t& At) {
+  std::vector<std::string> Texts(std::stoul(TakeText(Data, At)));
+  for (std::string& Text : Texts) Text = TakeText(Data, At);
+  return Texts;
+}
+
+std::string Encoded(const std::vector<std::string>& Folders, const std::vector<std::string>& Calls,
+                    const std::vector<tChildResult>& Rs) {
   std::string Data;
-  PutText(Data, std::to_string(Folders.size()));
-  for (const std::string& Folder : Folders) PutText(Data, Folder);
+  PutTexts(Data, Folders);
+  PutTexts(Data, Calls);
   for (const tChildResult& R : Rs) {
     PutText(Data, std::to_string(R.ExitCode) + " " + std::to_string(R.Signal));
     PutText(Data, R.Out);
@@ -96,7 +120,8 @@ std::string Encoded(const std::vector<std::string>& Folders, const std::vector<t
 
 void Decode(const std::string& Data, tChildRun& Run) {
   size_t At = 0;
-  for (size_t Count = std::stoul(TakeText(Data, At)); Count > 0; --Count) Run.Folders.push_back(TakeText(Data, At));
+  Run.Folders = TakeTexts(Data, At);
+  Run.Places = TakeTexts(Data, At);
   while (At < Data.size()) {
     tChildResult R;
     std::istringstream(TakeText(Data, At)) >> R.ExitCode >> R.Signal;
@@ -105,89 +130,6 @@ void Decode(const std::string& Data, tChildRun& Run) {
     Run.Earlier.push_back(R);
   }
 }
-
-// This process's environment with the NAME=VALUE entries of Extra in place of
-// those of the same names, less those whose names begin with a prefix of Dropped.
-std::vector<std::string> EnvironmentWith(const std::vector<std::string>& Extra,
-                                         const std::vector<std::string>& Dropped = {}) {
-  const auto NameOf = [](const std::string& Entry) { return Entry.substr(0, Entry.find('=')); };
-  std::vector<std::string> Env;
-  for (char** E = environ; *E; ++E)
-    if (std::none_of(Dropped.begin(), Dropped.end(), [&](const std::string& P) { return std::strncmp(*E, P.c_str(), P.size()) == 0; }))
-      Env.push_back(*E);
-  for (const std::string& X : Extra) {
-    Env.erase(std::remove_if(Env.begin(), Env.end(), [&](const std::string& E) { return NameOf(E) == NameOf(X); }), Env.end());
-    Env.push_back(X);
-  }
-  return Env;
-}
-
-std::vector<char*> NullTerminated(std::vector<std::string>& Strings) {
-  std::vector<char*> Pointers;
-  for (std::string& S : Strings) Pointers.push_back(S.data());
-  Pointers.push_back(nullptr);
-  return Pointers;
-}
-
-void DrainPipes(int OutFd, int ErrFd, tChildResult& R) {
-  pollfd Fds[2] = {{OutFd, POLLIN, 0}, {ErrFd, POLLIN, 0}};
-  int Open = 2;
-  char Buf[4096];
-  while (Open > 0) {
-    if (poll(Fds, 2, -1) < 0) break;
-    for (int I = 0; I < 2; ++I) {
-      if (Fds[I].fd < 0 || !(Fds[I].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      const ssize_t N = read(Fds[I].fd, Buf, sizeof Buf);
-      if (N <= 0) {
-        close(Fds[I].fd);
-        Fds[I].fd = -1;
-        --Open;
-      } else {
-        (I == 0 ? R.Out : R.Err).append(Buf, static_cast<size_t>(N));
-      }
-    }
-  }
-}
-
-// A program started with posix_spawn (no fork of this process, whose
-// threads the child would lack) whose standard output and error the parent
-// reads from two pipes. The caller adds to Actions how the child gets the
-// pipes' writing ends, Out[1] and Err[1].
-class tSpawn {
-public:
-  tSpawn() {
-    if (pipe2(Out, O_CLOEXEC) != 0 || pipe2(Err, O_CLOEXEC) != 0) abort();
-    posix_spawn_file_actions_init(&Actions);
-  }
-  ~tSpawn() { posix_spawn_file_actions_destroy(&Actions); }
-  tSpawn(const tSpawn&) = delete;
-  tSpawn& operator=(const tSpawn&) = delete;
-
-  // Starts Program and collects how it ended.
-  tChildResult Run(const std::string& Program, std::vector<std::string> Args, std::vector<std::string> Env) {
-    Args.insert(Args.begin(), Program);
-    const std::vector<char*> Argv = NullTerminated(Args), Envp = NullTerminated(Env);
-    pid_t Pid = 0;
-    const int Error = posix_spawn(&Pid, Program.c_str(), &Actions, nullptr, Argv.data(), Envp.data());
-    close(Out[1]);
-    close(Err[1]);
-    tChildResult R;
-    DrainPipes(Out[0], Err[0], R);
-    if (Error != 0) {
-      R.ExitCode = 127;
-      R.Err += "Cannot start " + Program + ": " + std::strerror(Error) + "\n";
-      return R;
-    }
-    int Status = 0;
-    waitpid(Pid, &Status, 0);
-    if (WIFEXITED(Status)) R.ExitCode = WEXITSTATUS(Status);
-    if (WIFSIGNALED(Status)) R.Signal = WTERMSIG(Status);
-    return R;
-  }
-
-  int Out[2], Err[2];
-  posix_spawn_file_actions_t Actions;
-};
 
 // A new empty folder under the system's temporary folder.
 std::string NewTempFolder() {
@@ -211,40 +153,95 @@ std::string CurrentTestName() {
   return std::string(Test->test_suite_name()) + "." + Test->name();
 }
 
+// Copies into the parent's folders what the child's case wrote in the child's
+// (the files changed since Began that differ from the parent's), then removes
+// the child's folders. A copy is written beside its place and renamed over
+// it: the parent may have the file open or mapped (a package's library).
+void TakeTheCasesFiles(const timespec& Began) {
+  namespace fs = std::filesystem;
+  for (const std::string& Folder : TempFolders) {
+    const std::string Child = ChildsFolder(Folder);
+    std::error_code Ignored;
+    if (!fs::is_directory(Folder, Ignored)) {
+      RemoveFolder(Child);
+      continue;
+    }
+    for (auto E = fs::recursive_directory_iterator(Child, Ignored); E != fs::recursive_directory_iterator(); E.increment(Ignored)) {
+      struct stat Info {};
+      if (!E->is_regular_file(Ignored) || lstat(E->path().c_str(), &Info) != 0) continue;
+      const timespec& Changed = Info.st_mtim;
+      if (Changed.tv_sec < Began.tv_sec || (Changed.tv_sec == Began.tv_sec && Changed.tv_nsec < Began.tv_nsec)) continue;
+      const fs::path Into = fs::path(Folder) / fs::relative(E->path(), Child);
+      if (fs::exists(Into, Ignored) && ReadFile(Into) == ReadFile(E->path())) continue;
+      fs::create_directories(Into.parent_path(), Ignored);
+      const fs::path Beside = Into.string() + ".from-child";
+      if (fs::copy_file(E->path(), Beside, fs::copy_options::overwrite_existing, Ignored)) fs::rename(Beside, Into, Ignored);
+    }
+    RemoveFolder(Child);
+  }
+}
+
 // Starts the test program again for child case Case of the current test.
 // Standard output and error lead nowhere until the run reaches the case. The
-// run makes the test's temporary folders where this one made them (tTempDir);
-// the others it makes, its case's own, go into a folder of this process,
-// removed when the run has ended.
+// run makes the test's temporary folders (tTempDir) beside this one's; the
+// others it makes, its case's own, go into a folder of this process, removed
+// when the run has ended.
 tChildResult RunCase(int Case) {
   static const std::string Program = std::filesystem::read_symlink("/proc/self/exe").string();
   const std::string ChildTemp = NewTempFolder();
-  const int Earlier = memfd_create("earlier child cases", MFD_CLOEXEC);
-  if (Earlier < 0) abort();
-  WriteAll(Earlier, Encoded(TempFolders, Results));
-  tSpawn Spawn;
-  posix_spawn_file_actions_addopen(&Spawn.Actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&Spawn.Actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  // Each descriptor onto itself: it stays open in the child.
-  for (int Fd : {Spawn.Out[1], Spawn.Err[1], Earlier}) posix_spawn_file_actions_adddup2(&Spawn.Actions, Fd, Fd);
-  const std::string Named = std::to_string(Case) + ":" + std::to_string(Spawn.Out[1]) + ":" +
-                            std::to_string(Spawn.Err[1]) + ":" + std::to_string(Earlier);
-  // Google Test's own settings from the environment (sharding, a report file) are the parent's alone.
-  const tChildResult R =
-      Spawn.Run(Program, {"--gtest_filter=" + CurrentTestName()},
-                EnvironmentWith({"QUENDARVIK_NO_MESSAGEBOX=1", "TMPDIR=" + ChildTemp,
-                                 std::string(ChildCaseVariable) + "=" + Named},
-                                {"GTEST_"}));
-  close(Earlier);
+  const int Handed = memfd_create("what the parent hands", MFD_CLOEXEC);
+  const int Report = memfd_create("the child run's report", MFD_CLOEXEC);
+  if (Handed < 0 || Report < 0) abort();
+  WriteAll(Handed, Encoded(TempFolders, Places, Results));
+  int Out[2], Err[2];
+  if (pipe2(Out, O_CLOEXEC) != 0 || pipe2(Err, O_CLOEXEC) != 0) abort();
+  tProgram Run({.Program = Program,
+                .Args = {"--gtest_filter=" + CurrentTestName()},
+                .Env = {"TMPDIR=" + ChildTemp, std::string(ChildCaseVariable) + "=" + std::to_string(Case)},
+                .Output = tProgramStart::Discarded,
+                .Kept = {Out[1], Err[1], Handed, Report}});
+  close(Out[1]);
+  close(Err[1]);
+  close(Handed);
+  tChildResult R;
+  DrainPipes(Out[0], Err[0], R);
+  const tChildResult Ended = Run.Wait();
+  R.ExitCode = Ended.ExitCode;
+  R.Signal = Ended.Signal;
+  R.Err = Ended.Err + R.Err;
+  lseek(Report, 0, SEEK_SET);
+  const std::string Told = ReadAll(Report);
+  close(Report);
+  timespec Began{};
+  if (Told.starts_with(CaseBegan) &&
+      std::sscanf(Told.c_str() + std::strlen(CaseBegan), "%ld %ld", &Began.tv_sec, &Began.tv_nsec) == 2) {
+    TakeTheCasesFiles(Began);
+    R.Out = WithTheParentsFolders(R.Out);
+    R.Err = WithTheParentsFolders(R.Err);
+  } else {
+    for (const std::string& Folder : TempFolders) RemoveFolder(ChildsFolder(Folder));
+    const std::string Why = !Told.empty() ? Told
+                                          : "The child run of case " + std::to_string(Case) + " ended (exit code " +
+                                                std::to_string(R.ExitCode) + ", signal " + std::to_string(R.Signal) +
+                                                ") before it reached its case\n";
+    ADD_FAILURE() << Why << R.Err;
+    R.Err += Why;
+  }
   RemoveFolder(ChildTemp);
   return R;
 }
 
+// Ends a child run that runs no case, telling the parent why.
+[[noreturn]] void NoCase(const std::string& Why) {
+  fflush(stdout);
+  // In place of the report that the case began, when it ran another case inside it.
+  if (ftruncate(ReportFd, 0) != 0 || lseek(ReportFd, 0, SEEK_SET) != 0) abort();
+  WriteAll(ReportFd, Why + "\n" + ChildRun->Failures);
+  _exit(CaseNotRun);
+}
+
 [[noreturn]] void NotReached(const std::string& Why) {
-  const std::string Text =
-      "The child case " + std::to_string(ChildRun->Case) + " was not reached: " + Why + "\n" + ChildRun->Failures;
-  WriteAll(ChildRun->ErrFd >= 0 ? ChildRun->ErrFd : STDERR_FILENO, Text);
-  _exit(CaseNotReached);
+  NoCase("The child case " + std::to_string(ChildRun->Case) + " was not reached: " + Why);
 }
 
 // In a child run, at its case: the output goes to the parent from here on,
@@ -252,11 +249,14 @@ tChildResult RunCase(int Case) {
 [[noreturn]] void RunTheCase(const std::function<void()>& Body) {
   fflush(stdout);
   fflush(stderr);
-  dup2(ChildRun->OutFd, STDOUT_FILENO);
-  dup2(ChildRun->ErrFd, STDERR_FILENO);
-  close(ChildRun->OutFd);
-  close(ChildRun->ErrFd);
-  ChildRun->OutFd = ChildRun->ErrFd = -1;
+  // The files' clock: what the case writes is changed at this time or later.
+  timespec Now{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &Now);
+  WriteAll(ReportFd, std::string(CaseBegan) + " " + std::to_string(Now.tv_sec) + " " + std::to_string(Now.tv_nsec));
+  dup2(OutFd, STDOUT_FILENO);
+  dup2(ErrFd, STDERR_FILENO);
+  close(OutFd);
+  close(ErrFd);
   for (const std::function<void()>& Hook : ChildRun->Hooks) Hook();
   Body();
   fflush(stdout);
@@ -266,6 +266,7 @@ tChildResult RunCase(int Case) {
 class tChildCaseCounter : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo&) override {
     NextCase = 0;
+    Places.clear();
     Results.clear();
     TempFolders.clear();
   }
@@ -286,63 +287,61 @@ void SetUpChildRuns() {
   const char* Named = std::getenv(ChildCaseVariable);
   if (!Named) return;
   tChildRun Run;
-  int Earlier = -1;
-  if (std::sscanf(Named, "%d:%d:%d:%d", &Run.Case, &Run.OutFd, &Run.ErrFd, &Earlier) != 4) abort();
+  if (std::sscanf(Named, "%d", &Run.Case) != 1) abort();
   unsetenv(ChildCaseVariable);
-  // What the test starts before its case does not keep the parent's pipes open.
-  fcntl(Run.OutFd, F_SETFD, FD_CLOEXEC);
-  fcntl(Run.ErrFd, F_SETFD, FD_CLOEXEC);
-  lseek(Earlier, 0, SEEK_SET);
-  Decode(ReadAll(Earlier), Run);
-  close(Earlier);
+  // What the test starts before its case does not keep the parent's descriptors open.
+  for (int Fd : {OutFd, ErrFd, ReportFd}) fcntl(Fd, F_SETFD, FD_CLOEXEC);
+  lseek(HandedFd, 0, SEEK_SET);
+  Decode(ReadAll(HandedFd), Run);
+  close(HandedFd);
   ChildRun = std::move(Run);
+}
+
+std::string WithTheParentsFolders(std::string Text) {
+  for (const std::string& Folder : TempFolders)
+    for (size_t At; (At = Text.find(ChildsFolder(Folder))) != std::string::npos;)
+      Text.replace(At, ChildsFolder(Folder).size(), Folder);
+  return Text;
 }
 
 void AtTheChildsCase(std::function<void()> Hook) {
   if (ChildRun) ChildRun->Hooks.push_back(std::move(Hook));
 }
 
-tChildResult RunInChild(const std::function<void()>& Body) {
+tChildResult RunInChild(const std::function<void()>& Body, std::source_location Where) {
   const int Case = NextCase++;
   if (ChildRun) {
+    if (Case > ChildRun->Case) NotReached("another child case ran inside its Body");
+    const std::string& Parents = ChildRun->Places[static_cast<size_t>(Case)];
+    if (PlaceOf(Where) != Parents)
+      NoCase("The child run of case " + std::to_string(ChildRun->Case) + " reached another call as case " +
+             std::to_string(Case) + ": " + PlaceOf(Where) + ", where the parent's case " + std::to_string(Case) +
+             " is " + Parents + " (the test's code before its case took another way in the child run)");
     if (Case < ChildRun->Case) return ChildRun->Earlier[static_cast<size_t>(Case)];
-    if (Case == ChildRun->Case) RunTheCase(Body);
-    NotReached("another child case ran inside its Body");
+    RunTheCase(Body);
   }
+  Places.push_back(PlaceOf(Where));
   Results.push_back(RunCase(Case));
   return Results.back();
 }
 
-tChildResult ExpectFatal(const std::function<void()>& Body, const std::string& Message, const std::string& Context) {
-  const tChildResult R = RunInChild(Body);
+tChildResult ExpectFatal(const std::function<void()>& Body, const std::string& Message, const std::string& Context,
+                         std::source_location Where) {
+  const tChildResult R = RunInChild(Body, Where);
   EXPECT_EQ(R.ExitCode, 255) << Context << "\n" << R.Out << R.Err;
   EXPECT_EQ(R.Err.rfind("Fatal error:\n", 0), 0u) << Context << "\n" << R.Err;
   EXPECT_NE(R.Err.find(Message), std::string::npos) << Context << "\nmissing: " << Message << "\n" << R.Err;
   return R;
 }
 
-tChildResult RunProgram(const std::string& Program, const std::vector<std::string>& Args,
-                        const std::string& WorkDir, const std::vector<std::string>& Env) {
-  tSpawn Spawn;
-  posix_spawn_file_actions_addchdir_np(&Spawn.Actions, WorkDir.c_str());
-  posix_spawn_file_actions_adddup2(&Spawn.Actions, Spawn.Out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&Spawn.Actions, Spawn.Err[1], STDERR_FILENO);
-  std::vector<std::string> Extra = {"QUENDARVIK_NO_MESSAGEBOX=1"};
-  Extra.insert(Extra.end(), Env.begin(), Env.end());
-  return Spawn.Run(Program, Args, EnvironmentWith(Extra));
-}
-
 // A test's folders are counted, so that a child run of the test makes each
-// where the parent did, and empty as the parent's was when made: what the
-// child's case writes there the parent finds, as it would a fork's. (The
-// folder itself stays: the parent's working directory may be in it.)
+// beside the parent's, new and empty as the parent's was when made.
 tTempDir::tTempDir() {
   const bool InATest = testing::UnitTest::GetInstance()->current_test_info() != nullptr;
   if (InATest && ChildRun && TempFolders.size() < ChildRun->Folders.size()) {
-    Dir = ChildRun->Folders[TempFolders.size()];
-    std::error_code Ignored;
-    std::filesystem::create_directories(Dir, Ignored);
-    for (const auto& Entry : std::filesystem::directory_iterator(Dir, Ignored)) std::filesystem::remove_all(Entry.path(), Ignored);
+    Dir = ChildsFolder(ChildRun->Folders[TempFolders.size()]);
+    RemoveFolder(Dir);
+    if (mkdir(Dir.c_str(), 0700) != 0) abort();
   } else {
     Dir = NewTempFolder();
   }

@@ -2,33 +2,34 @@
 // that tests can check behaviour that ends the program (exit codes 255 and
 // 217) together with what it wrote to standard output and standard error.
 //
-// The child is a fresh process, never a fork of the test's own (which runs
-// the GL driver's and OpenAL's threads): the test program is started again
-// with a filter naming the current test and the number of the child case to
-// run (the test's RunInChild calls counted from 0). That run goes through the
-// test from its start, where each earlier case gives back the result the
-// parent got for it without running, and at its own case it runs Body alone,
-// with standard output and error going to the parent, and ends. So the code
-// of a test before its child case must do the same in every run of it. The
-// run makes the test's temporary folders (tTempDir) where the parent made
-// them, empty again, and the test fills them again; what the case writes
-// there the parent then finds, but the child of a later case does not: a test
-// hands on what an earlier case made through that case's result.
+// The child is a fresh run of the test program (StartProgram.h), not a fork:
+// it goes through the test from its start to the case's call, each earlier
+// case giving back the parent's result without running, runs the case's Body
+// alone with its output going to the parent, and ends. The rules:
+// - A call is known by its number in the test and its place in the source. A
+//   child run that reaches another place at a number than its parent did
+//   fails the test, naming both: the code before a case must take the same
+//   way in every run (no times, seeds or files of earlier runs deciding it).
+// - A child run makes the test's folders (tTempDir) new beside the parent's
+//   and fills them as the test does; it never touches the parent's. The files
+//   its case wrote are copied into the parent's once it ended, and the paths
+//   of its folders in its output and log lines read as the parent's; a later
+//   case does not see an earlier case's files.
+// - From its case on, the child's log lines go to the end of the parent's log
+//   (TestEnvironment.cpp, through AtTheChildsCase).
 #pragma once
 
 #include <functional>
+#include <source_location>
 #include <string>
 #include <vector>
 
-struct tChildResult {
-  int ExitCode = -1;     // -1 when the child died from a signal
-  int Signal = 0;
-  std::string Out;       // standard output
-  std::string Err;       // standard error
-};
+#include "StartProgram.h"
 
-// The child runs Body and exits with code 0 if Body returns.
-tChildResult RunInChild(const std::function<void()>& Body);
+// The child runs Body and exits with code 0 if Body returns. Where is the
+// call's place, which the child run's call of the same number must share.
+tChildResult RunInChild(const std::function<void()>& Body,
+                        std::source_location Where = std::source_location::current());
 
 // Runs Body in a child and checks that it ended through the fatal path: exit
 // code 255 and standard error beginning with "Fatal error:\n" and holding
@@ -36,22 +37,22 @@ tChildResult RunInChild(const std::function<void()>& Body);
 // message box would show goes there). Context names the case in a failure.
 // Returns the result for further checks.
 tChildResult ExpectFatal(const std::function<void()>& Body, const std::string& Message,
-                         const std::string& Context = "");
+                         const std::string& Context = "",
+                         std::source_location Where = std::source_location::current());
 
 // The test program's entry calls this after InitGoogleTest: it counts the
 // child cases of each test, and in a run started for a child case it keeps
 // Google Test's own report out of the child's output.
 void SetUpChildRuns();
 
+// Text with the paths of the current test's folders as its child runs make
+// them read as the parent's: for what a child run wrote elsewhere (the log).
+std::string WithTheParentsFolders(std::string Text);
+
 // In a run started for a child case, Hook runs when the case is reached,
 // before its Body: where the test program's own state must follow the child
 // into the parent's (the tests' log file). Never called in the parent.
 void AtTheChildsCase(std::function<void()> Hook);
-
-// Runs a program with arguments in WorkDir; the environment gets the extra
-// NAME=VALUE entries of Env.
-tChildResult RunProgram(const std::string& Program, const std::vector<std::string>& Args,
-                        const std::string& WorkDir, const std::vector<std::string>& Env = {});
 
 // A fresh empty folder under the system's temporary folder, removed by the destructor.
 class tTempDir {

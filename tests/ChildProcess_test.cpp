@@ -9,13 +9,16 @@
 #include <AL/alc.h>
 #include <GL/gl.h>
 #include <SDL.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <source_location>
 #include <vector>
 
 namespace {
@@ -33,6 +36,23 @@ void ExpectChildEnded(const tChildResult& R) {
 std::string SharedFile() {
   setenv("CHILDPROCESS_TEST_FILE", ("/tmp/quendarvik-childprocess-test-" + std::to_string(getpid())).c_str(), 0);
   return std::getenv("CHILDPROCESS_TEST_FILE");
+}
+
+// The failures Run adds to the current test, kept from it.
+std::vector<std::string> FailuresOf(const std::function<void()>& Run) {
+  testing::TestPartResultArray Failures;
+  {
+    const testing::ScopedFakeTestPartResultReporter Keep(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &Failures);
+    Run();
+  }
+  std::vector<std::string> Messages;
+  for (int I = 0; I < Failures.size(); ++I) Messages.push_back(Failures.GetTestPartResult(I).message());
+  return Messages;
+}
+
+std::string Place(const std::source_location& Where) {
+  return std::filesystem::path(Where.file_name()).filename().string() + ":" + std::to_string(Where.line());
 }
 
 TEST(ChildProcess, ACaseGetsItsOwnOutputAndEndAlone) {
@@ -75,34 +95,76 @@ TEST(ChildProcess, EarlierCasesGiveTheParentsResultsWithoutRunning) {
   unsetenv("CHILDPROCESS_TEST_FILE");
 }
 
-// A child run makes the test's folders where the parent made them, with what
-// the test made there before the case and nothing else; the parent finds
-// there what the child's case wrote.
-TEST(ChildProcess, AChildRunMakesTheTestsFoldersWhereTheParentMadeThem) {
+// A child run makes the test's folders beside the parent's, with what the
+// test made there before the case and nothing else; the parent then finds in
+// its own what the child's case wrote.
+TEST(ChildProcess, AChildRunMakesTheTestsFoldersBesideTheParentsAndHandsBackWhatItsCaseWrote) {
   const tTempDir Folder;
+  setenv("CHILDPROCESS_TEST_FOLDER", Folder.Path().c_str(), 0);
+  const std::string ParentsFolder = std::getenv("CHILDPROCESS_TEST_FOLDER");
   WriteFile(Folder / "made", "by the test");
   const auto Holds = [&](const std::vector<std::string>& Entries) {
     return RunInChild([&] {
+      if (Folder.Path() == ParentsFolder) _exit(2);
       if (EntriesUnder(Folder.Path()) != Entries) _exit(1);
       WriteFile(Folder / "written", "by the case");
+      WriteFile(Folder / "made", "by the case");
     });
   };
   EXPECT_EQ(Holds({"made"}).ExitCode, 0);
   EXPECT_EQ(ReadFile(Folder / "written"), "by the case");
+  EXPECT_EQ(ReadFile(Folder / "made"), "by the case");
   WriteFile(Folder / "later", "by the test, after the first case");
   EXPECT_EQ(Holds({"later", "made"}).ExitCode, 0);
+  unsetenv("CHILDPROCESS_TEST_FOLDER");
 }
 
 // A run of the test that takes another way than its parent and never
-// reaches its case says so, and does not pass for a case that returned.
-TEST(ChildProcess, ACaseTheChildRunNeverReachesIsReported) {
+// reaches its case fails the test, and does not pass for a case that returned.
+TEST(ChildProcess, ACaseTheChildRunNeverReachesFailsTheTest) {
   const bool InTheParent = std::getenv("CHILDPROCESS_TEST_PARENT") == nullptr;
   setenv("CHILDPROCESS_TEST_PARENT", "1", 1);
   tChildResult R;
-  if (InTheParent) R = RunInChild([] {});
+  const std::vector<std::string> Failures = FailuresOf([&] {
+    if (InTheParent) R = RunInChild([] {});
+  });
   unsetenv("CHILDPROCESS_TEST_PARENT");
   EXPECT_NE(R.ExitCode, 0);
-  EXPECT_NE(R.Err.find("The child case 0 was not reached"), std::string::npos) << R.Err;
+  ASSERT_EQ(Failures.size(), 1u);
+  EXPECT_NE(Failures[0].find("The child case 0 was not reached"), std::string::npos) << Failures[0];
+}
+
+// A test whose code before its case takes another way in the child run than
+// in the parent reaches another call at the case's number: both cases would
+// pass, so the harness fails the test, naming the parent's call and the child's.
+TEST(ChildProcess, AChildThatReachesAnotherCallAtItsCasesNumberFailsTheTest) {
+  const bool InTheParent = std::getenv("CHILDPROCESS_TEST_PARENT") == nullptr;
+  setenv("CHILDPROCESS_TEST_PARENT", "1", 1);
+  const std::source_location ParentsCall = std::source_location::current();
+  const std::source_location ChildsCall = std::source_location::current();
+  const std::vector<std::string> Failures = FailuresOf([&] {
+    RunInChild([] {}, InTheParent ? ParentsCall : ChildsCall);
+  });
+  unsetenv("CHILDPROCESS_TEST_PARENT");
+  ASSERT_EQ(Failures.size(), 1u);
+  EXPECT_NE(Failures[0].find(Place(ParentsCall)), std::string::npos) << Failures[0];
+  EXPECT_NE(Failures[0].find(Place(ChildsCall)), std::string::npos) << Failures[0];
+}
+
+// A child run leaves the parent's folders as they are: what an earlier case
+// wrote there stays while a later case runs and after it.
+TEST(ChildProcess, ALaterChildRunLeavesTheParentsFilesInPlace) {
+  const tTempDir Folder;
+  setenv("CHILDPROCESS_TEST_FOLDER", Folder.Path().c_str(), 0);
+  const std::string ParentsFolder = std::getenv("CHILDPROCESS_TEST_FOLDER");
+  EXPECT_EQ(RunInChild([&] { WriteFile(Folder / "by case 0", "0"); }).ExitCode, 0);
+  const tChildResult Later = RunInChild([&] {
+    if (!std::filesystem::exists(ParentsFolder + "/by case 0")) _exit(1);
+    WriteFile(Folder / "by case 1", "1");
+  });
+  unsetenv("CHILDPROCESS_TEST_FOLDER");
+  EXPECT_EQ(Later.ExitCode, 0) << "the parent's folder was emptied while the later case ran";
+  EXPECT_EQ(EntriesUnder(Folder.Path()), (std::vector<std::string>{"by case 0", "by case 1"}));
 }
 
 // A parametrised test's child runs that test, its parameter's name and all.

@@ -15,6 +15,16 @@
 #include "R_GLEntryPoints.h"
 #include "WidgetTest.h"
 
+// These tests neither move the pointer nor need the focus: they run beside the others.
+RUNS_BESIDE(
+    "Widget3DModel.TheMeshIsDrawnInTheWidgetWithItsOwnPerspectiveAndTheWorldsIsKept:"
+    "Widget3DModel.TheSpinFollowsTimeWhateverTheStep:"
+    "Widget3DModel.TheMeshFollowsTheBoundVariableThroughTheTextItems:"
+    "Widget3DModel.AMeshWithoutAMaterialShowsGreyOnTheBlackGround:"
+    "Widget3DModel.ASizeThatIsNoWholeNumberIsRefused:"
+    "Widget3DModel.ThePanelUpdateNeedsNoShader:"
+    "Widget3DModel.TheAboutScreenShowsTheBubblesTheTurningModelAndACloseButton");
+
 namespace {
 
 // A flat square of side 1 in the x-z plane (a model's upright face), textured

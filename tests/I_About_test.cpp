@@ -11,6 +11,9 @@
 #include "O_VertexArray.h"
 #include "WidgetTest.h"
 
+// These tests neither move the pointer nor need the focus: they run beside the others.
+RUNS_BESIDE("WidgetAboutBox.*");
+
 namespace {
 
 const std::string AboutBox =

@@ -21,6 +21,9 @@
 #include "O_Engine.h"
 #include "WidgetTest.h"
 
+// This test neither move the pointer nor need the focus: it runs beside the others.
+RUNS_BESIDE("WidgetButtons.ACheckBoxRefusesAVariableThatIsNotBoolean");
+
 namespace {
 
 // The announcers the linker knows of, oldest first.

@@ -9,6 +9,11 @@
 #include "ChildProcess.h"
 #include "WidgetTest.h"
 
+// These tests neither move the pointer nor need the focus: they run beside the others.
+RUNS_BESIDE(
+    "WidgetGauge.FollowsItsVariableWithTheBarAndThePercentage:"
+    "WidgetGauge.RefusesABadMaximumAndAVariableThatIsMissingOrNotAFloat");
+
 namespace {
 
 // A gauge at (100, 100), 200 × 30 pixels, with the maximum 200.

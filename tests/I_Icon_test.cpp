@@ -10,6 +10,12 @@
 #include "O_Shader.h"
 #include "WidgetTest.h"
 
+// These tests neither move the pointer nor need the focus: they run beside the others.
+RUNS_BESIDE(
+    "WidgetIcon.TheBoundVariableChoosesThePictureWhenTheLayoutLoads:"
+    "WidgetIcon.RefusesAVariableThatIsNotAString:"
+    "WidgetIcon.RefusesAnIconWithoutAShaderFile");
+
 namespace {
 
 // An icon at (100, 100), 64 × 60 pixels, with the given keys after its parameters.

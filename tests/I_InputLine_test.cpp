@@ -13,6 +13,9 @@
 #include "Validators.h"
 #include "WidgetTest.h"
 
+// This test neither move the pointer nor need the focus: it runs beside the others.
+RUNS_BESIDE("WidgetInputLine.OnlyAValidatorMayBeInstalled");
+
 namespace {
 
 struct tValidatorCase {

@@ -16,6 +16,9 @@
 #include "TextWidgetTest.h"
 #include "WidgetTest.h"
 
+// This test neither move the pointer nor need the focus: it runs beside the others.
+RUNS_BESIDE("WidgetLists.AListBoxBoundToAVariableOfAnotherTypeIsRefusedWhenItLoads");
+
 namespace {
 
 class WidgetLists : public WidgetTest {

@@ -11,6 +11,15 @@
 #include "Q_GUI.h"
 #include "WidgetTest.h"
 
+// These tests neither move the pointer nor need the focus: they run beside the others.
+RUNS_BESIDE(
+    "WidgetPanels.AStaticPanelIsFramedByFourStripsLeftRightTopBottom:"
+    "WidgetPanels.StripsMoveWithThePanelButKeepTheirSizeWhenItIsResized:"
+    "WidgetPanels.TheAbstractClassesAreRefusedByName:"
+    "WidgetPanels.AnUpdateNeedsGeometryAndShader:"
+    "WidgetPanels.AllocatingAgainReleasesTheHeldArray:"
+    "WidgetPanels.AFramedPanelLooksLikeItsTexturesOverTheDesktop");
+
 namespace {
 
 // A panel subclass whose geometry and shader the test chooses.

@@ -1,16 +1,13 @@
 // The scroller on a real window, inside a parent that records what it is
 // asked to scroll: its halves under the pointer, the arrow keys, and the
-// repeat of a held arrow timed on the engine's real timer.
+// repeat of a held arrow timed on the engine's timer, which the test steps.
 #include "I_VerticalScroller.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "O_Engine.h"
 #include "O_Timer.h"
 #include "WidgetTest.h"
-#include "WinTimer.h"
 
 namespace {
 
@@ -25,9 +22,20 @@ public:
   std::vector<double> Times;
 };
 
+// The engine's timer on a clock the test moves: the scroller reads it as it
+// reads the real one, and a busy machine cannot stretch a step.
+class tSteppedTimer : public tTimer {
+  Q_CLASS(tSteppedTimer, tTimer)
+public:
+  uint64_t GetCyclesPerSecond() override { return 1000000000; }
+  double GetPreciseSeconds() override { return static_cast<double>(Milliseconds) / 1000; }
+  int64_t Milliseconds = 0;
+};
+
 }  // namespace
 
 Q_DEFINE_CLASS(tScrollProbe, tProbeView)
+Q_DEFINE_CLASS(tSteppedTimer, tTimer)
 
 namespace {
 
@@ -40,7 +48,8 @@ class WidgetScroller : public WidgetTest {
 protected:
   void SetUp() override {
     GUI.TheLinker->AddClass(tScrollProbe::StaticClass(CT_SpawnableConstructor));
-    Engine->Timer = NewObject<tWinTimer>();
+    Timer = NewObject<tSteppedTimer>();
+    Engine->Timer = Timer;
     Layout(Scroller);
     Parent = static_cast<tScrollProbe*>(GUI.View("P"));
     ASSERT_NE(Parent, nullptr);
@@ -58,15 +67,15 @@ protected:
       if (E.starts_with("P:Scroll")) Found.push_back(E.substr(2));
     return Found;
   }
-  // Steps the interface for Seconds of real time, every 2 ms.
-  void Hold(double Seconds) {
-    const double End = Engine->Timer->GetPreciseSeconds() + Seconds;
-    while (Engine->Timer->GetPreciseSeconds() < End) {
+  // Steps the interface for the timer's Milliseconds, every 2 ms.
+  void Hold(int64_t Milliseconds) {
+    for (const int64_t End = Timer->Milliseconds + Milliseconds; Timer->Milliseconds < End;) {
+      Timer->Milliseconds += 2;
       GUI.Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
   tScrollProbe* Parent = nullptr;
+  tSteppedTimer* Timer = nullptr;
 };
 
 TEST_F(WidgetScroller, APressOnAnArrowAndTheArrowKeysScrollTheParent) {
@@ -95,31 +104,31 @@ TEST_F(WidgetScroller, APressOnAnArrowAndTheArrowKeysScrollTheParent) {
 TEST_F(WidgetScroller, AHeldArrowRepeatsEverFasterAndStopsOnReleaseOrWhenTheMouseLeaves) {
   GUI.MoveMouse(270, 125);
   GUI.Button(SDL_BUTTON_LEFT, true);
-  Hold(1.75);
+  Hold(1750);
   const std::vector<double> Times = Parent->Times;
-  // One step at the press, then after more than 0.5, 0.39, 0.28 and 0.17 s, then every 0.06 s.
+  // One step at the press, then after more than 0.5, 0.39, 0.28 and 0.17 s,
+  // then every 0.06 s: each on the first 2 ms step past its wait (the waits
+  // are sums of decimal fractions, a hair either side of the step that meets them).
   const std::vector<double> Want = {0.5, 0.39, 0.28, 0.17, 0.06, 0.06, 0.06};
   ASSERT_GE(Times.size(), Want.size() + 1);
   for (size_t N = 0; N < Want.size(); ++N) {
     SCOPED_TRACE(N);
     const double Interval = Times[N + 1] - Times[N];
-    // The parent notes the time a little after the scroller read its clock to
-    // decide, and a busy machine may hold one step longer than the next.
-    EXPECT_GT(Interval, Want[N] - 0.01);
-    EXPECT_LT(Interval, Want[N] + 0.05);  // the 2 ms steps, with room for a busy machine
+    EXPECT_GT(Interval, Want[N] - 0.0001);
+    EXPECT_LT(Interval, Want[N] + 0.0021);
   }
   for (const std::string& S : Scrolls()) EXPECT_EQ(S, "Scroll up");
   // The release ends it.
   GUI.Button(SDL_BUTTON_LEFT, false);
   Scrolls();
-  Hold(0.6);
+  Hold(600);
   EXPECT_TRUE(Scrolls().empty());
   // So does leaving the scroller with the button held.
   GUI.MoveMouse(270, 155);
   GUI.Button(SDL_BUTTON_LEFT, true);
   EXPECT_EQ(Scrolls(), (std::vector<std::string>{"Scroll down"}));
   GUI.MoveMouse(500, 400);
-  Hold(0.6);
+  Hold(600);
   EXPECT_TRUE(Scrolls().empty());
   GUI.Button(SDL_BUTTON_LEFT, false);
 }

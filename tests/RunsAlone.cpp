@@ -4,27 +4,42 @@
 
 namespace {
 
-std::set<std::string>& Marked() {
+std::set<std::string>& Alone() {
   static std::set<std::string> Patterns{"*.Focus*"};
   return Patterns;
+}
+
+std::set<std::string>& Beside() {
+  static std::set<std::string> Patterns;
+  return Patterns;
+}
+
+// The patterns, ':' between them, or "-*" when there are none: as a filter,
+// or as the negative part of one, it names no test.
+std::string Joined(const std::set<std::string>& Patterns) {
+  std::string Text;
+  for (const std::string& P : Patterns) Text += (Text.empty() ? "" : ":") + P;
+  return Text.empty() ? "-*" : Text;
 }
 
 }  // namespace
 
 bool MarkRunsAlone(const char* Patterns) {
-  Marked().insert(Patterns);
+  Alone().insert(Patterns);
   return true;
 }
 
-std::string RunsAlonePatterns() {
-  std::string Joined;
-  for (const std::string& P : Marked()) Joined += (Joined.empty() ? "" : ":") + P;
-  return Joined;
+bool MarkRunsBeside(const char* Patterns) {
+  Beside().insert(Patterns);
+  return true;
 }
 
 std::string ExpandRunsAlone(const std::string& Arg) {
-  static const std::string Filter = "--gtest_filter=", Word = "@RunsAlone";
-  const size_t At = Arg.find(Word);
-  if (Arg.rfind(Filter, 0) != 0 || At == std::string::npos) return Arg;
-  return Arg.substr(0, At) + RunsAlonePatterns() + Arg.substr(At + Word.size());
+  static const std::string Filter = "--gtest_filter=";
+  if (Arg.rfind(Filter, 0) != 0) return Arg;
+  std::string Expanded = Arg;
+  for (const auto& [Word, Patterns] : {std::pair{std::string("@RunsAlone"), Joined(Alone())},
+                                       std::pair{std::string("@RunsBeside"), Joined(Beside())}})
+    for (size_t At; (At = Expanded.find(Word)) != std::string::npos;) Expanded.replace(At, Word.size(), Patterns);
+  return Expanded;
 }

@@ -75,4 +75,4 @@ const auto* Registered = ::testing::AddGlobalTestEnvironment(new tTestEnvironmen
 
 }  // namespace
 
-std::vector<std::string> TestLogLines() { return SplitLines(ReadFile(LogPath)); }
+std::vector<std::string> TestLogLines() { return SplitLines(WithTheParentsFolders(ReadFile(LogPath))); }

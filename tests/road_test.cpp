@@ -5,10 +5,7 @@
 // another program (or a person) does. Every wait is on what the game wrote
 // (its log, its standard output, its screenshots), never on a time.
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -164,49 +161,28 @@ private:
 // standard output and error go to files there.
 class tRunningGame {
 public:
-  explicit tRunningGame(const std::string& Folder) : Folder(Folder) {
-    // Everything the child needs is made before the fork: between the fork
-    // and the exec it only calls what is safe there.
-    const std::string Program = QUENDRVK_BINARY;
-    std::vector<std::string> Environment = {"SDL_VIDEODRIVER=x11"};
-    for (char** E = environ; *E; ++E)
-      if (std::strncmp(*E, "SDL_VIDEODRIVER=", 16) != 0) Environment.push_back(*E);
-    std::vector<char*> Envp;
-    for (std::string& E : Environment) Envp.push_back(E.data());
-    Envp.push_back(nullptr);
-    char* const Argv[] = {const_cast<char*>(Program.c_str()), nullptr};
-    const int Out = open((Folder + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const int Err = open((Folder + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    Pid = fork();
-    if (Pid == 0) {
-      if (Out < 0 || Err < 0 || chdir(Folder.c_str()) != 0 || dup2(Out, 1) < 0 || dup2(Err, 2) < 0) _exit(126);
-      execve(Program.c_str(), Argv, Envp.data());
-      _exit(127);
-    }
-    if (Out >= 0) close(Out);
-    if (Err >= 0) close(Err);
-  }
-  ~tRunningGame() {
-    if (Running()) {
-      kill(Pid, SIGKILL);
-      waitpid(Pid, nullptr, 0);
-    }
-  }
+  explicit tRunningGame(const std::string& Folder)
+      : Folder(Folder),
+        Game({.Program = QUENDRVK_BINARY,
+              .WorkDir = Folder,
+              .Output = tProgramStart::ToFiles,
+              .OutFile = Folder + "/stdout.txt",
+              .ErrFile = Folder + "/stderr.txt"}) {}
   std::string Log() const { return ReadFile(Folder + "/engine.log"); }
   std::string Out() const { return ReadFile(Folder + "/stdout.txt"); }
   std::string Err() const { return ReadFile(Folder + "/stderr.txt"); }
   // Waits until Condition holds; false when the program ended first.
   bool WaitFor(const std::function<bool()>& Condition) {
     while (!Condition()) {
-      if (!Running()) return Condition();
+      if (!Game.Running()) return Condition();
       usleep(20000);
     }
     return true;
   }
   // Waits for the program's end: its exit code, -1 after a signal.
   int Finish() {
-    WaitFor([] { return false; });
-    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+    const tChildResult R = Game.Wait();
+    return R.Signal == 0 ? R.ExitCode : -1;
   }
   // What the program wrote, for a failure's message.
   std::string Story() const {
@@ -216,15 +192,8 @@ public:
   }
 
 private:
-  bool Running() {
-    if (Ended) return false;
-    Ended = Pid <= 0 || waitpid(Pid, &Status, WNOHANG) == Pid;
-    return !Ended;
-  }
   std::string Folder;
-  pid_t Pid = -1;
-  int Status = 0;
-  bool Ended = false;
+  tProgram Game;
 };
 
 // A screenshot the game wrote: a 24-bit BMP, complete once its size is the one its header gives.

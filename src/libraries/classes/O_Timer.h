@@ -19,8 +19,9 @@ public:
   static uint64_t GetCycles();  // the processor's time-stamp counter
   float GetSeconds();           // since the program started
   // Since the program started, in double precision: for timing that must
-  // keep millisecond steps however long the program runs.
-  double GetPreciseSeconds();
+  // keep millisecond steps however long the program runs. Virtual so that a
+  // test can run the engine on a clock it steps itself.
+  virtual double GetPreciseSeconds();
   float GetSystemTime();        // since this timer was built
   float GetDeltaSeconds();      // since the previous call (the first: since construction)
   // Busy waits that keep the thread running: until more than the given
