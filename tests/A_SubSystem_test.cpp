@@ -525,7 +525,13 @@ TEST_F(MusicPlayback, AMIDISongAfterAnotherStartsFromSilence) {
         At = Mark("switched at");
         Audio->PlayModule("music\\piano.mid");
       },
-      [&](const tMixedSound& Mixed) { return Mixed.Seconds() > At + 2.0; });
+      // Until the piano has sounded as long as it did alone, however late a busy machine starts it.
+      [&](const tMixedSound& Mixed) {
+        if (At == 0 || Mixed.Seconds() < At) return false;
+        const long Gap = Mixed.QuietFrom(At - 0.05, 0.002, 3 / 32768.0f);
+        const double Piano = Gap < 0 ? -1 : Mixed.SoundFrom(double(Gap) / Mixed.Rate, Heard);
+        return Piano >= 0 && Mixed.Seconds() >= Piano + 1.45;
+      });
   const long Quiet = After.QuietFrom(Marked("switched at") - 0.05, 0.002, 3 / 32768.0f);
   ASSERT_GE(Quiet, 0) << "no silence between the songs";
   const double AfterAt = After.SoundFrom(double(Quiet) / After.Rate, Heard);
@@ -535,7 +541,8 @@ TEST_F(MusicPlayback, AMIDISongAfterAnotherStartsFromSilence) {
   const float Pause = dB(After.SpeakersRMS(AfterAt + 1.2, AfterAt + 1.45), Alone.SpeakersRMS(AloneAt + 1.2, AloneAt + 1.45));
   std::printf("[ figures  ] piano after the dense song: %+.2f dB in the note, %+.2f dB in its pause\n", Note, Pause);
   EXPECT_NEAR(Note, 0, 1) << "dB of the note against the note played first";
-  EXPECT_NEAR(Pause, 0, 1) << "dB of the pause against the pause of the note played first";
+  // What an earlier song leaves would make the pause louder; a pause more silent than the first is no fault.
+  EXPECT_LE(Pause, 1) << "dB of the pause against the pause of the note played first";
   EXPECT_NEAR(After.Pitch(AfterAt + 0.05, AfterAt + 0.8), 440, 440 * 0.02);
 }
 
