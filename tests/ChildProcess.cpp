@@ -53,8 +53,8 @@ std::vector<std::string> Places;
 std::vector<tChildResult> Results;
 std::vector<std::string> TempFolders;
 
-std::string PlaceOf(const std::source_location& Where) {
-  return std::string(Where.file_name()) + ":" + std::to_string(Where.line()) + ":" + std::to_string(Where.column());
+std::string PlaceOf(const tCallPlace& Where) {
+  return std::string(Where.File) + ":" + std::to_string(Where.Line);
 }
 
 // Where a child run makes the parent's folder Folder: beside it, so that the
@@ -306,7 +306,7 @@ void AtTheChildsCase(std::function<void()> Hook) {
   if (ChildRun) ChildRun->Hooks.push_back(std::move(Hook));
 }
 
-tChildResult RunInChild(const std::function<void()>& Body, std::source_location Where) {
+tChildResult RunInChild(const std::function<void()>& Body, tCallPlace Where) {
   const int Case = NextCase++;
   if (ChildRun) {
     if (Case > ChildRun->Case) NotReached("another child case ran inside its Body");
@@ -324,7 +324,7 @@ tChildResult RunInChild(const std::function<void()>& Body, std::source_location 
 }
 
 tChildResult ExpectFatal(const std::function<void()>& Body, const std::string& Message, const std::string& Context,
-                         std::source_location Where) {
+                         tCallPlace Where) {
   const tChildResult R = RunInChild(Body, Where);
   EXPECT_EQ(R.ExitCode, 255) << Context << "\n" << R.Out << R.Err;
   EXPECT_EQ(R.Err.rfind("Fatal error:\n", 0), 0u) << Context << "\n" << R.Err;

@@ -20,16 +20,26 @@
 #pragma once
 
 #include <functional>
-#include <source_location>
 #include <string>
 #include <vector>
 
 #include "StartProgram.h"
 
+// The place of a call in the source: the file and the line of the call whose
+// defaulted argument this is. (std::source_location would do, but the clang of
+// the sanitizer tree has no std::source_location with GCC's library.)
+struct tCallPlace {
+  const char* File;
+  unsigned Line;
+};
+inline tCallPlace CallPlace(const char* File = __builtin_FILE(), unsigned Line = __builtin_LINE()) {
+  return {File, Line};
+}
+
 // The child runs Body and exits with code 0 if Body returns. Where is the
 // call's place, which the child run's call of the same number must share.
 tChildResult RunInChild(const std::function<void()>& Body,
-                        std::source_location Where = std::source_location::current());
+                        tCallPlace Where = CallPlace());
 
 // Runs Body in a child and checks that it ended through the fatal path: exit
 // code 255 and standard error beginning with "Fatal error:\n" and holding
@@ -38,7 +48,7 @@ tChildResult RunInChild(const std::function<void()>& Body,
 // Returns the result for further checks.
 tChildResult ExpectFatal(const std::function<void()>& Body, const std::string& Message,
                          const std::string& Context = "",
-                         std::source_location Where = std::source_location::current());
+                         tCallPlace Where = CallPlace());
 
 // The test program's entry calls this after InitGoogleTest: it counts the
 // child cases of each test, and in a run started for a child case it keeps

@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <source_location>
 #include <vector>
 
 namespace {
@@ -51,8 +50,8 @@ std::vector<std::string> FailuresOf(const std::function<void()>& Run) {
   return Messages;
 }
 
-std::string Place(const std::source_location& Where) {
-  return std::filesystem::path(Where.file_name()).filename().string() + ":" + std::to_string(Where.line());
+std::string Place(const tCallPlace& Where) {
+  return std::filesystem::path(Where.File).filename().string() + ":" + std::to_string(Where.Line);
 }
 
 TEST(ChildProcess, ACaseGetsItsOwnOutputAndEndAlone) {
@@ -140,8 +139,8 @@ TEST(ChildProcess, ACaseTheChildRunNeverReachesFailsTheTest) {
 TEST(ChildProcess, AChildThatReachesAnotherCallAtItsCasesNumberFailsTheTest) {
   const bool InTheParent = std::getenv("CHILDPROCESS_TEST_PARENT") == nullptr;
   setenv("CHILDPROCESS_TEST_PARENT", "1", 1);
-  const std::source_location ParentsCall = std::source_location::current();
-  const std::source_location ChildsCall = std::source_location::current();
+  const tCallPlace ParentsCall = CallPlace();
+  const tCallPlace ChildsCall = CallPlace();
   const std::vector<std::string> Failures = FailuresOf([&] {
     RunInChild([] {}, InTheParent ? ParentsCall : ChildsCall);
   });
