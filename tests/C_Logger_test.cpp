@@ -140,6 +140,17 @@ TEST_F(LoggerTest, FailedGuardLogsThePrefixAndShowsTheTrail) {
       << L.back();
 }
 
+// A value read from a binary file may hold NUL bytes: the message and the log
+// line show them as \0 and go on to their end.
+TEST_F(LoggerTest, NULBytesInAFatalMessageShowAndCutNothing) {
+  static const char Text[] = "found \"BM6\0\0\" (a.gui, line 1)";
+  const std::string Found(Text, sizeof Text - 1);
+  ExpectFatal([&] { Log.Fatal(Found); }, "found \"BM6\\0\\0\" (a.gui, line 1)\r\n");
+  const auto L = Lines();
+  ASSERT_FALSE(L.empty());
+  EXPECT_NE(L.back().find("found \"BM6\\0\\0\" (a.gui, line 1)"), std::string::npos) << L.back();
+}
+
 TEST_F(LoggerTest, LevelsOfPartsShowAsTheirWholeName) {
   const std::string Section = "Big", Key = "K1";
   const auto R = ExpectFatal(

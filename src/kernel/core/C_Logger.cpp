@@ -286,7 +286,12 @@ __attribute__((noinline)) void tCoreLogger::WriteClosingLine() {
   WriteLine(Line);
 }
 
-void tCoreLogger::DoFatal(const std::string& Msg) {
+void tCoreLogger::DoFatal(const std::string& Message) {
+  // A value read from a binary file may hold NUL bytes, which would end the
+  // text where it is written as C text: they are shown as \0, so what follows
+  // them (the file and the line) stays.
+  std::string Msg;
+  for (const char C : Message) Msg += C == '\0' ? std::string("\\0") : std::string(1, C);
   // The full message goes to the log, not a 255-character cut of it.
   LogP(("Fatal error: " + Msg).c_str());
   if (LogType == LOG_FILE) {
