@@ -102,14 +102,6 @@ public:
     Button(1, true);
     Button(1, false);
   }
-  // A move and a click sent at once, as a quick hand makes them: the game
-  // reads all three in one frame.
-  void MoveAndClick(int X, int Y) {
-    FakeMotion(Display, -1, Left + X, Top + Y, 0);
-    FakeButton(Display, 1, true, 0);
-    FakeButton(Display, 1, false, 0);
-    Flush(Display);
-  }
   void Key(const std::string& KeysymName, bool Down) {
     FakeKey(Display, KeysymToKeycode(Display, StringToKeysym(KeysymName.c_str())), Down, 0);
     Flush(Display);
@@ -346,19 +338,16 @@ TEST(PlayerRoad, FromTheMenusPlayToTheFightTheCrashTheNextAircraftAndQuitWithRea
   const int W = static_cast<int>(X.Width), H = static_cast<int>(X.Height);
 
   // The pointer on the desktop, then on "Play": the button lights up under
-  // it (compared on its left part, away from the pointer's arrow). Back on
-  // the desktop, the player moves onto "Play" and clicks in one go: the click
-  // lands where the pointer went.
+  // it (compared on its left part, away from the pointer's arrow), and the
+  // player clicks it.
   X.MoveTo(W / 10, H / 10);
   const tShot Menu = Player.ScreenShot();
   const float Left = 0.38f, Top = 0.38f, Right = 0.47f, Bottom = 0.42f;
   X.MoveTo(W / 2, H * 2 / 5);
   const int32_t Unlit = Menu.Mean(Left, Top, Right, Bottom);
-  const auto Lit = [&] { return std::abs(Player.ScreenShot().Mean(Left, Top, Right, Bottom) - Unlit) > 4; };
-  ASSERT_TRUE(Game.WaitFor(Lit)) << Game.Story();
-  X.MoveTo(W / 10, H / 10);
-  ASSERT_TRUE(Game.WaitFor([&] { return !Lit(); })) << Game.Story();
-  X.MoveAndClick(W / 2, H * 2 / 5);
+  ASSERT_TRUE(Game.WaitFor([&] { return std::abs(Player.ScreenShot().Mean(Left, Top, Right, Bottom) - Unlit) > 4; }))
+      << Game.Story();
+  X.Click();
 
   // The level and its aircraft.
   ASSERT_TRUE(Game.WaitFor([&] { return Player.Made("TBIPLANE") == 1; })) << Game.Story();

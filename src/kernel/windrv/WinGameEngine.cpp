@@ -284,16 +284,7 @@ void MainLoop(tEngine* TheEngine) {
       Event.type = SDL_QUIT;
       SDL_PushEvent(&Event);
     }
-    // The cursor takes the pointer's place once a frame, in the tick: a button
-    // that follows a move of the pointer waits in the queue for the next frame,
-    // so that it lands where the pointer was moved to, not where it was before.
-    SDL_PumpEvents();
-    bool PointerMoved = false;
-    while (SDL_PeepEvents(&Event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-      const bool Button = Event.type == SDL_MOUSEBUTTONDOWN || Event.type == SDL_MOUSEBUTTONUP;
-      if (Button && PointerMoved) break;
-      SDL_PeepEvents(&Event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-      if (Event.type == SDL_MOUSEMOTION) PointerMoved = true;
+    while (SDL_PollEvent(&Event)) {
       if (Event.type == SDL_QUIT) TheEngine->RequestingExit = true;  // this iteration still runs
       WindowProcedure(Event);
     }
