@@ -541,8 +541,10 @@ TEST_F(MusicPlayback, AMIDISongAfterAnotherStartsFromSilence) {
   const float Pause = dB(After.SpeakersRMS(AfterAt + 1.2, AfterAt + 1.45), Alone.SpeakersRMS(AloneAt + 1.2, AloneAt + 1.45));
   std::printf("[ figures  ] piano after the dense song: %+.2f dB in the note, %+.2f dB in its pause\n", Note, Pause);
   EXPECT_NEAR(Note, 0, 1) << "dB of the note against the note played first";
-  // What an earlier song leaves would make the pause louder; a pause more silent than the first is no fault.
-  EXPECT_LE(Pause, 1) << "dB of the pause against the pause of the note played first";
+  // What an earlier song leaves would make the pause louder (by 28 dB when it did); a pause more silent than
+  // the first is no fault. The pause holds the note's falling release, whose level moves by about a dB with
+  // where the note's start is found, so it is held to 3 dB; the note itself to 1.
+  EXPECT_LE(Pause, 3) << "dB of the pause against the pause of the note played first";
   EXPECT_NEAR(After.Pitch(AfterAt + 0.05, AfterAt + 0.8), 440, 440 * 0.02);
 }
 
