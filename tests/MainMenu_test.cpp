@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "Q_KeyCodes.h"
 #include "WidgetTest.h"
+#include "XInput.h"
 
 namespace {
 
@@ -31,6 +33,23 @@ TEST_F(WidgetMainMenu, PlayRunsTheLevelScriptAndAboutOpensTheAboutBox) {
   ClickAt(400, 300);  // About
   RunQueued();
   EXPECT_NE(GUI.View("About"), nullptr);
+}
+
+// A move onto "Play" and a click sent together by another program, as a
+// quick hand makes them, reach the window in one round of its events before
+// any step has seen the pointer move: the click goes to "Play", where the
+// pointer went, not to "About", where it was.
+TEST_F(WidgetMainMenu, AMoveAndAClickSentTogetherClickWhereThePointerWent) {
+  tXInput X;
+  ASSERT_TRUE(X.Ready()) << "no XTest connection to the display";
+  SDL_GetWindowPosition(GUI.Window->Window, &X.Left, &X.Top);
+  GUI.MoveMouse(400, 300);  // About
+  GUI.Step();
+  X.MoveAndClick(400, 240);  // Play
+  ASSERT_TRUE(GUI.PumpUntilReleased(KeyLButton));
+  GUI.Step();
+  EXPECT_EQ(RunQueued(), std::vector<std::string>{"the level starts"});
+  EXPECT_EQ(GUI.View("About"), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "TestGUI.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "C_ClassTable.h"
@@ -203,6 +204,16 @@ void tTestGUI::PumpEvents() {
   while (SDL_PollEvent(&E)) WindowProcedure(E);
 }
 
+bool tTestGUI::PumpUntilReleased(uint8_t Key) {
+  const std::string Released = "Old:" + Int2Str(Key) + StateText(false);
+  for (int Round = 0; Round < 5000; ++Round) {
+    PumpEvents();
+    if (std::find(GUIEvents.begin(), GUIEvents.end(), Released) != GUIEvents.end()) return true;
+    SDL_Delay(1);
+  }
+  return false;
+}
+
 void tTestGUI::Button(uint8_t SDLButton, bool Pressed, uint8_t Clicks) {
   SDL_Event E = {};
   E.type = Pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
@@ -210,6 +221,7 @@ void tTestGUI::Button(uint8_t SDLButton, bool Pressed, uint8_t Clicks) {
   E.button.button = SDLButton;
   E.button.state = Pressed ? SDL_PRESSED : SDL_RELEASED;
   E.button.clicks = Clicks;
+  SDL_GetMouseState(&E.button.x, &E.button.y);  // where SDL puts a button of the window system
   SDL_PushEvent(&E);
   PumpEvents();
 }

@@ -115,6 +115,11 @@ public:
   // double click) through SDL's queue and handles the queue.
   void Button(uint8_t SDLButton, bool Pressed, uint8_t Clicks = 1);
   void Click(uint8_t SDLButton = SDL_BUTTON_LEFT);
+  // Hands the window system's events to the window procedure in rounds, with
+  // no step between them, until the input device behind the manager has seen
+  // Key released (real input from another program); a bounded number of
+  // rounds, each giving the X server a moment. False when it never came.
+  bool PumpUntilReleased(uint8_t Key);
   void Key(SDL_Scancode Code, bool Pressed);
   // Draws one frame of the user interface and returns it, row 0 at the top.
   std::vector<tRGB8> Frame();

@@ -114,6 +114,7 @@ protected:
     E.button.button = Button;
     E.button.state = Down ? SDL_PRESSED : SDL_RELEASED;
     E.button.clicks = Clicks;
+    SDL_GetMouseState(&E.button.x, &E.button.y);
     ASSERT_EQ(SDL_PushEvent(&E), 1) << SDL_GetError();
   }
   void PushWheel(Sint32 Y, Uint32 Direction = SDL_MOUSEWHEEL_NORMAL) {

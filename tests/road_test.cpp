@@ -4,7 +4,6 @@
 // pointer, presses its buttons and types on its keyboard through XTest, as
 // another program (or a person) does. Every wait is on what the game wrote
 // (its log, its standard output, its screenshots), never on a time.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 
 #include "ChildProcess.h"
 #include "ShippedData.h"
+#include "XInput.h"
 
 namespace road_test {
 
@@ -32,130 +32,6 @@ size_t Count(const std::string& Text, const std::string& Part) {
   for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1)) ++N;
   return N;
 }
-
-// Xlib and XTest on a connection of their own, loaded by name: their headers
-// define macros (Bool, None, Status) that clash with the test framework's.
-class tXInput {
-public:
-  using tWindow = unsigned long;
-  tXInput() {
-    Library = dlopen("libXtst.so.6", RTLD_NOW);
-    if (!Library) return;
-    Resolve(OpenDisplay, "XOpenDisplay");
-    Resolve(CloseDisplay, "XCloseDisplay");
-    Resolve(DefaultRoot, "XDefaultRootWindow");
-    Resolve(QueryTree, "XQueryTree");
-    Resolve(FetchName, "XFetchName");
-    Resolve(Free, "XFree");
-    Resolve(GetGeometry, "XGetGeometry");
-    Resolve(StringToKeysym, "XStringToKeysym");
-    Resolve(KeysymToKeycode, "XKeysymToKeycode");
-    Resolve(Flush, "XFlush");
-    Resolve(QueryPointer, "XQueryPointer");
-    Resolve(FakeMotion, "XTestFakeMotionEvent");
-    Resolve(FakeButton, "XTestFakeButtonEvent");
-    Resolve(FakeKey, "XTestFakeKeyEvent");
-    if (Resolved) Display = OpenDisplay(nullptr);
-  }
-  ~tXInput() {
-    if (Display) CloseDisplay(Display);
-    if (Library) dlclose(Library);
-  }
-  bool Ready() const { return Display != nullptr; }
-
-  // The top-level window of that title: its place on the screen and its size.
-  bool FindWindow(const std::string& Title) {
-    tWindow Root = 0, Parent = 0, *Children = nullptr;
-    unsigned Total = 0;
-    if (!QueryTree(Display, DefaultRoot(Display), &Root, &Parent, &Children, &Total)) return false;
-    bool Found = false;
-    for (unsigned I = 0; I < Total && !Found; ++I) {
-      char* Name = nullptr;
-      if (FetchName(Display, Children[I], &Name) && Name) {
-        Found = Title == Name;
-        Free(Name);
-      }
-      unsigned Border = 0, Depth = 0;
-      if (Found) GetGeometry(Display, Children[I], &Root, &Left, &Top, &Width, &Height, &Border, &Depth);
-    }
-    if (Children) Free(Children);
-    return Found;
-  }
-  // The pointer to window pixel (X, Y).
-  void MoveTo(int X, int Y) {
-    FakeMotion(Display, -1, Left + X, Top + Y, 0);
-    Flush(Display);
-  }
-  // Whether the pointer is at window pixel (X, Y).
-  bool PointerAt(int X, int Y) {
-    tWindow Root = 0, Child = 0;
-    int RootX = 0, RootY = 0, WindowX = 0, WindowY = 0;
-    unsigned Mask = 0;
-    QueryPointer(Display, DefaultRoot(Display), &Root, &Child, &RootX, &RootY, &WindowX, &WindowY, &Mask);
-    return RootX == Left + X && RootY == Top + Y;
-  }
-  void Button(unsigned Button, bool Down) {
-    FakeButton(Display, Button, Down, 0);
-    Flush(Display);
-  }
-  void Click() {
-    Button(1, true);
-    Button(1, false);
-  }
-  void Key(const std::string& KeysymName, bool Down) {
-    FakeKey(Display, KeysymToKeycode(Display, StringToKeysym(KeysymName.c_str())), Down, 0);
-    Flush(Display);
-  }
-  // Presses and releases each key at a typist's pace, so that the game runs
-  // steps while each one is down.
-  // Letters are typed in lower case (the console reads names in any case);
-  // '"' and '_' with Shift held.
-  void Type(const std::string& Text) {
-    for (const char C : Text) {
-      const bool Shift = C == '"' || C == '_';
-      const std::string Name = C == ' '    ? "space"
-                               : C == '\n' ? "Return"
-                               : C == '"'  ? "apostrophe"
-                               : C == '_'  ? "minus"
-                               : C == '-'  ? "minus"
-                               : C == '.'  ? "period"
-                                           : std::string(1, C);
-      if (Shift) Key("Shift_L", true);
-      Key(Name, true);
-      usleep(40000);
-      Key(Name, false);
-      if (Shift) Key("Shift_L", false);
-      usleep(20000);
-    }
-  }
-
-  int Left = 0, Top = 0;
-  unsigned Width = 0, Height = 0;
-
-private:
-  template <typename T>
-  void Resolve(T& Function, const char* Name) {
-    Function = reinterpret_cast<T>(dlsym(Library, Name));
-    Resolved = Resolved && Function != nullptr;
-  }
-  void* Library = nullptr;
-  void* Display = nullptr;
-  bool Resolved = true;
-  void* (*OpenDisplay)(const char*) = nullptr;
-  int (*CloseDisplay)(void*) = nullptr;
-  tWindow (*DefaultRoot)(void*) = nullptr;
-  int (*QueryTree)(void*, tWindow, tWindow*, tWindow*, tWindow**, unsigned*) = nullptr;
-  int (*FetchName)(void*, tWindow, char**) = nullptr;
-  int (*Free)(void*) = nullptr;
-  int (*GetGeometry)(void*, tWindow, tWindow*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*) = nullptr;
-  unsigned long (*StringToKeysym)(const char*) = nullptr;
-  unsigned char (*KeysymToKeycode)(void*, unsigned long) = nullptr;
-  int (*Flush)(void*) = nullptr;
-  int (*QueryPointer)(void*, tWindow, tWindow*, tWindow*, int*, int*, int*, int*, unsigned*) = nullptr;
-  int (*FakeMotion)(void*, int, int, int, unsigned long) = nullptr;
-  int (*FakeButton)(void*, unsigned, int, unsigned long) = nullptr;
-  int (*FakeKey)(void*, unsigned, int, unsigned long) = nullptr;
-};
 
 // The engine program running in a game folder while the test plays it; its
 // standard output and error go to files there.
@@ -338,16 +214,19 @@ TEST(PlayerRoad, FromTheMenusPlayToTheFightTheCrashTheNextAircraftAndQuitWithRea
   const int W = static_cast<int>(X.Width), H = static_cast<int>(X.Height);
 
   // The pointer on the desktop, then on "Play": the button lights up under
-  // it (compared on its left part, away from the pointer's arrow), and the
-  // player clicks it.
+  // it (compared on its left part, away from the pointer's arrow). Back on
+  // "About" below it, the player moves onto "Play" and clicks in one go: the
+  // click lands where the pointer went.
   X.MoveTo(W / 10, H / 10);
   const tShot Menu = Player.ScreenShot();
   const float Left = 0.38f, Top = 0.38f, Right = 0.47f, Bottom = 0.42f;
   X.MoveTo(W / 2, H * 2 / 5);
   const int32_t Unlit = Menu.Mean(Left, Top, Right, Bottom);
-  ASSERT_TRUE(Game.WaitFor([&] { return std::abs(Player.ScreenShot().Mean(Left, Top, Right, Bottom) - Unlit) > 4; }))
-      << Game.Story();
-  X.Click();
+  const auto Lit = [&] { return std::abs(Player.ScreenShot().Mean(Left, Top, Right, Bottom) - Unlit) > 4; };
+  ASSERT_TRUE(Game.WaitFor(Lit)) << Game.Story();
+  X.MoveTo(W / 2, H / 2);
+  ASSERT_TRUE(Game.WaitFor([&] { return !Lit(); })) << Game.Story();
+  X.MoveAndClick(W / 2, H * 2 / 5);
 
   // The level and its aircraft.
   ASSERT_TRUE(Game.WaitFor([&] { return Player.Made("TBIPLANE") == 1; })) << Game.Story();

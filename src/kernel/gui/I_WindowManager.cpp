@@ -24,6 +24,12 @@ bool IsWithin(tGUIAtom* Atom, const tGUIAtom* Root) {
   return false;
 }
 
+// The viewport's cursor in window pixels (origin top left).
+tPoint CursorPosition() {
+  const tMouseCursorInformation* M = Engine->Viewport->GetMouseCursorInfo();
+  return {M->MouseX + M->HalfWidth, M->MouseY + M->HalfHeight};
+}
+
 }  // namespace
 
 void tWindowManager::Init() {
@@ -139,10 +145,9 @@ void tWindowManager::PurgeViews() {
 }
 
 void tWindowManager::CheckMouse() {
-  tMouseCursorInformation* M = Engine->Viewport->GetMouseCursorInfo();
-  if (M->MouseMoved || RecheckMouse) {
+  if (Engine->Viewport->GetMouseCursorInfo()->MouseMoved || RecheckMouse) {
     RecheckMouse = false;
-    MousePosition = {M->MouseX + M->HalfWidth, M->MouseY + M->HalfHeight};
+    MousePosition = CursorPosition();
     tGUIRegion* Found = TopmostRegion ? TopmostRegion->FindRegion(MousePosition) : nullptr;
     if (!Found) Found = Desktop->FindRegion(MousePosition);
     if (Found && !RegionBeenSized) Found->GUI_MouseInside(MousePosition);
@@ -185,8 +190,11 @@ void tWindowManager::SendKey(uint8_t Key, bool KeyState) {
   tGUIManager::SendKey(Key, KeyState);
   ++HandlersRunning;
   // A layout loaded or a view closed by the key before this one (the console
-  // dropped down by its key) changed what lies under the mouse: this key goes
-  // to the region there now, not to the one the last step found.
+  // dropped down by its key) changed what lies under the mouse, and the
+  // viewport puts the cursor where a mouse button was pressed before it sends
+  // the button: this key goes to the region under the cursor now, not to the
+  // one the last step found.
+  if (MousePosition != CursorPosition()) RecheckMouse = true;
   if (RecheckMouse) CheckMouse();
   if (Key == KeyLButton && !KeyState) {
     if (RegionBeenDragged) RegionBeenDragged->GUI_StopDragging(MousePosition);

@@ -24,6 +24,9 @@ namespace {
 // The input device the window's key and button events go to (the open viewport's, which SDL's events do not name).
 tInputDevice* KeysReceiver = nullptr;
 
+// The name under which a window keeps its viewport (SDL's window data).
+constexpr const char* ViewportKey = "tWinViewport";
+
 // Where the pointer is in the window, from its motion events and the
 // viewport's own warps; not known before the first of them.
 struct {
@@ -131,9 +134,22 @@ uint8_t ButtonCode(const SDL_MouseButtonEvent& B, bool Pressed) {
   }
 }
 
+// The viewport of the window an event names; nil when it has none.
+tWinViewport* ViewportOf(Uint32 WindowID) {
+  SDL_Window* Window = SDL_GetWindowFromID(WindowID);
+  return Window ? static_cast<tWinViewport*>(SDL_GetWindowData(Window, ViewportKey)) : nullptr;
+}
+
 void MouseButton(const SDL_MouseButtonEvent& B, bool Pressed) {
   // Keep receiving the mouse while a button is held, also outside the window.
   SDL_CaptureMouse(Pressed ? SDL_TRUE : SDL_FALSE);
+  // The button goes to what lies under the pointer when it was pressed: a
+  // move read in the same frame's events has reached the cursor at no tick
+  // yet, so the cursor takes the button's own place first.
+  if (tWinViewport* Viewport = ViewportOf(B.windowID)) {
+    Pointer = {true, B.x, B.y};
+    Viewport->PlaceCursor(B.x, B.y);
+  }
   SendToReceiver(ButtonCode(B, Pressed), Pressed);
 }
 
@@ -279,6 +295,7 @@ void tWinViewport::OpenViewport(const std::string& NewTitle, tViewportLocation N
     }
   }
   Logger->Guard(WndHandle, "Window Creation Error.");
+  SDL_SetWindowData(WndHandle, ViewportKey, this);
   if (FullScreen) SDL_SetWindowDisplayMode(WndHandle, &FullScreenMode);
 
   SDL_ShowWindow(WndHandle);
@@ -406,6 +423,14 @@ void tWinViewport::MoveMouseToCenter() {
   Pointer = {true, MouseCursorInfo.HalfWidth, MouseCursorInfo.HalfHeight};
 }
 
+void tWinViewport::PlaceCursor(int32_t X, int32_t Y) {
+  tMouseCursorInformation& M = MouseCursorInfo;
+  M.MouseX = X - M.HalfWidth;
+  M.MouseY = Y - M.HalfHeight;
+  M.CenterOffsX = M.MouseX;
+  M.CenterOffsY = M.InvertMouse ? M.MouseY : -M.MouseY;
+}
+
 void tWinViewport::Tick(float DeltaSeconds) {
   if (!WndHandle) return;
   tMouseCursorInformation& M = MouseCursorInfo;
@@ -426,11 +451,7 @@ void tWinViewport::Tick(float DeltaSeconds) {
   M.OldMouseX = M.MouseX;
   M.OldMouseY = M.MouseY;
 
-  M.MouseX = X - M.HalfWidth;
-  M.MouseY = Y - M.HalfHeight;
-  M.CenterOffsX = M.MouseX;
-  M.CenterOffsY = M.InvertMouse ? M.MouseY : -M.MouseY;
-
+  PlaceCursor(X, Y);
   if (PendingCentering) {
     MoveMouseToCenter();
     PendingCentering = false;

@@ -2,7 +2,9 @@
 // (the depth nearest to zBufferBits the driver has, double buffered) placed
 // and sized by the display mode, switches full screen with a fall-back to
 // windowed mode, and tracks the mouse relative to the window centre each tick
-// from the pointer's motion events that the main loop pumped.
+// from the pointer's motion events that the main loop pumped; a mouse button
+// puts the cursor at its own place before it is sent, so that it goes to what
+// lay under the pointer when it was pressed.
 // Opening handles the window events SDL queues while the window is made (its
 // first focus), so only later focus changes pause and resume the engine.
 // A change of display mode (ResizeViewport) on an open window keeps the
@@ -46,6 +48,9 @@ public:
   void SetDisplayMode();
   void ResetDisplayMode();
   void MoveMouseToCenter();
+  // The cursor at window pixel (X, Y), where the pointer is: its offsets
+  // from the centre as a tick reads them (which the tick also calls).
+  void PlaceCursor(int32_t X, int32_t Y);
   // Console command "MoveMouse": does nothing.
   void MoveMouse(const std::string& Params) {}
   // Console command "SendKey <Key Name> <True|False>": presses or releases the
