@@ -327,4 +327,28 @@ TEST_F(ScreenShot, ATooLongNameAndAnAbsoluteFolderAreRefusedOnTheConsole) {
   EXPECT_FALSE(std::filesystem::exists(T.Data + "/ScreenShots"));
 }
 
+// A folder where a shot's file would go (made by hand, or by another
+// program) cannot be written over: an automatic name passes it over for the
+// next number, a given name is refused on the console, and the engine goes on.
+TEST_F(ScreenShot, AFolderInTheNamesPlaceIsPassedOverOrRefusedOnTheConsole) {
+  for (const char* Folder : {"shot0000.tst", "shot0001.tst", "named.tst"})
+    std::filesystem::create_directories(T.Data + "/ScreenShots/" + Folder);
+  T.Mirror();
+  const tChildResult R = RunInChild([&] {
+    tShotScene S;
+    for (const char* Param : {"", "named.tst", ""}) S.W.Vars.Run("ScreenShot", Param);
+    S.NextFrame();
+    for (const auto& [Text, Type] : S.W.Vars.TakeMessages()) printf("shown %d: %s\n", int(Type), Text.c_str());
+  });
+  EXPECT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  EXPECT_NE(R.Out.find("shown " + std::to_string(CMSG_ERRORMESSAGE) +
+                       ": Screenshot not saved: \"ScreenShots\\named.tst\" is a folder: name a file\n"),
+            std::string::npos)
+      << R.Out;
+  EXPECT_NE(R.Out.find(": Screenshot saved to ScreenShots\\shot0002.tst\n"), std::string::npos) << R.Out;
+  EXPECT_NE(R.Out.find(": Screenshot saved to ScreenShots\\shot0003.tst\n"), std::string::npos) << R.Out;
+  EXPECT_EQ(T.Read("ScreenShots/shot0002.tst").size(), 8u + Width * Height * 3);
+  EXPECT_TRUE(std::filesystem::is_directory(T.Data + "/ScreenShots/named.tst"));
+}
+
 }  // namespace screen_capture_test

@@ -1,6 +1,8 @@
 #include "R_ScreenCapture.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "Globals.h"
@@ -39,6 +41,14 @@ bool FitsTheFileSystem(const std::string& Path, const std::string& FileName) {
          UpCaseStr(Physical.substr(Physical.size() - FileName.size())) == UpCaseStr(FileName);
 }
 
+// Whether a folder stands in the file's place: a file cannot be written over
+// it (a link or any other file can).
+bool HoldsAFolder(const std::string& Path) {
+  std::error_code Error;
+  const std::string Physical = tFileSystem::LinuxPath(FileSystem->VirtualNameToPhysical(Path));
+  return std::filesystem::is_directory(std::filesystem::symlink_status(Physical, Error));
+}
+
 }  // namespace
 
 void tOGLScreenCaptureDevice::Init() {
@@ -72,13 +82,18 @@ void tOGLScreenCaptureDevice::ScreenShotC(const std::string& Param) {
 
   const std::string Ext = ConfiguredExtension();
   std::string FileName = Param;
-  if (FileName.empty())
+  if (FileName.empty()) {
+    // A name whose place a folder holds is passed over for the next one free of it.
+    while (HoldsAFolder(AddLastDelimiter(ScreenShotDir) + AutomaticName(ScreenShotNumber, Ext))) ++ScreenShotNumber;
     FileName = AutomaticName(ScreenShotNumber, Ext);
-  else
+  } else {
     FileSystem->RefuseNameOutside(FileName);
+  }
   const std::string Path = AddLastDelimiter(ScreenShotDir) + FileName;
   if (!FitsTheFileSystem(Path, FileName))
     return Console->DisplayError("Screenshot name too long for the file system: \"" + FileName + "\"");
+  if (HoldsAFolder(Path))
+    return Console->DisplayError("Screenshot not saved: \"" + Path + "\" is a folder: name a file");
 
   // The loader is found and asked before the file is made, so a format that
   // cannot be written leaves an existing file as it was.

@@ -29,8 +29,9 @@ public:
   // frame is drawn here. A name with ".." or an absolute path is refused by
   // the file system, and an extension whose loader cannot save ends the
   // program, both before any file is made. A path the file system would cut
-  // (too long) and a ScreenShotDir outside the data folder are refused on
-  // the console, and no shot is queued.
+  // (too long), a ScreenShotDir outside the data folder and a given name
+  // whose place a folder holds are refused on the console, and no shot is
+  // queued; an automatic name passes over a number whose place a folder holds.
   void ScreenShotC(const std::string& Param) override;
   // Just before a frame is presented: reads it once from the back buffer it
   // was drawn into and writes every queued shot. After the swap that
