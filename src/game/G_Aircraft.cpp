@@ -81,6 +81,7 @@ void tAirplaneActor::Spawned() {
   tCamera* Camera = Engine->World->GetCamera();
   Camera->SetCameraPosition(ChasePoint());
   Camera->SetViewingDirection(_vecPosition - ChasePoint());
+  // The family's own line, the same for every aircraft class (tBiplane, tPursuitPlane).
   Console->Display("tAirplaneActor has been spawned");
   Linker->InstantiateClassByName("tAnnouncer", "sounds\\announcer\\play.wav");
 }
