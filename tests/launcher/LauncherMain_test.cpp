@@ -82,13 +82,29 @@ TEST_F(DialogTest, EnableSoundCarriesTheSoundControls) {
   EXPECT_FALSE(Form.Audio_External->active());
 }
 
-TEST_F(DialogTest, ShortScriptIsReportedAndDefaultsStay) {
+// A script the dialog cannot read whole is said so, and the settings it lacks
+// are those of the shipped script; without that too, the dialog's own.
+TEST_F(DialogTest, ShortScriptIsReportedAndTheShippedDefaultsFillIn) {
   WriteFile(SCRIPT_PATH, "Echo Quendarvik 3D Engine\r\n");
+  WriteFile("data/StdConfig/Defaults/engine.cfg", ReadFile(QUENDARVIK_SOURCE_DIR "/data/StdConfig/Defaults/engine.cfg"));
   Open();
   ASSERT_EQ(Form.Messages.size(), 1u);
   EXPECT_EQ(Form.Messages[0].Caption, "Quendarvik 3D Engine launcher");
-  EXPECT_NE(Form.Messages[0].Text.find("Unable to read all settings from \"data/stdconfig/engine.cfg\""),
-            std::string::npos);
+  EXPECT_EQ(Form.Messages[0].Text,
+            "Unable to read all settings from \"data/StdConfig/engine.cfg\"; the others are the shipped defaults of "
+            "\"data/StdConfig/Defaults/engine.cfg\".");
+  EXPECT_STREQ(Form.Resolution->value(), "1024x768");
+  EXPECT_STREQ(Form.Frequency->value(), "60");
+  EXPECT_EQ(Form.Fullscreen->value(), 0);
+}
+
+TEST_F(DialogTest, ShortScriptWithoutTheShippedOneKeepsTheDesignTimeValues) {
+  WriteFile(SCRIPT_PATH, "Echo Quendarvik 3D Engine\r\n");
+  Open();
+  ASSERT_EQ(Form.Messages.size(), 1u);
+  EXPECT_EQ(Form.Messages[0].Text,
+            "Unable to read all settings from \"data/StdConfig/engine.cfg\"; the others keep the dialog's own values "
+            "(\"data/StdConfig/Defaults/engine.cfg\" cannot be read either).");
   EXPECT_STREQ(Form.Resolution->value(), "1024x768");
   EXPECT_STREQ(Form.Frequency->value(), "120");
   EXPECT_EQ(Form.Fullscreen->value(), 1);
@@ -139,7 +155,7 @@ TEST_F(DialogTest, LaunchSaysWhatCannotBeSavedOrOpenedAndStaysOpen) {
   Form.Button1->do_callback();
   ASSERT_EQ(Form.Messages.size(), 2u);
   EXPECT_EQ(Form.Messages[0].Text,
-            "The sound setting could not be saved: \"data/stdconfig/engine.ini\" cannot be written (Permission denied).");
+            "The sound setting could not be saved: \"data/StdConfig/engine.ini\" cannot be written (Permission denied).");
   EXPECT_EQ(Form.Messages[1].Text,
             "Resolution must be at least 800x600, the smallest window the engine opens: \"640x480\" is smaller.");
   EXPECT_TRUE(Form.visible());
@@ -191,7 +207,8 @@ TEST_F(DialogTest, LaunchWithoutEngineTellsAndCloses) {
   Form.Button1->do_callback();
   ASSERT_EQ(Form.Messages.size(), 1u);
   EXPECT_EQ(Form.Messages[0].Caption, "FATAL:");
-  EXPECT_EQ(Form.Messages[0].Text, "Unable to run \"data/system/quendrvk\"");
+  EXPECT_EQ(Form.Messages[0].Text, "Unable to run \"data/system/quendrvk\": No such file or directory; nothing was written.");
+  EXPECT_EQ(ReadFile(SCRIPT_PATH), Script);
   EXPECT_FALSE(Form.visible());
 }
 
