@@ -12,12 +12,12 @@ Q_DEFINE_CLASS_WITH(tLoader, tQObject, [](tClassInfo& I) { I.CanSave = [] { retu
 Q_DEFINE_CLASS(tParametrizableLoader, tLoader)
 
 void tParametrizable::UnknownToken(const std::string& Token, const std::string& Value) {
-  // The carriage returns split the lines of the fatal message box.
-  std::string Message = CutStr("Unknown token:\rParamName: \"" + Token + "\"\rParamValue: \"" + Value + "\"");
+  // Line ends split the message into lines, in the fatal message box as on a terminal and in the log.
+  std::string Message = CutStr("Unknown token:\nParamName: \"" + Token + "\"\nParamValue: \"" + Value + "\"");
   // A tab is no blank to the tokenizer: it becomes part of the name it indents.
-  if (!Token.empty() && Token[0] == '\t') Message += "\r(a tab: lines are indented with blanks)";
+  if (!Token.empty() && Token[0] == '\t') Message += "\n(a tab: lines are indented with blanks)";
   const std::string Place = ItemPlace();
-  if (!Place.empty()) Message += "\rFile: " + Place;
+  if (!Place.empty()) Message += "\nFile: " + Place;
   Logger->Fatal(Message);
 }
 

@@ -142,7 +142,7 @@ void tShaderSetup::BeginSection(const std::string& Name) {
     const int32_t N = Str2Int(Digits);
     const bool Fits = IsCorrectInt(Digits) || !IsCorrectGLD(Digits);
     if (N != CurrentTextureUnit + 1 || !Fits) {
-      Refuse("Texture units must go in ascending order: \rGot " + (Fits ? Int2Str(N) : Digits) + " expected " +
+      Refuse("Texture units must go in ascending order: \nGot " + (Fits ? Int2Str(N) : Digits) + " expected " +
              Int2Str(CurrentTextureUnit + 1));
     }
     if (N >= MaxTextureUnits) {
@@ -161,7 +161,7 @@ void tShaderSetup::EndSection(const std::string& Name) {
   const std::string Closing = StartsWithTexture(Name) ? "TEXTURE" : Name;
   const std::string Last = GetLastToken(Section);
   Section.erase(Section.size() - std::min(Section.size(), Last.size() + 1));
-  Logger->Guard(Closing == Last, "Section name mismatch: \rGot ", Quoted(Closing), " expected ", Quoted(Last));
+  Logger->Guard(Closing == Last, "Section name mismatch: \nGot ", Quoted(Closing), " expected ", Quoted(Last));
 }
 
 void tShaderSetup::AcceptParameter(const std::string& ParamName, const std::string& ParamValue) {
