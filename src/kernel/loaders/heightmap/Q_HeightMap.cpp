@@ -88,6 +88,10 @@ float tHeightMapResource::LandscapeHeight(int32_t X, int32_t Y) {
   return HeightData[static_cast<size_t>(X) * Size + Y];
 }
 
+std::string tHeightMapResource::SamplesPlace(const std::string& HFileName) {
+  return HFileName + " (HEIGHTDATA of " + GetFileName() + ")";
+}
+
 std::vector<float> tHeightMapResource::LoadRawHeightData(const std::string& HFileName) {
   tProcScope Trail("LoadRawHeightData(" + HFileName + ")");
   tXQMLStream* Stream = FileSystem->CreateFileReader(HFileName, {RF_HALTONERRORS});
@@ -100,8 +104,8 @@ std::vector<float> tHeightMapResource::LoadRawHeightData(const std::string& HFil
       const uint8_t* Head = N >= 2 ? Stream->MapStream() : nullptr;
       const bool Bitmap = Head && Head[0] == 'B' && Head[1] == 'M';
       DonePlain(Stream);
-      Logger->Fatal("Unable to determine heightmap dimensions: " + HFileName + " (HEIGHTDATA of " + GetFileName() +
-                    ") holds " + Int2Str(N) + " bytes" + (Bitmap ? ", and is a BMP image" : "") +
+      Logger->Fatal("Unable to determine heightmap dimensions: " + SamplesPlace(HFileName) + " holds " + Int2Str(N) +
+                    " bytes" + (Bitmap ? ", and is a BMP image" : "") +
                     "; raw samples make a square, S x S bytes of 8-bit ones or 2 x S x S of 16-bit ones");
     }
   }
