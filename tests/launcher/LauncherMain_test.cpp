@@ -83,31 +83,33 @@ TEST_F(DialogTest, EnableSoundCarriesTheSoundControls) {
 }
 
 // A script the dialog cannot read whole is said so, and the settings it lacks
-// are those of the shipped script; without that too, the dialog's own.
+// are the dialog's own while the shipped script is missing, then the shipped
+// script's once it is there.
 TEST_F(DialogTest, ShortScriptIsReportedAndTheShippedDefaultsFillIn) {
   WriteFile(SCRIPT_PATH, "Echo Quendarvik 3D Engine\r\n");
-  WriteFile("data/StdConfig/Defaults/engine.cfg", ReadFile(QUENDARVIK_SOURCE_DIR "/data/StdConfig/Defaults/engine.cfg"));
-  Open();
-  ASSERT_EQ(Form.Messages.size(), 1u);
-  EXPECT_EQ(Form.Messages[0].Caption, "Quendarvik 3D Engine launcher");
-  EXPECT_EQ(Form.Messages[0].Text,
-            "Unable to read all settings from \"data/StdConfig/engine.cfg\"; the others are the shipped defaults of "
-            "\"data/StdConfig/Defaults/engine.cfg\".");
-  EXPECT_STREQ(Form.Resolution->value(), "1024x768");
-  EXPECT_STREQ(Form.Frequency->value(), "60");
-  EXPECT_EQ(Form.Fullscreen->value(), 0);
-}
-
-TEST_F(DialogTest, ShortScriptWithoutTheShippedOneKeepsTheDesignTimeValues) {
-  WriteFile(SCRIPT_PATH, "Echo Quendarvik 3D Engine\r\n");
-  Open();
-  ASSERT_EQ(Form.Messages.size(), 1u);
-  EXPECT_EQ(Form.Messages[0].Text,
-            "Unable to read all settings from \"data/StdConfig/engine.cfg\"; the others keep the dialog's own values "
-            "(\"data/StdConfig/Defaults/engine.cfg\" cannot be read either).");
-  EXPECT_STREQ(Form.Resolution->value(), "1024x768");
-  EXPECT_STREQ(Form.Frequency->value(), "120");
-  EXPECT_EQ(Form.Fullscreen->value(), 1);
+  const std::string Unread = "Unable to read all settings from \"data/StdConfig/engine.cfg\"; ";
+  const struct {
+    bool Shipped;
+    std::string Message;
+    const char* Frequency;
+    int Fullscreen;
+  } Cases[] = {
+      {false, Unread + "the others keep the dialog's own values (\"data/StdConfig/Defaults/engine.cfg\" cannot be read either).",
+       "120", 1},
+      {true, Unread + "the others are the shipped defaults of \"data/StdConfig/Defaults/engine.cfg\".", "60", 0},
+  };
+  for (const auto& C : Cases) {
+    if (C.Shipped)
+      WriteFile("data/StdConfig/Defaults/engine.cfg", ReadFile(QUENDARVIK_SOURCE_DIR "/data/StdConfig/Defaults/engine.cfg"));
+    Form.Messages.clear();
+    Open();
+    ASSERT_EQ(Form.Messages.size(), 1u) << C.Shipped;
+    EXPECT_EQ(Form.Messages[0].Caption, "Quendarvik 3D Engine launcher");
+    EXPECT_EQ(Form.Messages[0].Text, C.Message);
+    EXPECT_STREQ(Form.Resolution->value(), "1024x768");
+    EXPECT_STREQ(Form.Frequency->value(), C.Frequency);
+    EXPECT_EQ(Form.Fullscreen->value(), C.Fullscreen);
+  }
 }
 
 TEST_F(DialogTest, ExitWritesNothing) {
