@@ -91,7 +91,7 @@ TEST_F(WidgetIcon, AShaderOfAMissingTextureNamesItsLine) {
       "Error code: 2 <File not found>");
   const std::string Message = R.Err.substr(0, R.Err.find("History"));
   EXPECT_NE(Message.find("gone.bmp"), std::string::npos) << R.Err;
-  EXPECT_NE(Message.find(" in INTERFACE\\SHADERS\\GONE.SHADER, line 4"), std::string::npos) << R.Err;
+  EXPECT_NE(Message.find(" in interface\\shaders\\gone.shader, line 4"), std::string::npos) << R.Err;
 }
 
 TEST_F(WidgetIcon, ShowsItsPicture) {

@@ -23,7 +23,7 @@ void tParametrizable::UnknownToken(const std::string& Token, const std::string& 
 
 std::string tParametrizable::ItemPlace() {
   std::string Place;
-  if (auto* Resource = dynamic_cast<tResource*>(this)) Place = Resource->GetFileName();
+  if (auto* Resource = dynamic_cast<tResource*>(this)) Place = Resource->GetWrittenName();
   if (ItemLine > 0) Place += (Place.empty() ? "line " : ", line ") + Int2Str(ItemLine);
   return Place;
 }
@@ -31,9 +31,9 @@ std::string tParametrizable::ItemPlace() {
 void tParametrizableLoader::Load(tIStream& Stream, tResource* Resource) {
   tProcScope Trail("tParametrizableLoader.Load(" + Resource->GetFileName() + ")");
   auto* XQML = dynamic_cast<tXQMLStream*>(&Stream);
-  Logger->Guard(XQML, "Stream can't read XQML scripts: ", Resource->GetFileName());
+  Logger->Guard(XQML, "Stream can't read XQML scripts: ", Resource->GetWrittenName());
   if (Stream.GetSize() <= 0)
-    Logger->Fatal("Invalid input stream for parser ! " + Resource->GetFileName() +
+    Logger->Fatal("Invalid input stream for parser ! " + Resource->GetWrittenName() +
                   " is empty: it must begin with its header (as !!QSS1.1 in a shader, !!QHM1.0 in a height map)");
   Resource->BeginLoad();
   LoadParametrizable(*XQML, Resource);

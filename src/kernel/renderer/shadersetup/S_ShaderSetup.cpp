@@ -327,7 +327,7 @@ void tShaderSetup::EndLoad() {
   tShaderFields::EndLoad();
   for (int32_t U = 0; U < TexturesUsed; ++U) {
     // A texture file that cannot be loaded names the line of this script that named it.
-    const tReadingPlace Here([&](bool) { return " in " + GetFileName() + ", line " + Int2Str(TexturesLine[U]); });
+    const tReadingPlace Here([&](bool) { return " in " + GetWrittenName() + ", line " + Int2Str(TexturesLine[U]); });
     for (int32_t I = 0; I < MaxFrames && !TexturesDesc[U][I].empty(); ++I) {
       Texture[U].TextureID[I] = static_cast<tTextureResource*>(Resources->LoadTexture(TexturesDesc[U][I]));
       Logger->Log("Loaded from file: " + TexturesDesc[U][I]);
