@@ -75,7 +75,7 @@ void tHeightMapResource::EndLoad() {
   Logger->Guard(ShaderLOD_Hi != nullptr, "No HI shader defined");
   Logger->Guard(ShaderLOD_Lo != nullptr, "No LO shader defined");
   if (HeightMapFileName.empty())
-    Logger->Fatal(GetFileName() +
+    Logger->Fatal(GetWrittenName() +
                   " names no HEIGHTDATA: the file of the height map's samples (as HEIGHTDATA terrain\\island.raw)");
   HeightData = LoadRawHeightData(HeightMapFileName);
   Logger->Log("Precalculating detail texture steps...");
@@ -89,7 +89,7 @@ float tHeightMapResource::LandscapeHeight(int32_t X, int32_t Y) {
 }
 
 std::string tHeightMapResource::SamplesPlace(const std::string& HFileName) {
-  return HFileName + " (HEIGHTDATA of " + GetFileName() + ")";
+  return HFileName + " (HEIGHTDATA of " + GetWrittenName() + ")";
 }
 
 std::vector<float> tHeightMapResource::LoadRawHeightData(const std::string& HFileName) {

@@ -43,7 +43,7 @@ public:
   // Reads HFileName into heights and sets Size from the file's length.
   std::vector<float> LoadRawHeightData(const std::string& HFileName);
   // The samples' file and the description that names it, for messages:
-  // "terrain\island.raw (HEIGHTDATA of TERRAIN\ISLAND.QHM)".
+  // "terrain\island.raw (HEIGHTDATA of terrain\island.qhm)".
   std::string SamplesPlace(const std::string& HFileName);
 
   std::string HeightMapFileName;
