@@ -1,7 +1,7 @@
-// Text files of the game folder. The launch protocol names its files in
-// lower case ("data/stdconfig/engine.cfg") while the game folder on disk may
-// spell them otherwise ("data/StdConfig/engine.cfg"), so names are looked up
-// without regard to case. Lines end with CR LF, as the engine reads them.
+// Text files of the game folder. A game folder copied from a system that
+// ignores case may spell its names otherwise than the launcher does
+// ("data/stdconfig/engine.cfg" for "data/StdConfig/engine.cfg"), so names are
+// looked up without regard to case. Lines end with CR LF, as the engine reads them.
 #pragma once
 
 #include <optional>

@@ -138,11 +138,9 @@ TForm1::TForm1() : Fl_Double_Window(567, 440) {
 
 void TForm1::FormCreate() {
   tLauncherSettings Settings = GetSettings();
-  const bool Complete = LoadSettings(Settings);
+  const std::string Problem = LoadSettings(Settings);
   ShowSettings(Settings);
-  if (!Complete)
-    ShowMessage(LAUNCHER_CAPTION,
-                "Unable to read all settings from \"" + CONFIG_FILE + "\"; the others keep their default values.");
+  if (!Problem.empty()) ShowMessage(LAUNCHER_CAPTION, Problem);
 }
 
 void TForm1::EnableSoundClick() {

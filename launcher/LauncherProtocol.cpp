@@ -1,9 +1,12 @@
 #include "LauncherProtocol.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 #include "LauncherFiles.h"
@@ -16,10 +19,14 @@ constexpr size_t MAX_COMMAND_LINE = 255;
 
 }  // namespace
 
-bool LoadSettings(tLauncherSettings& Settings) {
+std::string LoadSettings(tLauncherSettings& Settings) {
+  const bool Shipped = ReadConfigFile(DEFAULT_CONFIG_FILE, Settings);
   const bool Complete = ReadConfigFile(CONFIG_FILE, Settings);
   Settings.EnableSound = ReadINIValue("Core", "Audio") != AUDIO_OFF;
-  return Complete;
+  if (Complete) return "";
+  const std::string Unread = "Unable to read all settings from \"" + CONFIG_FILE + "\"; ";
+  if (Shipped) return Unread + "the others are the shipped defaults of \"" + DEFAULT_CONFIG_FILE + "\".";
+  return Unread + "the others keep the dialog's own values (\"" + DEFAULT_CONFIG_FILE + "\" cannot be read either).";
 }
 
 // The engine reads no parameter: the settings reach it through engine.cfg and
@@ -36,7 +43,16 @@ std::vector<std::string> BuildCommandLine(const tLauncherSettings& Settings) {
   return Arguments;
 }
 
-bool StartEngine(const std::vector<std::string>& Arguments) {
+std::string ProgramProblem(const std::string& Program) {
+  struct stat Status;
+  if (stat(Program.c_str(), &Status) != 0) return std::strerror(errno);
+  // What the system answers when asked to run a folder or a device.
+  if (!S_ISREG(Status.st_mode)) return std::strerror(EACCES);
+  if (access(Program.c_str(), X_OK) != 0) return std::strerror(errno);
+  return "";
+}
+
+std::string StartEngine(const std::vector<std::string>& Arguments) {
   const std::string Program = FindFileNoCase(Arguments.front());
   std::vector<char*> Argv;
   for (const std::string& Argument : Arguments) Argv.push_back(const_cast<char*>(Argument.c_str()));
@@ -49,7 +65,7 @@ bool StartEngine(const std::vector<std::string>& Arguments) {
   pid_t Engine = 0;
   const int Error = posix_spawn(&Engine, Program.c_str(), &Actions, nullptr, Argv.data(), environ);
   posix_spawn_file_actions_destroy(&Actions);
-  return Error == 0;
+  return Error == 0 ? "" : std::strerror(Error);
 }
 
 tLaunchResult Launch(const tLauncherSettings& Settings, const tDisplaySize& Largest) {
@@ -63,9 +79,14 @@ tLaunchResult Launch(const tLauncherSettings& Settings, const tDisplaySize& Larg
   // Asked before anything is written, so a refusal leaves both files as they were.
   const std::string INIProblem = INIFileProblem();
   if (!INIProblem.empty()) return {LAUNCH_INI_FAILED, INIProblem};
+  const std::string Unable = "Unable to run \"" + ENGINE_PROGRAM + "\": ";
+  // A program that is missing or cannot be run is told before the player's files are replaced.
+  const std::string Unfit = ProgramProblem(FindFileNoCase(ENGINE_PROGRAM));
+  if (!Unfit.empty()) return {LAUNCH_ENGINE_FAILED, Unable + Unfit + "; nothing was written."};
   if (!CreateConfigFile(CONFIG_FILE, Settings)) return {LAUNCH_SCRIPT_FAILED, "Unable to write \"" + CONFIG_FILE + "\""};
   if (!WriteINIValue("Core", "Audio", Settings.EnableSound ? AUDIO_ON : AUDIO_OFF))
     return {LAUNCH_INI_FAILED, "The sound setting could not be saved: \"" + INI_FILE + "\" cannot be written."};
-  if (!StartEngine(BuildCommandLine(Settings))) return {LAUNCH_ENGINE_FAILED, "Unable to run \"" + ENGINE_PROGRAM + "\""};
+  const std::string Failed = StartEngine(BuildCommandLine(Settings));
+  if (!Failed.empty()) return {LAUNCH_ENGINE_FAILED, Unable + Failed};
   return {LAUNCH_STARTED, ""};
 }

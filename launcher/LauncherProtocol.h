@@ -16,26 +16,33 @@ inline const std::string ENGINE_PROGRAM = "data/system/quendrvk";
 inline const std::string AUDIO_ON = "tAudioSystem";
 inline const std::string AUDIO_OFF = "tNullAudioSubSystem";
 
-// The settings of the script and of the INI file, over the dialog's defaults.
+// The settings of the script and of the INI file, over the shipped script's
+// (DEFAULT_CONFIG_FILE), which are over the dialog's design-time values.
 // Sound counts as enabled unless the INI file names the silent audio class.
-// False when the script could not be read whole (see ReadConfigFile).
-bool LoadSettings(tLauncherSettings& Settings);
+// Empty when the script was read whole (see ReadConfigFile), else what to
+// tell the user: which file, and where the other settings came from.
+std::string LoadSettings(tLauncherSettings& Settings);
 
 // The engine's arguments: the command line "<program>[ /REBUILDCACHE] <Params>",
 // cut to 255 characters and split at blanks; the first is the program.
 std::vector<std::string> BuildCommandLine(const tLauncherSettings& Settings);
 
+// Why the program cannot be run, in the system's words (a missing file, one
+// that is not executable or not a file); empty when it can be.
+std::string ProgramProblem(const std::string& Program);
+
 // Starts the program named by the first argument (found without regard to
 // case) with the arguments, through no shell; only standard input, output and
-// error are passed on. False when it cannot be started.
-bool StartEngine(const std::vector<std::string>& Arguments);
+// error are passed on. Empty when started, else the system's reason.
+std::string StartEngine(const std::vector<std::string>& Arguments);
 
 enum tLaunchOutcome {
   LAUNCH_STARTED,        // both files written, the engine started
   LAUNCH_REFUSED,        // a typed text is unfit, or a file leads out of the game folder; nothing written
   LAUNCH_SCRIPT_FAILED,  // the script could not be written; nothing else done
   LAUNCH_INI_FAILED,     // the INI file is missing or cannot take the audio class; the engine is not started
-  LAUNCH_ENGINE_FAILED,  // both files written, the engine could not be started
+  LAUNCH_ENGINE_FAILED,  // the engine could not be started: nothing written when that was known before,
+                         // both files written when only the start failed
 };
 
 struct tLaunchResult {
@@ -44,6 +51,7 @@ struct tLaunchResult {
 };
 
 // The Launch button: checks the settings against the largest display, that
-// neither file leads out of the game folder and that the INI file can take
-// the audio class, writes the script and the audio class, and starts the engine.
+// neither file leads out of the game folder, that the INI file can take the
+// audio class and that the engine program can be run, writes the script and
+// the audio class, and starts the engine.
 tLaunchResult Launch(const tLauncherSettings& Settings, const tDisplaySize& Largest);

@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <string>
 
-// The engine's start-up script, relative to the game folder (the working directory).
-inline const std::string CONFIG_FILE = "data/stdconfig/engine.cfg";
+// The engine's start-up script, relative to the game folder (the working
+// directory), and the script the game ships, whose settings the dialog shows
+// where the player's script gives none.
+inline const std::string CONFIG_FILE = "data/StdConfig/engine.cfg";
+inline const std::string DEFAULT_CONFIG_FILE = "data/StdConfig/Defaults/engine.cfg";
 
 // The copyright line of the About page; the script's second line carries it too.
 inline const std::string COPYRIGHT_NOTICE = "Copyright (C) the Quendarvik 3D Engine developers.";
 
-// What the dialog edits; the starting values are the dialog's own defaults.
+// What the dialog edits; the starting values are the dialog's design-time ones.
 // The texts are those of the editable combo boxes, as typed.
 struct tLauncherSettings {
   bool LogToFile = true;

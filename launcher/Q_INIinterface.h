@@ -8,7 +8,7 @@
 #include <string>
 
 // The engine's INI file, relative to the game folder (the working directory).
-inline const std::string INI_FILE = "data/stdconfig/engine.ini";
+inline const std::string INI_FILE = "data/StdConfig/engine.ini";
 
 // The value of Key in Section of FileName: blanks around it removed, one pair
 // of enclosing quotes (' or ") removed, at most 254 characters; empty when

@@ -265,7 +265,8 @@ TEST_F(AudioSystemStart, NoOpenALDeviceEndsWithItsText) {
         setenv("ALSOFT_DRIVERS", "nosuchdriver", 1);
         StartAudio();
       },
-      "Unable to open OpenAL device");
+      "Unable to open OpenAL device: no sound device was found. To play without sound, clear \"Enable sound\" in the "
+      "launcher (data/system/launcher), or set Audio=tNullAudioSubSystem in section [Core] of data/StdConfig/engine.ini.");
 }
 
 TEST_F(AudioSystemStart, ASoundPlayedIsMixedIntoTheWaveOutput) {

@@ -236,6 +236,12 @@ TEST(BMPLoader, RefusesWithTheTextsOfItsLimits) {
       {NotBMP, "File TEST.BMP is not a BMP file: it does not begin with \"BM\""},
       {tBytes(1, 'B'), "File TEST.BMP is shorter than its header"},
       {tBytes(53, 'B'), "File TEST.BMP is not a BMP file: it does not begin with \"BM\""},
+      // Other kinds of image saved under the name are said to be what they are.
+      {Beginning("\x89PNG\r\n\x1A\n", 200), "File TEST.BMP is not a BMP file: it does not begin with \"BM\"; it is a PNG image"},
+      {Beginning("\xFF\xD8\xFF\xE0", 200), "File TEST.BMP is not a BMP file: it does not begin with \"BM\"; it is a JPEG image"},
+      {Beginning("DDS ", 200), "File TEST.BMP is not a BMP file: it does not begin with \"BM\"; it is a DDS image"},
+      {Beginning("GIF89a", 200), "File TEST.BMP is not a BMP file: it does not begin with \"BM\"; it is a GIF image"},
+      {Beginning("\x89PN", 200), "File TEST.BMP is not a BMP file: it does not begin with \"BM\""},
       {Cut(MakeBMP(4, 4, 24), 53), "File TEST.BMP is shorter than its header"},
       {Cut(WithMasks(MakeBMP(4, 4, 32, 16), 0xFF, 0xFF00, 0xFF0000, 0, 6), 69), "File TEST.BMP is shorter than its header"},
       {Short, "File TEST.BMP is shorter than its header and the pixels it announces"},

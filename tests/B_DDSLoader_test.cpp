@@ -243,6 +243,9 @@ TEST(DDSLoader, RefusesWithTheTextsOfItsLimits) {
       {ShortCube, "File TEST.DDS is shorter than its header and the pixels it announces"},
       {DepthWithoutVolume, "It is not a volume texture or cubemap) ! 0 is the caps word 2 of TEST.DDS, which gives a "
                            "depth of 4 but lacks the volume flag (0x200000)"},
+      // Other kinds of image saved under the name are said to be what they are.
+      {Beginning("BM", 200), "File TEST.DDS is not a DDS file: it does not begin with \"DDS \"; it is a BMP image"},
+      {Beginning("\x89PNG\r\n\x1A\n", 60), "File TEST.DDS is shorter than its header; it is a PNG image"},
   };
   for (const auto& C : Cases) EXPECT_EQ(Examine(C.File), C.Text);
   // A depth no file can hold is refused by length, without a block for it.

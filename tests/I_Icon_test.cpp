@@ -14,7 +14,8 @@
 RUNS_BESIDE(
     "WidgetIcon.TheBoundVariableChoosesThePictureWhenTheLayoutLoads:"
     "WidgetIcon.RefusesAVariableThatIsNotAString:"
-    "WidgetIcon.RefusesAnIconWithoutAShaderFile");
+    "WidgetIcon.RefusesAnIconWithoutAShaderFile:"
+    "WidgetIcon.AShaderOfAMissingTextureNamesItsLine");
 
 namespace {
 
@@ -79,6 +80,18 @@ TEST_F(WidgetIcon, RefusesAnIconWithoutAShaderFile) {
               "Icon without a shader file: the fifth Param value names it (Param \"0.125 0.1666667 0.08 0.1\")");
   ExpectFatal([&] { Layout(Icon(Bound + "  Icon \"on\"\r\n")); },
               "Icon interface\\shaders\\panel.shader: ICON without a shader file after its value (ICON \"on\")");
+}
+
+// A picture whose shader names a texture file that is missing ends naming the
+// file, and the shader script and its line that name it.
+TEST_F(WidgetIcon, AShaderOfAMissingTextureNamesItsLine) {
+  GUI.Make("interface/shaders/gone.shader", "!!QSS1.1\r\nSurfaceShader {\r\n Texture0 {\r\n  File textures\\gone.bmp\r\n }\r\n}\r\n");
+  const tChildResult R = ExpectFatal(
+      [&] { Layout("GUIObject \"tGUIIcon\" { Param \"0.125 0.1666667 0.08 0.1 interface\\shaders\\gone.shader\" }\r\n"); },
+      "Error code: 2 <File not found>");
+  const std::string Message = R.Err.substr(0, R.Err.find("History"));
+  EXPECT_NE(Message.find("gone.bmp"), std::string::npos) << R.Err;
+  EXPECT_NE(Message.find(" in interface\\shaders\\gone.shader, line 4"), std::string::npos) << R.Err;
 }
 
 TEST_F(WidgetIcon, ShowsItsPicture) {

@@ -329,7 +329,7 @@ TEST(Resources, FatalChecks) {
       {[] { NewObject<tNote>()->EndLoad(); }, "Not loading"},
       {[] { NewObject<tNote>()->RequestUsage(); }, "Resource wasn't properly initialized"},
       {[] { NewObject<tNote>()->UnknownToken("SIZE", "two words"); },
-       "Unknown token:\rParamName: \"SIZE\"\rParamValue: \"two words\""},
+       "Unknown token:\nParamName: \"SIZE\"\nParamValue: \"two words\""},
       {[] { NewObject<tQResourcesManager>()->LoadMesh("m.ase", 0.0f); }, "Only positive size meshes allowed"},
       {[] {
          tQResourcesManager* M = NewObject<tQResourcesManager>();

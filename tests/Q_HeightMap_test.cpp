@@ -42,7 +42,7 @@ TEST(HeightMap, RawSizeDecidesTheSampleWidth) {
       EXPECT_EQ(R.ExitCode, 0) << C.Bytes << R.Err;
     } else {
       ExpectFatal(Body,
-                  "Unable to determine heightmap dimensions: terrain\\m.raw (HEIGHTDATA of TERRAIN\\M.QHM) holds " +
+                  "Unable to determine heightmap dimensions: terrain\\m.raw (HEIGHTDATA of terrain\\m.qhm) holds " +
                       std::to_string(C.Bytes) + " bytes; raw samples make a square",
                   std::to_string(C.Bytes));
     }
@@ -86,17 +86,17 @@ TEST(HeightMap, BadDescriptionsAreRefused) {
   const std::string Raw = "  HEIGHTDATA terrain\\m.raw\r\n";
   auto Section = [](const std::string& Body) { return "!!QHM1.0\r\nHEIGHTMAP\r\n{\r\n" + Body + "}\r\n"; };
   const tCase Cases[] = {
-      {Section(Shaders + Raw + "  RESOURCETYPE QSS\r\n"), "Can only accept QHM params in TERRAIN\\M.QHM, line 7"},
+      {Section(Shaders + Raw + "  RESOURCETYPE QSS\r\n"), "Can only accept QHM params in terrain\\m.qhm, line 7"},
       {"!!QMH1.0\r\nHEIGHTMAP\r\n{\r\n" + Shaders + Raw + "}\r\n",
-       "Can only accept QHM params in TERRAIN\\M.QHM, line 1: the resource type is \"QMH\""},
-      {Section(Shaders), "TERRAIN\\M.QHM names no HEIGHTDATA"},
-      {"", "Invalid input stream for parser ! TERRAIN\\M.QHM is empty"},
+       "Can only accept QHM params in terrain\\m.qhm, line 1: the resource type is \"QMH\""},
+      {Section(Shaders), "terrain\\m.qhm names no HEIGHTDATA"},
+      {"", "Invalid input stream for parser ! terrain\\m.qhm is empty"},
       {"x", "line 1: expected the header (\"!!\", the resource type and its version: !!QSS1.1 in a shader, !!QHM1.0 in a "
             "height map), found \"x\""},
-      {Section(Shaders + Raw + "  HSCALE abc\r\n"), "HScale should be a float number: abc in TERRAIN\\M.QHM, line 7"},
-      {Section(Shaders + Raw + "  HSCALE 1e38\r\n"), "HScale 1e38 in TERRAIN\\M.QHM, line 7 is out of range: at most 1000 either way"},
-      {Section(Shaders + Raw + "  HSCALE -1e300\r\n"), "HScale -1e300 in TERRAIN\\M.QHM, line 7 is out of range"},
-      {Section(Shaders + Raw + "  HSCALE 1000.5\r\n"), "HScale 1000.5 in TERRAIN\\M.QHM, line 7 is out of range"},
+      {Section(Shaders + Raw + "  HSCALE abc\r\n"), "HScale should be a float number: abc in terrain\\m.qhm, line 7"},
+      {Section(Shaders + Raw + "  HSCALE 1e38\r\n"), "HScale 1e38 in terrain\\m.qhm, line 7 is out of range: at most 1000 either way"},
+      {Section(Shaders + Raw + "  HSCALE -1e300\r\n"), "HScale -1e300 in terrain\\m.qhm, line 7 is out of range"},
+      {Section(Shaders + Raw + "  HSCALE 1000.5\r\n"), "HScale 1000.5 in terrain\\m.qhm, line 7 is out of range"},
       {Section(Shaders + Raw + "  TILEDETAILTEXTURE x\r\n"), "TileDetailTexture should be a float number"},
       // The shaders are checked before the raw file, which is missing here.
       {Section("  LOWDETAILSHADERNAME shaders\\lo.shader\r\n  HEIGHTDATA terrain\\none.raw\r\n"), "No HI shader defined"},

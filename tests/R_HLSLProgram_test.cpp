@@ -163,21 +163,30 @@ TEST_F(HLSLProgram, BrokenProgramsLogTheirInfoAndEnd) {
   }
 }
 
-// A program that a shader script names and that does not compile names the
-// script's line as well.
-TEST_F(HLSLProgram, AScriptsProgramThatDoesNotCompileNamesTheScriptsLine) {
+// A program that a shader script names and that does not compile, or is
+// missing, names the script's line as well.
+TEST_F(HLSLProgram, AScriptsProgramThatCannotBeMadeNamesTheScriptsLine) {
   Files.Make("shaders/test.frag", "void main() { gl_FragColor = undeclared; }");
-  const tChildResult R = ExpectFatal(
-      [&] {
-        tIFileMapper* Stream = Files.Map(
-            "test.shader", "!!QSS1.1\r\nSurfaceShader {\r\n ShaderProgram {\r\n  FragmentProgram shaders\\test.frag\r\n }\r\n}\r\n");
-        auto* Shader = NewObject<tOGLShaderResource>();
-        Shader->FileName = "TEST.SHADER";
-        NewObject<tQSSLoader>()->LoadParametrizable(*Stream, Shader);
-      },
-      "Shader wasn't compiled: shaders\\test.frag: ");
-  EXPECT_NE(R.Err.find("undeclared"), std::string::npos) << R.Err;
-  EXPECT_NE(R.Err.find(" in TEST.SHADER, line 4\r\n"), std::string::npos) << R.Err;
+  const struct {
+    const char* Program;
+    std::string Message;
+    const char* Detail;
+  } Cases[] = {{"shaders\\test.frag", "Shader wasn't compiled: shaders\\test.frag: ", "undeclared"},
+               {"shaders\\gone.frag", "Error code: 2 <File not found> ", "gone.frag"}};
+  for (const auto& C : Cases) {
+    const tChildResult R = ExpectFatal(
+        [&] {
+          tIFileMapper* Stream = Files.Map("test.shader", std::string("!!QSS1.1\r\nSurfaceShader {\r\n ShaderProgram {\r\n"
+                                                                      "  FragmentProgram ") +
+                                                              C.Program + "\r\n }\r\n}\r\n");
+          auto* Shader = NewObject<tOGLShaderResource>();
+          Shader->FileName = "TEST.SHADER";
+          NewObject<tQSSLoader>()->LoadParametrizable(*Stream, Shader);
+        },
+        C.Message, C.Program);
+    EXPECT_NE(R.Err.find(C.Detail), std::string::npos) << R.Err;
+    EXPECT_NE(R.Err.find(" in TEST.SHADER, line 4\r\n"), std::string::npos) << R.Err;
+  }
 }
 
 // An engine uniform of another type than the engine sends would fail at the

@@ -261,7 +261,7 @@ TEST_F(OGLShaderResource, OcclusionTestWithoutAContextIsFatal) {
   A->OcclusionTest = true;
   A->FileName = "SHADERS\\Q.SHADER";
   ExpectFatal([&] { A->SetState(); },
-              "To use occlusion queries you should pass FeedbackContext to the shader\r(In shader: \"SHADERS\\Q.SHADER\")");
+              "To use occlusion queries you should pass FeedbackContext to the shader\n(In shader: \"SHADERS\\Q.SHADER\")");
 }
 
 }  // namespace ogl_shader_resource_test

@@ -127,11 +127,11 @@ TEST(ShaderSetup, BadScriptsEndNamingFileLineAndValue) {
     const char* Opening;
   };
   const tCase Cases[] = {
-      {"TEXTURE1 {\r\n}", "TEST.SHADER", 3, "section TEXTURE1", "Texture units must go in ascending order: \rGot 1 expected 0"},
-      {"TEXTURE0 {\r\n}\r\nTEXTURE0 {\r\n}", "TEST.SHADER", 5, "section TEXTURE0", "Texture units must go in ascending order: \rGot 0 expected 1"},
-      {"TEXTURE32 {\r\n}", "TEST.SHADER", 3, "section TEXTURE32", "Texture units must go in ascending order: \rGot 32 expected 0"},
+      {"TEXTURE1 {\r\n}", "TEST.SHADER", 3, "section TEXTURE1", "Texture units must go in ascending order: \nGot 1 expected 0"},
+      {"TEXTURE0 {\r\n}\r\nTEXTURE0 {\r\n}", "TEST.SHADER", 5, "section TEXTURE0", "Texture units must go in ascending order: \nGot 0 expected 1"},
+      {"TEXTURE32 {\r\n}", "TEST.SHADER", 3, "section TEXTURE32", "Texture units must go in ascending order: \nGot 32 expected 0"},
       {"Texture99999999999 {\r\n FILE a.bmp\r\n}", "TEST.SHADER", 3, "section TEXTURE99999999999",
-       "Texture units must go in ascending order: \rGot 99999999999 expected 0"},
+       "Texture units must go in ascending order: \nGot 99999999999 expected 0"},
       {"TEXTURE0 {\r\n}\r\nTEXTURE1 {\r\n}\r\nTEXTURE2 {\r\n}\r\nTEXTURE3 {\r\n}\r\nTEXTURE4 {\r\n}", "TEST.SHADER", 11,
        "section TEXTURE4", "More than 4 texture units (TEXTURE0 to TEXTURE3)"},
       {"TEXTURE0 {\r\n TEXCOMBINE gl_modulate\r\n}", "TEST.SHADER", 4, "TEXCOMBINE gl_modulate", "Invalid enum for \"gl_modulate\""},
@@ -147,7 +147,7 @@ TEST(ShaderSetup, BadScriptsEndNamingFileLineAndValue) {
       {"FOO {\r\n A 1\r\n}", "TEST.SHADER", 4, "A 1", "Unable to find appropriate acceptor for section: \"SURFACESHADER FOO\""},
       {"\tTEXTURE0 {\r\n  FILE a.bmp\r\n}", "TEST.SHADER", 4, "FILE a.bmp",
        "Unable to find appropriate acceptor for section: \"SURFACESHADER \tTEXTURE0\" (a tab: lines are indented with blanks)"},
-      {"COLOR 1", "TEST.SHADER", 3, "ParamValue: \"1\"", "Unknown token:\rParamName: \"COLOR\""},
+      {"COLOR 1", "TEST.SHADER", 3, "ParamValue: \"1\"", "Unknown token:\nParamName: \"COLOR\""},
       {"ANIMATE {\r\n Rotate 10\r\n}", "TEST.SHADER", 4, "ROTATE 10", "ROTATE takes four numbers: DeltaA and the axis X Y Z"},
       {"ANIMATE {\r\n Rotate abc 0 0 1\r\n}", "TEST.SHADER", 4, "ROTATE abc 0 0 1", "ROTATE takes four numbers"},
       {"ANIMATE {\r\n ROTATE 0 0 0 1\r\n}", "TEST.SHADER", 4, "ROTATE 0 0 0 1", "Supply DeltaA > 0"},

@@ -301,8 +301,13 @@ TEST(MipTerrainRefusals, BadNamesSizesAndFileKindsAreFatal) {
     std::string Message;
   } Cases[] = {
       {"", 129, "No height map name given to a constructor"},
-      {"terrain\\m.qhm", 128, "Minimal terrain size is 129x129 (geomorpher limitation)"},
-      {"terrain\\m.qhm", 200, "Terrain size must be 2^n+1 (129, 257, 513, 1025 or 2049), not 200x200"},
+      {"terrain\\m.qhm", 128,
+       "Minimal terrain size is 129x129 (geomorpher limitation): terrain\\m.raw (HEIGHTDATA of terrain\\m.qhm) is 128x128"},
+      {"terrain\\m.qhm", 100,
+       "Minimal terrain size is 129x129 (geomorpher limitation): terrain\\m.raw (HEIGHTDATA of terrain\\m.qhm) is 100x100"},
+      {"terrain\\m.qhm", 200,
+       "Terrain size must be 2^n+1 (129, 257, 513, 1025 or 2049), not 200x200: terrain\\m.raw (HEIGHTDATA of "
+       "terrain\\m.qhm)"},
       {"terrain\\m.txt", 129, "Unable to find apropriate loader for: .TXT (terrain\\m.txt)"},
   };
   for (const tCase& C : Cases) {

@@ -125,15 +125,17 @@ TEST(QuadTree, SizesItCannotTileAreRefused) {
     const char* Message;
   };
   const tCase Cases[] = {
-      {128, "Minimal terrain size is 129x129 (geomorpher limitation)"},
-      {2050, "Maximal terrain size is 2049x2049 (128Mb of video memory is a limitation - force SW emulation if needed)"},
-      {200, "Terrain size must be 2^n+1 (129, 257, 513, 1025 or 2049), not 200x200"},
-      {1000, "Terrain size must be 2^n+1 (129, 257, 513, 1025 or 2049), not 1000x1000"},
-      {130, "Terrain size must be 2^n+1 (129, 257, 513, 1025 or 2049), not 130x130"},
+      {128, "Minimal terrain size is 129x129 (geomorpher limitation): m.raw (HEIGHTDATA of M.QHM) is 128x128"},
+      {2050, "Maximal terrain size is 2049x2049 (128Mb of video memory is a limitation - force SW emulation if needed): "
+             "m.raw (HEIGHTDATA of M.QHM) is 2050x2050"},
+      {200, "Terrain size must be 2^n+1 (129, 257, 513, 1025 or 2049), not 200x200: m.raw (HEIGHTDATA of M.QHM)"},
+      {1000, "Terrain size must be 2^n+1 (129, 257, 513, 1025 or 2049), not 1000x1000: m.raw (HEIGHTDATA of M.QHM)"},
+      {130, "Terrain size must be 2^n+1 (129, 257, 513, 1025 or 2049), not 130x130: m.raw (HEIGHTDATA of M.QHM)"},
   };
-  for (const tCase& C : Cases) ExpectFatal([&] { tQuadTree::CheckTerrainSize(C.Size); }, C.Message, C.Message);
+  const std::string Place = "m.raw (HEIGHTDATA of M.QHM)";
+  for (const tCase& C : Cases) ExpectFatal([&] { tQuadTree::CheckTerrainSize(C.Size, Place); }, C.Message, C.Message);
   for (int32_t Size : {129, 257, 513, 1025, 2049})
-    EXPECT_EQ(RunInChild([&] { tQuadTree::CheckTerrainSize(Size); }).ExitCode, 0) << Size;
+    EXPECT_EQ(RunInChild([&] { tQuadTree::CheckTerrainSize(Size, Place); }).ExitCode, 0) << Size;
 }
 
 // Every level and every gradient combination that can occur, on a block

@@ -534,3 +534,26 @@ TEST(GameProgram, AGunSpawnedWithoutAnAircraftIsRefusedByName) {
             std::string::npos)
       << Run.Log;
 }
+
+// The level script of docs/CONTENT.md, run as the recipe says (at the menu,
+// with the shipped island in the place of the author's height map), shows the
+// level: a lit sky at the top, and the sky where the main menu's panel was.
+TEST(GameProgram, TheContentGuidesLevelScriptShowsTheLevel) {
+  const std::string Guide = ReadFile(QUENDARVIK_SOURCE_DIR "/docs/CONTENT.md");
+  // The first indented block after the paragraph that introduces it.
+  const size_t Introduction = Guide.find("A level uses a height map through its terrain");
+  ASSERT_NE(Introduction, std::string::npos) << "the guide's level script";
+  const size_t Begin = Guide.find("\n    ", Introduction);
+  std::string Script;
+  for (const std::string& Line : SplitLines(Guide.substr(Begin + 1, Guide.find("\n\n", Begin) - Begin - 1)))
+    Script += Line.substr(4) + "\r\n";
+  const std::string Mine = "terrain\\my.qhm";
+  ASSERT_NE(Script.find(Mine), std::string::npos) << Script;
+  Script.replace(Script.find(Mine), Mine.size(), "terrain\\island.qhm");
+  const tDemoRun Run("WAIT 0.5\r\n" + Script + "WAIT 1\r\nScreenShot recipe.bmp\r\nWAIT 0.3\r\nQuit\r\n");
+  ASSERT_EQ(Run.Result.ExitCode, 0) << Run.Result.Out << Run.Result.Err;
+  ExpectRegions(Run.Game / "data/ScreenShots/recipe.bmp",
+                {{"the sky", 0, 0, 1, 0.25f, {60, 60, 60}, {255, 255, 255}},
+                 // The menu's dark panel under its last button.
+                 {"where the menu was", 0.36f, 0.64f, 0.64f, 0.69f, {60, 60, 60}, {255, 255, 255}}});
+}

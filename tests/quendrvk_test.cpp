@@ -819,7 +819,8 @@ TEST(EngineProgram, ContentThatIsNoRegularFileIsRefusedAtOnce) {
     std::filesystem::create_directory(F.Game / "data/StdConfig/Folder");
     const auto R = F.Run();
     EXPECT_EQ(R.ExitCode, 255) << C.Name << R.Out << R.Err;
-    EXPECT_NE(R.Err.find(C.Message + "\r\n"), std::string::npos) << C.Name << R.Err;
+    // The script line that named the file is named after it.
+    EXPECT_NE(R.Err.find(C.Message + " in StdConfig\\console.cfg, line 1\r\n"), std::string::npos) << C.Name << R.Err;
   }
 }
 

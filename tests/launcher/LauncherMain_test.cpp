@@ -82,16 +82,34 @@ TEST_F(DialogTest, EnableSoundCarriesTheSoundControls) {
   EXPECT_FALSE(Form.Audio_External->active());
 }
 
-TEST_F(DialogTest, ShortScriptIsReportedAndDefaultsStay) {
+// A script the dialog cannot read whole is said so, and the settings it lacks
+// are the dialog's own while the shipped script is missing, then the shipped
+// script's once it is there.
+TEST_F(DialogTest, ShortScriptIsReportedAndTheShippedDefaultsFillIn) {
   WriteFile(SCRIPT_PATH, "Echo Quendarvik 3D Engine\r\n");
-  Open();
-  ASSERT_EQ(Form.Messages.size(), 1u);
-  EXPECT_EQ(Form.Messages[0].Caption, "Quendarvik 3D Engine launcher");
-  EXPECT_NE(Form.Messages[0].Text.find("Unable to read all settings from \"data/stdconfig/engine.cfg\""),
-            std::string::npos);
-  EXPECT_STREQ(Form.Resolution->value(), "1024x768");
-  EXPECT_STREQ(Form.Frequency->value(), "120");
-  EXPECT_EQ(Form.Fullscreen->value(), 1);
+  const std::string Unread = "Unable to read all settings from \"data/StdConfig/engine.cfg\"; ";
+  const struct {
+    bool Shipped;
+    std::string Message;
+    const char* Frequency;
+    int Fullscreen;
+  } Cases[] = {
+      {false, Unread + "the others keep the dialog's own values (\"data/StdConfig/Defaults/engine.cfg\" cannot be read either).",
+       "120", 1},
+      {true, Unread + "the others are the shipped defaults of \"data/StdConfig/Defaults/engine.cfg\".", "60", 0},
+  };
+  for (const auto& C : Cases) {
+    if (C.Shipped)
+      WriteFile("data/StdConfig/Defaults/engine.cfg", ReadFile(QUENDARVIK_SOURCE_DIR "/data/StdConfig/Defaults/engine.cfg"));
+    Form.Messages.clear();
+    Open();
+    ASSERT_EQ(Form.Messages.size(), 1u) << C.Shipped;
+    EXPECT_EQ(Form.Messages[0].Caption, "Quendarvik 3D Engine launcher");
+    EXPECT_EQ(Form.Messages[0].Text, C.Message);
+    EXPECT_STREQ(Form.Resolution->value(), "1024x768");
+    EXPECT_STREQ(Form.Frequency->value(), C.Frequency);
+    EXPECT_EQ(Form.Fullscreen->value(), C.Fullscreen);
+  }
 }
 
 TEST_F(DialogTest, ExitWritesNothing) {
@@ -139,7 +157,7 @@ TEST_F(DialogTest, LaunchSaysWhatCannotBeSavedOrOpenedAndStaysOpen) {
   Form.Button1->do_callback();
   ASSERT_EQ(Form.Messages.size(), 2u);
   EXPECT_EQ(Form.Messages[0].Text,
-            "The sound setting could not be saved: \"data/stdconfig/engine.ini\" cannot be written (Permission denied).");
+            "The sound setting could not be saved: \"data/StdConfig/engine.ini\" cannot be written (Permission denied).");
   EXPECT_EQ(Form.Messages[1].Text,
             "Resolution must be at least 800x600, the smallest window the engine opens: \"640x480\" is smaller.");
   EXPECT_TRUE(Form.visible());
@@ -191,7 +209,8 @@ TEST_F(DialogTest, LaunchWithoutEngineTellsAndCloses) {
   Form.Button1->do_callback();
   ASSERT_EQ(Form.Messages.size(), 1u);
   EXPECT_EQ(Form.Messages[0].Caption, "FATAL:");
-  EXPECT_EQ(Form.Messages[0].Text, "Unable to run \"data/system/quendrvk\"");
+  EXPECT_EQ(Form.Messages[0].Text, "Unable to run \"data/system/quendrvk\": No such file or directory; nothing was written.");
+  EXPECT_EQ(ReadFile(SCRIPT_PATH), Script);
   EXPECT_FALSE(Form.visible());
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "GameFolder.h"
 #include "Q_INIinterface.h"
@@ -82,7 +83,7 @@ TEST_P(LaunchSound, WritesBothFilesAndStartsTheEngine) {
   EXPECT_EQ(Script[5], "Set ScreenWidth    800\r");
 
   tLauncherSettings Loaded;
-  EXPECT_TRUE(LoadSettings(Loaded));
+  EXPECT_EQ(LoadSettings(Loaded), "");
   EXPECT_EQ(Loaded, Settings);
 }
 
@@ -100,17 +101,39 @@ TEST_F(LaunchTest, PassesTheRebuildSwitchAndNoOtherFiles) {
   EXPECT_EQ(WaitForEngine(), (std::vector<std::string>{Game.Path(), "files:", "data/system/quendrvk", "/REBUILDCACHE"}));
 }
 
-TEST_F(LaunchTest, EngineThatCannotStartLeavesBothFilesWritten) {
-  for (const bool Present : {false, true}) {
-    // Missing, then present but not executable.
-    if (Present) WriteFile("data/system/quendrvk", "not a program");
+// A program that is missing, is no file or may not be run is told with the
+// system's reason before either file is written; one that the system refuses
+// only when it starts it leaves both files written.
+TEST_F(LaunchTest, EngineThatCannotStartIsToldWithTheReason) {
+  const struct {
+    const char* Name;
+    std::function<void()> Place;
+    std::string Reason;
+    bool Written;
+  } Cases[] = {
+      {"Missing", [] {}, "No such file or directory; nothing was written.", false},
+      {"AFolder", [] { std::filesystem::create_directory("data/system/quendrvk"); }, "Permission denied; nothing was written.", false},
+      {"NotExecutable", [] { WriteFile("data/system/quendrvk", "not a program"); }, "Permission denied; nothing was written.", false},
+      {"NotAProgram",
+       [] {
+         WriteFile("data/system/quendrvk", "not a program");
+         chmod("data/system/quendrvk", 0755);
+       },
+       "Exec format error", true},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    std::filesystem::remove_all("data/system/quendrvk");
+    WriteFile(SCRIPT_PATH, ShippedScript);
+    WriteFile(INI_PATH, ShippedINI);
+    Case.Place();
     tLauncherSettings Settings;
     Settings.EnableSound = false;
     const tLaunchResult Result = Launch(Settings, Display);
     EXPECT_EQ(Result.Outcome, LAUNCH_ENGINE_FAILED);
-    EXPECT_EQ(Result.Message, "Unable to run \"data/system/quendrvk\"");
-    EXPECT_EQ(SplitLines(ReadFile(SCRIPT_PATH)).size(), 13u);
-    EXPECT_NE(ReadFile(INI_PATH).find("Audio=tNullAudioSubSystem"), std::string::npos);
+    EXPECT_EQ(Result.Message, "Unable to run \"data/system/quendrvk\": " + Case.Reason);
+    EXPECT_EQ(SplitLines(ReadFile(SCRIPT_PATH)).size(), Case.Written ? 13u : 1u);
+    EXPECT_EQ(ReadFile(INI_PATH).find("Audio=tNullAudioSubSystem") != std::string::npos, Case.Written);
   }
   EXPECT_TRUE(WaitForEngine().empty());
 }
@@ -191,10 +214,9 @@ TEST_F(LaunchTest, RefusesAFileThatLeadsOutOfTheGameFolder) {
     WriteFile(Victim, ShippedINI);
     std::filesystem::remove(File);
     ASSERT_EQ(symlink(Victim.c_str(), File.c_str()), 0);
-    const std::string Named = File == SCRIPT_PATH ? "data/stdconfig/engine.cfg" : "data/stdconfig/engine.ini";
     const tLaunchResult Result = Launch(tLauncherSettings{}, Display);
     EXPECT_EQ(Result.Outcome, LAUNCH_REFUSED);
-    EXPECT_EQ(Result.Message, "\"" + Named + "\" leads out of the game folder, to \"" + Victim + "\": nothing was written.");
+    EXPECT_EQ(Result.Message, "\"" + File + "\" leads out of the game folder, to \"" + Victim + "\": nothing was written.");
     EXPECT_EQ(ReadFile(Victim), ShippedINI);
     EXPECT_EQ(ReadFile(File == SCRIPT_PATH ? INI_PATH : SCRIPT_PATH), File == SCRIPT_PATH ? ShippedINI : ShippedScript);
     std::filesystem::remove(File);
@@ -219,7 +241,7 @@ TEST_F(LaunchTest, ScriptThatCannotBeWrittenStopsTheLaunch) {
   std::filesystem::create_directory(SCRIPT_PATH);
   const tLaunchResult Result = Launch(tLauncherSettings{}, Display);
   EXPECT_EQ(Result.Outcome, LAUNCH_SCRIPT_FAILED);
-  EXPECT_EQ(Result.Message, "Unable to write \"data/stdconfig/engine.cfg\"");
+  EXPECT_EQ(Result.Message, "Unable to write \"data/StdConfig/engine.cfg\"");
   EXPECT_EQ(ReadFile(INI_PATH), ShippedINI);
   EXPECT_TRUE(WaitForEngine().empty());
 }
@@ -231,9 +253,9 @@ TEST_F(LaunchTest, AnINIFileThatCannotTakeTheSoundSettingStopsTheLaunch) {
   Game.InstallEngine();
   tLauncherSettings Settings;
   Settings.EnableSound = false;
-  const std::string Missing = "\"data/stdconfig/engine.ini\" is missing: the engine cannot start without it, and the "
+  const std::string Missing = "\"data/StdConfig/engine.ini\" is missing: the engine cannot start without it, and the "
                               "sound setting cannot be saved.";
-  const std::string ReadOnly = "The sound setting could not be saved: \"data/stdconfig/engine.ini\" cannot be written "
+  const std::string ReadOnly = "The sound setting could not be saved: \"data/StdConfig/engine.ini\" cannot be written "
                                "(Permission denied).";
 
   chmod(INI_PATH.c_str(), 0444);
@@ -259,7 +281,7 @@ TEST_F(LaunchTest, AnINIFileThatCannotTakeTheSoundSettingStopsTheLaunch) {
   // With the whole folder gone, the same.
   std::filesystem::remove_all("data/StdConfig");
   EXPECT_EQ(Launch(Settings, Display).Message, Missing);
-  EXPECT_FALSE(std::filesystem::exists("data/stdconfig"));
+  EXPECT_FALSE(std::filesystem::exists("data/StdConfig"));
   EXPECT_TRUE(WaitForEngine().empty());
 }
 

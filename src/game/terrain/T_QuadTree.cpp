@@ -486,20 +486,22 @@ void tQuadTree::Done() {
   tRenderable::Done();
 }
 
-void tQuadTree::CheckTerrainSize(int32_t Size) {
+void tQuadTree::CheckTerrainSize(int32_t Size, const std::string& Place) {
+  const std::string Sides = Int2Str(Size) + "x" + Int2Str(Size);
   Logger->Guard(Size <= 2049,
                 "Maximal terrain size is 2049x2049 (128Mb of video memory is a limitation - force SW emulation if "
-                "needed)");
-  Logger->Guard(Size >= 129, "Minimal terrain size is 129x129 (geomorpher limitation)");
+                "needed): ",
+                Place, " is ", Sides);
+  Logger->Guard(Size >= 129, "Minimal terrain size is 129x129 (geomorpher limitation): ", Place, " is ", Sides);
   const int32_t Cells = Size - 1;
-  Logger->Guard((Cells & (Cells - 1)) == 0, "Terrain size must be 2^n+1 (129, 257, 513, 1025 or 2049), not ",
-                Int2Str(Size), "x", Int2Str(Size));
+  Logger->Guard((Cells & (Cells - 1)) == 0, "Terrain size must be 2^n+1 (129, 257, 513, 1025 or 2049), not ", Sides,
+                ": ", Place);
 }
 
 void tQuadTree::CreateTree(tHeightMapResource* _HeightMap) {
   tProcScope Trail("tQuadTree.CreateTree()");
   Logger->Guard(Root == nullptr, "tQuadTree.CreateTree() shouldn't be called twice");
-  CheckTerrainSize(_HeightMap->Size);
+  CheckTerrainSize(_HeightMap->Size, _HeightMap->SamplesPlace(_HeightMap->HeightMapFileName));
   HeightMap = _HeightMap;
   CachesDeviations = CachePathClear(CacheFolder);
   if (CachesDeviations) FileSystem->CreateDirs(CacheFolder);

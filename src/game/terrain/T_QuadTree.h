@@ -208,8 +208,9 @@ public:
   virtual tQuadTreeSector* GetRoot() { return Root; }
   virtual int32_t GetGranularity() { return ActualDimension; }
 
-  // A height map the tree can tile: 2^n + 1 samples a side, 129 to 2049; others are fatal.
-  static void CheckTerrainSize(int32_t Size);
+  // A height map the tree can tile: 2^n + 1 samples a side, 129 to 2049;
+  // others are fatal, naming the map's files (Place, as SamplesPlace gives it).
+  static void CheckTerrainSize(int32_t Size, const std::string& Place);
 
   tHeightMapResource* HeightMap = nullptr;  // not owned
   tQuadTreeSector* Root = nullptr;          // owned

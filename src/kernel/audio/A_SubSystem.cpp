@@ -32,7 +32,11 @@ void tAudioSystem::Init() {
   tProcScope Trail("tAudioSystem.Init()");
   tAudioSubSystem::Init();
   Device = alcOpenDevice(nullptr);
-  Logger->Guard(Device, "Unable to open OpenAL device");
+  // Met however the game is started (the launcher, a script, by hand), so the
+  // way to play without a sound device is told here.
+  Logger->Guard(Device, "Unable to open OpenAL device: no sound device was found. To play without sound, clear "
+                        "\"Enable sound\" in the launcher (data/system/launcher), or set Audio=tNullAudioSubSystem "
+                        "in section [Core] of data/StdConfig/engine.ini.");
   Context = alcCreateContext(Device, nullptr);
   Logger->Guard(Context, "Unable to create OpenAL context");
   Logger->Guard(alcMakeContextCurrent(Context) == ALC_TRUE, "Unable to select OpenAL context");

@@ -174,7 +174,7 @@ void tOGLShaderResource::SetupPointSprite() {
 
 void tOGLShaderResource::SetupOcclusionTest() {
   if (!OcclusionTest) return;
-  Logger->Guard(FeedbackContext, "To use occlusion queries you should pass FeedbackContext to the shader\r(In shader: \"",
+  Logger->Guard(FeedbackContext, "To use occlusion queries you should pass FeedbackContext to the shader\n(In shader: \"",
                 GetFileName(), "\")");
 }
 

@@ -95,15 +95,16 @@ void tIFileMapper::Init(const std::string& Name, tFStreamErrors Errors) {
   // An empty name would stand for the data folder itself.
   if (Name.empty()) {
     IOError = 2;
-    Logger->Fatal("Error code: 2 <" + IOErrorText(2) + "> \"\": the file name is empty");
+    Logger->Fatal("Error code: 2 <" + IOErrorText(2) + "> \"\": the file name is empty" + ReadingPlace());
   }
   FileName = CutStr(FileSystem->VirtualNameToPhysical(Name));
   Logger->Log(Name + " mapped to " + FileName);
 
+  // A file named by a line being read (a script's, a layout's, a shader's) names that line too.
   auto Failed = [this](int Errno, const std::string& What) {
     IOError = WinErrorCode(Errno);
     Logger->Fatal("Error code: " + Int2Str(IOError) + " <" + IOErrorText(IOError) + "> \"" +
-                  tFileSystem::LinuxPath(FileName) + "\"" + What);
+                  tFileSystem::LinuxPath(FileName) + "\"" + What + ReadingPlace());
   };
   // Opened without waiting, so that a FIFO or a device in a file's place
   // cannot hold the engine in the open; only a regular file is read.
@@ -213,8 +214,10 @@ void tFileStream::Init(const std::string& Name, tFStreamType StreamType, tFStrea
   if (DFile < 0) {
     IOError = WinErrorCode(errno);
     Replaces.clear();
+    // The line being read that named the file, if any, is named too.
     Logger->Guard(HaltOnErrors != FSTREAM_HALTONERRORS, "Unable to open file: \"" + FileName + "\". Error code: " +
-                                                            Int2Str(IOError) + " " + IOErrorText(IOError) + Cause);
+                                                            Int2Str(IOError) + " " + IOErrorText(IOError) + Cause +
+                                                            ReadingPlace());
     return;  // reported: IOError holds the code and the stream stays closed
   }
   IOError = 0;

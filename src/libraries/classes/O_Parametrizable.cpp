@@ -12,18 +12,18 @@ Q_DEFINE_CLASS_WITH(tLoader, tQObject, [](tClassInfo& I) { I.CanSave = [] { retu
 Q_DEFINE_CLASS(tParametrizableLoader, tLoader)
 
 void tParametrizable::UnknownToken(const std::string& Token, const std::string& Value) {
-  // The carriage returns split the lines of the fatal message box.
-  std::string Message = CutStr("Unknown token:\rParamName: \"" + Token + "\"\rParamValue: \"" + Value + "\"");
+  // Line ends split the message into lines, in the fatal message box as on a terminal and in the log.
+  std::string Message = CutStr("Unknown token:\nParamName: \"" + Token + "\"\nParamValue: \"" + Value + "\"");
   // A tab is no blank to the tokenizer: it becomes part of the name it indents.
-  if (!Token.empty() && Token[0] == '\t') Message += "\r(a tab: lines are indented with blanks)";
+  if (!Token.empty() && Token[0] == '\t') Message += "\n(a tab: lines are indented with blanks)";
   const std::string Place = ItemPlace();
-  if (!Place.empty()) Message += "\rFile: " + Place;
+  if (!Place.empty()) Message += "\nFile: " + Place;
   Logger->Fatal(Message);
 }
 
 std::string tParametrizable::ItemPlace() {
   std::string Place;
-  if (auto* Resource = dynamic_cast<tResource*>(this)) Place = Resource->GetFileName();
+  if (auto* Resource = dynamic_cast<tResource*>(this)) Place = Resource->GetWrittenName();
   if (ItemLine > 0) Place += (Place.empty() ? "line " : ", line ") + Int2Str(ItemLine);
   return Place;
 }
@@ -31,9 +31,9 @@ std::string tParametrizable::ItemPlace() {
 void tParametrizableLoader::Load(tIStream& Stream, tResource* Resource) {
   tProcScope Trail("tParametrizableLoader.Load(" + Resource->GetFileName() + ")");
   auto* XQML = dynamic_cast<tXQMLStream*>(&Stream);
-  Logger->Guard(XQML, "Stream can't read XQML scripts: ", Resource->GetFileName());
+  Logger->Guard(XQML, "Stream can't read XQML scripts: ", Resource->GetWrittenName());
   if (Stream.GetSize() <= 0)
-    Logger->Fatal("Invalid input stream for parser ! " + Resource->GetFileName() +
+    Logger->Fatal("Invalid input stream for parser ! " + Resource->GetWrittenName() +
                   " is empty: it must begin with its header (as !!QSS1.1 in a shader, !!QHM1.0 in a height map)");
   Resource->BeginLoad();
   LoadParametrizable(*XQML, Resource);

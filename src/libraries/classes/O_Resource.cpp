@@ -105,6 +105,7 @@ void tResource::SetFileName(const std::string& NewFileName) {
   Used = true;
   LastUsedTimeStamp = EngineTime();
   FileName = UpCaseStr(NewFileName);
+  WrittenName = NewFileName;
   if (IsCached() && ReadCache()) return;
   tQClass LoaderClass;
   Linker->FindFileLoader(GetLoaderName(), FileName, LoaderClass);
@@ -143,6 +144,7 @@ float tResource::EngineTime() { return Engine ? Engine->GetEngineTime() : 0.0f; 
 
 void tResource::SetBindedFileName(const std::string& NewFileName) {
   FileName = NewFileName;
+  WrittenName = NewFileName;
   Used = true;
 }
 

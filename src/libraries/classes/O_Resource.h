@@ -89,6 +89,9 @@ public:
   virtual void EndLoad();
 
   std::string GetFileName() override { return FileName; }
+  // The name as the content named it when it was bound (the case kept), for
+  // messages; the upper-cased name where it was set otherwise.
+  std::string GetWrittenName() const { return WrittenName.empty() ? FileName : WrittenName; }
   // Binds the upper-cased file name and loads the resource.
   void SetFileName(const std::string& NewFileName) override;
   void AcceptParameter(const std::string& ParamName, const std::string& ParamValue) override {}
@@ -100,6 +103,7 @@ public:
   static float EngineTime();
 
   std::string FileName;
+  std::string WrittenName;  // as given to SetFileName or SetBindedFileName
   bool Loading = false;
   bool Purged = false;
   bool Used = false;

@@ -45,7 +45,8 @@ std::string tBMPLoader::Examine(const std::string& Name, const uint8_t* File, in
   const std::string SaveAs = ": save it as a 24-bit or 32-bit Windows BMP without compression or bit-field masks";
   if (Size < 2) return Short;
   if (File[0] == 'B' && File[1] == 'A') return "File " + Name + " is an OS/2 bitmap array, not a BMP file" + SaveAs;
-  if (File[0] != 'B' || File[1] != 'M') return "File " + Name + " is not a BMP file: it does not begin with \"BM\"";
+  if (File[0] != 'B' || File[1] != 'M')
+    return "File " + Name + " is not a BMP file: it does not begin with \"BM\"" + KnownImageKind(File, Size);
   if (Size < 18) return Short;
   // OS/2 files have shorter information headers, whose fields lie elsewhere.
   const uint32_t InfoSize = ReadU32(File + 14);

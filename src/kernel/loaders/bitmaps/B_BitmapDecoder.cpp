@@ -1,5 +1,7 @@
 #include "B_BitmapDecoder.h"
 
+#include <string_view>
+
 #include "Globals.h"
 #include "O_Engine.h"
 #include "O_OutputDevice.h"
@@ -56,6 +58,22 @@ bool tBitmapDecoder::MapChannels(const tChannelMasks& Masks, int32_t Bits, tChan
   if (R < 0 || G < 0 || B < 0 || A < 0 || R == G || G == B || R == B || A == R || A == G || A == B) return false;
   Order = {static_cast<uint8_t>(R), static_cast<uint8_t>(G), static_cast<uint8_t>(B), static_cast<uint8_t>(A)};
   return true;
+}
+
+std::string tBitmapDecoder::KnownImageKind(const uint8_t* File, int64_t Size) {
+  static const struct {
+    std::string_view Signature;
+    const char* Kind;
+  } Kinds[] = {
+      {"\x89PNG\r\n\x1A\n", "a PNG image"}, {"\xFF\xD8\xFF", "a JPEG image"}, {"GIF8", "a GIF image"},
+      {"BM", "a BMP image"},                  {"DDS ", "a DDS image"},
+  };
+  for (const auto& K : Kinds) {
+    const auto Length = static_cast<int64_t>(K.Signature.size());
+    if (Size >= Length && std::string_view(reinterpret_cast<const char*>(File), K.Signature.size()) == K.Signature)
+      return std::string("; it is ") + K.Kind;
+  }
+  return "";
 }
 
 std::string tBitmapDecoder::MasksText(const tChannelMasks& Masks) {

@@ -41,6 +41,10 @@ public:
   static bool MapChannels(const tChannelMasks& Masks, int32_t Bits, tChannelOrder& Order);
   // The masks as a text, "red 0x00FF0000, green ...".
   static std::string MasksText(const tChannelMasks& Masks);
+  // What a file that its loader does not take is, when its first bytes are
+  // those of a known image kind (PNG, JPEG, GIF, BMP, DDS): "; it is a PNG
+  // image", to follow a refusal; empty for any other beginning.
+  static std::string KnownImageKind(const uint8_t* File, int64_t Size);
 
   // A new image of Params' sizes, its block allocated here (the caller owns
   // it, usually by attaching it to a texture). RawData holds Depth slices of

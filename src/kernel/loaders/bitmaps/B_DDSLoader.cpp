@@ -60,9 +60,9 @@ Q_DEFINE_CLASS_WITH(tDDSLoader, tBitmapDecoder, [](tClassInfo& I) {
 })
 
 std::string tDDSLoader::Examine(const std::string& Name, const uint8_t* File, int64_t Size, tDDSLayout& Layout) {
-  if (Size < HeaderSize) return "File " + Name + " is shorter than its header";
+  if (Size < HeaderSize) return "File " + Name + " is shorter than its header" + KnownImageKind(File, Size);
   if (File[0] != 'D' || File[1] != 'D' || File[2] != 'S' || File[3] != ' ')
-    return "File " + Name + " is not a DDS file: it does not begin with \"DDS \"";
+    return "File " + Name + " is not a DDS file: it does not begin with \"DDS \"" + KnownImageKind(File, Size);
   const uint32_t Caps1 = ReadU32(File + 108), Caps2 = ReadU32(File + 112);
   if (!(Caps1 & DDSCAPS_TEXTURE))
     return "It is not a volume texture(no DDSD_TEXTURE flag) ! " + Name + " has the caps word 1 " + Int642Str(Caps1) +

@@ -75,7 +75,7 @@ void tHeightMapResource::EndLoad() {
   Logger->Guard(ShaderLOD_Hi != nullptr, "No HI shader defined");
   Logger->Guard(ShaderLOD_Lo != nullptr, "No LO shader defined");
   if (HeightMapFileName.empty())
-    Logger->Fatal(GetFileName() +
+    Logger->Fatal(GetWrittenName() +
                   " names no HEIGHTDATA: the file of the height map's samples (as HEIGHTDATA terrain\\island.raw)");
   HeightData = LoadRawHeightData(HeightMapFileName);
   Logger->Log("Precalculating detail texture steps...");
@@ -86,6 +86,10 @@ void tHeightMapResource::EndLoad() {
 float tHeightMapResource::LandscapeHeight(int32_t X, int32_t Y) {
   if (X < 2 || Y < 2 || X > Size - 1 || Y > Size - 1) return OutsideHeight;
   return HeightData[static_cast<size_t>(X) * Size + Y];
+}
+
+std::string tHeightMapResource::SamplesPlace(const std::string& HFileName) {
+  return HFileName + " (HEIGHTDATA of " + GetWrittenName() + ")";
 }
 
 std::vector<float> tHeightMapResource::LoadRawHeightData(const std::string& HFileName) {
@@ -100,8 +104,8 @@ std::vector<float> tHeightMapResource::LoadRawHeightData(const std::string& HFil
       const uint8_t* Head = N >= 2 ? Stream->MapStream() : nullptr;
       const bool Bitmap = Head && Head[0] == 'B' && Head[1] == 'M';
       DonePlain(Stream);
-      Logger->Fatal("Unable to determine heightmap dimensions: " + HFileName + " (HEIGHTDATA of " + GetFileName() +
-                    ") holds " + Int2Str(N) + " bytes" + (Bitmap ? ", and is a BMP image" : "") +
+      Logger->Fatal("Unable to determine heightmap dimensions: " + SamplesPlace(HFileName) + " holds " + Int2Str(N) +
+                    " bytes" + (Bitmap ? ", and is a BMP image" : "") +
                     "; raw samples make a square, S x S bytes of 8-bit ones or 2 x S x S of 16-bit ones");
     }
   }

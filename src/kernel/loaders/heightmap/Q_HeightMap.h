@@ -42,6 +42,9 @@ public:
 
   // Reads HFileName into heights and sets Size from the file's length.
   std::vector<float> LoadRawHeightData(const std::string& HFileName);
+  // The samples' file and the description that names it, for messages:
+  // "terrain\island.raw (HEIGHTDATA of terrain\island.qhm)".
+  std::string SamplesPlace(const std::string& HFileName);
 
   std::string HeightMapFileName;
   std::vector<float> HeightData;  // Size × Size, index X·Size + Y

@@ -15,9 +15,10 @@ Q_DEFINE_CLASS_WITH(tQHMLoader, tHeightMapLoader, [](tClassInfo& I) {
 tResource* tQHMLoader::LoadQHM(tIStream& Stream, const std::string& FileName) {
   tProcScope Trail("tQHMLoader.LoadQHM()");
   auto* HeightMap = Linker->InstantiateAs<tHeightMapResource>("tHeightMapResource", "");
-  // Bound before the description is read, so that its messages name the file;
-  // the deviation cache files are named after it too.
+  // Bound before the description is read, so that its messages name the file
+  // (as written); the deviation cache files are named after it, upper-cased.
   HeightMap->FileName = UpCaseStr(FileName);
+  HeightMap->WrittenName = FileName;
   Load(Stream, HeightMap);
   return HeightMap;
 }

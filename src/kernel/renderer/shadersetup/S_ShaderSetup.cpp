@@ -142,7 +142,7 @@ void tShaderSetup::BeginSection(const std::string& Name) {
     const int32_t N = Str2Int(Digits);
     const bool Fits = IsCorrectInt(Digits) || !IsCorrectGLD(Digits);
     if (N != CurrentTextureUnit + 1 || !Fits) {
-      Refuse("Texture units must go in ascending order: \rGot " + (Fits ? Int2Str(N) : Digits) + " expected " +
+      Refuse("Texture units must go in ascending order: \nGot " + (Fits ? Int2Str(N) : Digits) + " expected " +
              Int2Str(CurrentTextureUnit + 1));
     }
     if (N >= MaxTextureUnits) {
@@ -161,7 +161,7 @@ void tShaderSetup::EndSection(const std::string& Name) {
   const std::string Closing = StartsWithTexture(Name) ? "TEXTURE" : Name;
   const std::string Last = GetLastToken(Section);
   Section.erase(Section.size() - std::min(Section.size(), Last.size() + 1));
-  Logger->Guard(Closing == Last, "Section name mismatch: \rGot ", Quoted(Closing), " expected ", Quoted(Last));
+  Logger->Guard(Closing == Last, "Section name mismatch: \nGot ", Quoted(Closing), " expected ", Quoted(Last));
 }
 
 void tShaderSetup::AcceptParameter(const std::string& ParamName, const std::string& ParamValue) {
@@ -221,6 +221,7 @@ void tShaderSetup::Accept_Texture(const std::string& ParamName, const std::strin
   if (ParamName == "FILE") {
     TexturesDesc[CurrentTextureUnit][0] = GetToken(ParamValue, 1);
     TexturesUsed = CurrentTextureUnit + 1;
+    TexturesLine[CurrentTextureUnit] = ItemLine;
   } else if (ParamName == "TEXCOMBINE") {
     const std::string Mode = GetToken(ParamValue, 1);
     Texture[CurrentTextureUnit].TexCombine = Lookup(Mode, CombineModes);
@@ -252,6 +253,7 @@ void tShaderSetup::Accept_TextureAnimate(const std::string& ParamName, const std
     if (Template.empty()) Refuse("File name for texture must be given");
     const auto Width = static_cast<uint8_t>(std::max(0L, std::lround(ExpandZeroes)));  // a negative width pads nothing
     for (int32_t I = 1; I <= Frames; ++I) Names[I - 1] = FormatString(Template, Width, {I});
+    TexturesLine[CurrentTextureUnit] = ItemLine;
   } else if (ParamName == "DISPLACEUV") {
     T.Animation = TA_DISPLACEUV;
     T.AnimationParams.DeltaU = Str2Flt(GetToken(ParamValue, 1));
@@ -324,6 +326,8 @@ void tShaderSetup::Accept_Animate(const std::string& ParamName, const std::strin
 void tShaderSetup::EndLoad() {
   tShaderFields::EndLoad();
   for (int32_t U = 0; U < TexturesUsed; ++U) {
+    // A texture file that cannot be loaded names the line of this script that named it.
+    const tReadingPlace Here([&](bool) { return " in " + GetWrittenName() + ", line " + Int2Str(TexturesLine[U]); });
     for (int32_t I = 0; I < MaxFrames && !TexturesDesc[U][I].empty(); ++I) {
       Texture[U].TextureID[I] = static_cast<tTextureResource*>(Resources->LoadTexture(TexturesDesc[U][I]));
       Logger->Log("Loaded from file: " + TexturesDesc[U][I]);
