@@ -16,17 +16,20 @@
 # (Depends/Pre-Depends, followed through, as installed here) of a listed
 # package, or when Debian marks it essential or required.
 # Fontconfig's configuration files are left out: every program that uses
-# fontconfig reads those of every installed font package, needed or not.
-# The check's own test gives it the files used and the list:
-#   scripts/check-packages.sh --files FILE_LIST [--list PACKAGE_LIST]
+# fontconfig reads those of every installed font package, needed or not; so
+# are the fonts the X server opens for a client's core font.
+# The check's own test gives it the files used, or a traced run, and the list:
+#   scripts/check-packages.sh --files FILE_LIST | --trace TRACE_FILE [--list PACKAGE_LIST]
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 LIST="$ROOT/scripts/packages.txt"
 LIST_NAME=scripts/packages.txt
 FILE_LIST=""
+TRACE=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --files) FILE_LIST=$(realpath "$2"); shift 2 ;;
+    --trace) TRACE=$(realpath "$2"); shift 2 ;;
     --list) LIST=$(realpath "$2"); LIST_NAME=$2; shift 2 ;;
     *) break ;;
   esac
@@ -34,7 +37,8 @@ done
 BUILD_DIRS=()
 for DIR in "$@"; do BUILD_DIRS+=("$(cd "$DIR" && pwd)"); done
 cd "$ROOT"
-[ $# -gt 0 ] || [ -n "$FILE_LIST" ] || { echo "usage: $0 BUILD_DIR... | --files FILE_LIST [--list PACKAGE_LIST]" >&2; exit 2; }
+[ $# -gt 0 ] || [ -n "$FILE_LIST" ] || [ -n "$TRACE" ] ||
+  { echo "usage: $0 BUILD_DIR... | --files FILE_LIST | --trace TRACE_FILE [--list PACKAGE_LIST]" >&2; exit 2; }
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
@@ -43,8 +47,17 @@ traced_paths() {  # traced_paths TRACE_FILE
   grep -oE '"/[^"]*"' "$1" | tr -d '"' || true
 }
 
+# A trace less the fonts the X server opened: asked for a core font (SDL's own
+# message box asks for one), the server opens the installed font on its font
+# path that matches best, whichever package brought it.
+without_server_fonts() {  # without_server_fonts TRACE_FILE
+  awk '$2 ~ /^execve\("\/usr\/bin\/X/ { Server[$1] = 1 }
+       !($1 in Server && $0 ~ /"\/usr\/share\/fonts\//)' "$1"
+}
+
 touch "$WORK/paths"
 if [ -n "$FILE_LIST" ]; then cp "$FILE_LIST" "$WORK/paths"; fi
+if [ -n "$TRACE" ]; then traced_paths <(without_server_fonts "$TRACE") >> "$WORK/paths"; fi
 for DIR in "${BUILD_DIRS[@]}"; do
   strace -f -qq -z -e trace=%file -o "$WORK/configure.trace" cmake -S "$ROOT" -B "$DIR" >/dev/null
   # What it read and ran. Files it only looked for are used when a package's
@@ -66,7 +79,7 @@ for DIR in "${BUILD_DIRS[@]}"; do
   while read -r LINK; do
     (cd "$DIR" && eval "$LINK -###" 2>&1) | tr ' ' '\n' | tr -d '"' | grep -E '^/' || true
   done < "$WORK/links"
-  [ -f "$DIR/tests.trace" ] && traced_paths "$DIR/tests.trace"
+  [ -f "$DIR/tests.trace" ] && traced_paths <(without_server_fonts "$DIR/tests.trace")
   find "$DIR" "$ROOT/data" -path '*/CMakeFiles' -prune -o -type f \( -perm -u+x -o -name '*.so' \) -print |
     while read -r ELF; do ldd "$ELF" 2>/dev/null | grep -oE '=> /[^ ]+' | cut -c4- || true; done
 done >> "$WORK/paths"

@@ -1,8 +1,8 @@
 // The package check (scripts/check-packages.sh) judging lists of files used
 // against a package list of the test's own: fontconfig's configuration of an
 // installed font package not on the list is read by every program that uses
-// fontconfig and passes; a header of a package not on the list fails the
-// check, which names the package.
+// fontconfig and passes, as does a font the X server opened; a header of a
+// package not on the list fails the check, which names the package.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +17,16 @@ tChildResult CheckPackages(const tTempDir& Dir, const std::string& Used, const s
   WriteFile(Dir / "packages.txt", List);
   return RunProgram("/bin/bash",
                     {QUENDARVIK_SOURCE_DIR "/scripts/check-packages.sh", "--files", Dir / "used.txt", "--list",
+                     Dir / "packages.txt"},
+                    Dir.Path());
+}
+
+// Runs the check on a traced run, Trace, with the package list List.
+tChildResult CheckTrace(const tTempDir& Dir, const std::string& Trace, const std::string& List) {
+  WriteFile(Dir / "tests.trace", Trace);
+  WriteFile(Dir / "packages.txt", List);
+  return RunProgram("/bin/bash",
+                    {QUENDARVIK_SOURCE_DIR "/scripts/check-packages.sh", "--trace", Dir / "tests.trace", "--list",
                      Dir / "packages.txt"},
                     Dir.Path());
 }
@@ -42,4 +52,20 @@ TEST(PackageCheck, AHeaderOfAPackageMissingFromTheListFailsNamingIt) {
   EXPECT_NE(R.Err.find("missing from " + Dir / "packages.txt"), std::string::npos) << R.Err;
   EXPECT_NE(R.Err.find("  libsdl2-dev  (e.g. /usr/include/SDL2/SDL.h, 1 files)"), std::string::npos) << R.Err;
   EXPECT_EQ(R.Err.find("fontconfig"), std::string::npos) << R.Err;
+}
+
+// Asked for a core font (SDL's own message box asks for one), the X server
+// opens whichever installed font matches best: that font is no need of the
+// tests, while the same font opened by a test program is.
+TEST(PackageCheck, AFontTheXServerOpenedIsNoNeedAndOneATestOpenedIs) {
+  const std::string Server = "100 execve(\"/usr/bin/Xvfb\", [\"Xvfb\", \":99\"], 0x1 /* 9 vars */) = 0\n";
+  const std::string Font = " openat(AT_FDCWD, \"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\", O_RDONLY) = 12\n";
+  tTempDir Dir;
+  const auto ByTheServer = CheckTrace(Dir, Server + "100" + Font, "cmake xvfb\n");
+  EXPECT_EQ(ByTheServer.ExitCode, 0) << ByTheServer.Out << ByTheServer.Err;
+  const auto ByATest = CheckTrace(Dir, Server + "101" + Font, "cmake xvfb\n");
+  EXPECT_EQ(ByATest.ExitCode, 1) << ByATest.Out << ByATest.Err;
+  EXPECT_NE(ByATest.Err.find("  fonts-dejavu-core  (e.g. /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf, 1 files)"),
+            std::string::npos)
+      << ByATest.Err;
 }
