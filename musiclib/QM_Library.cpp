@@ -74,6 +74,16 @@ constexpr int FadeTries = 8;
 int QueueBuffersAt(int Rate) { return static_cast<int>(std::ceil(QueueSeconds * Rate / BufferFrames)) + 1; }
 
 struct tLibrary {
+  // A program that ends without closing the library stops the worker here.
+  ~tLibrary() {
+    if (!Worker.joinable()) return;
+    {
+      std::lock_guard<std::mutex> Hold(Lock);
+      Running = false;
+    }
+    Wake.notify_all();
+    Worker.join();
+  }
   std::mutex Lock;
   std::condition_variable Wake;
   std::condition_variable CallsDone;  // the worker waits on it while calls wait for the lock
@@ -429,6 +439,7 @@ void QMusic_Close(void) {
   }
   Library.Wake.notify_all();
   Library.Worker.join();
+  FinishLoadingSynthesizer();
 }
 
 int QMusic_GetError(void) {

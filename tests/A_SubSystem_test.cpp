@@ -481,9 +481,10 @@ TEST_F(MusicPlayback, MusicStopsAndSwitchesWithoutAClick) {
         // Until the next piece has been heard a while, however late a busy machine starts it.
         [&](const tMixedSound& Mixed) {
           if (Mixed.Seconds() < At + 0.6) return false;
-          const long Gap = Case.Next ? Mixed.QuietFrom(At - 0.05, 0.002, Floor) : 0;
+          if (!Case.Next) return true;
+          const long Gap = Mixed.QuietFrom(At - 0.05, 0.002, Floor);
           const double Next = Gap < 0 ? -1 : Mixed.SoundFrom(double(Gap) / Mixed.Rate, Heard);
-          return !Case.Next || (Next >= 0 && Mixed.Seconds() >= Next + 0.1);
+          return Next >= 0 && Mixed.Seconds() >= Next + 0.1;
         });
     const double First = Mixed.SoundFrom(0, Heard), Stopped = Marked("stopped at"), Returned = Marked("returned at");
     ASSERT_GE(First, 0) << "nothing was heard";
@@ -959,6 +960,26 @@ TEST_F(AudioSystemStart, FluidSynthIsLoadedAfterTheStartOnAThreadOfItsOwn) {
     while (!Loaded()) std::this_thread::yield();
   });
   EXPECT_EQ(R.ExitCode, 0) << R.Err;
+}
+
+// The program may end right after the music library's start, while the
+// thread that loads the sound font still loads FluidSynth and its OpenMP run
+// time: the library's close, and an exit without it, wait for that thread,
+// so the exit never meets the load (which ended in an abort inside the run
+// time). Each run is a child of its own, half of them closing the library.
+TEST_F(AudioSystemStart, AnExitRightAfterTheStartWaitsForTheSoundFontsThread) {
+  for (int Run = 0; Run < 12; ++Run) {
+    SCOPED_TRACE(Run);
+    const tChildResult R = RunInChild([&] {
+      setenv("ALSOFT_DRIVERS", "null", 1);
+      ALCdevice* Device = alcOpenDevice(nullptr);
+      alcMakeContextCurrent(alcCreateContext(Device, nullptr));
+      if (!MusicLibrary.Load(MusicLibraryPath) || !MusicLibrary.Init(44100, MusicChannels, 0)) _exit(3);
+      if (Run % 2 == 0) MusicLibrary.Close();
+      std::exit(0);
+    });
+    EXPECT_EQ(R.ExitCode, 0) << R.Err;
+  }
 }
 
 // A MIDI song started right after the start, while the sound font loads, does
