@@ -218,10 +218,11 @@ void KeepPlaying(QMusicSound* S) {
   if (!SourcePlays(S->Source) && Queued > 0 && !S->Ended) alSourcePlay(S->Source);
 }
 
-// Refills one buffer S has played (or queues one more of its queue's
-// length) and keeps its source going; a sound that waited for what it needs
-// starts once it has it. True when S has more buffers to fill now.
-bool Service(QMusicSound* S) {
+// Refills one buffer S has played, or else queues one more of its queue's
+// length while New (the new buffers the round allows) lasts, and keeps its
+// source going; a sound that waited for what it needs starts once it has it.
+// True when S has more buffers to fill in this round.
+bool Service(QMusicSound* S, int& New) {
   if (S->Decoder->Waiting()) return false;
   if (S->AfterFade) {
     if (SourcePlays(S->Source)) return false;
@@ -241,28 +242,30 @@ bool Service(QMusicSound* S) {
     alSourceUnqueueBuffers(S->Source, 1, &Buffer);
     S->Queue.pop_front();
     S->Ended = !QueueNext(S, Buffer);
-  } else if (S->Filled < static_cast<int>(S->Buffers.size()) && !S->Ended) {
+  } else if (New > 0 && S->Filled < static_cast<int>(S->Buffers.size()) && !S->Ended) {
+    --New;
     S->Ended = !QueueNext(S, S->Buffers[S->Filled++]);
   }
   KeepPlaying(S);
   alGetSourcei(S->Source, AL_BUFFERS_PROCESSED, &Processed);
-  return !S->Ended && (Processed > 0 || S->Filled < static_cast<int>(S->Buffers.size()));
+  return !S->Ended && (Processed > 0 || (New > 0 && S->Filled < static_cast<int>(S->Buffers.size())));
 }
 
-// Each round fills up to NewBuffersPerRound buffers of each sound, one at a
-// time, letting the calls that wait go first after each.
+// Each round refills every buffer played and queues up to
+// NewBuffersPerRound new ones of each sound, a buffer at a time, letting the
+// calls that wait go first after each.
 void WorkerLoop() {
   std::unique_lock<std::mutex> Hold(Library.Lock);
   while (Library.Running) {
-    for (int Round = 0; Round < NewBuffersPerRound && Library.Running; ++Round) {
-      bool More = false;
+    std::vector<int> New(Library.Channels.size(), NewBuffersPerRound);
+    for (bool More = true; More && Library.Running;) {
+      More = false;
       for (size_t Channel = 0; Channel < Library.Channels.size() && Library.Running; ++Channel) {
-        if (QMusicSound* S = Library.Channels[Channel]) More |= Service(S);
+        if (QMusicSound* S = Library.Channels[Channel]) More |= Service(S, New[Channel]);
         else if (!Library.Retired[Channel].empty() && !SourcePlays(Library.Sources[Channel]))
           ReleaseChannel(static_cast<int>(Channel));  // a fade played, and no sound after it
         LetCallsIn(Hold);
       }
-      if (!More) break;
     }
     Library.Wake.wait_for(Hold, WorkerPeriod, [] { return !Library.Running; });
   }
