@@ -438,8 +438,9 @@ struct tSpareSynthesizer {
   std::unique_ptr<tSynthesizer> Ready;
   // The thread that loads or silences it: one at a time, each started once
   // the one before has set Loading back. It is joined, never left running:
-  // the program's exit must not meet FluidSynth and its OpenMP run time
-  // being loaded (dlopen runs the run time's constructors) or at work.
+  // the program's exit must not meet FluidSynth being loaded or its OpenMP
+  // run time at work on the sound font (such an exit ended in an abort
+  // inside the run time).
   std::thread Loader;
 };
 

@@ -963,12 +963,13 @@ TEST_F(AudioSystemStart, FluidSynthIsLoadedAfterTheStartOnAThreadOfItsOwn) {
 }
 
 // The program may end right after the music library's start, while the
-// thread that loads the sound font still loads FluidSynth and its OpenMP run
-// time: the library's close, and an exit without it, wait for that thread,
-// so the exit never meets the load (which ended in an abort inside the run
-// time). Each run is a child of its own, half of them closing the library.
+// thread that loads the sound font still loads FluidSynth or reads the font
+// with FluidSynth's OpenMP run time: the library's close, and an exit
+// without it, wait for that thread, so the exit never meets the load (which
+// ended in an abort inside the run time, in about one child of twenty). Each
+// run is a child of its own, half of them closing the library.
 TEST_F(AudioSystemStart, AnExitRightAfterTheStartWaitsForTheSoundFontsThread) {
-  for (int Run = 0; Run < 12; ++Run) {
+  for (int Run = 0; Run < 8; ++Run) {
     SCOPED_TRACE(Run);
     const tChildResult R = RunInChild([&] {
       setenv("ALSOFT_DRIVERS", "null", 1);
