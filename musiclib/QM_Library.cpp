@@ -7,7 +7,6 @@
 // a call waiting for it goes first, between two of the worker's buffers.
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
 
 #include <algorithm>
 #include <atomic>
