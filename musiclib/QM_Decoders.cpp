@@ -343,8 +343,7 @@ tFluidSynth LoadFluidSynth() {
 
 // The library is loaded once, under a lock, by whichever thread needs it
 // first: the sound font's loading thread, or a MIDI song opened before it
-// got there. Both live as long as the process (a detached loading thread may
-// use them at its exit).
+// got there. Both live as long as the process.
 struct tFluidSynthLoad {
   std::mutex Lock;
   std::unique_ptr<tFluidSynth> Loaded;
@@ -437,12 +436,33 @@ struct tSpareSynthesizer {
   std::mutex Lock;
   bool Loading = false;
   std::unique_ptr<tSynthesizer> Ready;
+  // The thread that loads or silences it: one at a time, each started once
+  // the one before has set Loading back. It is joined, never left running:
+  // the program's exit must not meet FluidSynth being loaded or its OpenMP
+  // run time at work on the sound font (such an exit ended in an abort
+  // inside the run time).
+  std::thread Loader;
 };
 
 tSpareSynthesizer& Spare() {
   static auto* S = new tSpareSynthesizer;
   return *S;
 }
+
+// Starts Work on the spare's thread; the caller holds Spare().Lock, with
+// Loading false: the thread before has done its work and only returns.
+template <class tWork>
+void StartLoader(tWork Work) {
+  if (Spare().Loader.joinable()) Spare().Loader.join();
+  Spare().Loading = true;
+  Spare().Loader = std::thread(std::move(Work));
+}
+
+// At the program's exit (the library's static objects end before the
+// libraries it loaded are finalised), the loading thread is waited for.
+struct tLoaderAtExit {
+  ~tLoaderAtExit() { FinishLoadingSynthesizer(); }
+} LoaderAtExit;
 
 // Takes the spare synthesizer for Rate when it is loaded; nil while it
 // loads, and when there is none for Rate (one in use, or made for another
@@ -479,14 +499,13 @@ void Silence(tSynthesizer& S) {
 void GiveBackSynthesizer(std::unique_ptr<tSynthesizer> S) {
   std::lock_guard<std::mutex> Hold(Spare().Lock);
   if (Spare().Ready || Spare().Loading) return;
-  Spare().Loading = true;
-  std::thread([Given = S.release()] {
+  StartLoader([Given = S.release()] {
     std::unique_ptr<tSynthesizer> Made(Given);
     Silence(*Made);
     std::lock_guard<std::mutex> Done(Spare().Lock);
     Spare().Ready = std::move(Made);
     Spare().Loading = false;
-  }).detach();
+  });
 }
 
 }  // namespace
@@ -721,8 +740,7 @@ void PrepareSynthesizer(int Rate) {
   std::lock_guard<std::mutex> Hold(Spare().Lock);
   if (Spare().Loading || (Spare().Ready && Spare().Ready->Rate == Rate)) return;
   Spare().Ready.reset();
-  Spare().Loading = true;
-  std::thread([Rate] {
+  StartLoader([Rate] {
     pthread_setname_np(pthread_self(), "qmusic sf2");  // as tools list the threads
     Fluid();  // first: the OpenMP run time comes with it
     LoadOnOneCore();
@@ -730,7 +748,16 @@ void PrepareSynthesizer(int Rate) {
     std::lock_guard<std::mutex> Done(Spare().Lock);
     Spare().Ready = std::move(Made);
     Spare().Loading = false;
-  }).detach();
+  });
+}
+
+void FinishLoadingSynthesizer() {
+  std::thread Loader;
+  {
+    std::lock_guard<std::mutex> Hold(Spare().Lock);
+    Loader = std::move(Spare().Loader);
+  }
+  if (Loader.joinable()) Loader.join();
 }
 
 std::unique_ptr<tDecoder> OpenStreamDecoder(const std::string& FileName, tOpenError& Error) {

@@ -48,6 +48,9 @@ tSoundFont FindSoundFont();
 // thread of its own, so that no MIDI song opened later parses it on the
 // caller's thread; a synthesizer loaded before is kept. A MIDI song opened while it loads starts once it is loaded.
 void PrepareSynthesizer(int Rate);
+// Waits for the thread that loads the synthesizer (or silences one given
+// back) to end, at the library's close and at the program's exit.
+void FinishLoadingSynthesizer();
 
 // What a scan of a standard MIDI file finds: whether it plays a note (some
 // track holds a note-on event of a velocity above 0; one of velocity 0 is a

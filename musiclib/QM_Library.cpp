@@ -3,7 +3,8 @@
 // however many sources the caller's sound effects hold; a playing sound
 // feeds its channel's source with a queue of buffers, which a worker thread
 // refills as the source plays them. Every call and the worker take one
-// lock, so the caller's thread and the worker never see a sound half changed.
+// lock, so the caller's thread and the worker never see a sound half changed;
+// a call waiting for it goes first, between two of the worker's buffers.
 #include <AL/al.h>
 #include <AL/alc.h>
 
@@ -65,19 +66,35 @@ constexpr auto WorkerPeriod = std::chrono::milliseconds(10);
 // A stop fades the sound out over this long from the sample the source plays,
 // so the music ends without a click.
 constexpr double FadeSeconds = 0.01;
+// Times a stop makes its fade again when the mixer moved on while it was made.
+constexpr int FadeTries = 8;
 
 // The buffers that hold QueueSeconds at Rate, and one more that plays while they are refilled.
 int QueueBuffersAt(int Rate) { return static_cast<int>(std::ceil(QueueSeconds * Rate / BufferFrames)) + 1; }
 
 struct tLibrary {
+  // A program that ends without closing the library stops the worker here.
+  ~tLibrary() {
+    if (!Worker.joinable()) return;
+    {
+      std::lock_guard<std::mutex> Hold(Lock);
+      Running = false;
+    }
+    Wake.notify_all();
+    Worker.join();
+  }
   std::mutex Lock;
   std::condition_variable Wake;
+  std::condition_variable CallsDone;  // the worker waits on it while calls wait for the lock
+  std::atomic<int> Calls{0};          // calls waiting for the lock
   std::thread Worker;
   bool Running = false;
   int MixRate = 44100;
   std::vector<QMusicSound*> Channels;  // the sound playing on each channel, or nil
   std::vector<ALuint> Sources;         // each channel's own OpenAL source
-  std::vector<ALuint> Fades;           // each channel's buffer for the fade of a stopped sound
+  // Each channel's buffers of stopped sounds (and their fades), still queued
+  // on its source while it plays a fade, deleted once the source has stopped.
+  std::vector<std::vector<ALuint>> Retired;
   std::vector<int> Volumes;            // of each channel
   std::vector<bool> Absolute;          // whether the channel's volume ignores the master volume
   int MasterVolume = 255;
@@ -86,6 +103,43 @@ struct tLibrary {
 };
 
 tLibrary Library;
+
+// The lock, taken by one of the library's calls: the worker lets the call in
+// after the buffer it decodes, so a stop is heard at once however long the
+// worker's round (a dense MIDI song on a busy machine takes a while a buffer).
+struct tCall {
+  tCall() {
+    ++Library.Calls;
+    Library.Lock.lock();
+    --Library.Calls;
+  }
+  ~tCall() {
+    Library.Lock.unlock();
+    Library.CallsDone.notify_all();
+  }
+  tCall(const tCall&) = delete;
+  tCall& operator=(const tCall&) = delete;
+};
+
+// In the worker: lets the calls waiting for the lock go first.
+void LetCallsIn(std::unique_lock<std::mutex>& Hold) {
+  Library.CallsDone.wait(Hold, [] { return Library.Calls == 0; });
+}
+
+// Detaches every buffer from Channel's stopped source and deletes the
+// buffers of the sounds stopped on it.
+void ReleaseChannel(int Channel) {
+  alSourcei(Library.Sources[Channel], AL_BUFFER, 0);
+  std::vector<ALuint>& Retired = Library.Retired[Channel];
+  alDeleteBuffers(static_cast<ALsizei>(Retired.size()), Retired.data());
+  Retired.clear();
+}
+
+bool SourcePlays(ALuint Source) {
+  ALint State = 0;
+  alGetSourcei(Source, AL_SOURCE_STATE, &State);
+  return State == AL_PLAYING;
+}
 
 bool Fail(int Error, const std::string& Reason = "") {
   Library.Error = Error;
@@ -155,15 +209,23 @@ bool QueueNext(QMusicSound* S, ALuint Buffer) {
   return Got == BufferFrames || S->Loop;
 }
 
-// Refills the buffers S has played and keeps its source going; a sound that
-// waited for what it needs starts once it has it.
-void Service(QMusicSound* S) {
-  if (S->Decoder->Waiting()) return;
+// Plays S's source again when its queue ran dry before the worker came back:
+// it goes on from where it stopped.
+void KeepPlaying(QMusicSound* S) {
+  ALint Queued = 0;
+  alGetSourcei(S->Source, AL_BUFFERS_QUEUED, &Queued);
+  if (!SourcePlays(S->Source) && Queued > 0 && !S->Ended) alSourcePlay(S->Source);
+}
+
+// Refills one buffer S has played, or else queues one more of its queue's
+// length while New (the new buffers the round allows) lasts, and keeps its
+// source going; a sound that waited for what it needs starts once it has it.
+// True when S has more buffers to fill in this round.
+bool Service(QMusicSound* S, int& New) {
+  if (S->Decoder->Waiting()) return false;
   if (S->AfterFade) {
-    ALint State = 0;
-    alGetSourcei(S->Source, AL_SOURCE_STATE, &State);
-    if (State == AL_PLAYING) return;
-    alSourcei(S->Source, AL_BUFFER, 0);  // the fade, played
+    if (SourcePlays(S->Source)) return false;
+    ReleaseChannel(S->Channel);  // the fade, played
     S->AfterFade = false;
   }
   if (S->Decoder->Failure.Code != QMUSIC_ERR_NONE) {
@@ -174,27 +236,36 @@ void Service(QMusicSound* S) {
   }
   ALint Processed = 0;
   alGetSourcei(S->Source, AL_BUFFERS_PROCESSED, &Processed);
-  while (Processed-- > 0 && !S->Ended) {
+  if (Processed > 0 && !S->Ended) {
     ALuint Buffer = 0;
     alSourceUnqueueBuffers(S->Source, 1, &Buffer);
     S->Queue.pop_front();
     S->Ended = !QueueNext(S, Buffer);
+  } else if (New > 0 && S->Filled < static_cast<int>(S->Buffers.size()) && !S->Ended) {
+    --New;
+    S->Ended = !QueueNext(S, S->Buffers[S->Filled++]);
   }
-  const int QueueBuffers = static_cast<int>(S->Buffers.size());
-  for (int New = 0; New < NewBuffersPerRound && S->Filled < QueueBuffers && !S->Ended; ++New, ++S->Filled)
-    S->Ended = !QueueNext(S, S->Buffers[S->Filled]);
-  ALint State = 0, Queued = 0;
-  alGetSourcei(S->Source, AL_SOURCE_STATE, &State);
-  alGetSourcei(S->Source, AL_BUFFERS_QUEUED, &Queued);
-  // The queue ran dry before the worker came back: go on from here.
-  if (State != AL_PLAYING && Queued > 0 && !S->Ended) alSourcePlay(S->Source);
+  KeepPlaying(S);
+  alGetSourcei(S->Source, AL_BUFFERS_PROCESSED, &Processed);
+  return !S->Ended && (Processed > 0 || (New > 0 && S->Filled < static_cast<int>(S->Buffers.size())));
 }
 
+// Each round refills every buffer played and queues up to
+// NewBuffersPerRound new ones of each sound, a buffer at a time, letting the
+// calls that wait go first after each.
 void WorkerLoop() {
   std::unique_lock<std::mutex> Hold(Library.Lock);
   while (Library.Running) {
-    for (QMusicSound* S : Library.Channels)
-      if (S) Service(S);
+    std::vector<int> New(Library.Channels.size(), NewBuffersPerRound);
+    for (bool More = true; More && Library.Running;) {
+      More = false;
+      for (size_t Channel = 0; Channel < Library.Channels.size() && Library.Running; ++Channel) {
+        if (QMusicSound* S = Library.Channels[Channel]) More |= Service(S, New[Channel]);
+        else if (!Library.Retired[Channel].empty() && !SourcePlays(Library.Sources[Channel]))
+          ReleaseChannel(static_cast<int>(Channel));  // a fade played, and no sound after it
+        LetCallsIn(Hold);
+      }
+    }
     Library.Wake.wait_for(Hold, WorkerPeriod, [] { return !Library.Running; });
   }
 }
@@ -227,26 +298,20 @@ int Start(QMusicSound* S, int Channel) {
   // sound before on its channel) is started by the worker.
   S->Filled = 0;
   S->Queue.clear();
-  ALint State = 0;
-  alGetSourcei(S->Source, AL_SOURCE_STATE, &State);
-  S->AfterFade = State == AL_PLAYING;
-  if (!S->AfterFade) alSourcei(S->Source, AL_BUFFER, 0);  // a fade played to its end
+  S->AfterFade = SourcePlays(S->Source);
+  if (!S->AfterFade) ReleaseChannel(Channel);  // a fade played to its end
   if (S->AfterFade || S->Decoder->Waiting()) return Channel;
   for (; S->Filled < StartBuffers && !S->Ended; ++S->Filled) S->Ended = !QueueNext(S, S->Buffers[S->Filled]);
   alSourcePlay(S->Source);
   return Channel;
 }
 
-// The next FadeSeconds of S from the sample its source plays, faded to
-// silence; empty when the source plays nothing.
-std::vector<int16_t> FadeFrom(QMusicSound* S) {
-  ALint State = 0, Offset = 0;
-  alGetSourcei(S->Source, AL_SOURCE_STATE, &State);
-  alGetSourcei(S->Source, AL_SAMPLE_OFFSET, &Offset);  // frames from the start of the first buffer queued
-  if (State != AL_PLAYING) return {};
+// The FadeSeconds of S's queued samples from frame Offset of its queue on,
+// faded to silence (fewer when the queue ends before).
+std::vector<int16_t> FadeFrom(const QMusicSound* S, size_t Offset) {
   std::vector<int16_t> Fade;
   const size_t Wanted = 2 * static_cast<size_t>(std::lround(FadeSeconds * S->Decoder->Rate));
-  size_t Skip = 2 * static_cast<size_t>(Offset);
+  size_t Skip = 2 * Offset;
   for (const tQueued& Q : S->Queue) {
     if (Fade.size() >= Wanted) break;
     if (Skip >= Q.Samples.size()) {
@@ -266,25 +331,57 @@ std::vector<int16_t> FadeFrom(QMusicSound* S) {
   return Fade;
 }
 
-void Stop(QMusicSound* S) {
-  if (S->Channel < 0) return;
-  // A sound that has not started yet leaves the fade of the one before playing.
-  const std::vector<int16_t> Fade = S->AfterFade ? std::vector<int16_t>() : FadeFrom(S);
-  if (!S->AfterFade) {
-    alSourceStop(S->Source);
-    alSourcei(S->Source, AL_BUFFER, 0);  // unqueues every buffer; the channel keeps its source
-  }
-  S->AfterFade = false;
-  alDeleteBuffers(static_cast<ALsizei>(S->Buffers.size()), S->Buffers.data());
-  S->Buffers.clear();
-  S->Queue.clear();
-  // The channel's source plays the fade; a sound started on the channel meanwhile waits for its end.
-  if (!Fade.empty()) {
-    const ALuint Buffer = Library.Fades[S->Channel];
+// The frame of its queue that S's source plays (AL_SAMPLE_OFFSET counts from
+// the first buffer queued); -1 when it plays nothing.
+long PlayedFrame(const QMusicSound* S) {
+  ALint Offset = 0;
+  alGetSourcei(S->Source, AL_SAMPLE_OFFSET, &Offset);
+  return SourcePlays(S->Source) ? Offset : -1;
+}
+
+// Fades the playing S out from the frame its source plays, without stopping
+// the source: the fade is queued behind S's queue and the source jumps to it.
+// The mixer goes on between two calls here; a jump made as one call, right
+// after the frame it starts from was read again unchanged, plays the fade
+// from the very frame the mixer would have played next, so nothing is
+// heard twice or left out. False when the source plays nothing.
+bool FadeOut(QMusicSound* S) {
+  size_t Queued = 0;  // frames of the buffers on the source
+  for (const tQueued& Q : S->Queue) Queued += Q.Samples.size() / 2;
+  for (int Try = 0; Try < FadeTries; ++Try) {
+    const long From = PlayedFrame(S);
+    if (From < 0) return false;
+    const std::vector<int16_t> Fade = FadeFrom(S, static_cast<size_t>(From));
+    if (Fade.empty()) return false;
+    ALuint Buffer = 0;
+    alGenBuffers(1, &Buffer);
     alBufferData(Buffer, AL_FORMAT_STEREO16, Fade.data(), static_cast<ALsizei>(Fade.size() * 2), S->Decoder->Rate);
     alSourceQueueBuffers(S->Source, 1, &Buffer);
-    alSourcePlay(S->Source);
+    Library.Retired[S->Channel].push_back(Buffer);
+    // The fade starts where the queue held before it ends.
+    if (PlayedFrame(S) == From) {
+      alSourcei(S->Source, AL_SAMPLE_OFFSET, static_cast<ALint>(Queued));
+      return true;
+    }
+    Queued += Fade.size() / 2;  // the mixer moved on: this fade is passed over
   }
+  return false;
+}
+
+void Stop(QMusicSound* S) {
+  if (S->Channel < 0) return;
+  std::vector<ALuint>& Retired = Library.Retired[S->Channel];
+  Retired.insert(Retired.end(), S->Buffers.begin(), S->Buffers.end());
+  S->Buffers.clear();
+  // A sound that has not started yet leaves the fade of the one before
+  // playing; one whose source plays fades out, its buffers deleted after the
+  // fade; one whose source ran dry, or that cannot fade, stops at once.
+  if (!S->AfterFade && !FadeOut(S)) {
+    alSourceStop(S->Source);
+    ReleaseChannel(S->Channel);
+  }
+  S->AfterFade = false;
+  S->Queue.clear();
   S->Source = 0;
   Library.Channels[S->Channel] = nullptr;
   S->Channel = -1;
@@ -305,7 +402,7 @@ extern "C" {
 float QMusic_GetVersion(void) { return QMUSIC_VERSION; }
 
 int QMusic_Init(int MixRate, int MaxChannels, unsigned Flags) {
-  std::lock_guard<std::mutex> Hold(Library.Lock);
+  tCall Hold;
   if (Library.Running || !alcGetCurrentContext() || MixRate <= 0 || MaxChannels <= 0) return Fail(QMUSIC_ERR_INIT);
   alGetError();
   Library.Sources.assign(MaxChannels, 0);
@@ -313,9 +410,7 @@ int QMusic_Init(int MixRate, int MaxChannels, unsigned Flags) {
   if (alGetError() != AL_NO_ERROR) return Fail(QMUSIC_ERR_OUTPUT, "no source for each of the channels");
   // Music is not placed in space: it plays where the listener is.
   for (ALuint Source : Library.Sources) alSourcei(Source, AL_SOURCE_RELATIVE, AL_TRUE);
-  Library.Fades.assign(MaxChannels, 0);
-  alGenBuffers(MaxChannels, Library.Fades.data());
-  if (alGetError() != AL_NO_ERROR) return Fail(QMUSIC_ERR_OUTPUT, "no buffer for each of the channels");
+  Library.Retired.assign(MaxChannels, {});
   PrepareSynthesizer(MixRate);
   Library.MixRate = MixRate;
   Library.Channels.assign(MaxChannels, nullptr);
@@ -332,33 +427,36 @@ int QMusic_Init(int MixRate, int MaxChannels, unsigned Flags) {
 
 void QMusic_Close(void) {
   {
-    std::lock_guard<std::mutex> Hold(Library.Lock);
+    tCall Hold;
     if (!Library.Running) return;
     Library.Running = false;
     for (QMusicSound* S : Library.Channels)
       if (S) Stop(S);
+    for (size_t Channel = 0; Channel < Library.Sources.size(); ++Channel) {
+      alSourceStop(Library.Sources[Channel]);
+      ReleaseChannel(static_cast<int>(Channel));
+    }
     alDeleteSources(static_cast<ALsizei>(Library.Sources.size()), Library.Sources.data());
     Library.Sources.clear();
-    alDeleteBuffers(static_cast<ALsizei>(Library.Fades.size()), Library.Fades.data());
-    Library.Fades.clear();
   }
   Library.Wake.notify_all();
   Library.Worker.join();
+  FinishLoadingSynthesizer();
 }
 
 int QMusic_GetError(void) {
-  std::lock_guard<std::mutex> Hold(Library.Lock);
+  tCall Hold;
   return Library.Error;
 }
 
 const char* QMusic_GetErrorReason(void) {
-  std::lock_guard<std::mutex> Hold(Library.Lock);
+  tCall Hold;
   return Library.Reason.c_str();
 }
 
 const char* QMusic_GetSoundFont(void) {
   static std::string Path;
-  std::lock_guard<std::mutex> Hold(Library.Lock);
+  tCall Hold;
   const tSoundFont Font = FindSoundFont();
   if (!Font.Found) return Fail(QMUSIC_ERR_SOUND_FONT, Font.Path), nullptr;
   Path = Font.Path;
@@ -382,7 +480,7 @@ const char* QMusic_ErrorString(int Error) {
 }
 
 QMUSIC_STREAM* QMusic_Stream_Open(const char* FileName, unsigned Mode, int Offset, int Length) {
-  std::lock_guard<std::mutex> Hold(Library.Lock);
+  tCall Hold;
   if (!Library.Running) return Fail(QMUSIC_ERR_UNINITIALIZED), nullptr;
   if (!FileName || Offset != 0 || Length != 0) return Fail(QMUSIC_ERR_INVALID_PARAM), nullptr;
   tOpenError Error;
@@ -395,12 +493,12 @@ QMUSIC_STREAM* QMusic_Stream_Open(const char* FileName, unsigned Mode, int Offse
 }
 
 int QMusic_Stream_Play(int Channel, QMUSIC_STREAM* Stream) {
-  std::lock_guard<std::mutex> Hold(Library.Lock);
+  tCall Hold;
   return Start(Stream, Channel);
 }
 
 int QMusic_Stream_Close(QMUSIC_STREAM* Stream) {
-  std::lock_guard<std::mutex> Hold(Library.Lock);
+  tCall Hold;
   if (!Stream) return Fail(QMUSIC_ERR_INVALID_PARAM);
   Stop(Stream);
   delete Stream;
@@ -408,24 +506,24 @@ int QMusic_Stream_Close(QMUSIC_STREAM* Stream) {
 }
 
 void QMusic_SetSFXMasterVolume(int Volume) {
-  std::lock_guard<std::mutex> Hold(Library.Lock);
+  tCall Hold;
   Library.MasterVolume = std::clamp(Volume, 0, 255);
   for (QMusicSound* S : Library.Channels)
     if (S) ApplyVolume(S);
 }
 
 int QMusic_SetVolume(int Channel, int Volume) {
-  std::lock_guard<std::mutex> Hold(Library.Lock);
+  tCall Hold;
   return SetChannelVolume(Channel, Volume, false);
 }
 
 int QMusic_SetVolumeAbsolute(int Channel, int Volume) {
-  std::lock_guard<std::mutex> Hold(Library.Lock);
+  tCall Hold;
   return SetChannelVolume(Channel, Volume, true);
 }
 
 QMUSIC_MODULE* QMusic_LoadSong(const char* FileName) {
-  std::lock_guard<std::mutex> Hold(Library.Lock);
+  tCall Hold;
   if (!Library.Running) return Fail(QMUSIC_ERR_UNINITIALIZED), nullptr;
   if (!FileName) return Fail(QMUSIC_ERR_INVALID_PARAM), nullptr;
   tOpenError Error;
@@ -438,13 +536,13 @@ QMUSIC_MODULE* QMusic_LoadSong(const char* FileName) {
 }
 
 int QMusic_PlaySong(QMUSIC_MODULE* Module) {
-  std::lock_guard<std::mutex> Hold(Library.Lock);
+  tCall Hold;
   if (Module && Module->Channel >= 0) return true;  // playing already
   return Start(Module, -1) >= 0;
 }
 
 int QMusic_StopSong(QMUSIC_MODULE* Module) {
-  std::lock_guard<std::mutex> Hold(Library.Lock);
+  tCall Hold;
   if (!Module) return Fail(QMUSIC_ERR_INVALID_PARAM);
   Stop(Module);
   // Played again, the song starts from its beginning.
@@ -452,7 +550,7 @@ int QMusic_StopSong(QMUSIC_MODULE* Module) {
 }
 
 int QMusic_FreeSong(QMUSIC_MODULE* Module) {
-  std::lock_guard<std::mutex> Hold(Library.Lock);
+  tCall Hold;
   if (!Module) return Fail(QMUSIC_ERR_INVALID_PARAM);
   Stop(Module);
   delete Module;
@@ -460,7 +558,7 @@ int QMusic_FreeSong(QMUSIC_MODULE* Module) {
 }
 
 int QMusic_SetMasterVolume(QMUSIC_MODULE* Module, int Volume) {
-  std::lock_guard<std::mutex> Hold(Library.Lock);
+  tCall Hold;
   if (!Module) return Fail(QMUSIC_ERR_INVALID_PARAM);
   Module->SongVolume = std::clamp(Volume, 0, 255);
   if (Module->Channel >= 0) ApplyVolume(Module);

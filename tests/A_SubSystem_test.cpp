@@ -17,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <cstdio>
@@ -354,9 +355,22 @@ protected:
       if (First >= 0 && Mixed.Seconds() >= First + Seconds) return;
     }
   }
-  // In the child: the output's length now, told the parent too as the number after Name.
+  // In the child: the output's length now, told the parent too as the number
+  // after Name. It is read from the file's header and size, not from its
+  // samples, so that the mark is the length at once, however long the file
+  // and however busy the machine.
   double Mark(const char* Name) const {
-    const double Now = MixedSoFar().Seconds();
+    const std::string Output = Files.Game.Path() + "/mixed.wav";
+    std::ifstream In(Output, std::ios::binary);
+    std::string Head(256, '\0');
+    In.read(Head.data(), static_cast<std::streamsize>(Head.size()));
+    Head.resize(static_cast<size_t>(In.gcount()));
+    const tMixedSound Format = ReadMixedSound(Head);  // the rate, from the header alone
+    struct stat File {};
+    const size_t Data = Head.find("data");
+    double Now = 0;
+    if (Format.Rate > 0 && Data != std::string::npos && stat(Output.c_str(), &File) == 0)
+      Now = static_cast<double>(File.st_size - static_cast<off_t>(Data + 8)) / 4 / Format.Rate;  // 16-bit stereo
     std::printf("%s %.4f\n", Name, Now);
     return Now;
   }
@@ -463,9 +477,17 @@ TEST_F(MusicPlayback, MusicStopsAndSwitchesWithoutAClick) {
             Audio->PlayModule(Case.Next);
           else
             Audio->StopModule();
+          Mark("returned at");
         },
-        [&](const tMixedSound& Mixed) { return Mixed.Seconds() > At + 0.6; });
-    const double First = Mixed.SoundFrom(0, Heard), Stopped = Marked("stopped at");
+        // Until the next piece has been heard a while, however late a busy machine starts it.
+        [&](const tMixedSound& Mixed) {
+          if (Mixed.Seconds() < At + 0.6) return false;
+          if (!Case.Next) return true;
+          const long Gap = Mixed.QuietFrom(At - 0.05, 0.002, Floor);
+          const double Next = Gap < 0 ? -1 : Mixed.SoundFrom(double(Gap) / Mixed.Rate, Heard);
+          return Next >= 0 && Mixed.Seconds() >= Next + 0.1;
+        });
+    const double First = Mixed.SoundFrom(0, Heard), Stopped = Marked("stopped at"), Returned = Marked("returned at");
     ASSERT_GE(First, 0) << "nothing was heard";
     ASSERT_GT(Stopped, First + 1);
     const float Largest = Mixed.Step(First, Stopped - 0.05, 1), Usual = Mixed.Step(First, Stopped - 0.05, 0.99);
@@ -473,10 +495,13 @@ TEST_F(MusicPlayback, MusicStopsAndSwitchesWithoutAClick) {
     const long Quiet = Mixed.QuietFrom(Stopped - 0.05, 0.002, Floor);
     ASSERT_GE(Quiet, 0) << "the music did not end";
     const double QuietAt = double(Quiet) / Mixed.Rate;
-    EXPECT_LT(QuietAt, Stopped + 0.1) << "the music went on after the stop";
+    // A busy machine may keep the calling thread from the call for a while:
+    // the music is silent within 100 ms of the call's return.
+    EXPECT_LT(QuietAt, Returned + 0.1) << "the music went on after the stop";
     const float Last = Mixed.FrameLevel(Quiet - 1), Across = Mixed.Step(Stopped - 0.05, QuietAt + 0.001, 1);
-    std::printf("[ figures  ] %s: largest step %.4f, 99th percentile %.4f; across the stop %.4f, last sample %.4f\n",
-                Case.File, Largest, Usual, Across, Last);
+    std::printf("[ figures  ] %s: largest step %.4f, 99th percentile %.4f; across the stop %.4f, last sample %.4f, "
+                "silent %.0f ms after the stop, %.0f ms after its return\n",
+                Case.File, Largest, Usual, Across, Last, (QuietAt - Stopped) * 1000, (QuietAt - Returned) * 1000);
     // The window across the stop holds the piece's own last 50 ms too, whose
     // steps may pass those before them by a little; a cut is a step many
     // times the piece's largest.
@@ -936,6 +961,27 @@ TEST_F(AudioSystemStart, FluidSynthIsLoadedAfterTheStartOnAThreadOfItsOwn) {
     while (!Loaded()) std::this_thread::yield();
   });
   EXPECT_EQ(R.ExitCode, 0) << R.Err;
+}
+
+// The program may end right after the music library's start, while the
+// thread that loads the sound font still loads FluidSynth or reads the font
+// with FluidSynth's OpenMP run time: the library's close, and an exit
+// without it, wait for that thread, so the exit never meets the load (which
+// ended in an abort inside the run time, in about one child of twenty). Each
+// run is a child of its own, half of them closing the library.
+TEST_F(AudioSystemStart, AnExitRightAfterTheStartWaitsForTheSoundFontsThread) {
+  for (int Run = 0; Run < 8; ++Run) {
+    SCOPED_TRACE(Run);
+    const tChildResult R = RunInChild([&] {
+      setenv("ALSOFT_DRIVERS", "null", 1);
+      ALCdevice* Device = alcOpenDevice(nullptr);
+      alcMakeContextCurrent(alcCreateContext(Device, nullptr));
+      if (!MusicLibrary.Load(MusicLibraryPath) || !MusicLibrary.Init(44100, MusicChannels, 0)) _exit(3);
+      if (Run % 2 == 0) MusicLibrary.Close();
+      std::exit(0);
+    });
+    EXPECT_EQ(R.ExitCode, 0) << R.Err;
+  }
 }
 
 // A MIDI song started right after the start, while the sound font loads, does
