@@ -4,7 +4,7 @@
 #   scripts/setup.sh test   install what is missing, build, run every test
 #                           (also once built with clang's AddressSanitizer and UBSan,
 #                           the fuzzers briefly from that same build, then the package check)
-# JOBS sets how many compilers, tests and fuzzers run at once (all CPUs by default);
+# JOBS sets how many compilers and fuzzers run at once (all CPUs by default; tests: two more);
 # FUZZ_SECONDS how long each fuzz target runs (10 seconds by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -104,9 +104,13 @@ fi
 export QUENDARVIK_NO_MESSAGEBOX=1
 # The X server never resets between tests: by default it resets whenever its
 # last client leaves, and a test connecting at that moment finds no display.
+# Two tests more than the compilers run at once: many tests spend part of
+# their time waiting (music recorded as it plays, the game's own frames, child
+# runs starting), and the cores do others' work meanwhile (on 2 cores the
+# release tests took 564 s so against 671 s).
 run_tests() {  # run_tests DIR [command that runs ctest...]
   local DIR=$1; shift
-  "$@" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$DIR" -j "$JOBS" --output-on-failure
+  "$@" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$DIR" -j "$((JOBS + 2))" --output-on-failure
 }
 
 build "$ROOT/build"
