@@ -49,7 +49,7 @@ int CountLit(const std::vector<tRGB8>& A) {
 
 class GUIDesktop : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { SDL_InitSubSystem(SDL_INIT_VIDEO); }
+  static void SetUpTestSuite() { StartVideoForWindows(); }
   static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
   tTestGUI GUI;
 };

@@ -30,7 +30,7 @@ const std::string Layout =
 
 class WindowManager : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { SDL_InitSubSystem(SDL_INIT_VIDEO); }
+  static void SetUpTestSuite() { StartVideoForWindows(); }
   static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
   void SetUp() override {
     GUI.AddGUI("UI/Test.gui", Layout);
