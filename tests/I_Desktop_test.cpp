@@ -13,8 +13,9 @@
 #include "RunsAlone.h"
 #include "TestGUI.h"
 
-// Run alone: they move the X server's one pointer.
+// Run alone: they move the X server's one pointer; the refused cursor form moves none.
 RUNS_ALONE("GUIDesktop.*");
+RUNS_BESIDE("GUIDesktop.UnknownCursorFormIsFatal");
 
 namespace {
 

@@ -15,8 +15,12 @@
 #include "RunsAlone.h"
 #include "TestGUI.h"
 
-// Run alone: they move the X server's one pointer.
+// Run alone: they move the X server's one pointer. Those that neither move
+// it nor send keys run beside the others.
 RUNS_ALONE("WindowManager.*");
+RUNS_BESIDE(
+    "WindowManager.CommandsShowTheirUsageAndIgnoreUnknownViews:WindowManager.AddGUIOfAMissingFileIsFatal:"
+    "WindowManager.ManagerStandsInFrontOfTheOldDeviceAndGivesItBack");
 
 namespace {
 
