@@ -18,8 +18,9 @@
 // - From its case on, the child's log lines go to the end of the parent's log
 //   (TestEnvironment.cpp, through AtTheChildsCase).
 // - A child run does only what its case needs: a case declared to draw
-//   nothing (tChildDraws below) runs without the fixtures' window, GL
-//   context and fonts, which are most of a run's time.
+//   nothing (tChildDraws below) runs without the window, GL context and
+//   fonts of TestGLWindow.h, TestViewport.h and TestGUI.h, which are most of
+//   a run's time.
 #pragma once
 
 #include <functional>
