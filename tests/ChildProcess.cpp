@@ -17,6 +17,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -38,6 +39,7 @@ struct tChildRun {
   int Case = 0;
   std::vector<std::string> Folders;   // the parent's temporary folders of the test, in the order made
   std::vector<std::string> Places;    // of the parent's calls of cases 0 to Case
+  bool DrawsNothing = false;          // the case was declared to draw nothing
   std::vector<tChildResult> Earlier;  // the parent's results of the cases before Case
   std::vector<std::function<void()>> Hooks;
   std::string Failures;  // of the run's test before its case, told when the case is not reached
@@ -53,8 +55,14 @@ std::vector<std::string> Places;
 std::vector<tChildResult> Results;
 std::vector<std::string> TempFolders;
 
-std::string PlaceOf(const tCallPlace& Where) {
-  return std::string(Where.File) + ":" + std::to_string(Where.Line);
+// What a place's text ends in when its case was declared to draw nothing.
+constexpr std::string_view DrawingNothing = " (drawing nothing)";
+
+// A call's place, with what its case was declared to draw: a child run
+// reaches the same call with the same declaration.
+std::string PlaceOf(const tCallPlace& Where, tChildDraws Draws) {
+  return std::string(Where.File) + ":" + std::to_string(Where.Line) +
+         (Draws == tChildDraws::Nothing ? std::string(DrawingNothing) : "");
 }
 
 // Where a child run makes the parent's folder Folder: beside it, so that the
@@ -292,6 +300,7 @@ void SetUpChildRuns() {
   lseek(HandedFd, 0, SEEK_SET);
   Decode(ReadAll(HandedFd), Run);
   close(HandedFd);
+  Run.DrawsNothing = Run.Places.at(static_cast<size_t>(Run.Case)).ends_with(DrawingNothing);
   ChildRun = std::move(Run);
 }
 
@@ -306,26 +315,28 @@ void AtTheChildsCase(std::function<void()> Hook) {
   if (ChildRun) ChildRun->Hooks.push_back(std::move(Hook));
 }
 
-tChildResult RunInChild(const std::function<void()>& Body, tCallPlace Where) {
+bool ChildRunDrawsNothing() { return ChildRun && ChildRun->DrawsNothing; }
+
+tChildResult RunInChild(const std::function<void()>& Body, tChildDraws Draws, tCallPlace Where) {
   const int Case = NextCase++;
   if (ChildRun) {
     if (Case > ChildRun->Case) NotReached("another child case ran inside its Body");
     const std::string& Parents = ChildRun->Places[static_cast<size_t>(Case)];
-    if (PlaceOf(Where) != Parents)
+    if (PlaceOf(Where, Draws) != Parents)
       NoCase("The child run of case " + std::to_string(ChildRun->Case) + " reached another call as case " +
-             std::to_string(Case) + ": " + PlaceOf(Where) + ", where the parent's case " + std::to_string(Case) +
+             std::to_string(Case) + ": " + PlaceOf(Where, Draws) + ", where the parent's case " + std::to_string(Case) +
              " is " + Parents + " (the test's code before its case took another way in the child run)");
     if (Case < ChildRun->Case) return ChildRun->Earlier[static_cast<size_t>(Case)];
     RunTheCase(Body);
   }
-  Places.push_back(PlaceOf(Where));
+  Places.push_back(PlaceOf(Where, Draws));
   Results.push_back(RunCase(Case));
   return Results.back();
 }
 
 tChildResult ExpectFatal(const std::function<void()>& Body, const std::string& Message, const std::string& Context,
-                         tCallPlace Where) {
-  const tChildResult R = RunInChild(Body, Where);
+                         tChildDraws Draws, tCallPlace Where) {
+  const tChildResult R = RunInChild(Body, Draws, Where);
   EXPECT_EQ(R.ExitCode, 255) << Context << "\n" << R.Out << R.Err;
   EXPECT_EQ(R.Err.rfind("Fatal error:\n", 0), 0u) << Context << "\n" << R.Err;
   EXPECT_NE(R.Err.find(Message), std::string::npos) << Context << "\nmissing: " << Message << "\n" << R.Err;

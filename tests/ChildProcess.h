@@ -17,6 +17,10 @@
 //   case does not see an earlier case's files.
 // - From its case on, the child's log lines go to the end of the parent's log
 //   (TestEnvironment.cpp, through AtTheChildsCase).
+// - A child run does only what its case needs: a case declared to draw
+//   nothing (tChildDraws below) runs without the window, GL context and
+//   fonts of TestGLWindow.h, TestViewport.h and TestGUI.h, which are most of
+//   a run's time.
 #pragma once
 
 #include <functional>
@@ -36,9 +40,24 @@ inline tCallPlace CallPlace(const char* File = __builtin_FILE(), unsigned Line =
   return {File, Line};
 }
 
+// What a child case draws. A case declared DrawsNothing (its Body, and the
+// test's code before its call, open no window, make no GL call and load no
+// font) has a child run without the window fixtures' heavy set-up: they ask
+// ChildRunDrawsNothing() and skip the X connection, the window, the GL
+// context, the render device and the fonts, which would cost the run most
+// of its time. A wrong declaration fails the case: the child run ends by a
+// signal or through another path than the one the test expects.
+enum class tChildDraws { Something, Nothing };
+constexpr tChildDraws DrawsNothing = tChildDraws::Nothing;
+
+// True in a child run whose case was declared DrawsNothing; false in the
+// parent and in every other child run.
+bool ChildRunDrawsNothing();
+
 // The child runs Body and exits with code 0 if Body returns. Where is the
-// call's place, which the child run's call of the same number must share.
-tChildResult RunInChild(const std::function<void()>& Body,
+// call's place, which the child run's call of the same number must share,
+// with the same declaration of what it draws.
+tChildResult RunInChild(const std::function<void()>& Body, tChildDraws Draws = tChildDraws::Something,
                         tCallPlace Where = CallPlace());
 
 // Runs Body in a child and checks that it ended through the fatal path: exit
@@ -47,7 +66,7 @@ tChildResult RunInChild(const std::function<void()>& Body,
 // message box would show goes there). Context names the case in a failure.
 // Returns the result for further checks.
 tChildResult ExpectFatal(const std::function<void()>& Body, const std::string& Message,
-                         const std::string& Context = "",
+                         const std::string& Context = "", tChildDraws Draws = tChildDraws::Something,
                          tCallPlace Where = CallPlace());
 
 // The test program's entry calls this after InitGoogleTest: it counts the

@@ -2,7 +2,8 @@
 // goes through the test up to it, gives the earlier cases the parent's
 // results without running them, and hands the parent the case's own output
 // and end alone; and the child can use GL and OpenAL while the parent's
-// driver draws and its device mixes.
+// driver draws and its device mixes; a case declared to draw nothing runs
+// without the window fixtures' GL driver and fonts.
 #include "ChildProcess.h"
 
 #include <AL/al.h>
@@ -19,6 +20,8 @@
 #include <filesystem>
 #include <iostream>
 #include <vector>
+
+#include "TestGUI.h"
 
 namespace {
 
@@ -142,12 +145,46 @@ TEST(ChildProcess, AChildThatReachesAnotherCallAtItsCasesNumberFailsTheTest) {
   const tCallPlace ParentsCall = CallPlace();
   const tCallPlace ChildsCall = CallPlace();
   const std::vector<std::string> Failures = FailuresOf([&] {
-    RunInChild([] {}, InTheParent ? ParentsCall : ChildsCall);
+    RunInChild([] {}, tChildDraws::Something, InTheParent ? ParentsCall : ChildsCall);
   });
   unsetenv("CHILDPROCESS_TEST_PARENT");
   ASSERT_EQ(Failures.size(), 1u);
   EXPECT_NE(Failures[0].find(Place(ParentsCall)), std::string::npos) << Failures[0];
   EXPECT_NE(Failures[0].find(Place(ChildsCall)), std::string::npos) << Failures[0];
+}
+
+// A run is told that its case draws nothing only when the case's call says
+// so; a child run whose call says otherwise than its parent's fails the test.
+TEST(ChildProcess, OnlyTheRunOfACaseDeclaredToDrawNothingIsToldSo) {
+  const auto Told = [] { _exit(ChildRunDrawsNothing() ? 1 : 0); };
+  EXPECT_EQ(RunInChild(Told).ExitCode, 0);
+  EXPECT_EQ(RunInChild(Told, DrawsNothing).ExitCode, 1);
+  EXPECT_EQ(RunInChild(Told).ExitCode, 0);
+  EXPECT_FALSE(ChildRunDrawsNothing());
+}
+
+TEST(ChildProcess, AChildWhoseCallDeclaresOtherwiseFailsTheTest) {
+  const bool InTheParent = std::getenv("CHILDPROCESS_TEST_PARENT") == nullptr;
+  setenv("CHILDPROCESS_TEST_PARENT", "1", 1);
+  const std::vector<std::string> Failures = FailuresOf([&] {
+    RunInChild([] {}, InTheParent ? tChildDraws::Something : DrawsNothing);
+  });
+  unsetenv("CHILDPROCESS_TEST_PARENT");
+  ASSERT_EQ(Failures.size(), 1u);
+  EXPECT_NE(Failures[0].find("(drawing nothing), where the parent's case 0 is"), std::string::npos) << Failures[0];
+}
+
+// Whether a file whose path holds Part is mapped into this process.
+bool Mapped(const std::string& Part) { return ReadFile("/proc/self/maps").find(Part) != std::string::npos; }
+
+// The user interface's fixture in a case's child run: the GL driver and
+// fontconfig's caches of the fonts are mapped when the case draws, and neither when
+// it was declared to draw nothing.
+TEST(ChildProcess, ACaseThatDrawsNothingRunsWithoutTheGLDriverAndTheFonts) {
+  tTestGUI GUI;
+  const auto Loaded = [] { _exit((Mapped("_dri.so") ? 1 : 0) + (Mapped("/cache/fontconfig/") ? 2 : 0)); };
+  EXPECT_EQ(RunInChild(Loaded).ExitCode, 3);
+  EXPECT_EQ(RunInChild(Loaded, DrawsNothing).ExitCode, 0);
 }
 
 // A child run leaves the parent's folders as they are: what an earlier case

@@ -27,12 +27,8 @@
 #include "O_GUIManager.h"
 #include "P_Shell.h"
 #include "R_Frame.h"
-#include "RunsAlone.h"
 #include "U_Biplane.h"
 #include "U_PursuitPlane.h"
-
-// Run alone: the engine pauses whenever its window loses the focus.
-RUNS_ALONE("Aircraft*:*/Aircraft*");
 
 namespace {
 
@@ -78,6 +74,11 @@ class AircraftTest : public GameScene {
 protected:
   void SetUp() override {
     GameScene::SetUp();
+    // The steps handle no window events, so the focus never pauses them; only
+    // the window's opening does, when another test's window takes the focus
+    // meanwhile. The steps start unpaused, as the game's window does when it
+    // has the focus, and these tests run beside the others.
+    Engine->EnginePaused = false;
     namespace fs = std::filesystem;
     for (const char* Folder : {"plane3", "plane4"})
       fs::copy(std::string(QUENDARVIK_SOURCE_DIR) + "/data/" + Folder, Files.Data + "/" + Folder,

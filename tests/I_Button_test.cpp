@@ -191,7 +191,7 @@ namespace {
 // covers a row of it.
 class WidgetCaptions : public ::testing::TestWithParam<std::pair<int32_t, int32_t>> {
 protected:
-  static void SetUpTestSuite() { SDL_InitSubSystem(SDL_INIT_VIDEO); }
+  static void SetUpTestSuite() { StartVideoForWindows(); }
   static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 };
 

@@ -13,8 +13,9 @@
 #include "RunsAlone.h"
 #include "TestGUI.h"
 
-// Run alone: they move the X server's one pointer.
+// Run alone: they move the X server's one pointer; the refused cursor form moves none.
 RUNS_ALONE("GUIDesktop.*");
+RUNS_BESIDE("GUIDesktop.UnknownCursorFormIsFatal");
 
 namespace {
 
@@ -49,7 +50,7 @@ int CountLit(const std::vector<tRGB8>& A) {
 
 class GUIDesktop : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { SDL_InitSubSystem(SDL_INIT_VIDEO); }
+  static void SetUpTestSuite() { StartVideoForWindows(); }
   static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
   tTestGUI GUI;
 };

@@ -24,7 +24,7 @@ tProbeWindow* NewWindow(const std::string& Params, const std::string& ID = "") {
 
 class GUIRegion : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { SDL_InitSubSystem(SDL_INIT_VIDEO); }
+  static void SetUpTestSuite() { StartVideoForWindows(); }
   static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
   tTestGUI GUI;
   tGUIDesktop& Desktop() { return *GUI.WM->GetDesktop(); }
@@ -66,7 +66,7 @@ TEST_F(GUIRegion, KeywordsSizeToTheTitleAndCentreInTheParent) {
 
 TEST_F(GUIRegion, BadParameterListsAreFatal) {
   for (const char* Params : {"0.1 0.1 0.5 x Title", "0.1 0.1 0.5", "", "GUI_TITLE_WIDTH 0 0 0 T", "0.1 0.1 0.5 \"\" T"})
-    ExpectFatal([&] { NewView(Params); }, "Invalid parameters list", Params);
+    ExpectFatal([&] { NewView(Params); }, "Invalid parameters list", Params, DrawsNothing);
 }
 
 // Pixels past 32 bits, or a position and size whose sum would be, are refused

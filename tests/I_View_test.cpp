@@ -17,7 +17,7 @@ namespace {
 
 class GUIView : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { SDL_InitSubSystem(SDL_INIT_VIDEO); }
+  static void SetUpTestSuite() { StartVideoForWindows(); }
   static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
   tProbeView* New(const std::string& Class = "tProbeView", const std::string& Params = "0 0 0.5 0.5 V") {
     auto* V = static_cast<tProbeView*>(Linker->InstantiateClassByName(Class, Params));

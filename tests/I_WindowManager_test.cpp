@@ -15,8 +15,12 @@
 #include "RunsAlone.h"
 #include "TestGUI.h"
 
-// Run alone: they move the X server's one pointer.
+// Run alone: they move the X server's one pointer. Those that neither move
+// it nor send keys run beside the others.
 RUNS_ALONE("WindowManager.*");
+RUNS_BESIDE(
+    "WindowManager.CommandsShowTheirUsageAndIgnoreUnknownViews:WindowManager.AddGUIOfAMissingFileIsFatal:"
+    "WindowManager.ManagerStandsInFrontOfTheOldDeviceAndGivesItBack");
 
 namespace {
 
@@ -30,7 +34,7 @@ const std::string Layout =
 
 class WindowManager : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { SDL_InitSubSystem(SDL_INIT_VIDEO); }
+  static void SetUpTestSuite() { StartVideoForWindows(); }
   static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
   void SetUp() override {
     GUI.AddGUI("UI/Test.gui", Layout);

@@ -13,7 +13,7 @@ namespace {
 
 class GUILoader : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { SDL_InitSubSystem(SDL_INIT_VIDEO); }
+  static void SetUpTestSuite() { StartVideoForWindows(); }
   static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
   // Loads Text with the loader alone; the caller owns the atoms.
   tAtomsList* Load(const std::string& Text) {
@@ -148,7 +148,8 @@ TEST_F(GUILoader, NestingBeyondTheLimitIsRefusedWithItsDepth) {
 
 TEST_F(GUILoader, ALayoutCannotMakeADesktop) {
   ExpectFatal([&] { Load("\r\nGUIObject \"tGUIDesktop\" { }"); },
-              "A layout cannot make a desktop (tGUIDesktop): the window manager makes the one desktop (UI\\Test.gui, line 2)");
+              "A layout cannot make a desktop (tGUIDesktop): the window manager makes the one desktop (UI\\Test.gui, line 2)",
+              "", DrawsNothing);
 }
 
 // Every mistake of a layout ends the program with the fixed text first (or
@@ -216,7 +217,8 @@ TEST_F(GUILoader, AnObjectsRefusalNamesTheLayoutsPlace) {
 }
 
 TEST_F(GUILoader, ClassOfAnotherFamilyIsRefusedBeforeItIsMade) {
-  const tChildResult R = ExpectFatal([&] { Load("GUIObject \"tNullCamera\" { }"); }, "TNULLCAMERA isn't a tGUIAtom");
+  const tChildResult R = ExpectFatal([&] { Load("GUIObject \"tNullCamera\" { }"); }, "TNULLCAMERA isn't a tGUIAtom", "",
+                                     DrawsNothing);
   EXPECT_EQ(R.Out.find("TNULLCAMERA"), std::string::npos) << R.Out;
 }
 

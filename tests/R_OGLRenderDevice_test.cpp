@@ -93,7 +93,7 @@ protected:
   // One connection to the X server for the whole suite: every window takes
   // and gives back a counted share of it.
   static void SetUpTestSuite() {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_EQ(StartVideoForWindows(), 0) << SDL_GetError();
   }
   static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 

@@ -59,9 +59,11 @@ class VertexArrays : public ::testing::Test {
 protected:
   void SetUp() override {
     Window.emplace(Width, Height);
-    Resolve(T.Ortho, "glOrtho");
-    Resolve(T.Color3f, "glColor3f");
-    Resolve(T.GetBufferParameterivARB, "glGetBufferParameterivARB");
+    if (!ChildRunDrawsNothing()) {
+      Resolve(T.Ortho, "glOrtho");
+      Resolve(T.Color3f, "glColor3f");
+      Resolve(T.GetBufferParameterivARB, "glGetBufferParameterivARB");
+    }
     Device = NewObject<tArraysDevice>();
     Engine->Renderer = Device;
     Use<tVBOVertexArrayManager>();
@@ -268,15 +270,17 @@ TEST_F(VertexArrays, AllocationChecks) {
   const struct {
     int32_t Count, TexHigh, GenNormals, Active;
     const char* Message;
+    bool Allocated;  // the vertices are allocated before the check ends the program
   } Cases[] = {
-      {4, 0, 3, 4, "Unknown GenNormals value"},
-      {4, 0, -1, 4, "Unknown GenNormals value"},
-      {1048577, 0, GN_FALSE, 0, "Unable to allocate 1048577 vertices: a vertex array holds at most 1048576"},
-      {-1, 0, GN_FALSE, 0, "Unable to allocate -1 vertices"},
-      {4, 4, GN_FALSE, 4, "Unknown texture coordinates set: 4"},
-      {4, -2, GN_FALSE, 4, "Unknown texture coordinates set: -2"},
-      {6, 0, GN_FALSE, 7, "Unable to draw 7 vertices of an array of 6"},
+      {4, 0, 3, 4, "Unknown GenNormals value", false},
+      {4, 0, -1, 4, "Unknown GenNormals value", false},
+      {1048577, 0, GN_FALSE, 0, "Unable to allocate 1048577 vertices: a vertex array holds at most 1048576", false},
+      {-1, 0, GN_FALSE, 0, "Unable to allocate -1 vertices", false},
+      {4, 4, GN_FALSE, 4, "Unknown texture coordinates set: 4", false},
+      {4, -2, GN_FALSE, 4, "Unknown texture coordinates set: -2", false},
+      {6, 0, GN_FALSE, 7, "Unable to draw 7 vertices of an array of 6", true},
   };
+  // Only a buffer object's allocation calls GL.
   for (bool Buffer : {false, true})
     for (const auto& C : Cases)
       ExpectFatal(
@@ -285,7 +289,7 @@ TEST_F(VertexArrays, AllocationChecks) {
             tVertexArray* VA = Allocate(C.Count, C.TexHigh, static_cast<tGenNormals>(C.GenNormals));
             VA->SetActiveVertexCount(C.Active);
           },
-          C.Message, C.Message);
+          C.Message, C.Message, Buffer && C.Allocated ? tChildDraws::Something : DrawsNothing);
   // The largest array the common indices draw is allowed.
   tVertexArray* Largest = Allocate(1048576, -1, GN_FALSE);
   EXPECT_EQ(Largest->GetActiveVertexCount(), 1048576);
@@ -320,30 +324,38 @@ TEST_F(VertexArrays, DrawnCountsAreCheckedAgainstTheirIndices) {
       {10, -1, "Unable to draw -1 indices of an index list of 10"},
       {4, 5, "Unable to draw 5 indices of an index list of 4"},
   };
-  for (bool Buffer : {false, true})
-    for (const auto& C : Cases) {
-      const std::string Context = std::to_string(C.Listed) + " " + std::to_string(C.Count) + " " + std::to_string(Buffer);
-      auto Draw = [&] {
-        tNoLeakCheck NoLeakCheck;
-        if (!Buffer) Use<tStdVertexArrayManager>();
-        tVertexArray* VA = Allocate(6, -1, GN_FALSE, static_cast<tPrimitive>(GL_POINTS));
-        std::vector<uint32_t> Indices(static_cast<size_t>(C.Listed));
-        for (size_t I = 0; I < Indices.size(); ++I) Indices[I] = static_cast<uint32_t>(I % 6);
-        tElementsArray* List = C.Listed ? IndexList(Device->VertexArrayManager, Indices) : nullptr;
-        if (List) VA->SetIndices(List);
-        VA->SetActiveVertexCount(C.Count);
-        EXPECT_EQ(VA->GetActiveVertexCount(), C.Count) << Context;
-        BeginFrame();
-        VA->FeedIntoGPU();
-        EXPECT_EQ(GL.glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << Context;
-        tQObject::DisposeObject(VA);
-        if (List) tQObject::DisposeObject(List);
-      };
-      if (C.Message)
-        ExpectFatal(Draw, C.Message, Context);
-      else
-        Draw();
-    }
+  // The refused counts first, so that the heap arrays' cases, which end
+  // before anything is drawn, are reached without drawing; then the drawn ones.
+  for (bool Refused : {true, false})
+    for (bool Buffer : {false, true})
+      for (const auto& C : Cases) {
+        if (Refused != (C.Message != nullptr)) continue;
+        const std::string Context =
+            std::to_string(C.Listed) + " " + std::to_string(C.Count) + " " + std::to_string(Buffer);
+        auto Draw = [&] {
+          tNoLeakCheck NoLeakCheck;
+          if (Buffer)
+            Use<tVBOVertexArrayManager>();
+          else
+            Use<tStdVertexArrayManager>();
+          tVertexArray* VA = Allocate(6, -1, GN_FALSE, static_cast<tPrimitive>(GL_POINTS));
+          std::vector<uint32_t> Indices(static_cast<size_t>(C.Listed));
+          for (size_t I = 0; I < Indices.size(); ++I) Indices[I] = static_cast<uint32_t>(I % 6);
+          tElementsArray* List = C.Listed ? IndexList(Device->VertexArrayManager, Indices) : nullptr;
+          if (List) VA->SetIndices(List);
+          VA->SetActiveVertexCount(C.Count);
+          EXPECT_EQ(VA->GetActiveVertexCount(), C.Count) << Context;
+          BeginFrame();
+          VA->FeedIntoGPU();
+          EXPECT_EQ(GL.glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << Context;
+          tQObject::DisposeObject(VA);
+          if (List) tQObject::DisposeObject(List);
+        };
+        if (C.Message)
+          ExpectFatal(Draw, C.Message, Context, Buffer ? tChildDraws::Something : DrawsNothing);
+        else
+          Draw();
+      }
   // A list switched for a shorter one after the count was set is refused when drawn.
   ExpectFatal(
       [&] {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "ChildProcess.h"
 #include "Globals.h"
 #include "R_GLEntryPoints.h"
 
@@ -11,6 +12,7 @@ tTestGLWindow::tTestGLWindow(int32_t Width, int32_t Height) {
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   TestEngine = NewObject<tRecordingEngine>();
   Engine = TestEngine;
+  if (ChildRunDrawsNothing()) return;
   auto* Params = new tViewportParams;
   Params->Width = Width;
   Params->Height = Height;
@@ -33,7 +35,7 @@ tTestGLWindow::~tTestGLWindow() {
     SDL_GL_DeleteContext(Context);
   }
   TestEngine->Viewport = nullptr;
-  tQObject::DisposeObject(Viewport);
+  if (Viewport) tQObject::DisposeObject(Viewport);
   Engine = nullptr;
   tQObject::DisposeObject(TestEngine);
 }

@@ -4,6 +4,8 @@
 // real console and variables manager are the globals while it lives) and a
 // compatibility context made current on it, the engine's GL entry points
 // loaded. The tests that use it read real pixels of Mesa's software renderer.
+// In the child run of a case that draws nothing (ChildProcess.h) only the
+// engine is made: no window, no context, no GL entry points.
 #pragma once
 
 #include <SDL.h>

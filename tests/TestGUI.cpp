@@ -141,6 +141,8 @@ tTestGUI::tTestGUI(bool Start, int32_t WindowWidth, int32_t WindowHeight) {
   TheResources = NewObject<tQResourcesManager>();
   Resources = TheResources;
   Window.emplace(WindowWidth, WindowHeight);
+  // A case that draws nothing gets the files, classes and resources alone.
+  if (ChildRunDrawsNothing()) return;
   Engine->Viewport = Window->Viewport;
   Device = NewObject<tOGLRenderDevice>();
   Engine->Renderer = Device;
@@ -162,10 +164,10 @@ void tTestGUI::StartManager() {
 tTestGUI::~tTestGUI() {
   if (WM) tQObject::DisposeObject(WM);
   Engine->GUI = nullptr;
-  Window->Viewport->SetInputDevice(nullptr);
-  tQObject::DisposeObject(OldDevice);
+  if (Window->Viewport) Window->Viewport->SetInputDevice(nullptr);
+  if (OldDevice) tQObject::DisposeObject(OldDevice);
   Window.reset();
-  tQObject::DisposeObject(Device);
+  if (Device) tQObject::DisposeObject(Device);
   Resources = nullptr;
   tQObject::DisposeObject(TheResources);
   DonePlain(EngineINI);

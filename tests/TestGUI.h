@@ -5,7 +5,10 @@
 // probe input device (which records what reaches it). Mouse moves warp the
 // X pointer; buttons and keys are pushed through SDL's event queue and taken
 // out by the viewport's event handling, as the engine's loop does. Probe
-// views record what they see in GUIEvents.
+// views record what they see in GUIEvents. In the child run of a case that
+// draws nothing (ChildProcess.h) it holds the data folder, the class table,
+// the engine's settings and the resources manager alone: no window, render
+// device, input device or window manager, so no fonts either.
 #pragma once
 
 #include <SDL.h>

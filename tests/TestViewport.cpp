@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "ChildProcess.h"
 #include "Globals.h"
 
 tViewportParams* MakeViewportParams(int32_t Width, int32_t Height, bool FullScreen, tInputDevice* Device,
@@ -16,6 +17,8 @@ tViewportParams* MakeViewportParams(int32_t Width, int32_t Height, bool FullScre
   P->InputDevice = Device;
   return P;
 }
+
+int StartVideoForWindows() { return ChildRunDrawsNothing() ? 0 : SDL_InitSubSystem(SDL_INIT_VIDEO); }
 
 bool PumpUntilPointerAt(int X, int Y) {
   for (int Round = 0; Round < 5000; ++Round) {
@@ -38,13 +41,14 @@ tScopedTestWindow::tScopedTestWindow(int32_t Width, int32_t Height) {
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   TestEngine = NewObject<tRecordingEngine>();
   Engine = TestEngine;
+  if (ChildRunDrawsNothing()) return;
   Viewport = NewObject<tWinViewport>(MakeViewportParams(Width, Height));
   Viewport->OpenViewport("Quendarvik 3D Engine", VL_LeftUpper);
   Window = static_cast<SDL_Window*>(Viewport->GetWindow());
 }
 
 tScopedTestWindow::~tScopedTestWindow() {
-  tQObject::DisposeObject(Viewport);
+  if (Viewport) tQObject::DisposeObject(Viewport);
   Engine = nullptr;
   tQObject::DisposeObject(TestEngine);
 }

@@ -12,6 +12,11 @@
 tViewportParams* MakeViewportParams(int32_t Width, int32_t Height, bool FullScreen = false,
                                     tInputDevice* Device = nullptr, int32_t Frequency = 0);
 
+// Starts SDL's video for a suite whose tests open windows, as
+// SDL_InitSubSystem does (0 when it started); in the child run of a case that
+// draws nothing (ChildProcess.h) it starts nothing and gives 0.
+int StartVideoForWindows();
+
 // Hands the window system's events to the window procedure, as the main loop does before every tick,
 // until SDL has seen the pointer at (X, Y) in its window; a bounded number of
 // rounds, each giving the X server a moment. False when it never got there.
@@ -21,7 +26,8 @@ bool WarpPointer(SDL_Window* Window, int X, int Y);
 
 // A recording engine as the global Engine and an open viewport window of the
 // given size; both go when the scope ends. The console services must exist
-// for its lifetime (tScopedTestVars).
+// for its lifetime (tScopedTestVars). In the child run of a case that draws
+// nothing (ChildProcess.h) it opens no window: Viewport and Window are nil.
 class tScopedTestWindow {
 public:
   tScopedTestWindow(int32_t Width, int32_t Height);

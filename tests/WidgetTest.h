@@ -46,7 +46,7 @@ public:
 
 class WidgetTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { SDL_InitSubSystem(SDL_INIT_VIDEO); }
+  static void SetUpTestSuite() { StartVideoForWindows(); }
   static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
   // The world made by sounds, then the sound.
   void TearDown() override;
