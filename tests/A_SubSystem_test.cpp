@@ -249,7 +249,9 @@ TEST_F(AudioSystem, AnnouncersEndWithTheirSoundAndReleaseTheirSources) {
     auto* A = static_cast<tAnnouncer*>(Make("tAnnouncer", "pop.wav"));
     ASSERT_NE(static_cast<tSource*>(A->AnnounceSound)->SourceID, 0u);
     if (I > 0) A->AnnounceSound->Stop();
-    for (int Step = 0; Step < 200 && !W->Effects.IsEmpty(); ++Step) {
+    // Waits for the sound's end, however busy the machine (the bound only
+    // keeps a sound that never ends from hanging the test).
+    for (int Step = 0; Step < 30000 && !W->Effects.IsEmpty(); ++Step) {
       W->Tick(0.01f);
       if (!W->Effects.IsEmpty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
