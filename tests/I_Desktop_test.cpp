@@ -80,8 +80,7 @@ TEST_F(GUIDesktop, NoCursorDrawsNothing) {
 }
 
 TEST_F(GUIDesktop, UnknownCursorFormIsFatal) {
-  // The child shares the parent's connection to the X server and must not
-  // draw: the frame is begun here and the form refused before anything is drawn.
+  // The form is refused inside a begun frame, before anything is drawn.
   GUI.Device->BeginFrame(QRT_BACKBUFFER);
   ExpectFatal(
       [&] {

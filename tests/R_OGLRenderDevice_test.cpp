@@ -702,9 +702,8 @@ TEST_F(OGLRenderDevice, RefusesWhatItCannotDo) {
          for (int I = 0; I <= 100; ++I) Device->CreateLightSource();
        }},
   };
-  // The children share the parent's connection to the X server: no case
-  // may draw, since the driver asks the server about the window when it
-  // draws. The frame begins here, in the parent.
+  // Each case is refused inside a begun frame, before anything is drawn:
+  // its child run begins the frame here, as it runs the test from its start.
   Device->BeginFrame(QRT_BACKBUFFER);
   for (const auto& C : Cases) ExpectFatal(C.Body, C.Message, C.Message);
   Device->EndFrame();
