@@ -120,8 +120,11 @@ run_tests "$ROOT/build" strace -f -qq -z --seccomp-bpf -e trace=openat,execve -o
 stage_done "tests"
 
 # Each benchmark runs once, briefly, so one that stops fails the run; the
-# figures are printed, not judged. They run one after another: the programs
-# they start pause when another window takes the focus.
+# figures are printed, not judged. They run one after another, on an X server
+# of their own (the programs they start pause when another window takes the
+# focus), beside the sanitizer build, which needs no display: each benchmark
+# runs on one core for the most part, and their short runs took over four
+# minutes on their own.
 run_benchmarks() {  # run_benchmarks BINARY...: each one's output is kept in BINARY.log
   local B
   for B in "$@"; do
@@ -135,11 +138,12 @@ run_benchmarks() {  # run_benchmarks BINARY...: each one's output is kept in BIN
   done
 }
 BENCHMARKS=("$ROOT"/build/*_bench)
+BENCHMARK_RUN=""
 if [ -e "${BENCHMARKS[0]}" ]; then
   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c "$(declare -f run_benchmarks); run_benchmarks \"\$@\"" bash \
-    "${BENCHMARKS[@]}"
+    "${BENCHMARKS[@]}" > "$ROOT/build/benchmarks.log" 2>&1 &
+  BENCHMARK_RUN=$!
 fi
-stage_done "benchmarks (${#BENCHMARKS[@]}, one short run each)"
 
 # One clang tree with AddressSanitizer and UBSan serves the tests and the fuzz
 # targets: the whole tree carries the fuzzer's coverage (fuzzer-no-link).
@@ -148,6 +152,13 @@ build "$SANITIZE_DIR" -DQUENDARVIK_SANITIZE=ON -DQUENDARVIK_FUZZ=ON -DQUENDARVIK
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DQUENDARVIK_GAME_DIR="$SANITIZE_DIR/game"
 stage_done "sanitizer build"
+if [ -n "$BENCHMARK_RUN" ]; then
+  BENCHMARK_STATUS=0
+  wait "$BENCHMARK_RUN" || BENCHMARK_STATUS=$?
+  cat "$ROOT/build/benchmarks.log"
+  [ "$BENCHMARK_STATUS" = 0 ] || exit 1
+fi
+stage_done "benchmarks (${#BENCHMARKS[@]}, one short run each, beside the sanitizer build; the wait after it)"
 # The engine program, started by the tests, reads the same suppressions.
 # Mesa's software GL driver keeps blocks that only its own globals point to; when
 # the GL library unloads it, the leak check would count them, with no name for
