@@ -57,6 +57,10 @@ std::string FindFileNoCase(const std::string& Path) {
 }
 
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& FileName) {
+  // Only a regular file is read: a FIFO in a settings file's place would
+  // wait for a writer for ever, before the dialog shows.
+  std::error_code Error;
+  if (!std::filesystem::is_regular_file(FileName, Error)) return std::nullopt;
   std::ifstream In(FileName, std::ios::binary);
   if (!In) return std::nullopt;
   std::stringstream Buffer;

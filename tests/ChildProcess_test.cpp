@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <vector>
@@ -179,12 +180,15 @@ bool Mapped(const std::string& Part) { return ReadFile("/proc/self/maps").find(P
 
 // The user interface's fixture in a case's child run: the GL driver and
 // fontconfig's caches of the fonts are mapped when the case draws, and neither when
-// it was declared to draw nothing.
+// it was declared to draw nothing. (The sanitizer tree's tests preload the
+// driver for the leak check: there it is mapped either way.)
 TEST(ChildProcess, ACaseThatDrawsNothingRunsWithoutTheGLDriverAndTheFonts) {
   tTestGUI GUI;
+  const char* Preload = std::getenv("LD_PRELOAD");
+  const bool DriverPreloaded = Preload && std::strstr(Preload, "_dri.so");
   const auto Loaded = [] { _exit((Mapped("_dri.so") ? 1 : 0) + (Mapped("/cache/fontconfig/") ? 2 : 0)); };
   EXPECT_EQ(RunInChild(Loaded).ExitCode, 3);
-  EXPECT_EQ(RunInChild(Loaded, DrawsNothing).ExitCode, 0);
+  EXPECT_EQ(RunInChild(Loaded, DrawsNothing).ExitCode, DriverPreloaded ? 1 : 0);
 }
 
 // A child run leaves the parent's folders as they are: what an earlier case

@@ -2,6 +2,7 @@
 #include "LauncherFiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "ChildProcess.h"
 
@@ -42,9 +43,13 @@ TEST(TextLines, SplitAtEveryKindOfLineEnd) {
   EXPECT_EQ(ReadFile(File), "x\r\n\r\ny\r\n");
 }
 
-TEST(TextLines, MissingFileHasNoLines) {
+// A missing file, a folder and a FIFO have no lines; the FIFO is not
+// waited on for a writer.
+TEST(TextLines, OnlyARegularFileHasLines) {
   tTempDir Dir;
-  EXPECT_FALSE(ReadTextLines(Dir / "missing").has_value());
+  ASSERT_EQ(mkfifo((Dir / "fifo").c_str(), 0644), 0);
+  ASSERT_EQ(mkdir((Dir / "folder").c_str(), 0755), 0);
+  for (const char* Name : {"missing", "fifo", "folder"}) EXPECT_FALSE(ReadTextLines(Dir / Name).has_value()) << Name;
 }
 
 }  // namespace
