@@ -11,24 +11,22 @@
 
 namespace {
 
-// Runs the check on the files Used (one a line) with the package list List.
-tChildResult CheckPackages(const tTempDir& Dir, const std::string& Used, const std::string& List) {
-  WriteFile(Dir / "used.txt", Used);
+// Runs the check with the package list List on Given, written to the file
+// Name and handed over by Option: "--files" (files used, one a line) or
+// "--trace" (a traced run).
+tChildResult Check(const tTempDir& Dir, const std::string& Option, const std::string& Name, const std::string& Given,
+                   const std::string& List) {
+  WriteFile(Dir / Name, Given);
   WriteFile(Dir / "packages.txt", List);
   return RunProgram("/bin/bash",
-                    {QUENDARVIK_SOURCE_DIR "/scripts/check-packages.sh", "--files", Dir / "used.txt", "--list",
-                     Dir / "packages.txt"},
+                    {QUENDARVIK_SOURCE_DIR "/scripts/check-packages.sh", Option, Dir / Name, "--list", Dir / "packages.txt"},
                     Dir.Path());
 }
-
-// Runs the check on a traced run, Trace, with the package list List.
+tChildResult CheckPackages(const tTempDir& Dir, const std::string& Used, const std::string& List) {
+  return Check(Dir, "--files", "used.txt", Used, List);
+}
 tChildResult CheckTrace(const tTempDir& Dir, const std::string& Trace, const std::string& List) {
-  WriteFile(Dir / "tests.trace", Trace);
-  WriteFile(Dir / "packages.txt", List);
-  return RunProgram("/bin/bash",
-                    {QUENDARVIK_SOURCE_DIR "/scripts/check-packages.sh", "--trace", Dir / "tests.trace", "--list",
-                     Dir / "packages.txt"},
-                    Dir.Path());
+  return Check(Dir, "--trace", "tests.trace", Trace, List);
 }
 
 // Fontconfig's own configuration files belong to fontconfig-config, which a
