@@ -10,7 +10,7 @@
 #   - the tools and libraries its link commands name, and the files the compiler
 #     driver adds to them (start files, sanitizer and fuzzer run-times),
 #   - the shared libraries of the programs and libraries built there and in data/,
-#   - the files that a traced test run opened or ran (BUILD_DIR/tests.trace,
+#   - the files that a traced test run opened or ran (BUILD_DIR/tests-*.trace,
 #     written by scripts/setup.sh): fonts, GL drivers, OpenAL, the X server.
 # A package counts as present when the list names it, when it is a dependency
 # (Depends/Pre-Depends, followed through, as installed here) of a listed
@@ -79,7 +79,9 @@ for DIR in "${BUILD_DIRS[@]}"; do
   while read -r LINK; do
     (cd "$DIR" && eval "$LINK -###" 2>&1) | tr ' ' '\n' | tr -d '"' | grep -E '^/' || true
   done < "$WORK/links"
-  [ -f "$DIR/tests.trace" ] && traced_paths <(without_server_fonts "$DIR/tests.trace")
+  for TRACED in "$DIR"/tests-*.trace; do
+    [ -f "$TRACED" ] && traced_paths <(without_server_fonts "$TRACED")
+  done
   find "$DIR" "$ROOT/data" -path '*/CMakeFiles' -prune -o -type f \( -perm -u+x -o -name '*.so' \) -print |
     while read -r ELF; do ldd "$ELF" 2>/dev/null | grep -oE '=> /[^ ]+' | cut -c4- || true; done
 done >> "$WORK/paths"

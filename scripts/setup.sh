@@ -54,6 +54,32 @@ build() {  # build DIR [cmake options...]: the targets TARGETS names (blank-sepa
   fi
 }
 
+# on_x_server COMMAND...: runs COMMAND on a virtual X server of its own, which ends with it. The server
+# picks a free display itself, so that servers started at the same moment never take the same one. It runs
+# in a session of its own, so that Ctrl+C reaches the command alone, which then ends in order. It never
+# resets: by default it resets whenever its last client leaves, and a client connecting at that moment
+# finds no display. It admits only clients holding its cookie, as xvfb-run's server does: the server reads
+# every cookie of its file, whatever display the entry names, so the entry for the display it picks is
+# added once it has picked one.
+on_x_server() (
+  XWORK=$(mktemp -d)
+  COOKIE=$(mcookie)
+  export XAUTHORITY="$XWORK/Xauthority"
+  : > "$XAUTHORITY"
+  xauth -q -f "$XAUTHORITY" add :0 . "$COOKIE"
+  setsid Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -noreset -nolisten tcp \
+    3>"$XWORK/display" 2>/dev/null &
+  XVFB=$!
+  trap 'kill "$XVFB" 2>/dev/null; wait "$XVFB" 2>/dev/null; rm -rf "$XWORK"' EXIT
+  until [ -s "$XWORK/display" ]; do
+    kill -0 "$XVFB" 2>/dev/null || { echo "The virtual X server (Xvfb) did not start." >&2; exit 1; }
+    sleep 0.1
+  done
+  export DISPLAY=":$(cat "$XWORK/display")"
+  xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$COOKIE"
+  "$@"
+)
+
 # Software OpenGL and silent OpenAL output, so tests run the same on every machine.
 PLAYER_ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-}
 export LIBGL_ALWAYS_SOFTWARE=1
@@ -66,28 +92,9 @@ if [ "$MODE" = run ]; then
   # The engine runs with the game folder (the parent of data/) as its working directory.
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display: the game runs unseen, on a virtual X server and silent; Ctrl+C quits it."
-    # The server runs in a session of its own, so that Ctrl+C reaches the game alone, which then quits in
-    # order; it never resets, and it goes when the game has ended. It admits only clients holding its
-    # cookie, as xvfb-run's server does: the server reads every cookie of its file, whatever display
-    # the entry names, so the entry for the display it picks is added once it has picked one.
-    XWORK=$(mktemp -d)
-    COOKIE=$(mcookie)
-    export XAUTHORITY="$XWORK/Xauthority"
-    : > "$XAUTHORITY"
-    xauth -q -f "$XAUTHORITY" add :0 . "$COOKIE"
-    setsid Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -noreset -nolisten tcp \
-      3>"$XWORK/display" 2>/dev/null &
-    XVFB=$!
-    trap 'kill "$XVFB" 2>/dev/null; rm -rf "$XWORK"' EXIT
-    until [ -s "$XWORK/display" ]; do
-      kill -0 "$XVFB" 2>/dev/null || { echo "The virtual X server (Xvfb) did not start." >&2; exit 1; }
-      sleep 0.1
-    done
-    export DISPLAY=":$(cat "$XWORK/display")"
-    xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$COOKIE"
     # The game's own exit code is the command's: a fatal end is not reported as success.
     STATUS=0
-    "$ROOT/data/system/quendrvk" || STATUS=$?
+    on_x_server "$ROOT/data/system/quendrvk" || STATUS=$?
     exit "$STATUS"
   fi
   # A person at the machine hears the sound, through OpenAL's own choice of
@@ -102,29 +109,39 @@ if [ "$MODE" = run ]; then
 fi
 
 export QUENDARVIK_NO_MESSAGEBOX=1
-# The X server never resets between tests: by default it resets whenever its
-# last client leaves, and a test connecting at that moment finds no display.
-# Two tests more than the compilers run at once: many tests spend part of
-# their time waiting (music recorded as it plays, the game's own frames, child
-# runs starting), and the cores do others' work meanwhile (on 2 cores the
-# release tests took 564 s so against 671 s).
-run_tests() {  # run_tests DIR [command that runs ctest...]
-  local DIR=$1; shift
-  "$@" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$DIR" -j "$((JOBS + 2))" --output-on-failure
+# run_tests DIR [traced]: runs the tests of build folder DIR in two groups at once, each on an X server of
+# its own. The tests labelled "alone" need their server to themselves (the focus, the one pointer, the
+# window read back) and run one after another; they spend most of their time waiting on the game's own
+# frames, so the others run meanwhile, two more at once than the compilers: many of those wait too (music
+# recorded as it plays, child runs starting), and the cores do others' work meanwhile. The others run at a
+# lower priority: the one test that runs alone gets a core when it needs one, as it would on its own; beside
+# a full load of sanitizer tests the tests that run alone took 810 s against 240 s. Traced, each group
+# records the files it opened and ran in DIR/tests-GROUP.trace, for the package check. The output of the
+# tests that run alone is printed after the others'.
+run_tests() {
+  local DIR=$1 TRACED=${2:-} ALONE STATUS=0 ALONE_STATUS=0
+  test_group "$DIR" alone "$TRACED" 0 -L alone > "$DIR/tests-alone.log" 2>&1 &
+  ALONE=$!
+  test_group "$DIR" beside "$TRACED" 10 -LE alone -j "$((JOBS + 2))" || STATUS=$?
+  wait "$ALONE" || ALONE_STATUS=$?
+  echo "The tests that run alone:"
+  cat "$DIR/tests-alone.log"
+  [ "$STATUS" = 0 ] && [ "$ALONE_STATUS" = 0 ]
 }
-
-build "$ROOT/build"
-stage_done "configure+build"
-# The package check reads which files this run opened and ran: fonts, GL drivers, OpenAL, the X server.
-run_tests "$ROOT/build" strace -f -qq -z --seccomp-bpf -e trace=openat,execve -o "$ROOT/build/tests.trace"
-stage_done "tests"
+test_group() {  # test_group DIR GROUP TRACED NICENESS CTEST_OPTION...
+  local DIR=$1 GROUP=$2 TRACED=$3 NICENESS=$4; shift 4
+  local TRACER=()
+  [ -n "$TRACED" ] && TRACER=(strace -f -qq -z --seccomp-bpf -e trace=openat,execve -o "$DIR/tests-$GROUP.trace")
+  nice -n "$NICENESS" "${TRACER[@]}" bash -c "$(declare -f on_x_server); on_x_server \"\$@\"" bash \
+    ctest --test-dir "$DIR" --output-on-failure "$@"
+}
 
 # Each benchmark runs once, briefly, so one that stops fails the run; the
 # figures are printed, not judged. They run one after another, on an X server
 # of their own (the programs they start pause when another window takes the
-# focus), beside the sanitizer build, which needs no display: each benchmark
-# runs on one core for the most part, and their short runs took over four
-# minutes on their own.
+# focus), from the end of the release build to the end of the sanitizer
+# tests: each benchmark runs on one core for the most part, and their short
+# runs took over four minutes on their own.
 run_benchmarks() {  # run_benchmarks BINARY...: each one's output is kept in BINARY.log
   local B
   for B in "$@"; do
@@ -137,13 +154,19 @@ run_benchmarks() {  # run_benchmarks BINARY...: each one's output is kept in BIN
     fi
   done
 }
+
+build "$ROOT/build"
+stage_done "configure+build"
 BENCHMARKS=("$ROOT"/build/*_bench)
 BENCHMARK_RUN=""
 if [ -e "${BENCHMARKS[0]}" ]; then
-  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c "$(declare -f run_benchmarks); run_benchmarks \"\$@\"" bash \
+  nice -n 10 bash -c "$(declare -f on_x_server run_benchmarks); on_x_server run_benchmarks \"\$@\"" bash \
     "${BENCHMARKS[@]}" > "$ROOT/build/benchmarks.log" 2>&1 &
   BENCHMARK_RUN=$!
 fi
+# The package check reads which files this run opened and ran: fonts, GL drivers, OpenAL, the X server.
+run_tests "$ROOT/build" traced
+stage_done "tests"
 
 # One clang tree with AddressSanitizer and UBSan serves the tests and the fuzz
 # targets: the whole tree carries the fuzzer's coverage (fuzzer-no-link).
@@ -152,13 +175,6 @@ build "$SANITIZE_DIR" -DQUENDARVIK_SANITIZE=ON -DQUENDARVIK_FUZZ=ON -DQUENDARVIK
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DQUENDARVIK_GAME_DIR="$SANITIZE_DIR/game"
 stage_done "sanitizer build"
-if [ -n "$BENCHMARK_RUN" ]; then
-  BENCHMARK_STATUS=0
-  wait "$BENCHMARK_RUN" || BENCHMARK_STATUS=$?
-  cat "$ROOT/build/benchmarks.log"
-  [ "$BENCHMARK_STATUS" = 0 ] || exit 1
-fi
-stage_done "benchmarks (${#BENCHMARKS[@]}, one short run each, beside the sanitizer build; the wait after it)"
 # The engine program, started by the tests, reads the same suppressions.
 # Mesa's software GL driver keeps blocks that only its own globals point to; when
 # the GL library unloads it, the leak check would count them, with no name for
@@ -169,6 +185,13 @@ LD_PRELOAD=$SWRAST UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0" run_tests "$SANITIZE_DIR"
 stage_done "sanitizer tests"
 
+if [ -n "$BENCHMARK_RUN" ]; then
+  BENCHMARK_STATUS=0
+  wait "$BENCHMARK_RUN" || BENCHMARK_STATUS=$?
+  cat "$ROOT/build/benchmarks.log"
+  [ "$BENCHMARK_STATUS" = 0 ] || exit 1
+fi
+stage_done "benchmarks (${#BENCHMARKS[@]}, one short run each, beside the tests and the sanitizer build; the wait after them)"
 # Each fuzz target runs briefly on its committed seeds, as many at once as there are cores.
 FUZZ_WORK=$(mktemp -d)
 FUZZERS=()
