@@ -5,6 +5,7 @@
 #include <mpg123.h>
 #include <pthread.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vorbis/vorbisfile.h>
 #include <xmp.h>
@@ -27,6 +28,21 @@
 #include "QMusic.h"
 
 namespace {
+
+// Why Path is no file to read ("it is a FIFO, not a file to read"), checked
+// before it is opened: an open of a FIFO would wait for a writer for ever,
+// and a folder opens but reads as empty. Empty for a file, and for a path
+// that is not there, which its open tells.
+std::string NotAFileToRead(const std::string& Path) {
+  struct stat St {};
+  if (stat(Path.c_str(), &St) != 0 || S_ISREG(St.st_mode)) return "";
+  const char* Kind = S_ISDIR(St.st_mode)    ? "a folder"
+                     : S_ISFIFO(St.st_mode) ? "a FIFO"
+                     : S_ISSOCK(St.st_mode) ? "a socket"
+                     : S_ISCHR(St.st_mode) || S_ISBLK(St.st_mode) ? "a device"
+                                                                    : "no file of a known kind";
+  return std::string("it is ") + Kind + ", not a file to read";
+}
 
 // The first four bytes of the file (fewer for a shorter file); none when the
 // file cannot be opened.
@@ -703,6 +719,10 @@ std::unique_ptr<tDecoder> Started(tOpenError& Error, tArgs&&... Args) {
 
 // The file's signature, or why there is none (Error set).
 std::optional<std::string> SignatureOf(const std::string& FileName, tOpenError& Error) {
+  if (const std::string NoFile = NotAFileToRead(FileName); !NoFile.empty()) {
+    Error = {QMUSIC_ERR_FILE_BAD, NoFile};
+    return std::nullopt;
+  }
   std::optional<std::string> Sign = Signature(FileName);
   if (!Sign) Error = {QMUSIC_ERR_FILE_NOTFOUND, std::strerror(errno)};
   else if (Sign->empty()) Error = {QMUSIC_ERR_FILE_BAD, "the file is empty"};
@@ -713,10 +733,14 @@ std::optional<std::string> SignatureOf(const std::string& FileName, tOpenError& 
 }  // namespace
 
 tSoundFont FindSoundFont() {
-  if (const char* Chosen = std::getenv("QMUSIC_SOUNDFONT")) return {Chosen, access(Chosen, R_OK) == 0};
+  if (const char* Chosen = std::getenv("QMUSIC_SOUNDFONT")) {
+    // FluidSynth would wait for ever in the open of a FIFO, on the thread that loads it.
+    if (const std::string NoFile = NotAFileToRead(Chosen); !NoFile.empty()) return {Chosen + (": " + NoFile), false};
+    return {Chosen, access(Chosen, R_OK) == 0};
+  }
   static const char* const Places[] = {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2"};
   for (const char* Place : Places)
-    if (access(Place, R_OK) == 0) return {Place, true};
+    if (access(Place, R_OK) == 0 && NotAFileToRead(Place).empty()) return {Place, true};
   return {Places[0], false};
 }
 

@@ -40,7 +40,9 @@ public:
 // Debian's places that exists (package timgm6mb-soundfont, then the system's
 // default-GM.sf2); empty when there is none.
 struct tSoundFont {
-  std::string Path;     // the file used, or the first place looked at
+  // The file used, or the first place looked at, or the file chosen and why it
+  // is no file to read ("<path>: it is a FIFO, not a file to read").
+  std::string Path;
   bool Found = false;
 };
 tSoundFont FindSoundFont();

@@ -14,7 +14,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <cmath>
 #include <fstream>
@@ -60,6 +62,35 @@ std::string CutOGG() {
   for (int N = 0; N < 2; ++N) Page = Whole.find("OggS", Page + 1);  // the identification page, then the comments and set-up
   return Whole.substr(0, Page);
 }
+
+// A lease held on a file of the test's: while it is held, an open of the
+// file waits, by this process too, as an open on a slow disk does, until
+// the lease is let go (or the kernel's lease-break time, 45 s by default,
+// runs out). The tests hold the music library in the open of a file it
+// reads this way. The kernel tells the holder of each open waiting by
+// SIGIO, which would end the program: it is ignored.
+class tHeldFile {
+public:
+  explicit tHeldFile(const std::string& Path) : Descriptor(open(Path.c_str(), O_RDONLY)) {
+    signal(SIGIO, SIG_IGN);
+    Held = Descriptor >= 0 && fcntl(Descriptor, F_SETLEASE, F_WRLCK) == 0;
+    if (!Held) std::fprintf(stderr, "no lease on %s: %s\n", Path.c_str(), std::strerror(errno));
+  }
+  ~tHeldFile() {
+    LetGo();
+    if (Descriptor >= 0) close(Descriptor);
+  }
+  tHeldFile(const tHeldFile&) = delete;
+  tHeldFile& operator=(const tHeldFile&) = delete;
+  void LetGo() {
+    if (Held) fcntl(Descriptor, F_SETLEASE, F_UNLCK);
+    Held = false;
+  }
+  bool Held = false;
+
+private:
+  int Descriptor;
+};
 
 // The scene, the WAV and music files and the resources manager, in a game
 // folder that is the working directory and holds the music library; the audio
@@ -581,24 +612,26 @@ TEST_F(MusicPlayback, AMIDISongAfterAnotherStartsFromSilence) {
 
 // The queue holds two seconds at the stream's own rate: while the library's
 // worker cannot run for a second and a half (a call that holds the
-// library's lock waits for a pipe), a 96 kHz stream plays on without a gap.
+// library's lock waits in the open of a file held by the test), a 96 kHz
+// stream plays on without a gap.
 TEST_F(MusicPlayback, A96kHzStreamPlaysOnWhileTheWorkerWaitsASecondAndAHalf) {
   const auto Sine = [](int, long I) { return 0.5f * static_cast<float>(std::sin(2 * M_PI * 440 * I / 96000.0)); };
   Files.Make("music/96k.ogg", EncodeOGG(2, 96000, 96000, Sine));
   Files.Mirror();
-  const std::string Pipe = Files.Game.Path() + "/pipe.ogg";
-  ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+  const std::string Slow = Files.Game.Path() + "/slow.ogg";
+  WriteFile(Slow, "");
   double At = 0;
   const tMixedSound Mixed = Record(
       [&] {
         Audio->PlayModule("music\\96k.ogg");
         HearFor(1.0);  // the queue is full
+        tHeldFile Held(Slow);
+        if (!Held.Held) _exit(4);
         Mark("held at");
-        std::thread Holder([&] { MusicLibrary.StreamOpen(Pipe.c_str(), 0x132, 0, 0); });
+        std::thread Holder([&] { MusicLibrary.StreamOpen(Slow.c_str(), 0x132, 0, 0); });
         const double Until = MixedSoFar().Seconds() + 1.5;
         while (MixedSoFar().Seconds() < Until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const int End = open(Pipe.c_str(), O_WRONLY);  // the open waits for the holder's
-        close(End);
+        Held.LetGo();
         Holder.join();
         At = Mark("let go at");
       },
@@ -822,6 +855,10 @@ TEST_F(MusicPlayers, TheVolumesAreSetOnTheChannelsThatExist) {
 }
 
 TEST_F(MusicPlayers, MusicThatCannotBePlayedEndsWithItsText) {
+  // No file to read in a music file's place: a folder, and a FIFO, whose open would wait for a writer for ever.
+  Files.MakeDir("music/folder.ogg");
+  ASSERT_EQ(mkfifo((Files.Data + "/music/pipe.mod").c_str(), 0644), 0);
+  Files.Mirror();
   const struct {
     const char* File;
     const char* Message;
@@ -830,6 +867,8 @@ TEST_F(MusicPlayers, MusicThatCannotBePlayedEndsWithItsText) {
       {"music\\missing.ogg", "Failed to load: music\\missing.ogg : File not found"},
       {"music\\empty.ogg", "Failed to load: music\\empty.ogg : Error loading file (the file is empty)"},
       {"music\\empty.mp3", "Failed to load: music\\empty.mp3 : Error loading file (the file is empty)"},
+      {"music\\folder.ogg", "Failed to load: music\\folder.ogg : Error loading file (it is a folder, not a file to read)"},
+      {"music\\pipe.mod", "Failed to load: music\\pipe.mod : Error loading file (it is a FIFO, not a file to read)"},
       {"music\\cut.ogg", "Failed to load: music\\cut.ogg : Error loading file (the stream holds no samples"},
       {"music\\no samples.mod",
        "Failed to load: music\\no samples.mod : Error loading file (the module has no sample that holds sound)"},
@@ -988,29 +1027,27 @@ TEST_F(AudioSystemStart, AnExitRightAfterTheStartWaitsForTheSoundFontsThread) {
 
 // A MIDI song started right after the start, while the sound font loads, does
 // not wait for it: the call returns at once and the song waits on the
-// library's side. Here the sound font is a pipe, whose reader waits until it
-// is given something; it is given nothing before the song has started, and
-// then turns out to be no sound font, which the library's error tells.
+// library's side. Here the sound font is a file held by the test, whose open
+// by the loading thread waits; it is let go only once the song has started,
+// and then turns out to be no sound font (it is empty), which the library's
+// error tells.
 TEST_F(AudioSystemStart, AMIDISongStartedWhileTheSoundFontLoadsDoesNotWaitForIt) {
   const std::string Font = Files.Game.Path() + "/font.sf2";
-  ASSERT_EQ(mkfifo(Font.c_str(), 0600), 0);
+  WriteFile(Font, "");
   const tChildResult R = RunInChild([&] {
     setenv("ALSOFT_DRIVERS", "null", 1);
     setenv("QMUSIC_SOUNDFONT", Font.c_str(), 1);
+    tHeldFile Held(Font);
+    if (!Held.Held) _exit(4);
     StartAudio();
     std::mutex Lock;
     std::condition_variable Changed;
     bool Started = false;
-    // The pipe's end is opened once the loading thread reads it, and closed.
-    std::thread Writer([&] {
+    std::thread Holder([&] {
       std::unique_lock<std::mutex> Hold(Lock);
       // Only a song that waited for the sound font lets this run out.
       if (!Changed.wait_for(Hold, std::chrono::seconds(30), [&] { return Started; })) std::fprintf(stderr, "the song waited\n");
-      Hold.unlock();
-      int End = -1;
-      while ((End = open(Font.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && MusicLibrary.GetError() != QMUSIC_ERR_SOUND_FONT)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      if (End >= 0) close(End);
+      Held.LetGo();
     });
     Audio->PlayModule("music\\flute.mid");
     {
@@ -1018,7 +1055,7 @@ TEST_F(AudioSystemStart, AMIDISongStartedWhileTheSoundFontLoadsDoesNotWaitForIt)
       Started = true;
     }
     Changed.notify_all();
-    Writer.join();
+    Holder.join();
     if (!Audio->Stream) _exit(3);
     while (MusicLibrary.GetError() != QMUSIC_ERR_SOUND_FONT) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::fprintf(stderr, "%s\n", MusicLibrary.ErrorText().c_str());
@@ -1029,16 +1066,27 @@ TEST_F(AudioSystemStart, AMIDISongStartedWhileTheSoundFontLoadsDoesNotWaitForIt)
 }
 
 // The music library finds no sound font: the start-up log says so, and a
-// MIDI file then ends with the place looked at.
+// MIDI file then ends with the place looked at, or with what the file
+// chosen is when it is no file to read (FluidSynth would wait for ever in
+// the open of a FIFO).
 TEST_F(AudioSystemStart, AMissingSoundFontIsNamed) {
-  ExpectFatal(
-      [&] {
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        setenv("QMUSIC_SOUNDFONT", "/nonexistent/gm.sf2", 1);
-        StartAudio();
-        Audio->PlayModule("music\\flute.mid");
-      },
-      "Failed to load: music\\flute.mid : The General MIDI sound font is missing (/nonexistent/gm.sf2)");
+  const std::string Pipe = Files.Game.Path() + "/pipe.sf2";
+  ASSERT_EQ(mkfifo(Pipe.c_str(), 0644), 0);
+  const struct {
+    std::string Font;
+    std::string Reason;
+  } Cases[] = {{"/nonexistent/gm.sf2", "/nonexistent/gm.sf2"},
+               {Pipe, Pipe + ": it is a FIFO, not a file to read"},
+               {Files.Data, Files.Data + ": it is a folder, not a file to read"}};
+  for (const auto& Case : Cases)
+    ExpectFatal(
+        [&] {
+          setenv("ALSOFT_DRIVERS", "null", 1);
+          setenv("QMUSIC_SOUNDFONT", Case.Font.c_str(), 1);
+          StartAudio();
+          Audio->PlayModule("music\\flute.mid");
+        },
+        "Failed to load: music\\flute.mid : The General MIDI sound font is missing (" + Case.Reason + ")", Case.Font);
 }
 
 }  // namespace

@@ -220,6 +220,11 @@ TEST_F(ConsoleTest, ExecRunsAScriptWithCommentsAndCRLF) {
          "echo \"after %speed\"\r\nbogus");
   C->SendCommand("exec outer.cfg", true);
   EXPECT_EQ(Shown(), (tLines{"before", "inner", "\"after %speed\"", "Unknown command BOGUS"}));  // Echo shows its text raw
+  // The unknown command of a script's line is logged with its place, as the script reads on.
+  const tLines Log = TestLogLines();
+  EXPECT_TRUE(std::any_of(Log.begin(), Log.end(), [](const std::string& L) {
+    return L.find("\"Unknown command BOGUS in outer.cfg, line 9\"") != std::string::npos;
+  }));
   EXPECT_EQ(C->DemoPlayers.GetTotalItems(), 2);  // both ran; popped on the next ticks
   C->Tick(0);
   C->Tick(0);

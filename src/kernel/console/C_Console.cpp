@@ -141,10 +141,15 @@ void tEngineConsole::RunCommand(const std::string& Command, const std::string& N
   const size_t Q = UpCaseStr(Command).find(Name);
   const size_t From = (Q == std::string::npos ? 0 : Q + 1) + Name.size();
   const std::string Params = From <= Command.size() ? Command.substr(From) : std::string();
-  if (tConsoleCommand* Cmd = CommandsList.FindCommand(Name))
+  if (tConsoleCommand* Cmd = CommandsList.FindCommand(Name)) {
     Cmd->Exec(Params);
-  else
-    DisplayError("Unknown command " + Name);
+    return;
+  }
+  DisplayError("Unknown command " + Name);
+  // A script's line is logged too, with its place: a misspelt command in a
+  // level script is shown for two seconds behind the level starting, and
+  // the script reads on.
+  if (const std::string Place = ReadingPlace(); !Place.empty()) Logger->Log("Unknown command " + Name + Place);
 }
 
 void tEngineConsole::QueryCommand(const std::string& Line) {
