@@ -404,15 +404,17 @@ struct tSynthesizer {
   std::string Error;  // why the sound font could not be loaded; empty when it was
 };
 
-// FluidSynth's own gain (0.2) leaves a single General MIDI note over 20 dB
-// below modules and streams: this one brings it near their level, as low as
-// that allows (a flute's note at -14.5 dBFS RMS, 2.5 dB below the mean of a
-// module's tone and a stream's), so that the limiter has the least to do. A
-// dense arrangement at this gain still goes past full scale, so the
-// rendered blocks are limited to a ceiling below it, the limiter's gain
-// coming back up over the release time (seconds), short, so that it ducks
-// the music around a peak only.
-constexpr double SynthGain = 2.34;
+// FluidSynth's own gain (0.2) leaves General MIDI music far below modules
+// and streams: this one brings an ordinary band arrangement near their level
+// (-10.7 dBFS RMS, 1.5 dB above the mean of a module's tone and a stream's).
+// A single note then lies near -20 dBFS, as one instrument of a band does:
+// a gain that lifted the note to the others' level put the band 11 dB above
+// it, where the limiter took a median 6 dB off it and pumped held chords at
+// every kick. A dense arrangement at this gain still goes past full scale
+// now and then, so the rendered blocks are limited to a ceiling below it,
+// the limiter's gain coming back up over the release time (seconds), short,
+// so that it ducks the music around a peak only.
+constexpr double SynthGain = 1.2;
 constexpr float LimiterCeiling = 0.84f;  // -1.5 dBFS
 constexpr double LimiterRelease = 0.05;
 

@@ -648,12 +648,15 @@ TEST_F(MusicPlayback, A96kHzStreamPlaysOnWhileTheWorkerWaitsASecondAndAHalf) {
 
 // A dense General MIDI arrangement (every part at once, chords and drums at
 // velocities to 127) never reaches full scale: no sample of either speaker
-// is clipped and the loudest stays at -1 dBFS or below. A single MIDI note
-// keeps the level of the other kinds of music all the same: its RMS is
-// within 3 dB of the mean level of a module's tone and of an Ogg stream's (a
-// sine at half of full scale), which lie 6 dB apart themselves.
-TEST_F(MusicPlayback, DenseMIDIIsNotClippedAndOneNoteKeepsTheLevelOfTheOtherKinds) {
+// is clipped and the loudest stays at -1 dBFS or below. An ordinary band
+// arrangement keeps the level of the other kinds of music all the same: its
+// RMS is within 3 dB of the mean level of a module's tone and of an Ogg
+// stream's (a sine at half of full scale), which lie 6 dB apart themselves.
+// A single MIDI note lies well below them, as one instrument of a band does;
+// its level is told beside them.
+TEST_F(MusicPlayback, DenseMIDIIsNotClippedAndABandSongKeepsTheLevelOfTheOtherKinds) {
   Files.Make("music/dense.mid", DenseMIDI());
+  Files.Make("music/band.mid", BandMIDI());
   Files.Mirror();
   const tMixedSound Dense = PlayMusic("music\\dense.mid", 4.0);
   const double Start = Dense.SoundFrom(0, Heard);
@@ -666,17 +669,18 @@ TEST_F(MusicPlayback, DenseMIDIIsNotClippedAndOneNoteKeepsTheLevelOfTheOtherKind
     const double First = Mixed.SoundFrom(0, Heard);
     return 20 * std::log10(Mixed.SpeakersRMS(First + From, First + To));
   };
+  const float Band = Level("music\\band.mid", 0.1, 7.5);
   const float Note = Level("music\\flute.mid", 0.05, 0.8);
   const float Others = (Level("music\\loop.mod", 0.05, 0.55) + Level("music\\tone.ogg", 0.05, 0.25)) / 2;
-  std::printf("[ figures  ] a flute's note at %.1f dBFS, the others' mean %.1f dBFS; the dense song's peak %.2f dBFS\n", Note,
-              Others, 20 * std::log10(Dense.SpeakerPeak(0, Dense.Seconds())));
-  EXPECT_NEAR(Note, Others, 3) << "dBFS of the note against the others' mean";
+  std::printf("[ figures  ] a band song at %.1f dBFS, a flute's note at %.1f dBFS, the others' mean %.1f dBFS; "
+              "the dense song's peak %.2f dBFS\n", Band, Note, Others, 20 * std::log10(Dense.SpeakerPeak(0, Dense.Seconds())));
+  EXPECT_NEAR(Band, Others, 3) << "dBFS of the band song against the others' mean";
 }
 
 // MIDI plays at a fixed gain, and its limiter ducks the music around its
 // peaks rather than all the time: measured against FluidSynth's own
 // rendering of the same files, the gain it takes off an ordinary band
-// arrangement is at most 6.5 dB at the median; how far it moves an organ
+// arrangement is at most 2 dB at the median; how far it moves an organ
 // chord held under a kick on every beat is told beside it. The difference at
 // a single note, which nothing limits, is the fixed gain and is taken out of
 // both.
@@ -729,7 +733,7 @@ TEST_F(MusicPlayback, MIDIsLimiterDucksAroundItsPeaks) {
   const double Median = Band[Band.size() / 2] - Fixed, Swing = Chord.back() - Chord.front();
   std::printf("[ figures  ] band.mid: median gain reduction %.2f dB (%.2f .. %.2f); held chord under kicks: %.2f dB "
               "from least to most\n", Median, Band.front() - Fixed, Band.back() - Fixed, Swing);
-  EXPECT_LE(Median, 6.5) << "dB taken off the band at the median";
+  EXPECT_LE(Median, 2) << "dB taken off the band at the median";
 }
 
 // Mono music plays at the loudness of stereo music: one sine as a mono and
