@@ -126,14 +126,32 @@ run_tests() {
   wait "$ALONE" || ALONE_STATUS=$?
   echo "The tests that run alone:"
   cat "$DIR/tests-alone.log"
+  skip_reasons "$DIR"/tests-*/Testing/Temporary/LastTest.log
   [ "$STATUS" = 0 ] && [ "$ALONE_STATUS" = 0 ]
 }
-test_group() {  # test_group DIR GROUP TRACED NICENESS CTEST_OPTION...
+# test_group DIR GROUP TRACED NICENESS CTEST_OPTION...: CTest runs from a folder of the group's own,
+# DIR/tests-GROUP, which names DIR's tests, so that each group writes its own log of the run
+# (DIR/tests-GROUP/Testing/Temporary/LastTest.log) and its own record of the tests' times.
+test_group() {
   local DIR=$1 GROUP=$2 TRACED=$3 NICENESS=$4; shift 4
   local TRACER=()
   [ -n "$TRACED" ] && TRACER=(strace -f -qq -z --seccomp-bpf -e trace=openat,execve -o "$DIR/tests-$GROUP.trace")
+  mkdir -p "$DIR/tests-$GROUP"
+  echo "subdirs(\"$DIR\")" > "$DIR/tests-$GROUP/CTestTestfile.cmake"
   nice -n "$NICENESS" "${TRACER[@]}" bash -c "$(declare -f on_x_server); on_x_server \"\$@\"" bash \
-    ctest --test-dir "$DIR" --output-on-failure "$@"
+    ctest --test-dir "$DIR/tests-$GROUP" --output-on-failure "$@"
+}
+# skip_reasons LOG...: CTest says only that a test was skipped; the reason it gave (a folder of other
+# projects' files that is absent, a sanitizer's allocator...) is in the run's log: each reason is told
+# once, with how many tests gave it and the first of them.
+skip_reasons() {
+  awk '/^[0-9]+\/[0-9]+ Test: / { Name = $3 }
+       Reason == 1 && /^\[  SKIPPED \]/ { $0 = "(no reason given)" }
+       Reason == 1 { if (!($0 in Count)) { Order[++Reasons] = $0; First[$0] = Name } Count[$0]++; Reason = 0 }
+       /: Skipped$/ { Reason = 1 }
+       END { if (Reasons) print "Skipped tests, by the reason they gave:"
+             for (I = 1; I <= Reasons; I++) printf "  %s (%d test%s, the first %s)\n", Order[I], Count[Order[I]],
+                                                    Count[Order[I]] == 1 ? "" : "s", First[Order[I]] }' "$@"
 }
 
 # Each benchmark runs once, briefly, so one that stops fails the run; the

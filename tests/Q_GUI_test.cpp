@@ -119,7 +119,7 @@ TEST_F(GUILoader, TextsLongerThanAnObjectReadsAreRefusedWithTheirLength) {
       {Object + "Param \"0 0 1 1 " + std::string(322, 'T') + "\" }",
        "A Param of GUIObject \"tProbeView\" is 330" + Tail},
       {Object + "Param \"0 0 1 1 " + std::string(120, 'T') + "\" Param \"" + std::string(130, 'U') + "\" }",
-       "The joined Params of GUIObject \"tProbeView\" is 261" + Tail},
+       "The joined text of the Params of GUIObject \"tProbeView\" is 261" + Tail},
       {"GUIObject \"t" + std::string(299, 'P') + "\" { }", "The class name of a GUIObject is 300" + Tail},
       {Object + "Param \"0 0 1 1 T\" ID \"" + std::string(300, 'A') + "\" }",
        "The value of ID of GUIObject \"tProbeView\" is 300" + Tail},

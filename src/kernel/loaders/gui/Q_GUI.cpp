@@ -101,7 +101,7 @@ tGUIAtom* tGUILoader::LoadObject(tParser& P, int32_t Depth) {
       if (Text.size() > MaxStrLength) RefuseLong(P, Text.size(), "A Param of GUIObject \"" + ClassName + "\"");
       AddToString(Params, Text);
       if (Params.size() > MaxStrLength)
-        RefuseLong(P, Params.size(), "The joined Params of GUIObject \"" + ClassName + "\"");
+        RefuseLong(P, Params.size(), "The joined text of the Params of GUIObject \"" + ClassName + "\"");
       continue;
     }
     if (!Object) {
