@@ -260,3 +260,21 @@ TEST(LoggerOpen, ReadOnlyLogFromAnEarlierRunIsRewritten) {
 }
 
 }  // namespace
+
+// The fatal box's text keeps every character of the message and its line
+// ends; only lines longer than the box's columns are broken, at a blank
+// where there is one within them.
+TEST(LoggerBox, LongLinesAreBrokenAtABlankOrAtTheColumn) {
+  const std::string Words = std::string(60, 'a') + " " + std::string(60, 'b');
+  const std::string Path = std::string(250, 'p');
+  const struct {
+    std::string Text, Box;
+  } Cases[] = {
+      {"Short line\nand another", "Short line\nand another"},
+      {std::string(BoxColumns, 'x'), std::string(BoxColumns, 'x')},
+      {Words + "\nnext", std::string(60, 'a') + "\n" + std::string(60, 'b') + "\nnext"},
+      {Path, Path.substr(0, 100) + "\n" + Path.substr(100, 100) + "\n" + Path.substr(200)},
+      {"ends with a line end\n", "ends with a line end\n"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(BoxText(C.Text), C.Box) << C.Text;
+}

@@ -99,6 +99,27 @@ void OnSignalDuringBox(int) {
 
 uint64_t (*tCoreLogger::FreeDiskSpace)() = StatFreeDiskSpace;
 
+std::string BoxText(const std::string& Text) {
+  std::string Box;
+  size_t LineStart = 0;
+  while (LineStart <= Text.size()) {
+    size_t LineEnd = Text.find('\n', LineStart);
+    if (LineEnd == std::string::npos) LineEnd = Text.size();
+    size_t From = LineStart;
+    while (LineEnd - From > BoxColumns) {
+      const size_t Blank = Text.rfind(' ', From + BoxColumns);
+      const bool AtBlank = Blank != std::string::npos && Blank > From;
+      const size_t Cut = AtBlank ? Blank : From + BoxColumns;
+      Box.append(Text, From, Cut - From).push_back('\n');
+      From = AtBlank ? Cut + 1 : Cut;
+    }
+    Box.append(Text, From, LineEnd - From);
+    if (LineEnd < Text.size()) Box.push_back('\n');
+    LineStart = LineEnd + 1;
+  }
+  return Box;
+}
+
 [[noreturn]] void HaltWithMessage(const char* Text) {
   fflush(stdout);
   BoxThread = static_cast<pid_t>(syscall(SYS_gettid));
@@ -109,7 +130,7 @@ uint64_t (*tCoreLogger::FreeDiskSpace)() = StatFreeDiskSpace;
   sigaction(SIGTERM, &Action, nullptr);
   bool Shown = false;
   if (MessageBoxWanted())
-    Shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Fatal error:", Text, nullptr) == 0;
+    Shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Fatal error:", BoxText(Text).c_str(), nullptr) == 0;
   if (!Shown) {
     fputs("Fatal error:\n", stderr);
     fputs(Text, stderr);

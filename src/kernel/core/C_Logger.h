@@ -83,3 +83,11 @@ private:
 // Shows Text in the system-modal "Fatal error:" box (or on standard error
 // when no box can be shown) and ends the program with code 255 at once.
 [[noreturn]] void HaltWithMessage(const char* Text);
+
+// Text as the box shows it: a line longer than BoxColumns characters is
+// broken at its last blank within them, or at BoxColumns where it has none
+// (a long path). The box is as wide as its longest line, and SDL's own box
+// (drawn where no desktop's dialog program is installed) would otherwise
+// run past the screen's edge with its OK button.
+constexpr size_t BoxColumns = 100;
+std::string BoxText(const std::string& Text);
