@@ -196,7 +196,7 @@ void TakeTheCasesFiles(const timespec& Began) {
 // the program's end. A child run never comes to that check: its case ends it
 // by _exit (the Body's return or the fatal path). A case that draws loads the
 // driver when it makes its context; the others are spared its loading and
-// relocation, most of a run's start under the sanitizers.
+// relocation, about half of a run's start under the sanitizers.
 std::string ChildsPreload(const std::string& Preload) {
   std::string Kept;
   for (size_t At = 0; At < Preload.size();) {
