@@ -29,6 +29,10 @@ namespace {
 constexpr const char* ChildCaseVariable = "QUENDARVIK_CHILD_CASE";
 constexpr int OutFd = 3, ErrFd = 4, HandedFd = 5, ReportFd = 6;
 
+// Where a child run finds the LD_PRELOAD of its parent, which it is started
+// without the GL driver in (ChildsPreload) and gives back to what it starts.
+constexpr const char* ParentsPreloadVariable = "QUENDARVIK_PARENTS_PRELOAD";
+
 // The exit code of a child run that ran no case; its report says why.
 constexpr int CaseNotRun = 125;
 
@@ -187,6 +191,23 @@ void TakeTheCasesFiles(const timespec& Began) {
   }
 }
 
+// The parent's LD_PRELOAD less the GL driver (a *_dri.so), which the sanitizer
+// tree's tests preload so that the driver stays loaded to the leak check at
+// the program's end. A child run never comes to that check: its case ends it
+// by _exit (the Body's return or the fatal path). A case that draws loads the
+// driver when it makes its context; the others are spared its loading and
+// relocation, about half of a run's start under the sanitizers.
+std::string ChildsPreload(const std::string& Preload) {
+  std::string Kept;
+  for (size_t At = 0; At < Preload.size();) {
+    const size_t End = std::min(Preload.find_first_of(" :", At), Preload.size());
+    const std::string Entry = Preload.substr(At, End - At);
+    if (!Entry.empty() && !Entry.ends_with("_dri.so")) Kept += (Kept.empty() ? "" : ":") + Entry;
+    At = End + 1;
+  }
+  return Kept;
+}
+
 // Starts the test program again for child case Case of the current test.
 // Standard output and error lead nowhere until the run reaches the case. The
 // run makes the test's temporary folders (tTempDir) beside this one's; the
@@ -201,9 +222,12 @@ tChildResult RunCase(int Case) {
   WriteAll(Handed, Encoded(TempFolders, Places, Results));
   int Out[2], Err[2];
   if (pipe2(Out, O_CLOEXEC) != 0 || pipe2(Err, O_CLOEXEC) != 0) abort();
+  std::vector<std::string> Env = {"TMPDIR=" + ChildTemp, std::string(ChildCaseVariable) + "=" + std::to_string(Case)};
+  if (const char* Preload = std::getenv("LD_PRELOAD"))
+    Env.insert(Env.end(), {"LD_PRELOAD=" + ChildsPreload(Preload), std::string(ParentsPreloadVariable) + "=" + Preload});
   tProgram Run({.Program = Program,
                 .Args = {"--gtest_filter=" + CurrentTestName()},
-                .Env = {"TMPDIR=" + ChildTemp, std::string(ChildCaseVariable) + "=" + std::to_string(Case)},
+                .Env = Env,
                 .Output = tProgramStart::Discarded,
                 .Kept = {Out[1], Err[1], Handed, Report}});
   close(Out[1]);
@@ -295,6 +319,11 @@ void SetUpChildRuns() {
   tChildRun Run;
   if (std::sscanf(Named, "%d", &Run.Case) != 1) abort();
   unsetenv(ChildCaseVariable);
+  // What the case starts (the engine program) gets the parent's preload.
+  if (const char* Preload = std::getenv(ParentsPreloadVariable)) {
+    setenv("LD_PRELOAD", Preload, 1);
+    unsetenv(ParentsPreloadVariable);
+  }
   // What the test starts before its case does not keep the parent's descriptors open.
   for (int Fd : {OutFd, ErrFd, ReportFd}) fcntl(Fd, F_SETFD, FD_CLOEXEC);
   lseek(HandedFd, 0, SEEK_SET);

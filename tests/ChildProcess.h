@@ -20,7 +20,10 @@
 // - A child run does only what its case needs: a case declared to draw
 //   nothing (tChildDraws below) runs without the window, GL context and
 //   fonts of TestGLWindow.h, TestViewport.h and TestGUI.h, which are most of
-//   a run's time.
+//   a run's time. No child run is started with a GL driver in LD_PRELOAD
+//   (the sanitizer tree's tests preload it for the leak check at the end of
+//   a program, which a child run, ending by _exit, never reaches); what its
+//   case starts gets the parent's LD_PRELOAD.
 #pragma once
 
 #include <functional>
@@ -44,9 +47,10 @@ inline tCallPlace CallPlace(const char* File = __builtin_FILE(), unsigned Line =
 // test's code before its call, open no window, make no GL call and load no
 // font) has a child run without the window fixtures' heavy set-up: they ask
 // ChildRunDrawsNothing() and skip the X connection, the window, the GL
-// context, the render device and the fonts, which would cost the run most
-// of its time. A wrong declaration fails the case: the child run ends by a
-// signal or through another path than the one the test expects.
+// context, the GL render device and the fonts, which would cost the run most
+// of its time (TestGUI.h makes its views on the window's size alone). A wrong
+// declaration fails the case: the child run ends by a signal or through
+// another path than the one the test expects.
 enum class tChildDraws { Something, Nothing };
 constexpr tChildDraws DrawsNothing = tChildDraws::Nothing;
 

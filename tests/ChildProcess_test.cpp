@@ -180,15 +180,33 @@ bool Mapped(const std::string& Part) { return ReadFile("/proc/self/maps").find(P
 
 // The user interface's fixture in a case's child run: the GL driver and
 // fontconfig's caches of the fonts are mapped when the case draws, and neither when
-// it was declared to draw nothing. (The sanitizer tree's tests preload the
-// driver for the leak check: there it is mapped either way.)
+// it was declared to draw nothing (in the sanitizer tree too, whose tests preload the driver).
 TEST(ChildProcess, ACaseThatDrawsNothingRunsWithoutTheGLDriverAndTheFonts) {
   tTestGUI GUI;
-  const char* Preload = std::getenv("LD_PRELOAD");
-  const bool DriverPreloaded = Preload && std::strstr(Preload, "_dri.so");
   const auto Loaded = [] { _exit((Mapped("_dri.so") ? 1 : 0) + (Mapped("/cache/fontconfig/") ? 2 : 0)); };
   EXPECT_EQ(RunInChild(Loaded).ExitCode, 3);
-  EXPECT_EQ(RunInChild(Loaded, DrawsNothing).ExitCode, DriverPreloaded ? 1 : 0);
+  EXPECT_EQ(RunInChild(Loaded, DrawsNothing).ExitCode, 0);
+}
+
+// A GL driver in LD_PRELOAD (as the sanitizer tree's tests have it for the
+// leak check at the program's end) is left out of a child run's start, which
+// never reaches that check; what the case starts gets the preload again.
+TEST(ChildProcess, AChildRunStartsWithoutAPreloadedGLDriverAndHandsThePreloadOn) {
+  const std::string Driver = "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
+  if (!std::filesystem::exists(Driver)) GTEST_SKIP() << "No GL driver at " << Driver;
+  const char* Before = std::getenv("LD_PRELOAD");
+  const std::string Saved = Before ? Before : "";
+  const std::string Preload = Saved.find("_dri.so") != std::string::npos ? Saved : Driver;
+  // The parent alone sets it: the child run must have it back of itself.
+  const bool InTheParent = std::getenv("CHILDPROCESS_TEST_PARENT") == nullptr;
+  setenv("CHILDPROCESS_TEST_PARENT", "1", 1);
+  if (InTheParent) setenv("LD_PRELOAD", Preload.c_str(), 1);
+  const auto Seen = [&] { _exit((Mapped("_dri.so") ? 1 : 0) + (std::getenv("LD_PRELOAD") == Preload ? 0 : 2)); };
+  const int Ended = RunInChild(Seen, DrawsNothing).ExitCode;
+  unsetenv("CHILDPROCESS_TEST_PARENT");
+  if (Before) setenv("LD_PRELOAD", Saved.c_str(), 1);
+  else unsetenv("LD_PRELOAD");
+  EXPECT_EQ(Ended, 0);
 }
 
 // A child run leaves the parent's folders as they are: what an earlier case

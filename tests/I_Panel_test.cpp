@@ -108,7 +108,7 @@ TEST_F(WidgetPanels, TheAbstractClassesAreRefusedByName) {
   for (const char* Class : {"tGUIPanel", "tGUIBorderPanel", "tGUICheckable"}) {
     SCOPED_TRACE(Class);
     ExpectFatal([&] { Linker->InstantiateClassByName(Class, "0 0 0.1 0.1 X"); },
-                std::string(Class) + " cann't be instantiated (abstract)");
+                std::string(Class) + " cann't be instantiated (abstract)", Class, DrawsNothing);
   }
 }
 
@@ -119,14 +119,14 @@ TEST_F(WidgetPanels, AnUpdateNeedsGeometryAndShader) {
         auto* Panel = static_cast<tGUIPanel*>(Linker->InstantiateClassByName("tBarePanel", "0 0 0.1 0.1 X"));
         Panel->Update();
       },
-      "Geometry isn't allocated");
+      "Geometry isn't allocated", "", DrawsNothing);
   ExpectFatal(
       [&] {
         auto* Panel = static_cast<tGUIPanel*>(Linker->InstantiateClassByName("tBarePanel", "0 0 0.1 0.1 X"));
         Panel->AllocateGeometry(12, PRIM_POLYGON);
         Panel->Update();
       },
-      "Shader isn't loaded");
+      "Shader isn't loaded", "", DrawsNothing);
 }
 
 TEST_F(WidgetPanels, AllocatingAgainReleasesTheHeldArray) {

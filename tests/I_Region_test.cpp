@@ -80,7 +80,7 @@ TEST_F(GUIRegion, ValuesOutOfRangeAreFatal) {
                          tCase{"0 0 -1e30 0.5 T", "Region value -1e30 is out of range"},
                          tCase{"2684354.56 0 2684354.56 0.5 T", "Region value 2684354.56 is out of range"},
                          tCase{"0 1e300 0.5 0.5 T", "Region value 1e300 is out of range"}})
-    ExpectFatal([&] { NewView(C.Params); }, C.Message, C.Params);
+    ExpectFatal([&] { NewView(C.Params); }, C.Message, C.Params, DrawsNothing);
   tProbeView* V = NewView("5242.88 -6990.50666 5242.88 0.5 T");  // 4194304 pixels across and up
   EXPECT_EQ(V->X1, 8388608);
   EXPECT_EQ(V->Y, -4194304);

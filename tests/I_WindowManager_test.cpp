@@ -257,12 +257,13 @@ TEST_F(WindowManager, CommandsRunFromAViewsOwnHandlersWaitUntilTheHandlerReturns
 }
 
 TEST(WindowManagerWindow, Below800By600IsRefused) {
-  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  StartVideoForWindows();
   for (const auto& [W, H] : {std::pair{799, 600}, std::pair{800, 599}}) {
-    // The window is the parent's: a child opens none on the shared X connection.
+    // The parent opens the small window; a child has the viewport's size alone.
     tTestGUI Small(false, W, H);
     ExpectFatal([] { NewObject<tWindowManager>(); },
-                "This GUI sub-system doesn't support screen resolutions lower than 800x600");
+                "This GUI sub-system doesn't support screen resolutions lower than 800x600",
+                std::to_string(W) + "x" + std::to_string(H), DrawsNothing);
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -95,7 +95,7 @@ TEST_F(GUILoader, MalformedLayoutsEndWithTheirMessages) {
            tCase{"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\"\r\n", "{ expected at the beginning of ParamList"},
            tCase{"GUIObject \"tNoSuchClass\" { }", "Unable to instantiate class: class not found: TNOSUCHCLASS"},
        })
-    ExpectFatal([&] { Load(C.Text); }, C.Message, C.Text);
+    ExpectFatal([&] { Load(C.Text); }, C.Message, C.Text, DrawsNothing);
 }
 
 // A line is read whole however long: the object after column 255 is made.
@@ -126,7 +126,7 @@ TEST_F(GUILoader, TextsLongerThanAnObjectReadsAreRefusedWithTheirLength) {
       {Object + "Param \"0 0 1 1 T\" " + std::string(256, 'K') + " \"x\" }",
        "A key of GUIObject \"tProbeView\" is 256" + Tail},
   };
-  for (const auto& C : Cases) ExpectFatal([&] { Load(C.Text); }, C.Message, C.Text.substr(0, 60));
+  for (const auto& C : Cases) ExpectFatal([&] { Load(C.Text); }, C.Message, C.Text.substr(0, 60), DrawsNothing);
 }
 
 // Objects nested up to the limit load; one level more is refused before it
@@ -143,7 +143,7 @@ TEST_F(GUILoader, NestingBeyondTheLimitIsRefusedWithItsDepth) {
   DonePlain(Atoms);
   for (int32_t Depth : {tGUILoader::MaxNesting + 1, 100000})
     ExpectFatal([&] { Load(Nested(Depth)); }, "GUIObject nested 65 deep, more than 64 (UI\\Test.gui, line 65)",
-                std::to_string(Depth));
+                std::to_string(Depth), DrawsNothing);
 }
 
 TEST_F(GUILoader, ALayoutCannotMakeADesktop) {
@@ -160,6 +160,7 @@ TEST_F(GUILoader, MistakesEndNamingLayoutLineAndValue) {
     int Line;
     const char* Value;
     const char* Opening;
+    tChildDraws Draws = DrawsNothing;
   };
   const tCase Cases[] = {
       {"GUIObject \"tGUIStaticPanel\" {\r\n\tParam \"0 0 1 1 T\"\r\n}", 2, "a tab: lines are indented with blanks",
@@ -171,7 +172,9 @@ TEST_F(GUILoader, MistakesEndNamingLayoutLineAndValue) {
        "GUIObject expected in *.gui file"},
       {"GUIObject \"tGUIStaticPanel {\r\n Param \"0 0 1 1 T\"\r\n}", 2, "its closing quote is missing",
        "\"{\" expected in *.gui stream !"},
-      {"GUIObject \"tGUIGauge\" {\r\n Param \"0 0 0.5 0.1 G 1e39\"\r\n}", 2, "is \"1e39\"", "MaximalValue should be greater then zero"},
+      // The gauge has its bar's shader made before it reads its maximum: it draws.
+      {"GUIObject \"tGUIGauge\" {\r\n Param \"0 0 0.5 0.1 G 1e39\"\r\n}", 2, "is \"1e39\"", "MaximalValue should be greater then zero",
+       tChildDraws::Something},
       {"GUIObject \"tGUI3DModel\" {\r\n Param \"0 0 0.5 0.5 meshes\\a.ase\"\r\n}", 2, "gives the size \"\"",
        "Only positive size meshes allowed"},
       {"GUIObject \"tGUI3DModel\" {\r\n Param \"0 0 0.5 0.5\" Param \"meshes\\a.ase abc\"\r\n}", 2, "gives the size \"abc\"",
@@ -187,7 +190,7 @@ TEST_F(GUILoader, MistakesEndNamingLayoutLineAndValue) {
   };
   for (const tCase& C : Cases) {
     const std::string Text = C.Text[0] == '\xFF' ? std::string("\xFF\xFEG\0U\0I\0O\0", 10) : C.Text;
-    const tChildResult R = ExpectFatal([&] { Load(Text); }, C.Opening, Text);
+    const tChildResult R = ExpectFatal([&] { Load(Text); }, C.Opening, Text, C.Draws);
     const size_t Opening = R.Err.find(C.Opening);
     const std::string Place = "UI\\Test.gui, line " + std::to_string(C.Line);
     EXPECT_NE(R.Err.find(Place, Opening), std::string::npos) << Text << "\n" << R.Err;
@@ -208,11 +211,11 @@ TEST_F(GUILoader, AFontOfItsOwnFormLoads) {
 // layout's file and line through the call trail.
 TEST_F(GUILoader, AnObjectsRefusalNamesTheLayoutsPlace) {
   const tChildResult Made = ExpectFatal([&] { Load("\r\nGUIObject \"tProbeView\" { Param \"1e30 0 1 1 T\" }"); },
-                                        "Region value 1e30 is out of range");
+                                        "Region value 1e30 is out of range", "", DrawsNothing);
   EXPECT_NE(Made.Err.find("tGUILoader.LoadObject(UI\\Test.gui, line 2)"), std::string::npos) << Made.Err;
   const tChildResult Key = ExpectFatal(
       [&] { Load("GUIObject \"tProbeView\" { Param \"0 0 1 1 T\"\r\nBindConsoleVariable \"a\"\r\nBindConsoleVariable \"b\" }"); },
-      "Unable to rebind console variable: b");
+      "Unable to rebind console variable: b", "", DrawsNothing);
   EXPECT_NE(Key.Err.find("tGUILoader.LoadObject(UI\\Test.gui, line 3)"), std::string::npos) << Key.Err;
 }
 

@@ -8,12 +8,38 @@
 #include "Globals.h"
 #include "O_Engine.h"
 #include "R_GLEntryPoints.h"
+#include "R_GeometryServer.h"
+#include "R_VertexArrays.h"
+#include "StandInRenderDevice.h"
 #include "Utils.h"
 #include "TestViewport.h"
 #include "WinViewport.h"
 
 Q_DEFINE_CLASS(tProbeView, tGUIView)
 Q_DEFINE_CLASS(tProbeWindow, tProbeView)
+
+namespace {
+
+// The render device of a child run whose case draws nothing: vertex arrays
+// on the heap and the real geometry server, for the widgets that shape theirs
+// when they are made.
+class tNoDrawingDevice : public tStandInRenderDevice {
+  Q_CLASS(tNoDrawingDevice, tStandInRenderDevice)
+public:
+  void Init() override {
+    tStandInRenderDevice::Init();
+    VertexArrayManager = NewObject<tStdVertexArrayManager>();
+    GeometryServer = NewObject<tRGeometryServer>();
+  }
+  void Done() override {
+    DisposeObject(GeometryServer);
+    DisposeObject(VertexArrayManager);
+    tStandInRenderDevice::Done();
+  }
+};
+Q_DEFINE_CLASS(tNoDrawingDevice, tStandInRenderDevice)
+
+}  // namespace
 
 std::vector<std::string> GUIEvents;
 
@@ -141,16 +167,25 @@ tTestGUI::tTestGUI(bool Start, int32_t WindowWidth, int32_t WindowHeight) {
   TheResources = NewObject<tQResourcesManager>();
   Resources = TheResources;
   Window.emplace(WindowWidth, WindowHeight);
-  // A case that draws nothing gets the files, classes and resources alone.
-  if (ChildRunDrawsNothing()) return;
   Engine->Viewport = Window->Viewport;
+  OldDevice = new tProbeInputDevice;
+  OldDevice->Init(SUBSYS_DONTAUTOREGISTER);
+  Window->Viewport->SetInputDevice(OldDevice);
+  // A case that draws nothing makes its views on the window's size alone.
+  if (ChildRunDrawsNothing()) {
+    NoDrawing = NewObject<tNoDrawingDevice>();
+    Engine->Renderer = NoDrawing;
+    // The manager keeps the views; its desktop, which draws, is not made.
+    if (Start) {
+      WM = NewObject<tWindowManager>();
+      Engine->GUI = WM;
+    }
+    return;
+  }
   Device = NewObject<tOGLRenderDevice>();
   Engine->Renderer = Device;
   Window->Viewport->AttachRenderDevice(Device);
   EngineVars->SetVar("ShowStats", false);  // frames hold the user interface alone
-  OldDevice = new tProbeInputDevice;
-  OldDevice->Init(SUBSYS_DONTAUTOREGISTER);
-  Window->Viewport->SetInputDevice(OldDevice);
   Window->Viewport->Tick(0.01f);  // the pointer is centred once when the window opens
   if (Start) StartManager();
 }
@@ -168,6 +203,7 @@ tTestGUI::~tTestGUI() {
   if (OldDevice) tQObject::DisposeObject(OldDevice);
   Window.reset();
   if (Device) tQObject::DisposeObject(Device);
+  if (NoDrawing) tQObject::DisposeObject(NoDrawing);
   Resources = nullptr;
   tQObject::DisposeObject(TheResources);
   DonePlain(EngineINI);

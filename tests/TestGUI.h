@@ -7,8 +7,12 @@
 // out by the viewport's event handling, as the engine's loop does. Probe
 // views record what they see in GUIEvents. In the child run of a case that
 // draws nothing (ChildProcess.h) it holds the data folder, the class table,
-// the engine's settings and the resources manager alone: no window, render
-// device, input device or window manager, so no fonts either.
+// the engine's settings, the resources manager, the probe device and a
+// viewport of the window's size that was never opened, with a render device
+// that draws nothing and makes nothing (the default font is its ID 0): no
+// window, GL context, fonts or window manager. Views are made and refused
+// there as on the window; a case that makes a resource ends as a call of an
+// abstract operation.
 #pragma once
 
 #include <SDL.h>
@@ -135,7 +139,8 @@ public:
   tObjectsLinker* TheLinker = nullptr;
   tQResourcesManager* TheResources = nullptr;
   std::optional<tScopedTestWindow> Window;
-  tOGLRenderDevice* Device = nullptr;
+  tOGLRenderDevice* Device = nullptr;     // nil in a child run that draws nothing
+  tRenderDevice* NoDrawing = nullptr;     // the device there
   tProbeInputDevice* OldDevice = nullptr;
   tWindowManager* WM = nullptr;
 

@@ -41,8 +41,8 @@ tScopedTestWindow::tScopedTestWindow(int32_t Width, int32_t Height) {
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   TestEngine = NewObject<tRecordingEngine>();
   Engine = TestEngine;
-  if (ChildRunDrawsNothing()) return;
   Viewport = NewObject<tWinViewport>(MakeViewportParams(Width, Height));
+  if (ChildRunDrawsNothing()) return;  // the window's size without the window
   Viewport->OpenViewport("Quendarvik 3D Engine", VL_LeftUpper);
   Window = static_cast<SDL_Window*>(Viewport->GetWindow());
 }

@@ -27,7 +27,8 @@ bool WarpPointer(SDL_Window* Window, int X, int Y);
 // A recording engine as the global Engine and an open viewport window of the
 // given size; both go when the scope ends. The console services must exist
 // for its lifetime (tScopedTestVars). In the child run of a case that draws
-// nothing (ChildProcess.h) it opens no window: Viewport and Window are nil.
+// nothing (ChildProcess.h) it opens no window: Viewport is a viewport of the
+// size that was never opened (its size is all it has), and Window is nil.
 class tScopedTestWindow {
 public:
   tScopedTestWindow(int32_t Width, int32_t Height);
