@@ -114,15 +114,16 @@ export QUENDARVIK_NO_MESSAGEBOX=1
 # window read back) and run one after another; they spend most of their time waiting on the game's own
 # frames, so the others run meanwhile, two more at once than the compilers: many of those wait too (music
 # recorded as it plays, child runs starting), and the cores do others' work meanwhile. The others run at a
-# lower priority: the one test that runs alone gets a core when it needs one, as it would on its own; beside
-# a full load of sanitizer tests the tests that run alone took 810 s against 240 s. Traced, each group
+# lower priority, so that the one test that runs alone gets a core when it needs one (beside a full load of
+# sanitizer tests the tests that run alone took 810 s against 240 s), though not so low that programs of
+# other users starve them: at nice 10 beside eight busy loops a music test's worker ran dry. Traced, each group
 # records the files it opened and ran in DIR/tests-GROUP.trace, for the package check. The output of the
 # tests that run alone is printed after the others'.
 run_tests() {
   local DIR=$1 TRACED=${2:-} ALONE STATUS=0 ALONE_STATUS=0
   test_group "$DIR" alone "$TRACED" 0 -L alone > "$DIR/tests-alone.log" 2>&1 &
   ALONE=$!
-  test_group "$DIR" beside "$TRACED" 10 -LE alone -j "$((JOBS + 2))" || STATUS=$?
+  test_group "$DIR" beside "$TRACED" 5 -LE alone -j "$((JOBS + 2))" || STATUS=$?
   wait "$ALONE" || ALONE_STATUS=$?
   echo "The tests that run alone:"
   cat "$DIR/tests-alone.log"
@@ -178,7 +179,7 @@ stage_done "configure+build"
 BENCHMARKS=("$ROOT"/build/*_bench)
 BENCHMARK_RUN=""
 if [ -e "${BENCHMARKS[0]}" ]; then
-  nice -n 10 bash -c "$(declare -f on_x_server run_benchmarks); on_x_server run_benchmarks \"\$@\"" bash \
+  nice -n 5 bash -c "$(declare -f on_x_server run_benchmarks); on_x_server run_benchmarks \"\$@\"" bash \
     "${BENCHMARKS[@]}" > "$ROOT/build/benchmarks.log" 2>&1 &
   BENCHMARK_RUN=$!
 fi
