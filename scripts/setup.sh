@@ -92,9 +92,11 @@ if [ "$MODE" = run ]; then
   # The engine runs with the game folder (the parent of data/) as its working directory.
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display: the game runs unseen, on a virtual X server and silent; Ctrl+C quits it."
-    # The game's own exit code is the command's: a fatal end is not reported as success.
+    # The game's own exit code is the command's: a fatal end is not reported as success. A fatal message
+    # box on the unseen server would wait for an answer no one can give: the fatal text goes to standard
+    # error instead, and the game ends at once.
     STATUS=0
-    on_x_server "$ROOT/data/system/quendrvk" || STATUS=$?
+    QUENDARVIK_NO_MESSAGEBOX=1 on_x_server "$ROOT/data/system/quendrvk" || STATUS=$?
     exit "$STATUS"
   fi
   # A person at the machine hears the sound, through OpenAL's own choice of
