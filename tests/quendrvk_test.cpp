@@ -167,6 +167,17 @@ TEST(EngineProgram, ALostXConnectionEndsThroughTheFatalPath) {
   EXPECT_EQ(R.Err.find("X connection to"), std::string::npos) << R.Err;
 }
 
+// SIGPIPE, which a write to a lost X connection or a closed pipe raises, does
+// not end the program: the write fails, and the program goes on (or, for the X
+// connection, ends through the fatal path above, never silently).
+TEST(EngineProgram, ABrokenPipeDoesNotEndTheProgram) {
+  tGameFolder F("[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n", "PlayDemo StdConfig\\demo.cfg\r\n", TestDevices);
+  WriteFile(F.Game / "data/StdConfig/demo.cfg", "Echo waiting\r\nWAIT 1000\r\n");
+  const auto R = RunAndThen(F.Game, "", "kill -PIPE $P; kill -TERM $P");
+  ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  EXPECT_EQ(R.Out.substr(R.Out.rfind("Objects left: ")), "Objects left: 0\n");
+}
+
 // With the fatal message box up, SIGTERM ends the program at once with exit
 // code 255, and the box with it. SDL shows the box through zenity where it
 // can start it: a stand-in of that name, first on the path, waits as the box

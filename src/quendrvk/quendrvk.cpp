@@ -53,6 +53,10 @@ void RefuseUnwritableDataFolder() {
 
 int ProgramEntry() {
   PostQuitOnSignals();
+  // A write to a connection whose other end is gone (the X server, a forwarded display, a closed pipe on
+  // standard output) fails with EPIPE instead of ending the program unseen: a lost X connection then reaches
+  // Xlib's I/O error handler, which ends the program through the fatal path.
+  signal(SIGPIPE, SIG_IGN);
   auto* CoreLogger = new tCoreLogger;
   Logger = CoreLogger;
   CoreLogger->Init("engine.log", LOG_FILE);
