@@ -431,6 +431,20 @@ TEST(EngineProgram, StartUpFailuresSayWhatIsWrongWithTheMachine) {
               std::string::npos)
         << R.Err;
   }
+  // A display that names no server, whether SDL is left to choose its video driver (it falls back to one that
+  // shows no window) or told to take X11's: the message names the display and the system's reason.
+  for (const char* Driver : {"SDL_VIDEODRIVER=", "SDL_VIDEODRIVER=x11"}) {
+    SCOPED_TRACE(Driver);
+    tGameFolder F("[Engine]\r\nRunsCount=0\r\nTimer=tWinTimer\r\n", "Quit\r\n", TestDevices);
+    const auto R = RunProgram(QUENDRVK_BINARY, {}, F.Game.Path(), {"DISPLAY=:32761", Driver});
+    EXPECT_EQ(R.ExitCode, 255) << R.Out << R.Err;
+    const std::string Expected = "Fatal error:\nUnable to start the window system: cannot open display \":32761\" (";
+    const size_t At = R.Err.find(Expected);
+    ASSERT_NE(At, std::string::npos) << R.Err;
+    const size_t ReasonEnd = R.Err.find(")\r\n", At + Expected.size());
+    ASSERT_NE(ReasonEnd, std::string::npos) << R.Err;
+    EXPECT_GT(ReasonEnd, At + Expected.size()) << R.Err;  // a reason is given
+  }
 }
 
 // The engine as shipped, started from a game folder of its own: the sample

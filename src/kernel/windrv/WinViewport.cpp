@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Globals.h"
@@ -96,6 +98,30 @@ int OnLostXConnection(struct _XDisplay*) {
   if (Lost) _exit(255);  // the fatal path met the lost connection once more
   Lost = true;
   Logger->Fatal("Lost the connection to the X display \"" + XDisplayName + "\": the X server ended or closed it");
+}
+
+// Why the X display Display cannot be opened, in the system's words; empty when it can be. SDL says only
+// that its X11 driver did not start (or falls back to one that shows no window), so the engine asks Xlib
+// itself, loaded as SDL loads it.
+std::string XDisplayRefusal(const char* Display) {
+  using tOpenDisplay = struct _XDisplay* (*)(const char*);
+  using tCloseDisplay = int (*)(struct _XDisplay*);
+  void* Xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!Xlib) return "libX11.so.6 cannot be loaded";
+  const auto OpenDisplay = reinterpret_cast<tOpenDisplay>(dlsym(Xlib, "XOpenDisplay"));
+  const auto CloseDisplay = reinterpret_cast<tCloseDisplay>(dlsym(Xlib, "XCloseDisplay"));
+  std::string Reason;
+  if (OpenDisplay && CloseDisplay) {
+    errno = 0;
+    struct _XDisplay* Opened = OpenDisplay(Display);
+    const int Error = errno;
+    if (Opened)
+      CloseDisplay(Opened);
+    else
+      Reason = Error != 0 ? std::strerror(Error) : "the X server refused the connection, or the name is no display";
+  }
+  dlclose(Xlib);
+  return Reason;
 }
 
 // SDL's X11 driver loads Xlib: the lost connection then ends the program through the fatal path.
@@ -363,13 +389,19 @@ void tWinViewport::RegisterWindowClass() {
   const bool Started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   const char* Display = std::getenv("DISPLAY");
   const std::string NoDisplay = Display && *Display ? "" : "there is no display (DISPLAY is not set): ";
-  Logger->Guard(Started, "Unable to start the window system: ", NoDisplay, Started ? "" : SDL_GetError());
+  const std::string Driver = Started ? SDL_GetCurrentVideoDriver() : "";
+  if (Driver == "x11") return EndThroughFatalOnLostXConnection();
   // Without a display SDL falls back to video drivers that show nothing and
   // make GL contexts without GLX; the window would be seen by no one.
-  const std::string Driver = SDL_GetCurrentVideoDriver();
-  if (Driver == "x11") EndThroughFatalOnLostXConnection();
-  if (Driver != "offscreen" && Driver != "dummy") return;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  const bool Unseen = Driver == "offscreen" || Driver == "dummy";
+  if (Started && !Unseen) return;
+  if (Started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // A display named but not reached: the message names it and the system's reason, where SDL gives none.
+  const std::string Refusal = NoDisplay.empty() ? XDisplayRefusal(Display) : "";
+  if (!Refusal.empty())
+    Logger->Fatal("Unable to start the window system: cannot open display \"" + std::string(Display) + "\" (" +
+                  Refusal + ")");
+  Logger->Guard(Started, "Unable to start the window system: ", NoDisplay, Started ? "" : SDL_GetError());
   Logger->Fatal("Unable to start the window system: " + (NoDisplay.empty() ? "there is no display: " : NoDisplay) +
                 "SDL's video driver \"" + Driver + "\" shows no window");
 }
