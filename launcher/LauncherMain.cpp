@@ -40,13 +40,14 @@ void SetEnabled(Fl_Widget* Widget, bool Enabled) {
     Widget->deactivate();
 }
 
-// The largest window the engine may open: the largest work area of the
-// screens (each screen without the panels of its desktop).
+// The largest window the engine may open: the whole size of the largest
+// screen, panels included, as the engine measures its displays (a full-screen
+// window covers the panels, and the engine opens a window of that size too).
 tDisplaySize LargestDisplay() {
   tDisplaySize Largest = {0, 0};
   for (int N = 0; N < Fl::screen_count(); ++N) {
     int X = 0, Y = 0, W = 0, H = 0;
-    Fl::screen_work_area(X, Y, W, H, N);
+    Fl::screen_xywh(X, Y, W, H, N);
     Largest.Width = std::max(Largest.Width, static_cast<int32_t>(W));
     Largest.Height = std::max(Largest.Height, static_cast<int32_t>(H));
   }

@@ -43,8 +43,8 @@ public:
   // The sound controls follow the "Enable sound" check box.
   void EnableSoundClick();
   // Launch: writes the settings, starts the engine and closes the form;
-  // input unfit for the script or a size outside 800x600 to the largest
-  // screen's work area is refused and the form stays open.
+  // input unfit for the script or a size outside 800x600 to the whole size
+  // of the largest screen is refused and the form stays open.
   void Button1Click();
   // Exit: closes the form without writing anything.
   void Button2Click();

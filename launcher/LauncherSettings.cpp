@@ -114,7 +114,7 @@ std::string CheckSettings(const tLauncherSettings& Settings, const tDisplaySize&
            ", the smallest window the engine opens: \"" + Settings.Resolution + "\" is smaller.";
   if (!InRange(Size.Width, MIN_WIDTH, Largest.Width) || !InRange(Size.Height, MIN_HEIGHT, Largest.Height))
     return "Resolution must be at most " + std::to_string(Largest.Width) + "x" + std::to_string(Largest.Height) +
-           ", the largest display: \"" + Settings.Resolution + "\" is larger.";
+           ", the whole size of the largest display: \"" + Settings.Resolution + "\" is larger.";
   if (!IsBufferDepth(Settings.BitsPerPixel)) return "Bits per pixel must be 16, 24 or 32.";
   if (!IsBufferDepth(Settings.zBufferBits)) return "Z-buffer bits must be 16, 24 or 32.";
   if (!InRange(Settings.Frequency, 0, MAX_FREQUENCY))

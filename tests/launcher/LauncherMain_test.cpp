@@ -9,12 +9,16 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Image_Surface.H>
+#include <FL/x.H>
+#include <X11/Xatom.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <set>
 
 #include "GameFolder.h"
+#include "StartProgram.h"
 
 namespace {
 
@@ -123,10 +127,22 @@ TEST_F(DialogTest, ExitWritesNothing) {
   EXPECT_TRUE(WaitForEngine().empty());
 }
 
+// The whole size of the screen the tests run on, the largest the launcher lets the engine open.
+tDisplaySize ScreenSize() {
+  EXPECT_EQ(Fl::screen_count(), 1);
+  int X = 0, Y = 0, W = 0, H = 0;
+  Fl::screen_xywh(X, Y, W, H, 0);
+  return {W, H};
+}
+std::string SizeText(int W, int H) { return std::to_string(W) + "x" + std::to_string(H); }
+
+// The screen's own size, whatever screen the tests are given, is launched.
 TEST_F(DialogTest, LaunchWritesStartsAndCloses) {
   Game.InstallEngine();
   Open();
-  Form.Resolution->value("1280x1024");
+  const tDisplaySize Screen = ScreenSize();
+  Form.Resolution->value(SizeText(Screen.Width, Screen.Height).c_str());
+  Form.Fullscreen->value(1);
   Form.EnableSound->value(1);
   Form.EnableSound->do_callback();
   Form.Button1->do_callback();
@@ -135,8 +151,9 @@ TEST_F(DialogTest, LaunchWritesStartsAndCloses) {
   EXPECT_EQ(WaitForEngine(), (std::vector<std::string>{Game.Path(), "files:", "data/system/quendrvk"}));
   const auto Lines = SplitLines(ReadFile(SCRIPT_PATH));
   ASSERT_EQ(Lines.size(), 13u);
-  EXPECT_EQ(Lines[5], "Set ScreenWidth    1280\r");
-  EXPECT_EQ(Lines[6], "Set ScreenHeight   1024\r");
+  EXPECT_EQ(Lines[5], "Set ScreenWidth    " + std::to_string(Screen.Width) + "\r");
+  EXPECT_EQ(Lines[6], "Set ScreenHeight   " + std::to_string(Screen.Height) + "\r");
+  EXPECT_EQ(Lines[10], "Set Fullscreen     True\r");
   EXPECT_EQ(ReadFile(INI_PATH), "[Core]\r\nAudio=tAudioSystem\r\n");
 }
 
@@ -166,29 +183,67 @@ TEST_F(DialogTest, LaunchSaysWhatCannotBeSavedOrOpenedAndStaysOpen) {
   EXPECT_TRUE(WaitForEngine().empty());
 }
 
-// On the tests' 1280 x 1024 display the dialog's own "1600x1200", chosen from
-// its list, and a typed size one pixel wider than the display are refused with
-// the alert: the form stays open, nothing is written, nothing started.
+// A typed size one pixel wider or higher than the screen, and the dialog's
+// own "1600x1200" chosen from its list where the screen is smaller, are
+// refused with the alert: the form stays open, nothing is written, nothing
+// started.
 TEST_F(DialogTest, LaunchRefusesASizeLargerThanTheDisplay) {
   Game.InstallEngine();
   Open();
-  int X = 0, Y = 0, W = 0, H = 0;
-  Fl::screen_work_area(X, Y, W, H, 0);
-  ASSERT_EQ(Fl::screen_count(), 1);
-  ASSERT_EQ(W, 1280);
-  ASSERT_EQ(H, 1024);
-  Form.Resolution->value(3);
-  ASSERT_EQ(std::string(Form.Resolution->value()), "1600x1200");
-  Form.Button1->do_callback();
-  Form.Resolution->value("1281x1024");
-  Form.Button1->do_callback();
-  ASSERT_EQ(Form.Messages.size(), 2u);
-  EXPECT_EQ(Form.Messages[0].Text, "Resolution must be at most 1280x1024, the largest display: \"1600x1200\" is larger.");
-  EXPECT_EQ(Form.Messages[1].Text, "Resolution must be at most 1280x1024, the largest display: \"1281x1024\" is larger.");
+  const tDisplaySize Screen = ScreenSize();
+  std::vector<std::string> Larger;
+  if (Screen.Width < 1600 || Screen.Height < 1200) {
+    Form.Resolution->value(3);
+    ASSERT_EQ(std::string(Form.Resolution->value()), "1600x1200");
+    Form.Button1->do_callback();
+    Larger.push_back("1600x1200");
+  }
+  for (const std::string& Typed : {SizeText(Screen.Width + 1, Screen.Height), SizeText(Screen.Width, Screen.Height + 1)}) {
+    Form.Resolution->value(Typed.c_str());
+    Form.Button1->do_callback();
+    Larger.push_back(Typed);
+  }
+  ASSERT_EQ(Form.Messages.size(), Larger.size());
+  for (size_t N = 0; N < Larger.size(); ++N)
+    EXPECT_EQ(Form.Messages[N].Text, "Resolution must be at most " + SizeText(Screen.Width, Screen.Height) +
+                                         ", the whole size of the largest display: \"" + Larger[N] + "\" is larger.");
   EXPECT_TRUE(Form.visible());
   EXPECT_EQ(ReadFile(SCRIPT_PATH), Script);
   EXPECT_EQ(ReadFile(INI_PATH), SilentINI);
   EXPECT_TRUE(WaitForEngine().empty());
+}
+
+// On a desktop whose panel takes 30 pixels of a 1024 x 768 screen (the root
+// window's _NET_WORKAREA, as a desktop sets it, is 1024 x 738) the screen's
+// own size is launched, and only a larger one is refused. The dialog runs in
+// a run of this program of its own, on an X server of its own, so that the
+// panel reaches no other test.
+TEST(DialogBesideAPanel, LaunchesTheScreensOwnSize) {
+  int Pipe[2];
+  ASSERT_EQ(pipe(Pipe), 0);
+  tProgram Server({.Program = "/usr/bin/Xvfb",
+                   .Args = {"-displayfd", "3", "-screen", "0", "1024x768x24", "-noreset", "-nolisten", "tcp"},
+                   .Output = tProgramStart::Discarded,
+                   .Kept = {Pipe[1]}});
+  close(Pipe[1]);
+  std::string Number;
+  char C = 0;
+  while (read(Pipe[0], &C, 1) == 1 && C != '\n') Number += C;
+  close(Pipe[0]);
+  ASSERT_FALSE(Number.empty()) << "the X server did not start";
+  const std::string Name = ":" + Number;
+  Display* X = XOpenDisplay(Name.c_str());
+  ASSERT_NE(X, nullptr) << Name;
+  const long WorkArea[] = {0, 0, 1024, 738};
+  XChangeProperty(X, DefaultRootWindow(X), XInternAtom(X, "_NET_WORKAREA", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(WorkArea), 4);
+  XCloseDisplay(X);  // the server keeps the property: it never resets
+  const tChildResult R = RunProgram(
+      "/proc/self/exe",
+      {"--gtest_filter=DialogTest.LaunchWritesStartsAndCloses:DialogTest.LaunchRefusesASizeLargerThanTheDisplay"}, "",
+      {"DISPLAY=" + Name});
+  EXPECT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  EXPECT_NE(R.Out.find("[  PASSED  ] 2 tests."), std::string::npos) << R.Out;
 }
 
 TEST_F(DialogTest, LaunchRefusesTypedCommandsAndStaysOpen) {

@@ -175,7 +175,7 @@ const auto F = &tLauncherSettings::Frequency;
 const std::string Resolution = "Resolution must be a width and a height joined by \"x\"";
 const std::string Smaller = "Resolution must be at least 800x600, the smallest window the engine opens: ";
 // The table's display is 1280 x 1024.
-const std::string Larger = "Resolution must be at most 1280x1024, the largest display: ";
+const std::string Larger = "Resolution must be at most 1280x1024, the whole size of the largest display: ";
 
 const std::string Depth = "Bits per pixel must be 16, 24 or 32.";
 const std::string ZBits = "Z-buffer bits must be 16, 24 or 32.";
