@@ -88,9 +88,12 @@ bool WriteTextLines(const std::string& Name, const std::vector<std::string>& Lin
   std::error_code Error;
   const fs::path Resolved = fs::weakly_canonical(fs::absolute(Name), Error);
   const std::string FileName = Error ? Name : Resolved.string();
-  mode_t Mode = 0666;
+  // A file replaced keeps its permissions; a new one gets those the umask leaves, as any program's.
+  bool Replacing = false;
+  mode_t Mode = 0;
   struct stat Old;
   if (stat(FileName.c_str(), &Old) == 0) {
+    Replacing = true;
     // The file must be one that could be written where it is.
     if (!S_ISREG(Old.st_mode)) return false;
     const int Existing = open(FileName.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
@@ -103,9 +106,9 @@ bool WriteTextLines(const std::string& Name, const std::vector<std::string>& Lin
 
   const std::string Temporary = FileName + ".tmp";
   unlink(Temporary.c_str());  // a leftover of a launcher that stopped half-way
-  const int File = open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int File = open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Replacing ? 0600 : 0666);
   if (File < 0) return false;
-  bool Written = fchmod(File, Mode) == 0;
+  bool Written = !Replacing || fchmod(File, Mode) == 0;
   for (size_t Done = 0; Written && Done < Text.size();) {
     const ssize_t N = write(File, Text.data() + Done, Text.size() - Done);
     Written = N > 0;

@@ -43,6 +43,22 @@ TEST(TextLines, SplitAtEveryKindOfLineEnd) {
   EXPECT_EQ(ReadFile(File), "x\r\n\r\ny\r\n");
 }
 
+// A file the launcher creates gets the permissions the umask leaves, as the
+// files of any other program do (one it replaces keeps its own).
+TEST(TextLines, ANewFileHasThePermissionsTheUmaskLeaves) {
+  tTempDir Dir;
+  for (const mode_t Mask : {022, 077, 002}) {
+    const std::string File = Dir / ("text" + std::to_string(Mask));
+    const mode_t Before = umask(Mask);
+    const bool Written = WriteTextLines(File, {"x"});
+    umask(Before);
+    ASSERT_TRUE(Written);
+    struct stat St = {};
+    ASSERT_EQ(stat(File.c_str(), &St), 0);
+    EXPECT_EQ(St.st_mode & 07777, 0666u & ~Mask) << std::oct << Mask;
+  }
+}
+
 // A missing file, a folder and a FIFO have no lines; the FIFO is not
 // waited on for a writer.
 TEST(TextLines, OnlyARegularFileHasLines) {
