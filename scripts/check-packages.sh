@@ -17,7 +17,8 @@
 # package, or when Debian marks it essential or required.
 # Fontconfig's configuration files are left out: every program that uses
 # fontconfig reads those of every installed font package, needed or not; so
-# are the fonts the X server opens for a client's core font.
+# are the fonts the X server opens for a client's core font, and those that
+# fontconfig reads to rebuild its cache of a changed font folder.
 # The check's own test gives it the files used, or a traced run, and the list:
 #   scripts/check-packages.sh --files FILE_LIST | --trace TRACE_FILE [--list PACKAGE_LIST]
 set -euo pipefail
@@ -47,17 +48,31 @@ traced_paths() {  # traced_paths TRACE_FILE
   grep -oE '"/[^"]*"' "$1" | tr -d '"' || true
 }
 
-# A trace less the fonts the X server opened: asked for a core font (SDL's own
-# message box asks for one), the server opens the installed font on its font
-# path that matches best, whichever package brought it.
-without_server_fonts() {  # without_server_fonts TRACE_FILE
-  awk '$2 ~ /^execve\("\/usr\/bin\/X/ { Server[$1] = 1 }
-       !($1 in Server && $0 ~ /"\/usr\/share\/fonts\//)' "$1"
+# A trace less the fonts that no test needed:
+# - those the X server opened: asked for a core font (SDL's own message box asks
+#   for one), the server opens the installed font on its font path that matches
+#   best, whichever package brought it;
+# - those fontconfig read to rebuild its cache: a program that finds a font
+#   folder changed since its cache was written (a font package installed while
+#   the tests ran) writes the cache anew, reads the folder (opened as a
+#   directory) and every font in it. The fonts of a folder that a process
+#   rebuilt the cache of are left out for that process (one it loads itself
+#   is counted by the next run, whose cache is fresh).
+without_unneeded_fonts() {  # without_unneeded_fonts TRACE_FILE
+  awk 'function font(Line) { return match(Line, /"\/usr\/share\/fonts\/[^"]*"/) ? substr(Line, RSTART + 1, RLENGTH - 2) : "" }
+       FNR == NR {
+         if ($2 ~ /^execve\("\/usr\/bin\/X/) Server[$1] = 1
+         if ($0 ~ /\/fontconfig\/[^"]*\.cache-[^"]*", [^)]*O_CREAT/) Rebuilt[$1] = 1
+         if ($0 ~ /O_DIRECTORY/ && font($0) != "") Scanned[$1, font($0)] = 1
+         next
+       }
+       { F = font($0); Folder = F; sub(/\/[^\/]*$/, "", Folder) }
+       F == "" || !($1 in Server || ($1 in Rebuilt && ($1, Folder) in Scanned))' "$1" "$1"
 }
 
 touch "$WORK/paths"
 if [ -n "$FILE_LIST" ]; then cp "$FILE_LIST" "$WORK/paths"; fi
-if [ -n "$TRACE" ]; then traced_paths <(without_server_fonts "$TRACE") >> "$WORK/paths"; fi
+if [ -n "$TRACE" ]; then traced_paths <(without_unneeded_fonts "$TRACE") >> "$WORK/paths"; fi
 for DIR in "${BUILD_DIRS[@]}"; do
   strace -f -qq -z -e trace=%file -o "$WORK/configure.trace" cmake -S "$ROOT" -B "$DIR" >/dev/null
   # What it read and ran. Files it only looked for are used when a package's
@@ -80,7 +95,7 @@ for DIR in "${BUILD_DIRS[@]}"; do
     (cd "$DIR" && eval "$LINK -###" 2>&1) | tr ' ' '\n' | tr -d '"' | grep -E '^/' || true
   done < "$WORK/links"
   for TRACED in "$DIR"/tests-*.trace; do
-    [ -f "$TRACED" ] && traced_paths <(without_server_fonts "$TRACED")
+    [ -f "$TRACED" ] && traced_paths <(without_unneeded_fonts "$TRACED")
   done
   find "$DIR" "$ROOT/data" -path '*/CMakeFiles' -prune -o -type f \( -perm -u+x -o -name '*.so' \) -print |
     while read -r ELF; do ldd "$ELF" 2>/dev/null | grep -oE '=> /[^ ]+' | cut -c4- || true; done
