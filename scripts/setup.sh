@@ -88,7 +88,7 @@ export ALSOFT_DRIVERS=null
 if [ "$MODE" = run ]; then
   # Only what the game needs: the engine, its content and packages, the launcher and the sound probe;
   # the test command builds the rest.
-  TARGETS="quendrvk content SamplePackage launcher quendarvik_alprobe" build "$ROOT/build"
+  TARGETS="quendrvk content packages launcher quendarvik_alprobe" build "$ROOT/build"
   # The engine runs with the game folder (the parent of data/) as its working directory.
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display: the game runs unseen, on a virtual X server and silent; Ctrl+C quits it."
