@@ -7,6 +7,7 @@
 
 #include "ChildProcess.h"
 #include "I_Desktop.h"
+#include "TestEnvironment.h"
 #include "TestGUI.h"
 
 namespace {
@@ -187,6 +188,8 @@ TEST_F(GUILoader, MistakesEndNamingLayoutLineAndValue) {
        "FONT \"Arial\": the width must be"},
       {"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\"\r\n Font \"Arial 8 y\" }", 2, "not \"y\"", "FONT \"Arial 8 y\": the height must be"},
       {"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\"\r\n Font \"Arial 0 16\" }", 2, "not \"0\"", "FONT \"Arial 0 16\": the width must be"},
+      {"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\"\r\n Font \"Arial 8 99999999999\" }", 2, "at most 2147483647",
+       "FONT \"Arial 8 99999999999\": the height \"99999999999\" is too large"},
   };
   for (const tCase& C : Cases) {
     const std::string Text = C.Text[0] == '\xFF' ? std::string("\xFF\xFEG\0U\0I\0O\0", 10) : C.Text;
@@ -205,6 +208,23 @@ TEST_F(GUILoader, AFontOfItsOwnFormLoads) {
   ASSERT_EQ(Atoms->GetTotalItems(), 1);
   Atoms->DeallocateAllItems();
   DonePlain(Atoms);
+}
+
+// A token after the font's sizes that is no style letter is ignored by the
+// font: the loader logs it, naming the layout and the line, and goes on.
+TEST_F(GUILoader, AFontsIgnoredTokenIsLogged) {
+  tAtomsList* Atoms = Load("GUIObject \"tProbeView\" { Param \"0 0 1 1 T\"\r\n Font \"Arial 8 16 I Q\" }");
+  ASSERT_EQ(Atoms->GetTotalItems(), 1);
+  Atoms->DeallocateAllItems();
+  DonePlain(Atoms);
+  size_t Ignored = 0;
+  for (const std::string& Line : TestLogLines())
+    if (Line.find("FONT \"Arial 8 16 I Q\": the token ") != std::string::npos) {
+      ++Ignored;
+      EXPECT_NE(Line.find("the token \"Q\" is ignored"), std::string::npos) << Line;
+      EXPECT_NE(Line.find("UI\\Test.gui, line 2"), std::string::npos) << Line;
+    }
+  EXPECT_EQ(Ignored, 1u);  // "I" is a style
 }
 
 // What an object refuses while it is made, or given a key, names the

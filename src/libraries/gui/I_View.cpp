@@ -1,5 +1,7 @@
 #include "I_View.h"
 
+#include <cstdint>
+
 #include "O_Console.h"
 #include "O_Engine.h"
 #include "O_Font.h"
@@ -15,17 +17,29 @@ Q_DEFINE_CLASS(tGUIView, tGUIRegion)
 
 namespace {
 
-// Refuses a layout's FONT whose width or height is not a whole number of 1 or more.
+// Refuses a layout's FONT whose width or height is not a whole number of 1 or
+// more, and logs each token after them that is no style letter (the font
+// ignores it).
 void CheckFont(const std::string& Value) {
   // A face, then the cell's width and height in pixels; a face of several
   // words is quoted, or its words would be taken for the sizes.
   const char* const Sizes[2] = {"width", "height"};
   for (uint8_t N = 2; N <= 3; ++N) {
     const std::string Size = GetToken(Value, N);
+    const bool Digits = !Size.empty() && Size.find_first_not_of("0123456789") == std::string::npos;
+    if (Digits && !IsCorrectInt(Size))
+      Logger->Fatal("FONT \"" + Value + "\": the " + Sizes[N - 2] + " \"" + Size + "\" is too large, at most " +
+                    Int2Str(INT32_MAX) + ReadingPlace());
     if (!IsCorrectInt(Size) || Str2Int(Size) < 1)
       Logger->Fatal("FONT \"" + Value + "\": the " + Sizes[N - 2] + " must be a whole number of 1 or more, not \"" +
                     Size + "\" (a font is a face, a width and a height, then I, U or S; a face with blanks in quotes)" +
                     ReadingPlace());
+  }
+  for (uint8_t N = 4; !GetToken(Value, N).empty(); ++N) {
+    const std::string Style = GetToken(Value, N);
+    if (Style != "I" && Style != "U" && Style != "S")
+      Logger->Log("FONT \"" + Value + "\": the token \"" + Style +
+                  "\" is ignored (the styles are I, U and S, in capitals)" + ReadingPlace());
   }
 }
 
