@@ -167,13 +167,14 @@ TEST(VirtualFileSystem, MountCommand) {
 TEST(VirtualFileSystem, NamesThatClimbOutOfTheDataFolderAreFatal) {
   tTestFileSystem T;
   tVirtualFileSystem& VFS = T.Mirror();
-  for (const char* Name : {"..\\outside.txt", "Cache\\..\\..\\outside.txt", "a/../../outside.txt", ".."}) {
+  for (size_t Row = 0;
+       const char* Name : {"..\\outside.txt", "Cache\\..\\..\\outside.txt", "a/../../outside.txt", ".."}) {
     ExpectFatal(
         [&] {
           tStream* W = VFS.CreateFileWriter(Name, {WF_HALTONERRORS, WF_OVERWRITE});
           DonePlain(W);
         },
-        "Virtual file name leaves the data folder: \"" + std::string(Name) + "\"");
+        "Virtual file name leaves the data folder: \"" + std::string(Name) + "\"", "", AtRow(Row++));
   }
   struct stat St;
   EXPECT_NE(stat((T.Game / "outside.txt").c_str(), &St), 0);

@@ -420,10 +420,10 @@ TEST_F(ASELoader, RealExportsAreRefusedWithAClearMessage) {
       {"MotionCaptureROM.ase", "Mesh faces without texture faces: face 0 has none in MESHES\\M.ASE"},
       {"invalid_InvalidUVIndex.ase", "Texture face corner 7 is missing from the texture vertex list of 3 in MESHES\\M.ASE"},
   };
-  for (const auto& C : Cases) {
+  for (size_t Row = 0; const auto& C : Cases) {
     const std::string Text = ReadFile(Assimp(C.File));
     ASSERT_FALSE(Text.empty()) << C.File;
-    ExpectFatal([&] { Load(Text); }, C.Message, C.File);
+    ExpectFatal([&] { Load(Text); }, C.Message, C.File, AtRow(Row++));
   }
 }
 

@@ -128,14 +128,14 @@ TEST_F(Mender, TheFirstMissingEntryEndsTheUnwelding) {
        },
        "tVectorsArray.GetVector(8)"},
   };
-  for (const auto& C : Cases) {
+  for (size_t Row = 0; const auto& C : Cases) {
     const tChildResult R = ExpectFatal(
         [&] {
           Square();
           C.Damage();
           M->CreateVertexArray();
         },
-        "Index exceeded in tVectorsArray.GetVector", C.Name);
+        "Index exceeded in tVectorsArray.GetVector", C.Name, AtRow(Row++));
     EXPECT_NE(R.Err.find(std::string("tOGLVertexArrayMender.CreateVertexArray()-> \r\n") + C.Lookup), std::string::npos)
         << C.Name << "\n" << R.Err;
   }

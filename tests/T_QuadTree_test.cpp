@@ -134,8 +134,8 @@ TEST(QuadTree, SizesItCannotTileAreRefused) {
   };
   const std::string Place = "m.raw (HEIGHTDATA of M.QHM)";
   for (const tCase& C : Cases) ExpectFatal([&] { tQuadTree::CheckTerrainSize(C.Size, Place); }, C.Message, C.Message);
-  for (int32_t Size : {129, 257, 513, 1025, 2049})
-    EXPECT_EQ(RunInChild([&] { tQuadTree::CheckTerrainSize(Size, Place); }).ExitCode, 0) << Size;
+  for (size_t Row = 0; int32_t Size : {129, 257, 513, 1025, 2049})
+    EXPECT_EQ(RunInChild([&] { tQuadTree::CheckTerrainSize(Size, Place); }, AtRow(Row++)).ExitCode, 0) << Size;
 }
 
 // Every level and every gradient combination that can occur, on a block
