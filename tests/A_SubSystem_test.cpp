@@ -784,10 +784,10 @@ TEST_F(MusicPlayback, AnOggFileTwoSamplesLongLoopsWithoutAPause) {
 // starts with half a second of silence) plays and goes on past its length.
 TEST_F(MusicPlayback, TheTestDataKindsPlayAndGoOn) {
   SKIP_WITHOUT_TEST_DATA();
-  for (const char* Name : {"music\\stereo16.mp3", "music\\format_it_schism.it", "music\\format_s3m_schism.s3m",
-                           "music\\xm_portamento_target.xm"}) {
+  for (size_t Row = 0; const char* Name : {"music\\stereo16.mp3", "music\\format_it_schism.it",
+                                           "music\\format_s3m_schism.s3m", "music\\xm_portamento_target.xm"}) {
     SCOPED_TRACE(Name);
-    const tMixedSound Mixed = PlayMusic(Name, 1.0);
+    const tMixedSound Mixed = PlayMusic(Name, 1.0, AtRow(Row++));
     const double Start = Mixed.SoundFrom(0, Heard);
     ASSERT_GE(Start, 0);
     EXPECT_GT(Mixed.RMS(Start, Start + 1.0), Heard);
@@ -891,7 +891,8 @@ TEST_F(MusicPlayers, MusicThatCannotBePlayedEndsWithItsText) {
       {"..\\..\\etc\\passwd.mp3", "Virtual file name leaves the data folder: \"..\\..\\etc\\passwd.mp3\""},
       {"music\\..\\..\\x.mid", "Virtual file name leaves the data folder"},
   };
-  for (const auto& Case : Cases) ExpectFatal([&] { Audio->PlayModule(Case.File); }, Case.Message, Case.File);
+  for (size_t Row = 0; const auto& Case : Cases)
+    ExpectFatal([&] { Audio->PlayModule(Case.File); }, Case.Message, Case.File, AtRow(Row++));
 }
 
 // Files of other tools, cut short or of another kind than their names say,
@@ -933,7 +934,8 @@ TEST_F(MusicPlayers, FilesOfOtherToolsEndSayingWhatTheyAreAndWhatIsWrong) {
       {"music\\song.mid", "Failed to load: music\\song.mid : Unknown file format (the file is no MIDI file (it does "
                           "not begin with \"MThd\"): it is a ProTracker module)"},
   };
-  for (const auto& Case : Cases) ExpectFatal([&] { Audio->PlayModule(Case.File); }, Case.Message, Case.File);
+  for (size_t Row = 0; const auto& Case : Cases)
+    ExpectFatal([&] { Audio->PlayModule(Case.File); }, Case.Message, Case.File, AtRow(Row++));
 }
 
 // Sound effects may hold every source OpenAL gives: music keeps its own.

@@ -49,13 +49,20 @@ struct tCopiedFile {
 };
 using tCopiedFiles = std::vector<tCopiedFile>;
 
+// What the run of a case left in the parent's files: the files it wrote in
+// the test's folders, and what it appended to each file of AppendedToByChildRuns.
+struct tCaseTrace {
+  tCopiedFiles Files;
+  std::vector<std::string> Appended;
+};
+
 struct tChildRun {
   int Case = 0;
   std::vector<std::string> Folders;   // the parent's temporary folders of the test, in the order made
   std::vector<std::string> Places;    // of the parent's calls of cases 0 to Case
   bool DrawsNothing = false;          // the case was declared to draw nothing
   std::vector<tChildResult> Earlier;  // the parent's results of the cases before Case
-  std::vector<tCopiedFiles> EarlierFiles;  // and the files each of them copied into the parent's folders
+  std::vector<tCaseTrace> EarlierTraces;  // and what each of them left in the parent's files
   std::vector<std::function<void()>> Hooks;
   std::vector<std::string> Failures;  // of the run's test before its case, told to the parent
 };
@@ -63,14 +70,17 @@ struct tChildRun {
 // Set in a run of the test program started for a child case.
 std::optional<tChildRun> ChildRun;
 
+// The test program's files that child runs append to (AppendedToByChildRuns).
+std::vector<std::string> SharedFiles;
+
 // Of the current test: the number of its next child case, the places of its
-// calls, the results of its cases so far and the files each copied back, the
-// temporary folders it made, the places reached (without their contexts and
-// declarations) and, in the parent, its failures.
+// calls, the results of its cases so far and what each left in the parent's
+// files, the temporary folders it made, the places reached (without their
+// contexts and declarations) and, in the parent, its failures.
 int NextCase = 0;
 std::vector<std::string> Places;
 std::vector<tChildResult> Results;
-std::vector<tCopiedFiles> FilesCopiedBack;
+std::vector<tCaseTrace> CaseTraces;
 std::vector<std::string> TempFolders;
 std::set<std::string> CallsReached;
 std::vector<std::string> ParentsFailures;
@@ -104,6 +114,16 @@ std::string WithFoldersOf(const std::vector<std::string>& Folders, std::string T
   return Text;
 }
 
+// Text of the parent's with the paths of its Folders read as the child run's:
+// the results it hands a child run, which the test's code checks against its
+// own folders' paths.
+std::string WithTheChildsFolders(const std::vector<std::string>& Folders, std::string Text) {
+  for (const std::string& Folder : Folders)
+    for (size_t At = 0; (At = Text.find(Folder, At)) != std::string::npos; At += ChildsFolder(Folder).size())
+      Text.replace(At, Folder.size(), ChildsFolder(Folder));
+  return Text;
+}
+
 void WriteAll(int Fd, const std::string& Data) {
   for (size_t Done = 0; Done < Data.size();) {
     const ssize_t N = write(Fd, Data.data() + Done, Data.size() - Done);
@@ -121,9 +141,9 @@ std::string ReadAll(int Fd) {
 
 // What the parent hands a child run: the count of the test's folders and
 // the folders, the count of the places and the places, then per result its
-// exit code, signal and two texts, and the files its case copied back (their
-// count, then per file its folder's number, its name and its text). A text
-// goes as its size and its characters.
+// exit code, signal and two texts, the files its case copied back (their
+// count, then per file its folder's number, its name and its text) and what
+// it appended to the shared files. A text goes as its size and its characters.
 void PutText(std::string& Data, const std::string& Text) {
   const size_t Size = Text.size();
   Data.append(reinterpret_cast<const char*>(&Size), sizeof Size);
@@ -157,12 +177,13 @@ std::string Encoded() {
     PutText(Data, std::to_string(R.ExitCode) + " " + std::to_string(R.Signal));
     PutText(Data, R.Out);
     PutText(Data, R.Err);
-    PutText(Data, std::to_string(FilesCopiedBack[Case].size()));
-    for (const tCopiedFile& File : FilesCopiedBack[Case]) {
+    PutText(Data, std::to_string(CaseTraces[Case].Files.size()));
+    for (const tCopiedFile& File : CaseTraces[Case].Files) {
       PutText(Data, std::to_string(File.Folder));
       PutText(Data, File.Name);
       PutText(Data, File.Text);
     }
+    PutTexts(Data, CaseTraces[Case].Appended);
   }
   return Data;
 }
@@ -174,15 +195,17 @@ void Decode(const std::string& Data, tChildRun& Run) {
   while (At < Data.size()) {
     tChildResult R;
     std::istringstream(TakeText(Data, At)) >> R.ExitCode >> R.Signal;
-    R.Out = TakeText(Data, At);
-    R.Err = TakeText(Data, At);
+    R.Out = WithTheChildsFolders(Run.Folders, TakeText(Data, At));
+    R.Err = WithTheChildsFolders(Run.Folders, TakeText(Data, At));
     Run.Earlier.push_back(R);
-    tCopiedFiles& Files = Run.EarlierFiles.emplace_back(std::stoul(TakeText(Data, At)));
-    for (tCopiedFile& File : Files) {
+    tCaseTrace& Trace = Run.EarlierTraces.emplace_back();
+    Trace.Files.resize(std::stoul(TakeText(Data, At)));
+    for (tCopiedFile& File : Trace.Files) {
       File.Folder = std::stoul(TakeText(Data, At));
       File.Name = TakeText(Data, At);
       File.Text = TakeText(Data, At);
     }
+    Trace.Appended = TakeTexts(Data, At);
   }
 }
 
@@ -206,6 +229,22 @@ std::string CurrentTestName() {
     abort();
   }
   return std::string(Test->test_suite_name()) + "." + Test->name();
+}
+
+// The size of the file Path, 0 when there is none.
+std::uintmax_t SizeOf(const std::string& Path) {
+  std::error_code Missing;
+  const std::uintmax_t Size = std::filesystem::file_size(Path, Missing);
+  return Missing ? 0 : Size;
+}
+
+// What the file Path holds from the byte At on.
+std::string ReadFrom(const std::string& Path, std::uintmax_t At) {
+  std::ifstream In(Path, std::ios::binary);
+  In.seekg(static_cast<std::streamoff>(At));
+  std::stringstream S;
+  S << In.rdbuf();
+  return S.str();
 }
 
 // Puts a case's file into the test's folder Folder. It is written beside its
@@ -273,13 +312,15 @@ std::string ChildsPreload(const std::string& Preload) {
 // run makes the test's temporary folders (tTempDir) beside this one's; the
 // others it makes, its case's own, go into a folder of this process, removed
 // when the run has ended.
-tChildResult RunCase(int Case, tCopiedFiles& Copied) {
+tChildResult RunCase(int Case, tCaseTrace& Trace) {
   static const std::string Program = std::filesystem::read_symlink("/proc/self/exe").string();
   const std::string ChildTemp = NewTempFolder();
   const int Handed = memfd_create("what the parent hands", MFD_CLOEXEC);
   const int Report = memfd_create("the child run's report", MFD_CLOEXEC);
   if (Handed < 0 || Report < 0) abort();
   WriteAll(Handed, Encoded());
+  std::vector<std::uintmax_t> SharedSizes;
+  for (const std::string& Shared : SharedFiles) SharedSizes.push_back(SizeOf(Shared));
   int Out[2], Err[2];
   if (pipe2(Out, O_CLOEXEC) != 0 || pipe2(Err, O_CLOEXEC) != 0) abort();
   std::vector<std::string> Env = {"TMPDIR=" + ChildTemp, std::string(ChildCaseVariable) + "=" + std::to_string(Case)};
@@ -305,9 +346,11 @@ tChildResult RunCase(int Case, tCopiedFiles& Copied) {
   timespec Began{};
   if (Told.starts_with(CaseBegan) &&
       std::sscanf(Told.c_str() + std::strlen(CaseBegan), "%ld %ld", &Began.tv_sec, &Began.tv_nsec) == 2) {
-    Copied = TakeTheCasesFiles(Began);
-    R.Out = WithTheParentsFolders(R.Out);
-    R.Err = WithTheParentsFolders(R.Err);
+    Trace.Files = TakeTheCasesFiles(Began);
+    for (size_t Shared = 0; Shared < SharedFiles.size(); ++Shared)
+      Trace.Appended.push_back(ReadFrom(SharedFiles[Shared], SharedSizes[Shared]));
+    R.Out = WithFoldersOf(TempFolders, R.Out);
+    R.Err = WithFoldersOf(TempFolders, R.Err);
     // The child run's failures before its case that the parent's run did not have: it saw otherwise.
     size_t At = Told.find('\n') + 1;
     std::string Otherwise;
@@ -373,7 +416,7 @@ class tChildCaseCounter : public testing::EmptyTestEventListener {
     NextCase = 0;
     Places.clear();
     Results.clear();
-    FilesCopiedBack.clear();
+    CaseTraces.clear();
     TempFolders.clear();
     CallsReached.clear();
     ParentsFailures.clear();
@@ -415,7 +458,12 @@ void SetUpChildRuns() {
   ChildRun = std::move(Run);
 }
 
-std::string WithTheParentsFolders(std::string Text) { return WithFoldersOf(TempFolders, std::move(Text)); }
+std::string WithThisRunsFolders(std::string Text) {
+  if (!ChildRun) return WithFoldersOf(TempFolders, std::move(Text));
+  return WithTheChildsFolders(ChildRun->Folders, WithFoldersOf(ChildRun->Folders, std::move(Text)));
+}
+
+void AppendedToByChildRuns(const std::string& Path) { SharedFiles.push_back(Path); }
 
 void AtTheChildsCase(std::function<void()> Hook) {
   if (ChildRun) ChildRun->Hooks.push_back(std::move(Hook));
@@ -438,11 +486,17 @@ tChildResult RunCaseAt(const std::function<void()>& Body, tChildDraws Draws, con
              std::to_string(Case) + ": " + Place + ", where the parent's case " + std::to_string(Case) + " is " +
              Parents + " (the test's code before its case took another way in the child run)");
     if (Case < ChildRun->Case) {
-      // What the parent's folders got from this case, the child run's get too.
-      for (const tCopiedFile& File : ChildRun->EarlierFiles[static_cast<size_t>(Case)])
+      // What the parent's files got from this case, the child run's get too.
+      const tCaseTrace& Trace = ChildRun->EarlierTraces[static_cast<size_t>(Case)];
+      for (const tCopiedFile& File : Trace.Files)
         if (std::error_code Ignored;
             File.Folder < TempFolders.size() && std::filesystem::is_directory(TempFolders[File.Folder], Ignored))
           PutTheCasesFile(TempFolders[File.Folder], File);
+      for (size_t Shared = 0; Shared < Trace.Appended.size() && Shared < SharedFiles.size(); ++Shared)
+        if (const int Fd = open(SharedFiles[Shared].c_str(), O_WRONLY | O_APPEND | O_CLOEXEC); Fd >= 0) {
+          WriteAll(Fd, Trace.Appended[Shared]);
+          close(Fd);
+        }
       return ChildRun->Earlier[static_cast<size_t>(Case)];
     }
     RunTheCase(Body);
@@ -453,8 +507,8 @@ tChildResult RunCaseAt(const std::function<void()>& Body, tChildDraws Draws, con
                                       "call its caller's place"
                                     : "each row of a loop has a number of its own");
   Places.push_back(PlaceOf(Where, Context, Draws));
-  FilesCopiedBack.emplace_back();
-  Results.push_back(RunCase(Case, FilesCopiedBack.back()));
+  CaseTraces.emplace_back();
+  Results.push_back(RunCase(Case, CaseTraces.back()));
   return Results.back();
 }
 

@@ -107,9 +107,19 @@ tChildResult ExpectFatal(const std::function<void()>& Body, const std::string& M
 // Google Test's own report out of the child's output.
 void SetUpChildRuns();
 
-// Text with the paths of the current test's folders as its child runs make
-// them read as the parent's: for what a child run wrote elsewhere (the log).
-std::string WithTheParentsFolders(std::string Text);
+// Text of the parent's that child runs wrote to too (the log), with the
+// paths of the current test's folders as this run has them: in the parent,
+// those of its child runs read as its own; in a child run, the parent's read
+// as the child run's.
+std::string WithThisRunsFolders(std::string Text);
+
+// Path is a file of this run's (not of a test's folders) that a child run
+// appends to from its case on, through AtTheChildsCase: the tests' log. The
+// parent keeps what each case's run appended to its file, and a later child
+// run appends the same to its own where it passes that case, so the test's
+// code between the cases reads in both what the parent read there. Every run
+// names its own file, in the same order. The file is written only by appends.
+void AppendedToByChildRuns(const std::string& Path);
 
 // In a run started for a child case, Hook runs when the case is reached,
 // before its Body: where the test program's own state must follow the child

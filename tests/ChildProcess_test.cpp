@@ -23,6 +23,9 @@
 #include <iostream>
 #include <vector>
 
+#include "Globals.h"
+#include "O_OutputDevice.h"
+#include "TestEnvironment.h"
 #include "TestGUI.h"
 
 namespace {
@@ -134,6 +137,17 @@ TEST(ChildProcess, TheCodeBetweenTheCasesReadsWhatAnEarlierCaseWroteInEveryRun) 
   const bool Written = ReadFile(Folder / "by case 0") == "0";
   EXPECT_TRUE(Written);
   EXPECT_EQ(RunInChild([&] { _exit(Written ? 0 : 1); }).ExitCode, 0) << "the child run did not read case 0's file";
+}
+
+// The log reads the same between the cases in every run: the child run of a
+// later case finds there the lines an earlier case logged, as the parent does.
+TEST(ChildProcess, TheLogBetweenTheCasesHoldsAnEarlierCasesLinesInEveryRun) {
+  EXPECT_EQ(RunInChild([] { Logger->Log("logged by case 0"); }).ExitCode, 0);
+  const std::vector<std::string> Lines = TestLogLines();
+  const bool Logged = std::any_of(Lines.begin(), Lines.end(),
+                                  [](const std::string& Line) { return Line.find("logged by case 0") != std::string::npos; });
+  EXPECT_TRUE(Logged);
+  EXPECT_EQ(RunInChild([&] { _exit(Logged ? 0 : 1); }).ExitCode, 0) << "the child run's log lacked case 0's line";
 }
 
 // A check that fails in the child run of a case before the case, where it

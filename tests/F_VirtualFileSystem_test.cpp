@@ -282,7 +282,7 @@ TEST(VirtualFileSystem, WritesLandInsideTheDataFolderWhateverIsMountedOrLinked) 
        "Unable to write \"Gone\\x.bmp\" at \"" + T.Data + "/Gone/x.bmp\": a part of its way is a link that leads "
        "nowhere"},
   };
-  for (const auto& C : Refused) ExpectFatal(C.Body, C.Message, C.Name);
+  for (size_t Row = 0; const auto& C : Refused) ExpectFatal(C.Body, C.Message, C.Name, AtRow(Row++));
   EXPECT_EQ(EntriesUnder(Outside.Path()), (std::vector<std::string>{"evil", "file.txt"}));
   EXPECT_EQ(ReadFile(Outside / "file.txt"), "theirs");
 

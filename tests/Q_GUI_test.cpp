@@ -129,7 +129,8 @@ TEST_F(GUILoader, TextsLongerThanAnObjectReadsAreRefusedWithTheirLength) {
       {Object + "Param \"0 0 1 1 T\" " + std::string(256, 'K') + " \"x\" }",
        "A key of GUIObject \"tProbeView\" is 256" + Tail},
   };
-  for (const auto& C : Cases) ExpectFatal([&] { Load(C.Text); }, C.Message, C.Text.substr(0, 60), DrawsNothing);
+  for (size_t Row = 0; const auto& C : Cases)
+    ExpectFatal([&] { Load(C.Text); }, C.Message, C.Text.substr(0, 60), DrawsNothing, AtRow(Row++));
 }
 
 // Objects nested up to the limit load; one level more is refused before it

@@ -236,7 +236,8 @@ TEST_F(HLSLProgram, LocalIndicesRunFromZeroToThree) {
   P.Init();
   P.SetLocalParam(3, tVector4(1, 2, 3, 4));
   EXPECT_EQ(P.LocalsCache[3].W, 4);
-  for (int32_t Index : {-1, 4}) ExpectFatal([&] { P.SetLocalParam(Index, tVector4(0, 0, 0, 0)); }, "Invalid Local index");
+  for (size_t Row = 0; int32_t Index : {-1, 4})
+    ExpectFatal([&] { P.SetLocalParam(Index, tVector4(0, 0, 0, 0)); }, "Invalid Local index", "", AtRow(Row++));
 }
 
 }  // namespace

@@ -583,7 +583,7 @@ TEST_F(VertexArrayStreams, FatalChecks) {
        },
        "Can only load just after constructor call"},
   };
-  for (const auto& C : Cases) ExpectFatal(C.Body, C.Message, C.Name);
+  for (size_t Row = 0; const auto& C : Cases) ExpectFatal(C.Body, C.Message, C.Name, AtRow(Row++));
 }
 
 // ---- Streams as caches ---------------------------------------------------------
