@@ -353,26 +353,30 @@ TEST_F(AudioSystemStart, AMusicLibraryThatDoesNotStartEndsWithItsText) {
 // was mixed. The output mixes in real time: a loaded machine may mix less in
 // the same wall time, so the child waits until what was written is Enough.
 // The child hands the wave file back on its standard output, after what else
-// it wrote there: the child of a later case finds the folders empty again,
-// and takes this case's sound from the result the parent got.
+// it wrote there: the child of a later case takes this case's sound from the
+// result the parent got.
 class WaveOutput : public AudioScene {
 protected:
-  tMixedSound Record(const std::function<void()>& Start, const std::function<bool(const tMixedSound&)>& Enough) {
+  // Where is the place of the test's call, which its child case takes.
+  tMixedSound Record(const std::function<void()>& Start, const std::function<bool(const tMixedSound&)>& Enough,
+                     tCallPlace Where = CallPlace()) {
     const std::string Output = Files.Game.Path() + "/mixed.wav";
     Files.Make("alsoft.conf", "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=44100\n"
                               "[wave]\nfile=" + Output + "\n");
     static const std::string Mixed = "\n--- the mixed sound ---\n";
-    const tChildResult R = RunInChild([&] {
-      setenv("ALSOFT_CONF", (Files.Game.Path() + "/data/alsoft.conf").c_str(), 1);
-      setenv("ALSOFT_DRIVERS", "wave", 1);
-      StartAudio();
-      Start();
-      while (!Enough(ReadMixedSound(ReadFile(Output)))) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      TearDown();
-      const std::string Sound = ReadFile(Output);
-      fputs(Mixed.c_str(), stdout);
-      fwrite(Sound.data(), 1, Sound.size(), stdout);
-    });
+    const tChildResult R = RunInChild(
+        [&] {
+          setenv("ALSOFT_CONF", (Files.Game.Path() + "/data/alsoft.conf").c_str(), 1);
+          setenv("ALSOFT_DRIVERS", "wave", 1);
+          StartAudio();
+          Start();
+          while (!Enough(ReadMixedSound(ReadFile(Output)))) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          TearDown();
+          const std::string Sound = ReadFile(Output);
+          fputs(Mixed.c_str(), stdout);
+          fwrite(Sound.data(), 1, Sound.size(), stdout);
+        },
+        Where);
     const size_t At = R.Out.find(Mixed);
     EXPECT_EQ(R.ExitCode, 0) << R.Out.substr(0, At) << R.Err;
     ChildSaid = R.Out.substr(0, At);
@@ -414,12 +418,13 @@ protected:
   }
   std::string ChildSaid;  // what the child of the last recording wrote before the sound
   // Seconds of the music after its first sound.
-  tMixedSound PlayMusic(const std::string& Name, double Seconds) {
+  tMixedSound PlayMusic(const std::string& Name, double Seconds, tCallPlace Where = CallPlace()) {
     return Record([&] { Audio->PlayModule(Name); },
                   [&](const tMixedSound& Mixed) {
                     const double First = Mixed.SoundFrom(0, Heard);
                     return First >= 0 && Mixed.Seconds() >= First + Seconds;
-                  });
+                  },
+                  Where);
   }
   static constexpr float Heard = 0.01f;  // RMS of the quietest sound a test waits for (-40 dBFS)
 };
@@ -449,9 +454,9 @@ TEST_F(MusicPlayback, EachKindOfMusicPlaysAndLoops) {
       {"music\\loop.mod", MODFirstPitch, MODPartSeconds - 0.05, MODSecondPitch, MODPartSeconds + 0.05, 0, 2.8},
       {"music\\flute.mid", 440, 0.8, 0, 0, 1.5, 3.4},
   };
-  for (const tMusicCase& Case : Cases) {
+  for (size_t Row = 0; const tMusicCase& Case : Cases) {
     SCOPED_TRACE(Case.File);
-    const tMixedSound Mixed = PlayMusic(Case.File, Case.Play);
+    const tMixedSound Mixed = PlayMusic(Case.File, Case.Play, AtRow(Row++));
     const double Start = Mixed.SoundFrom(0, Heard);
     ASSERT_GE(Start, 0) << "nothing was heard";
     ASSERT_GE(Mixed.Seconds(), Start + Case.Play);
@@ -498,7 +503,7 @@ TEST_F(MusicPlayback, MusicStopsAndSwitchesWithoutAClick) {
   } Cases[] = {{"music\\theme.mod", nullptr}, {"music\\dense.mid", nullptr}, {"music\\theme.mod", "music\\flute.mid"},
                {"music\\dense.mid", "music\\loop.mod"}};
   constexpr float Floor = 3 / 32768.0f;  // OpenAL Soft's dither on silence
-  for (const auto& Case : Cases) {
+  for (size_t Row = 0; const auto& Case : Cases) {
     SCOPED_TRACE(std::string(Case.File) + " then " + (Case.Next ? Case.Next : "a stop"));
     double At = 0;
     const tMixedSound Mixed = Record(
@@ -519,7 +524,8 @@ TEST_F(MusicPlayback, MusicStopsAndSwitchesWithoutAClick) {
           const long Gap = Mixed.QuietFrom(At - 0.05, 0.002, Floor);
           const double Next = Gap < 0 ? -1 : Mixed.SoundFrom(double(Gap) / Mixed.Rate, Heard);
           return Next >= 0 && Mixed.Seconds() >= Next + 0.1;
-        });
+        },
+        AtRow(Row++));
     const double First = Mixed.SoundFrom(0, Heard), Stopped = Marked("stopped at"), Returned = Marked("returned at");
     ASSERT_GE(First, 0) << "nothing was heard";
     ASSERT_GT(Stopped, First + 1);
@@ -664,8 +670,9 @@ TEST_F(MusicPlayback, DenseMIDIIsNotClippedAndABandSongKeepsTheLevelOfTheOtherKi
   EXPECT_EQ(Dense.FullScaleSamples(0, Dense.Seconds()), 0);
   EXPECT_LE(20 * std::log10(Dense.SpeakerPeak(0, Dense.Seconds())), -1) << "dBFS";
   // dBFS RMS of both speakers, From .. To seconds after the piece's first sound.
+  size_t Played = 0;  // each song's child case has a row of its own
   const auto Level = [&](const char* File, double From, double To) {
-    const tMixedSound Mixed = PlayMusic(File, To);
+    const tMixedSound Mixed = PlayMusic(File, To, AtRow(Played++));
     const double First = Mixed.SoundFrom(0, Heard);
     return 20 * std::log10(Mixed.SpeakersRMS(First + From, First + To));
   };
@@ -695,8 +702,9 @@ TEST_F(MusicPlayback, MIDIsLimiterDucksAroundItsPeaks) {
   if (Font.empty()) GTEST_SKIP() << "no General MIDI sound font";
   // dB that the library's playing takes off the reference, in 50 ms windows
   // from 0.1 s to Seconds after the first sound, where the reference sounds.
+  size_t Played = 0;  // each song's child case has a row of its own
   const auto Reduction = [&](const std::string& Name, double Seconds) {
-    const tMixedSound Ours = PlayMusic("music\\" + Name, Seconds);
+    const tMixedSound Ours = PlayMusic("music\\" + Name, Seconds, AtRow(Played++));
     std::string Error;
     const tMixedSound Reference =
         RenderWithFluidSynth(Files.Game.Path() + "/data/music/" + Name, Font, 44100, 1.0, Seconds + 1, Error);
@@ -748,8 +756,8 @@ TEST_F(MusicPlayback, MonoMusicIsAsLoudAsStereoAndAModulesChannelIsHeardOnBothSi
   Files.Make("music/stereo.ogg", EncodeOGG(2, 44100, 44100, Sine));
   Files.Mirror();
   float Levels[2] = {};
-  for (int Channels : {1, 2}) {
-    const tMixedSound Mixed = PlayMusic(Channels == 1 ? "music\\mono.ogg" : "music\\stereo.ogg", 0.8);
+  for (size_t Row = 0; int Channels : {1, 2}) {
+    const tMixedSound Mixed = PlayMusic(Channels == 1 ? "music\\mono.ogg" : "music\\stereo.ogg", 0.8, AtRow(Row++));
     const double Start = Mixed.SoundFrom(0, Heard);
     ASSERT_GE(Start, 0) << Channels << " channels: nothing was heard";
     Levels[Channels - 1] = Mixed.RMS(Start + 0.1, Start + 0.7);
@@ -776,10 +784,10 @@ TEST_F(MusicPlayback, AnOggFileTwoSamplesLongLoopsWithoutAPause) {
 // starts with half a second of silence) plays and goes on past its length.
 TEST_F(MusicPlayback, TheTestDataKindsPlayAndGoOn) {
   SKIP_WITHOUT_TEST_DATA();
-  for (const char* Name : {"music\\stereo16.mp3", "music\\format_it_schism.it", "music\\format_s3m_schism.s3m",
-                           "music\\xm_portamento_target.xm"}) {
+  for (size_t Row = 0; const char* Name : {"music\\stereo16.mp3", "music\\format_it_schism.it",
+                                           "music\\format_s3m_schism.s3m", "music\\xm_portamento_target.xm"}) {
     SCOPED_TRACE(Name);
-    const tMixedSound Mixed = PlayMusic(Name, 1.0);
+    const tMixedSound Mixed = PlayMusic(Name, 1.0, AtRow(Row++));
     const double Start = Mixed.SoundFrom(0, Heard);
     ASSERT_GE(Start, 0);
     EXPECT_GT(Mixed.RMS(Start, Start + 1.0), Heard);
@@ -792,7 +800,7 @@ TEST_F(WaveOutput, WavesOfEachFormatPlayAtTheirPitchForTheirLength) {
     int Bits, Channels, Rate;
     double Hz;
   } Cases[] = {{8, 1, 22050, 440}, {8, 2, 11025, 330}, {16, 1, 22050, 550}, {16, 2, 44100, 660}};
-  for (const auto& Case : Cases) {
+  for (size_t Row = 0; const auto& Case : Cases) {
     const std::string Name = "wave " + std::to_string(Case.Bits) + "-" + std::to_string(Case.Channels) + ".wav";
     SCOPED_TRACE(Name);
     Files.Make(Name, SineWAV(Case.Bits, Case.Channels, Case.Rate, Case.Hz, 0.5));
@@ -802,7 +810,8 @@ TEST_F(WaveOutput, WavesOfEachFormatPlayAtTheirPitchForTheirLength) {
                                        const double First = Mixed.SoundFrom(0, Heard);
                                        const double End = First < 0 ? -1 : Mixed.SilenceFrom(First, Heard);
                                        return End >= 0 && Mixed.Seconds() > End + 0.1;
-                                     });
+                                     },
+                                     AtRow(Row++));
     const double Start = Mixed.SoundFrom(0, Heard);
     ASSERT_GE(Start, 0);
     EXPECT_NEAR(Mixed.Pitch(Start + 0.05, Start + 0.45), Case.Hz, Case.Hz * 0.01);
@@ -882,7 +891,8 @@ TEST_F(MusicPlayers, MusicThatCannotBePlayedEndsWithItsText) {
       {"..\\..\\etc\\passwd.mp3", "Virtual file name leaves the data folder: \"..\\..\\etc\\passwd.mp3\""},
       {"music\\..\\..\\x.mid", "Virtual file name leaves the data folder"},
   };
-  for (const auto& Case : Cases) ExpectFatal([&] { Audio->PlayModule(Case.File); }, Case.Message, Case.File);
+  for (size_t Row = 0; const auto& Case : Cases)
+    ExpectFatal([&] { Audio->PlayModule(Case.File); }, Case.Message, Case.File, AtRow(Row++));
 }
 
 // Files of other tools, cut short or of another kind than their names say,
@@ -924,7 +934,8 @@ TEST_F(MusicPlayers, FilesOfOtherToolsEndSayingWhatTheyAreAndWhatIsWrong) {
       {"music\\song.mid", "Failed to load: music\\song.mid : Unknown file format (the file is no MIDI file (it does "
                           "not begin with \"MThd\"): it is a ProTracker module)"},
   };
-  for (const auto& Case : Cases) ExpectFatal([&] { Audio->PlayModule(Case.File); }, Case.Message, Case.File);
+  for (size_t Row = 0; const auto& Case : Cases)
+    ExpectFatal([&] { Audio->PlayModule(Case.File); }, Case.Message, Case.File, AtRow(Row++));
 }
 
 // Sound effects may hold every source OpenAL gives: music keeps its own.
@@ -1017,14 +1028,16 @@ TEST_F(AudioSystemStart, FluidSynthIsLoadedAfterTheStartOnAThreadOfItsOwn) {
 TEST_F(AudioSystemStart, AnExitRightAfterTheStartWaitsForTheSoundFontsThread) {
   for (int Run = 0; Run < 8; ++Run) {
     SCOPED_TRACE(Run);
-    const tChildResult R = RunInChild([&] {
-      setenv("ALSOFT_DRIVERS", "null", 1);
-      ALCdevice* Device = alcOpenDevice(nullptr);
-      alcMakeContextCurrent(alcCreateContext(Device, nullptr));
-      if (!MusicLibrary.Load(MusicLibraryPath) || !MusicLibrary.Init(44100, MusicChannels, 0)) _exit(3);
-      if (Run % 2 == 0) MusicLibrary.Close();
-      std::exit(0);
-    });
+    const tChildResult R = RunInChild(
+        [&] {
+          setenv("ALSOFT_DRIVERS", "null", 1);
+          ALCdevice* Device = alcOpenDevice(nullptr);
+          alcMakeContextCurrent(alcCreateContext(Device, nullptr));
+          if (!MusicLibrary.Load(MusicLibraryPath) || !MusicLibrary.Init(44100, MusicChannels, 0)) _exit(3);
+          if (Run % 2 == 0) MusicLibrary.Close();
+          std::exit(0);
+        },
+        AtRow(static_cast<size_t>(Run)));
     EXPECT_EQ(R.ExitCode, 0) << R.Err;
   }
 }
@@ -1082,7 +1095,7 @@ TEST_F(AudioSystemStart, AMissingSoundFontIsNamed) {
   } Cases[] = {{"/nonexistent/gm.sf2", "/nonexistent/gm.sf2"},
                {Pipe, Pipe + ": it is a FIFO, not a file to read"},
                {Files.Data, Files.Data + ": it is a folder, not a file to read"}};
-  for (const auto& Case : Cases)
+  for (size_t Row = 0; const auto& Case : Cases)
     ExpectFatal(
         [&] {
           setenv("ALSOFT_DRIVERS", "null", 1);
@@ -1090,7 +1103,8 @@ TEST_F(AudioSystemStart, AMissingSoundFontIsNamed) {
           StartAudio();
           Audio->PlayModule("music\\flute.mid");
         },
-        "Failed to load: music\\flute.mid : The General MIDI sound font is missing (" + Case.Reason + ")", Case.Font);
+        "Failed to load: music\\flute.mid : The General MIDI sound font is missing (" + Case.Reason + ")", Case.Font,
+        AtRow(Row++));
 }
 
 }  // namespace

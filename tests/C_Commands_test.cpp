@@ -70,9 +70,10 @@ TEST(Commands, MessagesHistoryKeepsTheNewestHundred) {
   EXPECT_EQ(H->GetMessage(1).Msg, "m101");
   EXPECT_EQ(H->GetMessage(100).Msg, "m2");
   EXPECT_EQ(H->GetMessage(1).MsgType, CMSG_INFOTIP);
-  for (int N : {0, 101}) {
+  for (size_t Row = 0; int N : {0, 101}) {
     ExpectFatal([&] { H->GetMessage(N); },
-                "Fatal error:\nIllegal message number: " + std::to_string(N) + " (TotalMessages=100)\r\n");
+                "Fatal error:\nIllegal message number: " + std::to_string(N) + " (TotalMessages=100)\r\n", "",
+                AtRow(Row++));
   }
   H->Clear();
   EXPECT_EQ(H->GetTotalMessages(), 0);

@@ -290,13 +290,13 @@ TEST_F(ConsoleTest, ScriptMistakesAreFatalNamingTheScriptAndLine) {
        "Line 2 of long.cfg is " + std::to_string(Long.size()) + " characters long: a console line holds at most 255"},
       {"playdemo wait.cfg", "Line 2 of wait.cfg waits \"soon\", not a number of seconds: WAIT soon"},
   };
-  for (const auto& Case : Cases)
+  for (size_t Row = 0; const auto& Case : Cases)
     ExpectFatal(
         [&] {
           C->SendCommand(Case.Line, true);
           C->Tick(0);
         },
-        Case.Message, Case.Line);
+        Case.Message, Case.Line, AtRow(Row++));
   // A script run twice, one run after the other, does not run itself.
   Script("twice.cfg", "exec StdConfig\\x.cfg\r\nexec stdconfig\\X.CFG\r\n");
   C->SendCommand("exec twice.cfg", true);
@@ -328,13 +328,13 @@ TEST_F(ConsoleTest, ScriptValuesAreRefusedNamingScriptLineAndValue) {
       {"exec chain1.cfg\r\n", "t.cfg", 1, " deep: t.cfg, line 1 -> chain1.cfg, line 1 -> chain2.cfg, line 1 -> ",
        "NestLevel>=MaxNestLevel in PushProc("},
   };
-  for (const tCase& Case : Cases) {
+  for (size_t Row = 0; const tCase& Case : Cases) {
     const tChildResult R = ExpectFatal(
         [&] {
           Script("t.cfg", Case.Script);
           C->SendCommand("exec t.cfg", true);
         },
-        Case.Opening, Case.Script);
+        Case.Opening, Case.Script, AtRow(Row++));
     const size_t Opening = R.Err.find(Case.Opening);
     const std::string Place = std::string(Case.File) + ", line " + std::to_string(Case.Line);
     EXPECT_NE(R.Err.find(Place, Opening), std::string::npos) << Case.Script << "\n" << R.Err;

@@ -149,12 +149,12 @@ TEST_F(LinkerTest, RegistersInOrderAndRefusesDuplicates) {
       {"patch from the core", {CorePatch}, "Unable to use patch from CORE_PACKAGE for class: duplicate name: TGADGET"},
       {"second patch", {Patch, Patch}, "Unable to register class: duplicate name: TGADGET"},
   };
-  for (const Case& C : Cases) {
+  for (size_t Row = 0; const Case& C : Cases) {
     ExpectFatal(
         [&] {
           for (const tQClass& Rec : C.Records) L->AddClass(Rec);
         },
-        C.Expected + "\r\n", C.Name);
+        C.Expected + "\r\n", C.Name, AtRow(Row++));
   }
 
   L->AddClass(Patch);  // replaces the entry in place
@@ -227,15 +227,15 @@ TEST_F(LinkerTest, VersionValidity) {
       {"0.2.58", 0, "seems to be compiled for older engine version (0.2.58)"},
       {"0.4.59", 0, "Class \"TGADGET\" needs more recent engine version (0.4.59)"},
   };
-  for (const Case& C : Cases) {
+  for (size_t Row = 0; const Case& C : Cases) {
     tQClass Rec = tGadget::StaticClass();
     Rec.VersionNeeded.Set(C.Version);
     const auto Check = [&] { _exit(L->IsClassValid(Rec) ? 1 : 2); };
     if (C.Result == 1) {
-      const auto R = RunInChild(Check);
+      const auto R = RunInChild(Check, AtRow(Row++));
       EXPECT_EQ(R.ExitCode, 1) << C.Version << R.Err;
     } else {
-      ExpectFatal(Check, C.Message, C.Version);
+      ExpectFatal(Check, C.Message, C.Version, AtRow(Row++));
     }
   }
   EXPECT_FALSE(L->IsClassValid(tLoaderFamily::StaticClass()));

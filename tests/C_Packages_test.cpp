@@ -102,11 +102,12 @@ TEST_F(PackagesTest, BrokenPackagesEndTheProgram) {
       {Folder, "it is a folder"},
       {"/usr/bin/true", "/usr/bin/true: cannot dynamically load position-independent executable"},
   };
-  for (const auto& Row : NotLoadable) {
+  for (size_t Number = 0; const auto& Row : NotLoadable) {
     // Named references, not a structured binding: the lambdas below capture them.
     const std::string& File = Row.first;
     const std::string& Reason = Row.second;
-    const auto R = ExpectFatal([&] { L->LoadPackage(File); }, "LoadPackage() failed to load " + File + ": ", File);
+    const auto R = ExpectFatal([&] { L->LoadPackage(File); }, "LoadPackage() failed to load " + File + ": ", File,
+                               AtRow(Number++));
     EXPECT_NE(R.Err.find(Reason + "\r\n"), std::string::npos) << R.Err;
     const std::vector<std::string> Log = TestLogLines();
     const std::string Expected = "tObjectsLinker.LoadPackage(" + File + ")->\"";
@@ -168,9 +169,9 @@ TEST_F(PackagesTest, ClassesForOtherEngineVersionsAreRefusedWhenUsed) {
       {"ClassInfo tStaleGadget",
        "Class \"TSTALEGADGET\" seems to be compiled for older engine version (0.2.58). Recompile package: \"" + Path + "\""},
   };
-  for (const tCase& C : Refused) {
-    const auto Child =
-        ExpectFatal([&] { TheConsole->SendCommand(C.Line, true); }, "Fatal error:\n" + C.Message + "\r\n", C.Line);
+  for (size_t Row = 0; const tCase& C : Refused) {
+    const auto Child = ExpectFatal([&] { TheConsole->SendCommand(C.Line, true); },
+                                   "Fatal error:\n" + C.Message + "\r\n", C.Line, AtRow(Row++));
     EXPECT_EQ(Child.Out.find("adding: "), std::string::npos) << C.Line;  // nothing was built
   }
   // An older engine's class still sorts before this version, so it can be built.

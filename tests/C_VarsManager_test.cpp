@@ -50,15 +50,16 @@ TEST(EngineVars, ValuesOfAnotherTypeAreRefused) {
       {"1", "1.5", "VT_QFLOAT", "VT_LONGINT", "the variable holds a whole number, \"1.5\" is a number"},
       {"abc", "true", "VT_BOOLEAN", "VT_STRING", "the variable holds text, \"true\" is true or false"},
   };
-  for (const tCase& C : Cases) {
+  for (size_t Row = 0; const tCase& C : Cases) {
     const tChildResult R = ExpectFatal(
         [&] {
           tScopedTestVars Vars;
           Vars.Run("Set", std::string("ShowFPS ") + C.First);
           Vars.Run("Set", std::string("showfps ") + C.Second);
         },
-        std::string("Fatal error:\nFound type missmatch for: SHOWFPS: Set SHOWFPS ") + C.Second + ": " + C.Kinds + "\r\n",
-        C.First);
+        std::string("Fatal error:\nFound type missmatch for: SHOWFPS: Set SHOWFPS ") + C.Second + ": " + C.Kinds +
+            "\r\n",
+        C.First, AtRow(Row++));
     EXPECT_EQ(R.Out, std::string("Invalid value type for: SHOWFPS\nGot ") + C.Got + " expected " + C.Expected + "\n")
         << C.First << " " << C.Second;
   }
@@ -183,13 +184,13 @@ TEST(EngineVars, FatalMisuses) {
        },
        "SetVar() number of Var definitions exceeded on: V1025"},
   };
-  for (const tCase& C : Cases) {
+  for (size_t Row = 0; const tCase& C : Cases) {
     ExpectFatal(
         [&] {
           tScopedTestVars Vars;
           C.Body(Vars);
         },
-        std::string("Fatal error:\n") + C.Message + "\r\n", C.Name);
+        std::string("Fatal error:\n") + C.Message + "\r\n", C.Name, AtRow(Row++));
   }
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,9 @@
 #include <iostream>
 #include <vector>
 
+#include "Globals.h"
+#include "O_OutputDevice.h"
+#include "TestEnvironment.h"
 #include "TestGUI.h"
 
 namespace {
@@ -99,27 +103,64 @@ TEST(ChildProcess, EarlierCasesGiveTheParentsResultsWithoutRunning) {
 }
 
 // A child run makes the test's folders beside the parent's, with what the
-// test made there before the case and nothing else; the parent then finds in
-// its own what the child's case wrote.
+// test made there before the case and what the earlier cases wrote there, as
+// the parent has them, and nothing else; the parent then finds in its own
+// what the child's case wrote.
 TEST(ChildProcess, AChildRunMakesTheTestsFoldersBesideTheParentsAndHandsBackWhatItsCaseWrote) {
   const tTempDir Folder;
   setenv("CHILDPROCESS_TEST_FOLDER", Folder.Path().c_str(), 0);
   const std::string ParentsFolder = std::getenv("CHILDPROCESS_TEST_FOLDER");
   WriteFile(Folder / "made", "by the test");
-  const auto Holds = [&](const std::vector<std::string>& Entries) {
-    return RunInChild([&] {
-      if (Folder.Path() == ParentsFolder) _exit(2);
-      if (EntriesUnder(Folder.Path()) != Entries) _exit(1);
-      WriteFile(Folder / "written", "by the case");
-      WriteFile(Folder / "made", "by the case");
-    });
+  const auto Holds = [&](size_t Row, const std::vector<std::string>& Entries) {
+    return RunInChild(
+        [&] {
+          if (Folder.Path() == ParentsFolder) _exit(2);
+          if (EntriesUnder(Folder.Path()) != Entries) _exit(1);
+          WriteFile(Folder / "written", "by the case");
+          WriteFile(Folder / "made", "by the case");
+        },
+        AtRow(Row));
   };
-  EXPECT_EQ(Holds({"made"}).ExitCode, 0);
+  EXPECT_EQ(Holds(0, {"made"}).ExitCode, 0);
   EXPECT_EQ(ReadFile(Folder / "written"), "by the case");
   EXPECT_EQ(ReadFile(Folder / "made"), "by the case");
   WriteFile(Folder / "later", "by the test, after the first case");
-  EXPECT_EQ(Holds({"later", "made"}).ExitCode, 0);
+  EXPECT_EQ(Holds(1, {"later", "made", "written"}).ExitCode, 0);
   unsetenv("CHILDPROCESS_TEST_FOLDER");
+}
+
+// The code between the cases reads what an earlier case wrote in every run:
+// in the child run of a later case as in the parent, so it takes the same way.
+TEST(ChildProcess, TheCodeBetweenTheCasesReadsWhatAnEarlierCaseWroteInEveryRun) {
+  const tTempDir Folder;
+  EXPECT_EQ(RunInChild([&] { WriteFile(Folder / "by case 0", "0"); }).ExitCode, 0);
+  const bool Written = ReadFile(Folder / "by case 0") == "0";
+  EXPECT_TRUE(Written);
+  EXPECT_EQ(RunInChild([&] { _exit(Written ? 0 : 1); }).ExitCode, 0) << "the child run did not read case 0's file";
+}
+
+// The log reads the same between the cases in every run: the child run of a
+// later case finds there the lines an earlier case logged, as the parent does.
+TEST(ChildProcess, TheLogBetweenTheCasesHoldsAnEarlierCasesLinesInEveryRun) {
+  EXPECT_EQ(RunInChild([] { Logger->Log("logged by case 0"); }).ExitCode, 0);
+  const std::vector<std::string> Lines = TestLogLines();
+  const bool Logged = std::any_of(Lines.begin(), Lines.end(),
+                                  [](const std::string& Line) { return Line.find("logged by case 0") != std::string::npos; });
+  EXPECT_TRUE(Logged);
+  EXPECT_EQ(RunInChild([&] { _exit(Logged ? 0 : 1); }).ExitCode, 0) << "the child run's log lacked case 0's line";
+}
+
+// A check that fails in the child run of a case before the case, where it
+// passed in the parent, fails the test: the child run saw otherwise.
+TEST(ChildProcess, AFailureOfAChildRunBeforeItsCaseFailsTheTest) {
+  const bool InTheParent = std::getenv("CHILDPROCESS_TEST_PARENT") == nullptr;
+  setenv("CHILDPROCESS_TEST_PARENT", "1", 1);
+  if (!InTheParent) ADD_FAILURE() << "seen in the child run alone";
+  const std::vector<std::string> Failures = FailuresOf([&] { RunInChild([] {}); });
+  unsetenv("CHILDPROCESS_TEST_PARENT");
+  ASSERT_EQ(Failures.size(), 1u);
+  EXPECT_NE(Failures[0].find("The child run of case 0 failed before its case"), std::string::npos) << Failures[0];
+  EXPECT_NE(Failures[0].find("seen in the child run alone"), std::string::npos) << Failures[0];
 }
 
 // A run of the test that takes another way than its parent and never
@@ -152,6 +193,46 @@ TEST(ChildProcess, AChildThatReachesAnotherCallAtItsCasesNumberFailsTheTest) {
   ASSERT_EQ(Failures.size(), 1u);
   EXPECT_NE(Failures[0].find(Place(ParentsCall)), std::string::npos) << Failures[0];
   EXPECT_NE(Failures[0].find(Place(ChildsCall)), std::string::npos) << Failures[0];
+}
+
+// A table's rows run from one call in a loop, each giving its row: a child
+// run that takes the rows in another order than its parent reaches another
+// row at its case's number and fails the test, naming both rows, though the
+// rows expect the same.
+TEST(ChildProcess, AChildThatReachesAnotherRowOfItsTableFailsTheTest) {
+  const bool InTheParent = std::getenv("CHILDPROCESS_TEST_PARENT") == nullptr;
+  setenv("CHILDPROCESS_TEST_PARENT", "1", 1);
+  std::vector<size_t> Order = {0, 1, 2};
+  if (!InTheParent) std::reverse(Order.begin(), Order.end());
+  const tCallPlace Loop = CallPlace();
+  const std::vector<std::string> Failures = FailuresOf([&] {
+    for (size_t Row : Order) EXPECT_EQ(RunInChild([] {}, AtRow(Row, Loop.File, Loop.Line)).ExitCode, 0);
+  });
+  unsetenv("CHILDPROCESS_TEST_PARENT");
+  // Each child run reaches row 2 as case 0, where its parent reached row 0.
+  ASSERT_EQ(Failures.size(), 6u);
+  for (size_t Case = 0; Case < 3; ++Case) {
+    const std::string& Failure = Failures[2 * Case];
+    EXPECT_NE(
+        Failure.find("reached another call as case 0: " + std::string(Loop.File) + ":" + std::to_string(Loop.Line) +
+                     " row 2, where the parent's case 0 is " + Loop.File + ":" + std::to_string(Loop.Line) + " row 0"),
+        std::string::npos)
+        << Failure;
+  }
+}
+
+// A call reached a second time in a test without a row (one in a loop that
+// forgot to give it) fails the test, naming its place.
+TEST(ChildProcess, ACallReachedTwiceWithoutARowFailsTheTest) {
+  const unsigned Line = __LINE__ + 2;  // the loop's
+  const std::vector<std::string> Failures = FailuresOf([&] {
+    for (int Row = 0; Row < 2; ++Row) RunInChild([] {});
+  });
+  ASSERT_EQ(Failures.size(), 1u);
+  EXPECT_NE(Failures[0].find("The child case at " + std::string(__FILE__) + ":" + std::to_string(Line) +
+                             " is reached a second time in this test"),
+            std::string::npos)
+      << Failures[0];
 }
 
 // A run is told that its case draws nothing only when the case's call says
@@ -279,15 +360,17 @@ TEST(ChildProcess, ChildrenStartedWhileTheParentsDeviceMixesUseOpenAL) {
     alSourcePlay(S);
   }
   for (int Child = 0; Child < 10 && !HasFailure(); ++Child)
-    ExpectChildEnded(RunInChild([&] {
-      alarm(HungAfter);
-      ALuint S = 0;
-      alGenSources(1, &S);
-      alSourcei(S, AL_BUFFER, static_cast<ALint>(Buffer));
-      alSourcePlay(S);
-      alSourceStop(S);
-      alDeleteSources(1, &S);
-    }));
+    ExpectChildEnded(RunInChild(
+        [&] {
+          alarm(HungAfter);
+          ALuint S = 0;
+          alGenSources(1, &S);
+          alSourcei(S, AL_BUFFER, static_cast<ALint>(Buffer));
+          alSourcePlay(S);
+          alSourceStop(S);
+          alDeleteSources(1, &S);
+        },
+        AtRow(static_cast<size_t>(Child))));
   alDeleteSources(static_cast<ALsizei>(Sources.size()), Sources.data());
   alDeleteBuffers(1, &Buffer);
   alcMakeContextCurrent(nullptr);

@@ -218,9 +218,9 @@ TEST(FileStreams, TheMapperReadsRegularFilesOnly) {
       {"folder\\", Denied + T.Data + "/folder\": it is a folder, not a file to read"},
       {"", "Error code: 2 <File not found> \"\": the file name is empty"},
   };
-  for (const auto& C : Cases) {
+  for (size_t Row = 0; const auto& C : Cases) {
     const std::string Name = C.Name;
-    ExpectFatal([&] { Mapper(Name); }, C.Message, Name);
+    ExpectFatal([&] { Mapper(Name); }, C.Message, Name, AtRow(Row++));
   }
   // A link to a regular file inside reads as the file.
   tIFileMapper* M = Mapper("link.txt");

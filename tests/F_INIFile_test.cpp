@@ -69,11 +69,11 @@ TEST(INIFile, BadLinesAreFatalWithTheirNumber) {
       {std::string("\xFE\xFF\0[\0C\0]", 8), "StdConfig\\engine.ini is UTF-16 text: save it as ASCII or UTF-8"},
       {std::string("[\0C\0o\0r\0e\0]\0", 12), "StdConfig\\engine.ini is UTF-16 text: save it as ASCII or UTF-8"},
   };
-  for (const auto& C : Cases) {
+  for (size_t Row = 0; const auto& C : Cases) {
     tTestFileSystem T;
     T.Make("StdConfig/engine.ini", C.Text);
     T.Mirror();
-    ExpectFatal([] { ReadINI(); }, C.Message + "\r\n", C.Text);
+    ExpectFatal([] { ReadINI(); }, C.Message + "\r\n", C.Text, AtRow(Row++));
   }
   tTestFileSystem T;
   T.Mirror();
@@ -99,11 +99,11 @@ TEST(INIFile, NamesAndValuesThatCannotBeKeptAreRefusedWithTheirLine) {
       {"a section name too long", "[" + std::string(256, 's') + "]\r\nA=1\r\n",
        "Section name in line 1 of StdConfig\\engine.ini is 256 bytes long; at most 255 are kept"},
   };
-  for (const auto& C : Cases) {
+  for (size_t Row = 0; const auto& C : Cases) {
     tTestFileSystem T;
     T.Make("StdConfig/engine.ini", C.Text);
     T.Mirror();
-    ExpectFatal([] { ReadINI(); }, C.Message + "\r\n", C.Name);
+    ExpectFatal([] { ReadINI(); }, C.Message + "\r\n", C.Name, AtRow(Row++));
   }
 }
 

@@ -167,13 +167,14 @@ TEST(VirtualFileSystem, MountCommand) {
 TEST(VirtualFileSystem, NamesThatClimbOutOfTheDataFolderAreFatal) {
   tTestFileSystem T;
   tVirtualFileSystem& VFS = T.Mirror();
-  for (const char* Name : {"..\\outside.txt", "Cache\\..\\..\\outside.txt", "a/../../outside.txt", ".."}) {
+  for (size_t Row = 0;
+       const char* Name : {"..\\outside.txt", "Cache\\..\\..\\outside.txt", "a/../../outside.txt", ".."}) {
     ExpectFatal(
         [&] {
           tStream* W = VFS.CreateFileWriter(Name, {WF_HALTONERRORS, WF_OVERWRITE});
           DonePlain(W);
         },
-        "Virtual file name leaves the data folder: \"" + std::string(Name) + "\"");
+        "Virtual file name leaves the data folder: \"" + std::string(Name) + "\"", "", AtRow(Row++));
   }
   struct stat St;
   EXPECT_NE(stat((T.Game / "outside.txt").c_str(), &St), 0);
@@ -281,7 +282,7 @@ TEST(VirtualFileSystem, WritesLandInsideTheDataFolderWhateverIsMountedOrLinked) 
        "Unable to write \"Gone\\x.bmp\" at \"" + T.Data + "/Gone/x.bmp\": a part of its way is a link that leads "
        "nowhere"},
   };
-  for (const auto& C : Refused) ExpectFatal(C.Body, C.Message, C.Name);
+  for (size_t Row = 0; const auto& C : Refused) ExpectFatal(C.Body, C.Message, C.Name, AtRow(Row++));
   EXPECT_EQ(EntriesUnder(Outside.Path()), (std::vector<std::string>{"evil", "file.txt"}));
   EXPECT_EQ(ReadFile(Outside / "file.txt"), "theirs");
 

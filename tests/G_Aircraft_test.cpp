@@ -493,14 +493,15 @@ INSTANTIATE_TEST_SUITE_P(Contacts, AircraftCrashTest,
 // first spawn's refusal is tested through the program, which reads it in the
 // level's script.)
 TEST_F(AircraftTest, ACrashWithAChassisOfNoAircraftEndsWithTheVariable) {
-  for (const char* Chassis : {"tPulseGun", "tLevel", "tBoxActor"}) {
+  for (size_t Row = 0; const char* Chassis : {"tPulseGun", "tLevel", "tBoxActor"}) {
     ExpectFatal(
         [&] {
           Spawn("64 64 6");
           Vars.Run("Set", std::string("PlaneChassis \"") + Chassis + "\"");
           Fly(200);
         },
-        std::string("The variable PlaneChassis holds \"") + Chassis + "\", which is not an aircraft class", Chassis);
+        std::string("The variable PlaneChassis holds \"") + Chassis + "\", which is not an aircraft class", Chassis,
+        AtRow(Row++));
   }
 }
 
@@ -530,13 +531,13 @@ TEST_F(AircraftWithoutWeaponTest, FatalTexts) {
       {nullptr, "tBiplane", "GetVar() variable not found: PRIMARYWEAPON"},
       {"tBoxActor", "tPursuitPlane", "isn't a tWeapon"},
   };
-  for (const auto& C : Cases)
+  for (size_t Row = 0; const auto& C : Cases)
     ExpectFatal(
         [&] {
           if (C.Weapon) Vars.Run("Set", std::string("PrimaryWeapon \"") + C.Weapon + "\"");
           Spawn("0 0 100", C.Class);
         },
-        C.Message, C.Class);
+        C.Message, C.Class, AtRow(Row++));
 }
 
 }  // namespace

@@ -54,8 +54,8 @@ TEST_F(MeshActorTest, TheGameClassesFollowTheEngineOnesInTheTableOrder) {
 }
 
 TEST_F(MeshActorTest, TheAbstractGameClassesAreRefused) {
-  for (const char* Name : {"tMeshActor", "tPickup"})
-    ExpectFatal([&] { Make(Name, "1 2 3"); }, std::string("Class is abstract: ") + UpCaseStr(Name));
+  for (size_t Row = 0; const char* Name : {"tMeshActor", "tPickup"})
+    ExpectFatal([&] { Make(Name, "1 2 3"); }, std::string("Class is abstract: ") + UpCaseStr(Name), "", AtRow(Row++));
 }
 
 // A mesh actor that keeps the position it is given and is drawn there, as
@@ -93,10 +93,11 @@ TEST_F(MeshActorTest, APositionIsReadFromThreeNumbersAndNoneIsTheOrigin) {
   }
   EXPECT_EQ(All<tPlacedMeshActor>(Level->Actors).size(), 3u);
   // Another count of numbers, or a word, would put the actor where it was not meant to be.
-  for (const char* Params : {"7", "40 100", "1 2 3 4", "forty 100 50"})
+  for (size_t Row = 0; const char* Params : {"7", "40 100", "1 2 3 4", "forty 100 50"})
     ExpectFatal([&] { Make("tPlacedMeshActor", Params); },
-                "The parameters of TPLACEDMESHACTOR are \"" + std::string(Params) + "\": they must be a position: three numbers",
-                Params);
+                "The parameters of TPLACEDMESHACTOR are \"" + std::string(Params) +
+                    "\": they must be a position: three numbers",
+                Params, AtRow(Row++));
 }
 
 // Pixels that are not the cleared black.

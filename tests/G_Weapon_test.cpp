@@ -124,10 +124,12 @@ TEST_F(Weapons, TheWeaponClassItselfIsAbstract) {
 // A gun made by its class name alone, as a console's "SpawnClass" makes it,
 // would have no aircraft to dispose of it: it is refused by its name.
 TEST_F(Weapons, AGunMadeWithoutAnAircraftIsRefused) {
-  for (const tGunCase& C : GunCases) {
+  for (size_t Row = 0; const tGunCase& C : GunCases) {
     SCOPED_TRACE(C.Gun);
-    ExpectFatal([&] { Make(C.Gun); }, "Fatal error:\nUnable to spawn " + UpCaseStr(C.Gun) +
-                                          " - a weapon is made by the aircraft that carries it\r\n");
+    ExpectFatal(
+        [&] { Make(C.Gun); },
+        "Fatal error:\nUnable to spawn " + UpCaseStr(C.Gun) + " - a weapon is made by the aircraft that carries it\r\n",
+        "", AtRow(Row++));
   }
 }
 

@@ -165,11 +165,11 @@ TEST_F(Widget3DModel, TheMeshFollowsTheBoundVariableThroughTheTextItems) {
                {"tPursuitPlane", "MESHES\\OTHER.ASE", 4},
                {"meshes\\other.ase 7", "MESHES\\OTHER.ASE", 7},  // a value no item lists names the mesh itself
                {"tpursuitplane", "", 0}};                       // labels match exactly: this one is fatal
-  for (const tCase& C : Cases) {
+  for (size_t Row = 0; const tCase& C : Cases) {
     SCOPED_TRACE(C.Value);
     EngineVars->SetVar("PlaneChassis", C.Value);
     if (C.Size == 0) {
-      ExpectFatal([&] { M->GUI_Timer(0.01f); }, "Only positive size meshes allowed");
+      ExpectFatal([&] { M->GUI_Timer(0.01f); }, "Only positive size meshes allowed", "", AtRow(Row++));
       continue;
     }
     M->GUI_Timer(0.5f);
@@ -217,9 +217,9 @@ TEST_F(Widget3DModel, AMeshWithoutAMaterialShowsGreyOnTheBlackGround) {
 }
 
 TEST_F(Widget3DModel, ASizeThatIsNoWholeNumberIsRefused) {
-  for (const char* Title : {"meshes\\square.ase 3.0", "meshes\\square.ase", "meshes\\square.ase -2"}) {
+  for (size_t Row = 0; const char* Title : {"meshes\\square.ase 3.0", "meshes\\square.ase", "meshes\\square.ase -2"}) {
     SCOPED_TRACE(Title);
-    ExpectFatal([&] { Start(Title); }, "Only positive size meshes allowed");
+    ExpectFatal([&] { Start(Title); }, "Only positive size meshes allowed", "", AtRow(Row++));
   }
 }
 

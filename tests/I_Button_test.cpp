@@ -120,14 +120,14 @@ TEST_F(WidgetButtons, ACheckBoxTogglesItsVariableAndFollowsTheConsole) {
 }
 
 TEST_F(WidgetButtons, ACheckBoxRefusesAVariableThatIsNotBoolean) {
-  for (const char* Set : {"Sound 1", "Sound Loud"}) {
+  for (size_t Row = 0; const char* Set : {"Sound 1", "Sound Loud"}) {
     SCOPED_TRACE(Set);
     ExpectFatal(
         [&] {
           GUI.Vars.Run("Set", Set);
           Layout("GUIObject \"tGUICheckBox\" { Param \"0.1 0.1 0.2 0.05 Sound\" BindConsoleVariable \"Sound\" }\r\n");
         },
-        "Found type missmatch for: SOUND");
+        "Found type missmatch for: SOUND", "", AtRow(Row++));
   }
 }
 

@@ -50,12 +50,12 @@ TEST_F(WidgetGauge, RefusesABadMaximumAndAVariableThatIsMissingOrNotAFloat) {
     const char* Variable;
     const char* Message;
   };
-  for (const tCase& C : {tCase{"0", "Progress", "MaximalValue should be greater then zero"},
-                         tCase{"-5", "Progress", "MaximalValue should be greater then zero"},
-                         tCase{"many", "Progress", "MaximalValue should be greater then zero"},
-                         tCase{"", "Progress", "MaximalValue should be greater then zero"},
-                         tCase{"200", "Title", "Found type missmatch for: TITLE"},
-                         tCase{"200", "Nothing", "GetVar() variable not found: NOTHING"}}) {
+  for (size_t Row = 0; const tCase& C : {tCase{"0", "Progress", "MaximalValue should be greater then zero"},
+                                         tCase{"-5", "Progress", "MaximalValue should be greater then zero"},
+                                         tCase{"many", "Progress", "MaximalValue should be greater then zero"},
+                                         tCase{"", "Progress", "MaximalValue should be greater then zero"},
+                                         tCase{"200", "Title", "Found type missmatch for: TITLE"},
+                                         tCase{"200", "Nothing", "GetVar() variable not found: NOTHING"}}) {
     SCOPED_TRACE(std::string(C.Maximum) + " " + C.Variable);
     ExpectFatal(
         [&] {
@@ -65,7 +65,7 @@ TEST_F(WidgetGauge, RefusesABadMaximumAndAVariableThatIsMissingOrNotAFloat) {
           // Its first tick, without the viewport's (a child must not talk to the X server).
           GUI.View("G")->GUI_Timer(0.01f);
         },
-        C.Message);
+        C.Message, "", AtRow(Row++));
   }
 }
 

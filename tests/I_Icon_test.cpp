@@ -66,13 +66,13 @@ TEST_F(WidgetIcon, RefusesAVariableThatIsNotAString) {
   const std::function<void()> Sets[] = {[] { EngineVars->SetVar("Mode", int32_t{1}); },
                                         [] { EngineVars->SetVar("Mode", 1.5f); },
                                         [] { EngineVars->SetVar("Mode", true); }};
-  for (const auto& Set : Sets)
+  for (size_t Row = 0; const auto& Set : Sets)
     ExpectFatal(
         [&] {
           Set();
           Layout(Icon(Bound + IconChecked));
         },
-        "Found type missmatch for: MODE");
+        "Found type missmatch for: MODE", "", AtRow(Row++));
 }
 
 TEST_F(WidgetIcon, RefusesAnIconWithoutAShaderFile) {

@@ -82,14 +82,15 @@ TEST_F(WidgetLists, AListBoxBoundToAVariableOfAnotherTypeIsRefusedWhenItLoads) {
   } Cases[] = {{[] { EngineVars->SetVar("Chosen", int32_t{1}); }, "VT_LONGINT"},
                {[] { EngineVars->SetVar("Chosen", 1.5f); }, "VT_QFLOAT"},
                {[] { EngineVars->SetVar("Chosen", true); }, "VT_BOOLEAN"}};
-  for (const auto& C : Cases)
+  for (size_t Row = 0; const auto& C : Cases)
     ExpectFatal(
         [&] {
           C.Set();
           Layout(EightItems());
         },
-        std::string("List box Maps is bound to the variable Chosen of type ") + C.Type + ": it sets a VT_STRING variable",
-        C.Type);
+        std::string("List box Maps is bound to the variable Chosen of type ") + C.Type +
+            ": it sets a VT_STRING variable",
+        C.Type, AtRow(Row++));
 }
 
 // A combo box of 200 × 30 pixels at (80, 300).

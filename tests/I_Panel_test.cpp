@@ -105,10 +105,10 @@ TEST_F(WidgetPanels, TheDeepestLayoutDrawsMovesClosesAndEnds) {
 }
 
 TEST_F(WidgetPanels, TheAbstractClassesAreRefusedByName) {
-  for (const char* Class : {"tGUIPanel", "tGUIBorderPanel", "tGUICheckable"}) {
+  for (size_t Row = 0; const char* Class : {"tGUIPanel", "tGUIBorderPanel", "tGUICheckable"}) {
     SCOPED_TRACE(Class);
     ExpectFatal([&] { Linker->InstantiateClassByName(Class, "0 0 0.1 0.1 X"); },
-                std::string(Class) + " cann't be instantiated (abstract)", Class, DrawsNothing);
+                std::string(Class) + " cann't be instantiated (abstract)", Class, DrawsNothing, AtRow(Row++));
   }
 }
 

@@ -65,8 +65,9 @@ TEST_F(GUIRegion, KeywordsSizeToTheTitleAndCentreInTheParent) {
 }
 
 TEST_F(GUIRegion, BadParameterListsAreFatal) {
-  for (const char* Params : {"0.1 0.1 0.5 x Title", "0.1 0.1 0.5", "", "GUI_TITLE_WIDTH 0 0 0 T", "0.1 0.1 0.5 \"\" T"})
-    ExpectFatal([&] { NewView(Params); }, "Invalid parameters list", Params, DrawsNothing);
+  for (size_t Row = 0;
+       const char* Params : {"0.1 0.1 0.5 x Title", "0.1 0.1 0.5", "", "GUI_TITLE_WIDTH 0 0 0 T", "0.1 0.1 0.5 \"\" T"})
+    ExpectFatal([&] { NewView(Params); }, "Invalid parameters list", Params, DrawsNothing, AtRow(Row++));
 }
 
 // Pixels past 32 bits, or a position and size whose sum would be, are refused
@@ -76,11 +77,13 @@ TEST_F(GUIRegion, ValuesOutOfRangeAreFatal) {
     const char* Params;
     const char* Message;
   };
-  for (const tCase& C : {tCase{"1e30 0 0.5 0.5 T", "Region value 1e30 is out of range: at most 4194304 pixels either way"},
-                         tCase{"0 0 -1e30 0.5 T", "Region value -1e30 is out of range"},
-                         tCase{"2684354.56 0 2684354.56 0.5 T", "Region value 2684354.56 is out of range"},
-                         tCase{"0 1e300 0.5 0.5 T", "Region value 1e300 is out of range"}})
-    ExpectFatal([&] { NewView(C.Params); }, C.Message, C.Params, DrawsNothing);
+  for (size_t Row = 0;
+       const tCase& C :
+       {tCase{"1e30 0 0.5 0.5 T", "Region value 1e30 is out of range: at most 4194304 pixels either way"},
+        tCase{"0 0 -1e30 0.5 T", "Region value -1e30 is out of range"},
+        tCase{"2684354.56 0 2684354.56 0.5 T", "Region value 2684354.56 is out of range"},
+        tCase{"0 1e300 0.5 0.5 T", "Region value 1e300 is out of range"}})
+    ExpectFatal([&] { NewView(C.Params); }, C.Message, C.Params, DrawsNothing, AtRow(Row++));
   tProbeView* V = NewView("5242.88 -6990.50666 5242.88 0.5 T");  // 4194304 pixels across and up
   EXPECT_EQ(V->X1, 8388608);
   EXPECT_EQ(V->Y, -4194304);

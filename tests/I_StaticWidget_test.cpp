@@ -92,7 +92,7 @@ TEST_F(WidgetStatic, RefusesAVariableThatIsNotAString) {
   const std::function<void()> Sets[] = {[] { EngineVars->SetVar("Status", int32_t{7}); },
                                         [] { EngineVars->SetVar("Status", 0.5f); },
                                         [] { EngineVars->SetVar("Status", false); }};
-  for (const auto& Set : Sets)
+  for (size_t Row = 0; const auto& Set : Sets)
     ExpectFatal(
         [&] {
           Set();
@@ -100,7 +100,7 @@ TEST_F(WidgetStatic, RefusesAVariableThatIsNotAString) {
           // Its first drawing, without a frame's swap (a child must not talk to the X server).
           GUI.View("L")->Render();
         },
-        "Found type missmatch for: STATUS");
+        "Found type missmatch for: STATUS", "", AtRow(Row++));
 }
 
 }  // namespace

@@ -258,12 +258,12 @@ TEST_F(WindowManager, CommandsRunFromAViewsOwnHandlersWaitUntilTheHandlerReturns
 
 TEST(WindowManagerWindow, Below800By600IsRefused) {
   StartVideoForWindows();
-  for (const auto& [W, H] : {std::pair{799, 600}, std::pair{800, 599}}) {
+  for (size_t Row = 0; const auto& [W, H] : {std::pair{799, 600}, std::pair{800, 599}}) {
     // The parent opens the small window; a child has the viewport's size alone.
     tTestGUI Small(false, W, H);
     ExpectFatal([] { NewObject<tWindowManager>(); },
                 "This GUI sub-system doesn't support screen resolutions lower than 800x600",
-                std::to_string(W) + "x" + std::to_string(H), DrawsNothing);
+                std::to_string(W) + "x" + std::to_string(H), DrawsNothing, AtRow(Row++));
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

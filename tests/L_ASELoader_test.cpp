@@ -294,7 +294,7 @@ TEST_F(ASELoader, RefusesWhatItCannotReadWithAMessage) {
       {"UTF-16LE without a mark", UTF16(Good, false, false), "MESHES\\M.ASE is UTF-16 text: save it as ASCII or UTF-8"},
       {"UTF-16BE without a mark", UTF16(Good, true, false), "MESHES\\M.ASE is UTF-16 text: save it as ASCII or UTF-8"},
   };
-  for (const auto& C : Cases) ExpectFatal([&] { Load(C.Text); }, C.Message, C.Name);
+  for (size_t Row = 0; const auto& C : Cases) ExpectFatal([&] { Load(C.Text); }, C.Message, C.Name, AtRow(Row++));
 }
 
 // Lines 26, 30, 38 and 45 of the small file are a vertex, its face, its
@@ -365,7 +365,8 @@ TEST_F(ASELoader, RefusesNumbersItCannotTakeNamingTheLineAndField) {
        Replace("shaders\\box.shader", "shaders\\" + std::string(292, 'b') + ".shader"),
        "Material 0 has a name of 307 characters: a shader's file name holds at most 255 in MESHES\\M.ASE, line 9"},
   };
-  for (const auto& C : Cases) ExpectFatal([&] { Load(C.Text); }, C.Message + "\r\n", C.Name);
+  for (size_t Row = 0; const auto& C : Cases)
+    ExpectFatal([&] { Load(C.Text); }, C.Message + "\r\n", C.Name, AtRow(Row++));
 }
 
 // Numbers in the other forms the engine reads and numbers too small for a
@@ -420,10 +421,10 @@ TEST_F(ASELoader, RealExportsAreRefusedWithAClearMessage) {
       {"MotionCaptureROM.ase", "Mesh faces without texture faces: face 0 has none in MESHES\\M.ASE"},
       {"invalid_InvalidUVIndex.ase", "Texture face corner 7 is missing from the texture vertex list of 3 in MESHES\\M.ASE"},
   };
-  for (const auto& C : Cases) {
+  for (size_t Row = 0; const auto& C : Cases) {
     const std::string Text = ReadFile(Assimp(C.File));
     ASSERT_FALSE(Text.empty()) << C.File;
-    ExpectFatal([&] { Load(Text); }, C.Message, C.File);
+    ExpectFatal([&] { Load(Text); }, C.Message, C.File, AtRow(Row++));
   }
 }
 

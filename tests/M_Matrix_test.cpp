@@ -59,15 +59,18 @@ bool AllFinite(const tMatrix4& M) {
 }
 
 // Runs Body the way the program runs, in a child: an unhandled run-time error ends it with code 217.
-void ExpectSingularEnd(const std::function<void()>& Body) {
+// Where is the place of the test's call, which the child case takes.
+void ExpectSingularEnd(const std::function<void()>& Body, tCallPlace Where = CallPlace()) {
   static std::function<void()> Current;
   Current = Body;
-  const auto R = RunInChild([] {
-    RunGuarded([]() -> int {
-      Current();
-      return 0;
-    });
-  });
+  const auto R = RunInChild(
+      [] {
+        RunGuarded([]() -> int {
+          Current();
+          return 0;
+        });
+      },
+      Where);
   EXPECT_EQ(R.ExitCode, 217) << R.Out;
   const auto L = SplitLines(R.Out);
   ASSERT_EQ(L.size(), 2u) << R.Out;

@@ -351,7 +351,7 @@ TEST_F(OGLMeshResource, BadParametersAndSizesEndTheProgram) {
       {"an empty mesh", [&] { NewMesh()->Resize(1); }, "Unable to rescale a mesh without geometry"},
       {"size 0", [&] { Resources->LoadMesh("meshes\\tri.ase", 0); }, "Only positive size meshes allowed"},
   };
-  for (const auto& C : Cases) ExpectFatal(C.Body, C.Message, C.Name);
+  for (size_t Row = 0; const auto& C : Cases) ExpectFatal(C.Body, C.Message, C.Name, AtRow(Row++));
 }
 
 }  // namespace

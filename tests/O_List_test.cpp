@@ -127,8 +127,9 @@ TEST_F(ListTest, RemovingKeepsOrderAndTheObjects) {
   EXPECT_TRUE(List.IsEmpty());
   EXPECT_EQ(A->Key, 1);  // still alive: disposed by the fixture
 
-  for (auto Op : {+[](tList& L, tItem* I) { L.RemoveItem(I); }, +[](tList& L, tItem* I) { L.ShiftToEnd(I); }}) {
-    ExpectFatal([&] { Op(List, A); }, "Item not found in the list");
+  for (size_t Row = 0;
+       auto Op : {+[](tList& L, tItem* I) { L.RemoveItem(I); }, +[](tList& L, tItem* I) { L.ShiftToEnd(I); }}) {
+    ExpectFatal([&] { Op(List, A); }, "Item not found in the list", "", AtRow(Row++));
   }
 }
 

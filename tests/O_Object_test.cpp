@@ -131,8 +131,8 @@ TEST(RootObject, VersionCheckComparesAsText) {
     const char* Version;
     bool Passes;
   };
-  for (const Case& C : {Case{"0.4.58", true}, Case{"0.4.10", true}, Case{"0.3", true}, Case{"0.4.6", false},
-                        Case{"0.4.59", false}, Case{"1.0", false}}) {
+  for (size_t Row = 0; const Case& C : {Case{"0.4.58", true}, Case{"0.4.10", true}, Case{"0.3", true},
+                                        Case{"0.4.6", false}, Case{"0.4.59", false}, Case{"1.0", false}}) {
     tQClass R = tShape::StaticClass();
     R.VersionNeeded.Set(C.Version);
     const auto Make = [&] {
@@ -140,10 +140,11 @@ TEST(RootObject, VersionCheckComparesAsText) {
       tQObject::DisposeObject(Obj);
     };
     if (C.Passes) {
-      const auto Result = RunInChild(Make);
+      const auto Result = RunInChild(Make, AtRow(Row++));
       EXPECT_EQ(Result.ExitCode, 0) << C.Version << Result.Err;
     } else {
-      ExpectFatal(Make, std::string("Class TSHAPE needs engine version: ") + C.Version + "\r\n", C.Version);
+      ExpectFatal(Make, std::string("Class TSHAPE needs engine version: ") + C.Version + "\r\n", C.Version,
+                  AtRow(Row++));
     }
   }
 }
@@ -157,10 +158,11 @@ TEST(RootObject, InstantiateRefusesBadRecords) {
   Bad.ClassConstructor = 7;
   tQClass Mismatch = tShape::StaticClass();
   Mismatch.ClassName.Set("TSQUARE");
-  for (const Case& C : {Case{"Class is abstract: TABSTRACTSHAPE", tAbstractShape::StaticClass()},
-                        Case{"Invalid constructor type", Bad},
-                        Case{"Wrong object was instantiated for class: TSQUARE", Mismatch}}) {
-    ExpectFatal([&] { tQObject::Instantiate(C.Record, ""); }, std::string("Fatal error:\n") + C.Expected + "\r\n");
+  for (size_t Row = 0; const Case& C : {Case{"Class is abstract: TABSTRACTSHAPE", tAbstractShape::StaticClass()},
+                                        Case{"Invalid constructor type", Bad},
+                                        Case{"Wrong object was instantiated for class: TSQUARE", Mismatch}}) {
+    ExpectFatal([&] { tQObject::Instantiate(C.Record, ""); }, std::string("Fatal error:\n") + C.Expected + "\r\n", "",
+                AtRow(Row++));
   }
   EXPECT_FALSE(tQObject::IsAbstractClass(tShape::StaticClass()));
   EXPECT_TRUE(tQObject::IsAbstractClass(tAbstractShape::StaticClass()));

@@ -337,8 +337,8 @@ TEST(Resources, FatalChecks) {
        },
        "Item not found in the list"},
   };
-  for (const auto& C : Cases) {
-    ExpectFatal(C.Body, C.Message);
+  for (size_t Row = 0; const auto& C : Cases) {
+    ExpectFatal(C.Body, C.Message, "", AtRow(Row++));
   }
 }
 
@@ -372,7 +372,7 @@ TEST(Resources, CachingFoldersThatNameTheGamesFilesOrAbsolutePathsAreRefused) {
       {"C:\\Cache\\", Key + "C:\\Cache\\" + Absolute},
       {"\\\\server\\cache\\", Key + "\\\\server\\cache\\" + Absolute},
   };
-  for (const auto& C : Cases) {
+  for (size_t Row = 0; const auto& C : Cases) {
     T.Make("StdConfig/engine.ini", "[ResourcesCache]\r\nTexturesCachingDir=" + C.Value + "\r\n");
     T.Mirror();
     auto* INI = new tQINIFile;
@@ -381,7 +381,7 @@ TEST(Resources, CachingFoldersThatNameTheGamesFilesOrAbsolutePathsAreRefused) {
     if (C.Refusal.empty())
       EXPECT_EQ(tCacheable::CachingDirOf("TexturesCachingDir"), C.Value);
     else
-      ExpectFatal([] { tCacheable::CachingDirOf("TexturesCachingDir"); }, C.Refusal, C.Value);
+      ExpectFatal([] { tCacheable::CachingDirOf("TexturesCachingDir"); }, C.Refusal, C.Value, AtRow(Row++));
     DonePlain(INI);
     EngineINI = nullptr;
   }

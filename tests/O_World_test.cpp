@@ -78,11 +78,11 @@ TEST_F(WorldTest, WeatherTakesItsHourFromTheFirstToken) {
     tQObject::DisposeObject(A->Weather);
   }
   // An hour that is no whole number of the day is refused, naming it.
-  for (const char* Params : {"abc", "24", "-1", "1000000000", "14.5"})
+  for (size_t Row = 0; const char* Params : {"abc", "24", "-1", "1000000000", "14.5"})
     ExpectFatal([&] { Make("tTestWeather", Params); },
                 "The parameters of TTESTWEATHER are \"" + std::string(Params) +
                     "\": the first must be the hour of day, a whole number from 0 to 23",
-                Params);
+                Params, AtRow(Row++));
 }
 
 TEST_F(WorldTest, AtmosphereAndCameraReplaceTheirPredecessors) {

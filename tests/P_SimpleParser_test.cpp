@@ -176,13 +176,13 @@ TEST(SimpleParser, FatalMisuse) {
        },
        "Invalid PushPosition in Parser : StackPos > 98"},
   };
-  for (const auto& C : Cases) {
+  for (size_t Row = 0; const auto& C : Cases) {
     ExpectFatal(
         [&] {
           tParserOver O("word");
           C.Body(O.P);
         },
-        C.Message);
+        C.Message, "", AtRow(Row++));
   }
 }
 

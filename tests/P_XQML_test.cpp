@@ -250,10 +250,10 @@ TEST(XQMLReader, MalformedFilesEndThroughTheFatalPath) {
       {"!!QSS1.1\rS {\r T (\"" + Long + "\") {\r }\r}\r",
        "text.qss, line 3: the id of section T is 300 characters long"},
   };
-  for (const auto& C : Cases) {
+  for (size_t Row = 0; const auto& C : Cases) {
     tTestFileSystem Files;
     tIFileMapper* Stream = Files.Map("text.qss", C.Text);
-    ExpectFatal([&] { Stream->BuildXQMLTree(); }, C.Message, C.Text);
+    ExpectFatal([&] { Stream->BuildXQMLTree(); }, C.Message, C.Text, AtRow(Row++));
     DonePlain(Stream);
   }
   // A value of exactly 255 characters is kept whole.

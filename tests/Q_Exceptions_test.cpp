@@ -79,14 +79,16 @@ TEST(UnhandledError, FaultsAndForeignExceptionsAreReportedTheSameWay) {
        },
        "Exception : late", false},
   };
-  for (const Case& C : Cases) {
+  for (size_t Row = 0; const Case& C : Cases) {
     Failure = C.Body;
-    const auto R = RunInChild([] {
-      RunGuarded([] {
-        printf("before\n");  // stays in stdio's buffer unless standard output is line-buffered
-        return Failure();
-      });
-    });
+    const auto R = RunInChild(
+        [] {
+          RunGuarded([] {
+            printf("before\n");  // stays in stdio's buffer unless standard output is line-buffered
+            return Failure();
+          });
+        },
+        AtRow(Row++));
     EXPECT_EQ(R.ExitCode, 217) << C.Name << " (signal " << R.Signal << ")";
     const auto L = SplitLines(R.Out);
     ASSERT_EQ(L.size(), 3u) << C.Name << ": " << R.Out;

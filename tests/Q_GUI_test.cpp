@@ -83,20 +83,23 @@ TEST_F(GUILoader, MalformedLayoutsEndWithTheirMessages) {
     const char* Text;
     const char* Message;
   };
-  for (const tCase& C : {
+  for (size_t Row = 0;
+       const tCase& C : {
            tCase{"}", "GUIObject expected in *.gui file"},
            tCase{"GUIObject tProbeView { }", "\" not found ..."},
            tCase{"GUIObject \"tProbeView\" Param", "\"{\" expected in *.gui stream !"},
            tCase{"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\" ID \"A\" Param \"x\" }", "param between GUIObjects !"},
            tCase{"GUIObject \"tProbeView\" { Param 0 }", "<\"> expected after Param"},
-           tCase{"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\" ID Main }", "{ expected at the beginning of ParamList (UI\\Test.gui, line 1)"},
-           tCase{"GUIObject \"tProbeView\" {\r\n Param \"0 0 1 1 T\"\r\n\r\n ID Main }", "{ expected at the beginning of ParamList (UI\\Test.gui, line 4)"},
+           tCase{"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\" ID Main }",
+                 "{ expected at the beginning of ParamList (UI\\Test.gui, line 1)"},
+           tCase{"GUIObject \"tProbeView\" {\r\n Param \"0 0 1 1 T\"\r\n\r\n ID Main }",
+                 "{ expected at the beginning of ParamList (UI\\Test.gui, line 4)"},
            tCase{"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\" ID { Main } }", "\" exepected in paramList !"},
            // Cut off inside an object: the end of the text is no key's value.
            tCase{"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\"\r\n", "{ expected at the beginning of ParamList"},
            tCase{"GUIObject \"tNoSuchClass\" { }", "Unable to instantiate class: class not found: TNOSUCHCLASS"},
        })
-    ExpectFatal([&] { Load(C.Text); }, C.Message, C.Text, DrawsNothing);
+    ExpectFatal([&] { Load(C.Text); }, C.Message, C.Text, DrawsNothing, AtRow(Row++));
 }
 
 // A line is read whole however long: the object after column 255 is made.
@@ -127,7 +130,8 @@ TEST_F(GUILoader, TextsLongerThanAnObjectReadsAreRefusedWithTheirLength) {
       {Object + "Param \"0 0 1 1 T\" " + std::string(256, 'K') + " \"x\" }",
        "A key of GUIObject \"tProbeView\" is 256" + Tail},
   };
-  for (const auto& C : Cases) ExpectFatal([&] { Load(C.Text); }, C.Message, C.Text.substr(0, 60), DrawsNothing);
+  for (size_t Row = 0; const auto& C : Cases)
+    ExpectFatal([&] { Load(C.Text); }, C.Message, C.Text.substr(0, 60), DrawsNothing, AtRow(Row++));
 }
 
 // Objects nested up to the limit load; one level more is refused before it
@@ -142,9 +146,9 @@ TEST_F(GUILoader, NestingBeyondTheLimitIsRefusedWithItsDepth) {
   ASSERT_EQ(Atoms->GetTotalItems(), 1);
   Atoms->DeallocateAllItems();
   DonePlain(Atoms);
-  for (int32_t Depth : {tGUILoader::MaxNesting + 1, 100000})
+  for (size_t Row = 0; int32_t Depth : {tGUILoader::MaxNesting + 1, 100000})
     ExpectFatal([&] { Load(Nested(Depth)); }, "GUIObject nested 65 deep, more than 64 (UI\\Test.gui, line 65)",
-                std::to_string(Depth), DrawsNothing);
+                std::to_string(Depth), DrawsNothing, AtRow(Row++));
 }
 
 TEST_F(GUILoader, ALayoutCannotMakeADesktop) {
@@ -191,9 +195,9 @@ TEST_F(GUILoader, MistakesEndNamingLayoutLineAndValue) {
       {"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\"\r\n Font \"Arial 8 99999999999\" }", 2, "at most 2147483647",
        "FONT \"Arial 8 99999999999\": the height \"99999999999\" is too large"},
   };
-  for (const tCase& C : Cases) {
+  for (size_t Row = 0; const tCase& C : Cases) {
     const std::string Text = C.Text[0] == '\xFF' ? std::string("\xFF\xFEG\0U\0I\0O\0", 10) : C.Text;
-    const tChildResult R = ExpectFatal([&] { Load(Text); }, C.Opening, Text, C.Draws);
+    const tChildResult R = ExpectFatal([&] { Load(Text); }, C.Opening, Text, C.Draws, AtRow(Row++));
     const size_t Opening = R.Err.find(C.Opening);
     const std::string Place = "UI\\Test.gui, line " + std::to_string(C.Line);
     EXPECT_NE(R.Err.find(Place, Opening), std::string::npos) << Text << "\n" << R.Err;

@@ -27,7 +27,7 @@ TEST(HeightMap, RawSizeDecidesTheSampleWidth) {
       {3, false, 0, nullptr},
       {1025 * 513 * 2, false, 0, nullptr},
   };
-  for (const tCase& C : Cases) {
+  for (size_t Row = 0; const tCase& C : Cases) {
     auto Body = [&] {
       tTestHeightMaps T;
       T.Files.Make("terrain/m.raw", std::string(static_cast<size_t>(C.Bytes), '\x02'));
@@ -38,13 +38,13 @@ TEST(HeightMap, RawSizeDecidesTheSampleWidth) {
       EXPECT_EQ(Map->HeightData.size(), static_cast<size_t>(C.Size) * C.Size);
     };
     if (C.Loads) {
-      const tChildResult R = RunInChild(Body);
+      const tChildResult R = RunInChild(Body, AtRow(Row++));
       EXPECT_EQ(R.ExitCode, 0) << C.Bytes << R.Err;
     } else {
       ExpectFatal(Body,
                   "Unable to determine heightmap dimensions: terrain\\m.raw (HEIGHTDATA of terrain\\m.qhm) holds " +
                       std::to_string(C.Bytes) + " bytes; raw samples make a square",
-                  std::to_string(C.Bytes));
+                  std::to_string(C.Bytes), AtRow(Row++));
     }
   }
 }
@@ -104,7 +104,7 @@ TEST(HeightMap, BadDescriptionsAreRefused) {
       {Section(Shaders + Raw + "  COLOUR red\r\n"), "COLOUR"},
       {"!!QHM1.0\r\n" + Shaders + Raw, "Unable to parse XQML script !"},
   };
-  for (const tCase& C : Cases) {
+  for (size_t Row = 0; const tCase& C : Cases) {
     ExpectFatal(
         [&] {
           tTestHeightMaps T;
@@ -113,7 +113,7 @@ TEST(HeightMap, BadDescriptionsAreRefused) {
           T.Files.Mirror();
           T.Load("terrain\\m.qhm");
         },
-        C.Message, C.Message);
+        C.Message, C.Message, AtRow(Row++));
   }
 }
 

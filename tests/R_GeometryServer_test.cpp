@@ -123,11 +123,11 @@ TEST_F(GeometryServer, EveryShapeFillsExactlyTheCountOfItsFormula) {
 }
 
 TEST_F(GeometryServer, AWrongCountEndsWithTheShapesMessage) {
-  for (const tShapeCase& Shape : Shapes) {
+  for (size_t Row = 0; const tShapeCase& Shape : Shapes) {
     if (!Shape.Message) continue;
     for (int32_t Count : {Shape.Count - 1, Shape.Count + 1})
-      ExpectFatal([&] { Shape.Create(*Server, Allocate(Count)); }, Shape.Message, Shape.Name);
-    ExpectFatal([&] { Shape.Create(*Server, nullptr); }, "VertexArray is NIL", Shape.Name);
+      ExpectFatal([&] { Shape.Create(*Server, Allocate(Count)); }, Shape.Message, Shape.Name, AtRow(Row++));
+    ExpectFatal([&] { Shape.Create(*Server, nullptr); }, "VertexArray is NIL", Shape.Name, AtRow(Row++));
   }
   ExpectFatal([&] { Server->SetVertexEmitter(static_cast<tVertexEmitterTarget>(2)); },
               "Unknown vertex emitter target");

@@ -141,14 +141,14 @@ TEST_F(HLSLProgram, BrokenProgramsLogTheirInfoAndEnd) {
     const char* Fatal;
   } Cases[] = {{"void main() { gl_FragColor = undeclared; }", false, "Shader wasn't compiled"},
                {"void helper();\r\nvoid main() { helper(); gl_FragColor = vec4(1.0); }", true, "Shader wasn't linked"}};
-  for (const auto& C : Cases) {
+  for (size_t Row = 0; const auto& C : Cases) {
     const size_t Before = TestLogLines().size();
     const tChildResult R = ExpectFatal(
         [&] {
           tHLSLProgram* P = Make(C.Source);
           if (C.Link) P->Compile();
         },
-        std::string(C.Fatal) + ": shaders\\test.frag: ");
+        std::string(C.Fatal) + ": shaders\\test.frag: ", "", AtRow(Row++));
     const std::string Message = R.Err.substr(0, R.Err.find("\n", R.Err.find(C.Fatal)));
     EXPECT_NE(Message.find(C.Link ? "helper" : "undeclared"), std::string::npos) << Message;
     EXPECT_NE(Message.find("error"), std::string::npos) << Message;
@@ -173,7 +173,7 @@ TEST_F(HLSLProgram, AScriptsProgramThatCannotBeMadeNamesTheScriptsLine) {
     const char* Detail;
   } Cases[] = {{"shaders\\test.frag", "Shader wasn't compiled: shaders\\test.frag: ", "undeclared"},
                {"shaders\\gone.frag", "Error code: 2 <File not found> ", "gone.frag"}};
-  for (const auto& C : Cases) {
+  for (size_t Row = 0; const auto& C : Cases) {
     const tChildResult R = ExpectFatal(
         [&] {
           tIFileMapper* Stream = Files.Map("test.shader", std::string("!!QSS1.1\r\nSurfaceShader {\r\n ShaderProgram {\r\n"
@@ -183,7 +183,7 @@ TEST_F(HLSLProgram, AScriptsProgramThatCannotBeMadeNamesTheScriptsLine) {
           Shader->FileName = "TEST.SHADER";
           NewObject<tQSSLoader>()->LoadParametrizable(*Stream, Shader);
         },
-        C.Message, C.Program);
+        C.Message, C.Program, AtRow(Row++));
     EXPECT_NE(R.Err.find(C.Detail), std::string::npos) << R.Err;
     EXPECT_NE(R.Err.find(" in TEST.SHADER, line 4\r\n"), std::string::npos) << R.Err;
   }
@@ -206,10 +206,10 @@ TEST_F(HLSLProgram, EngineUniformsOfAnotherTypeAreRefusedAtLink) {
       {"uniform samplerCube Texture0;", "textureCube(Texture0, vec3(1.0))", ""},
       {"uniform vec4 local0[2];", "local0[0] + local0[1]", ""},
   };
-  for (const tCase& C : Cases) {
+  for (size_t Row = 0; const tCase& C : Cases) {
     const std::string Source = std::string(C.Declaration) + "\r\nvoid main() { gl_FragColor = " + C.Use + "; }";
     if (*C.Message) {
-      ExpectFatal([&] { Make(Source)->Compile(); }, C.Message, Source);
+      ExpectFatal([&] { Make(Source)->Compile(); }, C.Message, Source, AtRow(Row++));
       continue;
     }
     tNoLeakCheck NoLeaks;
@@ -236,7 +236,8 @@ TEST_F(HLSLProgram, LocalIndicesRunFromZeroToThree) {
   P.Init();
   P.SetLocalParam(3, tVector4(1, 2, 3, 4));
   EXPECT_EQ(P.LocalsCache[3].W, 4);
-  for (int32_t Index : {-1, 4}) ExpectFatal([&] { P.SetLocalParam(Index, tVector4(0, 0, 0, 0)); }, "Invalid Local index");
+  for (size_t Row = 0; int32_t Index : {-1, 4})
+    ExpectFatal([&] { P.SetLocalParam(Index, tVector4(0, 0, 0, 0)); }, "Invalid Local index", "", AtRow(Row++));
 }
 
 }  // namespace

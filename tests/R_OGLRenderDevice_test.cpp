@@ -705,7 +705,7 @@ TEST_F(OGLRenderDevice, RefusesWhatItCannotDo) {
   // Each case is refused inside a begun frame, before anything is drawn:
   // its child run begins the frame here, as it runs the test from its start.
   Device->BeginFrame(QRT_BACKBUFFER);
-  for (const auto& C : Cases) ExpectFatal(C.Body, C.Message, C.Message);
+  for (size_t Row = 0; const auto& C : Cases) ExpectFatal(C.Body, C.Message, C.Message, AtRow(Row++));
   Device->EndFrame();
 }
 

@@ -106,11 +106,11 @@ const tDriverCase DriverCases[] = {
 };
 
 TEST(OpenGLExtensions, DriversPassOrEndWithTheFirstFailedCheck) {
-  for (const tDriverCase& C : DriverCases) {
+  for (size_t Row = 0; const tDriverCase& C : DriverCases) {
     tGLDriverFacts F = FullDriver();
     C.Change(F);
     if (C.Fatal) {
-      ExpectFatal([&] { NewObject<tOpenGLExtensions>(F); }, C.Fatal, C.Name);
+      ExpectFatal([&] { NewObject<tOpenGLExtensions>(F); }, C.Fatal, C.Name, AtRow(Row++));
       continue;
     }
     auto* Ext = NewObject<tOpenGLExtensions>(F);

@@ -144,7 +144,9 @@ protected:
   }
   // The command in a fresh window, in a child that must end on the fatal path
   // with Message; the file Keep of the data folder must come out unchanged.
-  void ExpectRefused(const std::string& Param, const std::string& Message, const std::string& Keep) {
+  // Where is the place of the test's call, which the child case takes.
+  void ExpectRefused(const std::string& Param, const std::string& Message, const std::string& Keep,
+                     tCallPlace Where = CallPlace()) {
     T.Make(Keep, "keep");
     ExpectFatal(
         [&] {
@@ -152,7 +154,7 @@ protected:
           S.W.Vars.Run("ScreenShot", Param);
           S.NextFrame();
         },
-        Message, Param);
+        Message, Param, Where);
     EXPECT_EQ(T.Read(Keep), "keep") << Param;
   }
 
@@ -269,8 +271,9 @@ TEST_F(ScreenShot, AFormatThatCannotBeSavedEndsBeforeTheFileIsTouched) {
 }
 
 TEST_F(ScreenShot, NamesThatReachOutOfTheFolderAreRefused) {
-  for (const char* Name : {"..\\x.tst", "a\\..\\..\\x.tst", "\\x.tst", "/x.tst", "C:\\x.tst"})
-    ExpectRefused(Name, "Virtual file name leaves the data folder: \"" + std::string(Name) + "\"", "x.tst");
+  for (size_t Row = 0; const char* Name : {"..\\x.tst", "a\\..\\..\\x.tst", "\\x.tst", "/x.tst", "C:\\x.tst"})
+    ExpectRefused(Name, "Virtual file name leaves the data folder: \"" + std::string(Name) + "\"", "x.tst",
+                  AtRow(Row++));
 }
 
 // Many shots in one tick are all of the one frame that follows.
@@ -308,20 +311,22 @@ TEST_F(ScreenShot, ATooLongNameAndAnAbsoluteFolderAreRefusedOnTheConsole) {
        "ScreenShotDir names the file \"StdConfig\\engine.ini\", not a folder: name a folder under the data folder, such as "
        "ScreenShots\\"},
   };
-  for (const auto& C : Cases) {
+  for (size_t Row = 0; const auto& C : Cases) {
     SCOPED_TRACE(C.Dir);
-    const tChildResult R = RunInChild([&] {
-      tShotScene S;
-      S.W.Vars->SetVar("ScreenShotDir", C.Dir);
-      S.W.Vars.Run("ScreenShot", C.Param);
-      S.NextFrame();
-      const tShownMessages Shown = S.W.Vars.TakeMessages();
-      for (const auto& [Text, Type] : Shown) printf("shown %d: %s\n", int(Type), Text.c_str());
-      // A console line holds at most 255 characters.
-      if (Shown.size() != 1 || Shown[0].first != C.Message.substr(0, 255) || Shown[0].second != CMSG_ERRORMESSAGE)
-        _exit(1);
-      if (S.Capture->ScreenShotNumber != 0) _exit(2);
-    });
+    const tChildResult R = RunInChild(
+        [&] {
+          tShotScene S;
+          S.W.Vars->SetVar("ScreenShotDir", C.Dir);
+          S.W.Vars.Run("ScreenShot", C.Param);
+          S.NextFrame();
+          const tShownMessages Shown = S.W.Vars.TakeMessages();
+          for (const auto& [Text, Type] : Shown) printf("shown %d: %s\n", int(Type), Text.c_str());
+          // A console line holds at most 255 characters.
+          if (Shown.size() != 1 || Shown[0].first != C.Message.substr(0, 255) || Shown[0].second != CMSG_ERRORMESSAGE)
+            _exit(1);
+          if (S.Capture->ScreenShotNumber != 0) _exit(2);
+        },
+        AtRow(Row++));
     EXPECT_EQ(R.ExitCode, 0) << R.Out << R.Err;
   }
   EXPECT_FALSE(std::filesystem::exists(T.Data + "/ScreenShots"));

@@ -128,14 +128,14 @@ TEST_F(Mender, TheFirstMissingEntryEndsTheUnwelding) {
        },
        "tVectorsArray.GetVector(8)"},
   };
-  for (const auto& C : Cases) {
+  for (size_t Row = 0; const auto& C : Cases) {
     const tChildResult R = ExpectFatal(
         [&] {
           Square();
           C.Damage();
           M->CreateVertexArray();
         },
-        "Index exceeded in tVectorsArray.GetVector", C.Name);
+        "Index exceeded in tVectorsArray.GetVector", C.Name, AtRow(Row++));
     EXPECT_NE(R.Err.find(std::string("tOGLVertexArrayMender.CreateVertexArray()-> \r\n") + C.Lookup), std::string::npos)
         << C.Name << "\n" << R.Err;
   }
@@ -168,7 +168,7 @@ TEST_F(Mender, ListsGrowToTheIndexTheyAreGiven) {
       {"negative write", [&] { List->SetVector(-1, {}); }, "Index exceeded in tVectorsArray.SetVector"},
       {"beyond exact floats", [&] { List->SetVector(1 << 24, {}); }, "Index exceeded in tVectorsArray.SetVector"},
   };
-  for (const auto& C : Cases) ExpectFatal(C.Body, C.Message, C.Name);
+  for (size_t Row = 0; const auto& C : Cases) ExpectFatal(C.Body, C.Message, C.Name, AtRow(Row++));
 }
 
 TEST_F(Mender, EmitterGuards) {
@@ -206,7 +206,7 @@ TEST_F(Mender, EmitterGuards) {
        },
        "Unable to emit a vertex"},
   };
-  for (const auto& C : Cases) ExpectFatal(C.Body, C.Message, C.Name);
+  for (size_t Row = 0; const auto& C : Cases) ExpectFatal(C.Body, C.Message, C.Name, AtRow(Row++));
 
   // A lowered active count still lets the builder fill the whole allocation.
   Six->SetActiveVertexCount(2);

@@ -281,7 +281,7 @@ TEST_F(VertexArrays, AllocationChecks) {
       {6, 0, GN_FALSE, 7, "Unable to draw 7 vertices of an array of 6", true},
   };
   // Only a buffer object's allocation calls GL.
-  for (bool Buffer : {false, true})
+  for (size_t Row = 0; bool Buffer : {false, true})
     for (const auto& C : Cases)
       ExpectFatal(
           [&] {
@@ -289,7 +289,7 @@ TEST_F(VertexArrays, AllocationChecks) {
             tVertexArray* VA = Allocate(C.Count, C.TexHigh, static_cast<tGenNormals>(C.GenNormals));
             VA->SetActiveVertexCount(C.Active);
           },
-          C.Message, C.Message, Buffer && C.Allocated ? tChildDraws::Something : DrawsNothing);
+          C.Message, C.Message, Buffer && C.Allocated ? tChildDraws::Something : DrawsNothing, AtRow(Row++));
   // The largest array the common indices draw is allowed.
   tVertexArray* Largest = Allocate(1048576, -1, GN_FALSE);
   EXPECT_EQ(Largest->GetActiveVertexCount(), 1048576);
@@ -326,7 +326,7 @@ TEST_F(VertexArrays, DrawnCountsAreCheckedAgainstTheirIndices) {
   };
   // The refused counts first, so that the heap arrays' cases, which end
   // before anything is drawn, are reached without drawing; then the drawn ones.
-  for (bool Refused : {true, false})
+  for (size_t Row = 0; bool Refused : {true, false})
     for (bool Buffer : {false, true})
       for (const auto& C : Cases) {
         if (Refused != (C.Message != nullptr)) continue;
@@ -352,7 +352,7 @@ TEST_F(VertexArrays, DrawnCountsAreCheckedAgainstTheirIndices) {
           if (List) tQObject::DisposeObject(List);
         };
         if (C.Message)
-          ExpectFatal(Draw, C.Message, Context, Buffer ? tChildDraws::Something : DrawsNothing);
+          ExpectFatal(Draw, C.Message, Context, Buffer ? tChildDraws::Something : DrawsNothing, AtRow(Row++));
         else
           Draw();
       }
@@ -583,7 +583,7 @@ TEST_F(VertexArrayStreams, FatalChecks) {
        },
        "Can only load just after constructor call"},
   };
-  for (const auto& C : Cases) ExpectFatal(C.Body, C.Message, C.Name);
+  for (size_t Row = 0; const auto& C : Cases) ExpectFatal(C.Body, C.Message, C.Name, AtRow(Row++));
 }
 
 // ---- Streams as caches ---------------------------------------------------------

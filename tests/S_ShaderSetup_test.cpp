@@ -177,11 +177,11 @@ TEST(ShaderSetup, BadScriptsEndNamingFileLineAndValue) {
       {"RESOURCEVERSION 2.0", "TEST.SHADER", 3, "RESOURCEVERSION 2.0", "Can only accept QSS 1.1"},
       {"!!", "TEST.SHADER", 0, "is empty", "Invalid input stream for parser !"},
   };
-  for (const tCase& C : Cases) {
+  for (size_t Row = 0; const tCase& C : Cases) {
     const std::string Body = C.Body;
     const bool Whole = Body.rfind("!!", 0) == 0;
-    const tChildResult R =
-        ExpectFatal([&] { Body == "!!" ? ReadText("", true) : Whole ? ReadText(Body) : Read(Body); }, C.Opening, Body);
+    const tChildResult R = ExpectFatal(
+        [&] { Body == "!!" ? ReadText("", true) : Whole ? ReadText(Body) : Read(Body); }, C.Opening, Body, AtRow(Row++));
     const std::string Place = C.Line ? std::string(C.File) + ", line " + std::to_string(C.Line) : std::string(C.File);
     const size_t Opening = R.Err.find(C.Opening);
     EXPECT_NE(R.Err.find(Place, Opening), std::string::npos) << Body << "\n" << R.Err;

@@ -310,7 +310,7 @@ TEST(MipTerrainRefusals, BadNamesSizesAndFileKindsAreFatal) {
        "terrain\\m.qhm)"},
       {"terrain\\m.txt", 129, "Unable to find apropriate loader for: .TXT (terrain\\m.txt)"},
   };
-  for (const tCase& C : Cases) {
+  for (size_t Row = 0; const tCase& C : Cases) {
     ExpectFatal(
         [&] {
           tTestHeightMaps T;
@@ -320,7 +320,7 @@ TEST(MipTerrainRefusals, BadNamesSizesAndFileKindsAreFatal) {
           T.Files.Make("terrain/m.txt", tTestHeightMaps::Description("terrain\\m.raw"));
           T.TheLinker->InstantiateClassByName("tMipTerrain", C.Params);
         },
-        C.Message, C.Params);
+        C.Message, C.Params, AtRow(Row++));
   }
 }
 

@@ -133,9 +133,10 @@ TEST(QuadTree, SizesItCannotTileAreRefused) {
       {130, "Terrain size must be 2^n+1 (129, 257, 513, 1025 or 2049), not 130x130: m.raw (HEIGHTDATA of M.QHM)"},
   };
   const std::string Place = "m.raw (HEIGHTDATA of M.QHM)";
-  for (const tCase& C : Cases) ExpectFatal([&] { tQuadTree::CheckTerrainSize(C.Size, Place); }, C.Message, C.Message);
-  for (int32_t Size : {129, 257, 513, 1025, 2049})
-    EXPECT_EQ(RunInChild([&] { tQuadTree::CheckTerrainSize(Size, Place); }).ExitCode, 0) << Size;
+  for (size_t Row = 0; const tCase& C : Cases)
+    ExpectFatal([&] { tQuadTree::CheckTerrainSize(C.Size, Place); }, C.Message, C.Message, AtRow(Row++));
+  for (size_t Row = 0; int32_t Size : {129, 257, 513, 1025, 2049})
+    EXPECT_EQ(RunInChild([&] { tQuadTree::CheckTerrainSize(Size, Place); }, AtRow(Row++)).ExitCode, 0) << Size;
 }
 
 // Every level and every gradient combination that can occur, on a block

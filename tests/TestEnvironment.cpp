@@ -29,8 +29,11 @@ int DescriptorOf(const std::string& Path) {
 
 // A child run writes its lines to its own log until its case begins, then to
 // the end of the parent's, so the parent reads them after its own as they
-// came; the parent appends too, after them.
+// came; the parent appends too, after them. A child run's log gets the lines
+// of the earlier cases too where it passes them, as the parent's did.
 void ShareTheLogWithChildRuns() {
+  if (const int Own = DescriptorOf(LogPath); Own >= 0) fcntl(Own, F_SETFL, fcntl(Own, F_GETFL) | O_APPEND);
+  AppendedToByChildRuns(LogPath);
   if (const char* Parent = std::getenv(ParentLogVariable)) {
     AtTheChildsCase([ParentLog = std::string(Parent)] {
       const int Own = DescriptorOf(LogPath);
@@ -42,8 +45,6 @@ void ShareTheLogWithChildRuns() {
     return;
   }
   setenv(ParentLogVariable, LogPath.c_str(), 1);
-  const int Own = DescriptorOf(LogPath);
-  if (Own >= 0) fcntl(Own, F_SETFL, fcntl(Own, F_GETFL) | O_APPEND);
 }
 
 class tTestEnvironment : public ::testing::Environment {
@@ -75,4 +76,4 @@ const auto* Registered = ::testing::AddGlobalTestEnvironment(new tTestEnvironmen
 
 }  // namespace
 
-std::vector<std::string> TestLogLines() { return SplitLines(WithTheParentsFolders(ReadFile(LogPath))); }
+std::vector<std::string> TestLogLines() { return SplitLines(WithThisRunsFolders(ReadFile(LogPath))); }

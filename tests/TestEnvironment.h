@@ -6,5 +6,6 @@
 #include <vector>
 
 // The log lines written so far in this test process, the lines of its child
-// cases (ChildProcess.h) among them, in the order they were written.
+// cases (ChildProcess.h) among them, in the order they were written; in a
+// child run, those of its parent, as the parent read them at the case's call.
 std::vector<std::string> TestLogLines();

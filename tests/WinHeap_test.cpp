@@ -48,15 +48,17 @@ TEST(WinHeap, NewBlocksLieOnTheAdvisedHeap) {
   if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage"))
     GTEST_SKIP() << "the kernel has no transparent huge pages (/sys/kernel/mm/transparent_hugepage)";
   const size_t Sizes[] = {1 << 20, 8 << 20, 30 << 20};
-  for (const size_t Size : Sizes) {
-    const tChildResult R = RunInChild([Size] {
-      PlaceHeapOnHugePages();
-      auto* Block = static_cast<char*>(std::malloc(Size));
-      std::memset(Block, 1, Size);
-      const std::string Flags = FlagsOfMappingHolding(Block);
-      std::printf("%s", Flags.c_str());
-      std::free(Block);
-    });
+  for (size_t Row = 0; const size_t Size : Sizes) {
+    const tChildResult R = RunInChild(
+        [Size] {
+          PlaceHeapOnHugePages();
+          auto* Block = static_cast<char*>(std::malloc(Size));
+          std::memset(Block, 1, Size);
+          const std::string Flags = FlagsOfMappingHolding(Block);
+          std::printf("%s", Flags.c_str());
+          std::free(Block);
+        },
+        AtRow(Row++));
     EXPECT_EQ(R.ExitCode, 0) << Size;
     EXPECT_NE(R.Out.find(" hg"), std::string::npos) << Size << " bytes: " << R.Out;
   }
@@ -100,19 +102,21 @@ TEST(WinHeap, APreparedFreeTopIsInMemoryBeforeItsBlocksAreWritten) {
   const bool CanPopulate = madvise(Probe, 4096, MADV_POPULATE_WRITE) == 0;
   munmap(Probe, 4096);
   if (!CanPopulate) GTEST_SKIP() << "the kernel cannot populate memory ahead (MADV_POPULATE_WRITE, Linux 5.14)";
-  for (const bool Prepared : {true, false}) {
-    const tChildResult R = RunInChild([Prepared] {
-      PlaceHeapOnHugePages();
-      auto* Old = static_cast<char*>(std::malloc(4096));
-      std::memset(Old, 7, 4096);
-      if (Prepared) PrepareHeap(24 * MiB);
-      auto* Block = static_cast<char*>(std::malloc(20 * MiB));
-      const double Share = ResidentShare(Block, 20 * MiB);
-      const bool Kept = std::all_of(Old, Old + 4096, [](char C) { return C == 7; });
-      std::printf("%.3f %d", Share, Kept ? 1 : 0);
-      std::free(Block);
-      std::free(Old);
-    });
+  for (size_t Row = 0; const bool Prepared : {true, false}) {
+    const tChildResult R = RunInChild(
+        [Prepared] {
+          PlaceHeapOnHugePages();
+          auto* Old = static_cast<char*>(std::malloc(4096));
+          std::memset(Old, 7, 4096);
+          if (Prepared) PrepareHeap(24 * MiB);
+          auto* Block = static_cast<char*>(std::malloc(20 * MiB));
+          const double Share = ResidentShare(Block, 20 * MiB);
+          const bool Kept = std::all_of(Old, Old + 4096, [](char C) { return C == 7; });
+          std::printf("%.3f %d", Share, Kept ? 1 : 0);
+          std::free(Block);
+          std::free(Old);
+        },
+        AtRow(Row++));
     ASSERT_EQ(R.ExitCode, 0) << Prepared;
     double Share = 0;
     int Kept = 0;
