@@ -646,6 +646,65 @@ TEST_F(MusicPlayback, A96kHzStreamPlaysOnWhileTheWorkerWaitsASecondAndAHalf) {
   EXPECT_LT(Gap, 0) << "a gap at " << Gap - First << " s";
 }
 
+// A stream whose source runs dry while the worker cannot run for longer than
+// its queue lasts (a call that holds the library's lock waits in the open of
+// a file held by the test for three seconds) goes on from where it stopped
+// once the worker is back, faded in: nothing heard is heard again. Its pitch
+// glides from 300 to 900 Hz over eight seconds, so the pitch of each stretch
+// tells where in the stream it is.
+TEST_F(MusicPlayback, AStreamThatRanDryGoesOnFromWhereItStopped) {
+  constexpr double Glide = 8, Low = 300, High = 900;
+  const auto Sine = [=](int, long I) {
+    const double T = I / 96000.0;
+    return 0.5f * static_cast<float>(std::sin(2 * M_PI * (Low * T + (High - Low) * T * T / (2 * Glide))));
+  };
+  Files.Make("music/glide.ogg", EncodeOGG(1, 96000, static_cast<long>(Glide * 96000), Sine));
+  Files.Mirror();
+  const std::string Slow = Files.Game.Path() + "/slow.ogg";
+  WriteFile(Slow, "");
+  double At = 0;
+  const tMixedSound Mixed = Record(
+      [&] {
+        Audio->PlayModule("music\\glide.ogg");
+        HearFor(0.5);
+        tHeldFile Held(Slow);
+        if (!Held.Held) _exit(4);
+        std::thread Holder([&] { MusicLibrary.StreamOpen(Slow.c_str(), 0x132, 0, 0); });
+        const double Until = MixedSoFar().Seconds() + 3;
+        while (MixedSoFar().Seconds() < Until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Held.LetGo();
+        Holder.join();
+        At = Mark("let go at");
+      },
+      [&](const tMixedSound& Mixed) { return Mixed.Seconds() > At + 1; });
+  const double First = Mixed.SoundFrom(0, Heard);
+  ASSERT_GE(First, 0) << "nothing was heard";
+  const double Cut = Mixed.SilenceFrom(First + 0.2, Heard / 10);
+  ASSERT_GT(Cut, 0) << "the stream never ran dry: the worker was not held long enough";
+  const double Back = Mixed.SoundFrom(Cut, Heard);
+  ASSERT_GT(Back, 0) << "the stream did not come back";
+  ASSERT_LT(Back + 0.3, Mixed.Seconds());
+  // Seconds into the glide of the stretch From .. To of the recording.
+  const auto Place = [&](double From, double To) { return (Mixed.Pitch(From, To) - Low) / (High - Low) * Glide; };
+  const double Before = Place(Cut - 0.11, Cut - 0.01), After = Place(Back + 0.02, Back + 0.12);
+  const float Usual = Mixed.Step(First, Cut - 0.05, 0.99), Largest = Mixed.Step(First, Cut - 0.05, 1);
+  const float Into = Mixed.Step(Cut - 0.005, Cut + 0.01, 1), OutOf = Mixed.Step(Back - 0.01, Back + 0.005, 1);
+  std::printf("[ figures  ] a hole of %.2f s: cut at %.3f s of the glide, back at %.3f s; largest step into the hole "
+              "%.4f, out of it %.4f (the stream's own 99th percentile %.4f, largest %.4f)\n",
+              Back - Cut, Before, After, Into, OutOf, Usual, Largest);
+  // The stretches' middles lie 0.13 s apart in the stream.
+  EXPECT_NEAR(After - Before, 0.13, 0.05) << "seconds of the glide between the stretches before and after the hole";
+  EXPECT_LE(OutOf, 1.25f * Largest) << "the stream comes back with a click";
+  // Nowhere does the stream go back: each stretch of sound lies further into the glide than the one before.
+  double Previous = -1;
+  for (double T = First + 0.02; T + 0.1 < Mixed.Seconds(); T += 0.25) {
+    if (Mixed.RMS(T, T + 0.1) < Heard * 10) continue;  // the hole, or its edges
+    const double Here = Place(T, T + 0.1);
+    EXPECT_GT(Here, Previous - 0.02) << "at " << T - First << " s of the recording";
+    Previous = Here;
+  }
+}
+
 // A dense General MIDI arrangement (every part at once, chords and drums at
 // velocities to 127) never reaches full scale: no sample of either speaker
 // is clipped and the loudest stays at -1 dBFS or below. An ordinary band
