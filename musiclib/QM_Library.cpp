@@ -418,6 +418,20 @@ void Stop(QMusicSound* S) {
   S->Channel = -1;
 }
 
+// Waits while a channel's source plays the fade of a sound stopped on it, so
+// that a close (the program's quit) ends the music as a stop does rather
+// than cutting it: the mixer plays a fade within a few of its updates. A
+// source that never ends its fade (a device that stopped mixing) is waited
+// for no longer than a fade's length many times over.
+void WaitForFades() {
+  constexpr auto Poll = std::chrono::milliseconds(1);
+  const auto Until = std::chrono::steady_clock::now() + std::chrono::duration<double>(FadeSeconds * 30);
+  for (size_t Channel = 0; Channel < Library.Sources.size(); ++Channel)
+    while (!Library.Retired[Channel].empty() && SourcePlays(Library.Sources[Channel]) &&
+           std::chrono::steady_clock::now() < Until)
+      std::this_thread::sleep_for(Poll);
+}
+
 bool SetChannelVolume(int Channel, int Volume, bool Absolute) {
   if (Channel < 0 || Channel >= static_cast<int>(Library.Volumes.size())) return Fail(QMUSIC_ERR_INVALID_PARAM);
   Library.Volumes[Channel] = std::clamp(Volume, 0, 255);
@@ -463,6 +477,7 @@ void QMusic_Close(void) {
     Library.Running = false;
     for (QMusicSound* S : Library.Channels)
       if (S) Stop(S);
+    WaitForFades();
     for (size_t Channel = 0; Channel < Library.Sources.size(); ++Channel) {
       alSourceStop(Library.Sources[Channel]);
       ReleaseChannel(static_cast<int>(Channel));

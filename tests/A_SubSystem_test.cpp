@@ -485,35 +485,47 @@ TEST_F(MusicPlayback, EachKindOfMusicPlaysAndLoops) {
   }
 }
 
-// A stop, and a switch to another piece, fade the music out from where it
+// A stop, a switch to another piece, and the program's quit (the audio
+// subsystem's end, which closes the device) fade the music out from where it
 // plays rather than cutting it: no step between two samples there is larger
 // than about the pieces' own largest, and after a stop the last sample before the
 // silence is no larger than the piece's own 99th-percentile step.
 TEST_F(MusicPlayback, MusicStopsAndSwitchesWithoutAClick) {
   Files.Make("music/dense.mid", DenseMIDI());
+  Files.Make("music/sine.ogg", EncodeOGG(1, 44100, 44100, [](int, long I) {
+               return 0.5f * static_cast<float>(std::sin(2 * M_PI * 440 * I / 44100.0));
+             }));
   Files.Mirror();
   const struct {
     const char* File;
     const char* Next;  // played in its place; none: the music stops
-  } Cases[] = {{"music\\theme.mod", nullptr}, {"music\\dense.mid", nullptr}, {"music\\theme.mod", "music\\flute.mid"},
-               {"music\\dense.mid", "music\\loop.mod"}};
+    bool Quit;         // the audio subsystem ends in place of the stop
+  } Cases[] = {{"music\\theme.mod", nullptr, false},          {"music\\dense.mid", nullptr, false},
+               {"music\\theme.mod", "music\\flute.mid", false}, {"music\\dense.mid", "music\\loop.mod", false},
+               {"music\\theme.mod", nullptr, true},           {"music\\sine.ogg", nullptr, true}};
   constexpr float Floor = 3 / 32768.0f;  // OpenAL Soft's dither on silence
   for (const auto& Case : Cases) {
-    SCOPED_TRACE(std::string(Case.File) + " then " + (Case.Next ? Case.Next : "a stop"));
+    SCOPED_TRACE(std::string(Case.File) + " then " + (Case.Next ? Case.Next : Case.Quit ? "a quit" : "a stop"));
     double At = 0;
     const tMixedSound Mixed = Record(
         [&] {
           Audio->PlayModule(Case.File);
           HearFor(1.2);
           At = Mark("stopped at");
-          if (Case.Next)
+          if (Case.Next) {
             Audio->PlayModule(Case.Next);
-          else
+          } else if (Case.Quit) {
+            E->Audio = nullptr;
+            tQObject::DisposeObject(Audio);
+          } else {
             Audio->StopModule();
+          }
           Mark("returned at");
         },
-        // Until the next piece has been heard a while, however late a busy machine starts it.
+        // Until the next piece has been heard a while, however late a busy machine starts it; after a quit the
+        // output is closed, and complete.
         [&](const tMixedSound& Mixed) {
+          if (Case.Quit) return true;
           if (Mixed.Seconds() < At + 0.6) return false;
           if (!Case.Next) return true;
           const long Gap = Mixed.QuietFrom(At - 0.05, 0.002, Floor);
@@ -524,8 +536,10 @@ TEST_F(MusicPlayback, MusicStopsAndSwitchesWithoutAClick) {
     ASSERT_GE(First, 0) << "nothing was heard";
     ASSERT_GT(Stopped, First + 1);
     const float Largest = Mixed.Step(First, Stopped - 0.05, 1), Usual = Mixed.Step(First, Stopped - 0.05, 0.99);
-    // The first silence after the stop: 2 ms of it.
-    const long Quiet = Mixed.QuietFrom(Stopped - 0.05, 0.002, Floor);
+    // The first silence after the stop: 2 ms of it, or the end of the output when the device closed right after
+    // the music's last sample.
+    long Quiet = Mixed.QuietFrom(Stopped - 0.05, 0.002, Floor);
+    if (Quiet < 0 && Case.Quit) Quiet = static_cast<long>(Mixed.Samples.size());
     ASSERT_GE(Quiet, 0) << "the music did not end";
     const double QuietAt = double(Quiet) / Mixed.Rate;
     // A busy machine may keep the calling thread from the call for a while:
