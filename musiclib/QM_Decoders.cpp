@@ -108,6 +108,25 @@ std::string WhatItIs(const std::string& FileName) {
 
 std::string Bytes(long Count) { return std::to_string(Count) + (Count == 1 ? " byte" : " bytes"); }
 
+// Why the file at Path is no sound font FluidSynth can read ("the file is
+// empty"), from its RIFF header of kind "sfbk" and the length the header
+// gives; empty for a whole sound font. FluidSynth's own refusal of such a
+// file says only that it failed, and the library it asks about other kinds
+// of sound font writes its complaints to standard error.
+std::string NotASoundFont(const std::string& Path) {
+  const std::string H = Head(Path, 12);
+  if (H.empty()) return "the file is empty";
+  if (H.size() < 12 || H.compare(0, 4, "RIFF") != 0 || H.compare(8, 4, "sfbk") != 0)
+    return "the file is no sound font (it does not begin with a RIFF header of kind \"sfbk\"): " + WhatItIs(Path);
+  const auto Byte = [&](size_t I) { return static_cast<unsigned long>(static_cast<unsigned char>(H[I])); };
+  const unsigned long Stated = (Byte(4) | Byte(5) << 8 | Byte(6) << 16 | Byte(7) << 24) + 8;
+  const long Size = FileSize(Path);
+  if (static_cast<unsigned long>(Size) < Stated)
+    return "the sound font is cut short (" + Bytes(Size) + " of the " + Bytes(static_cast<long>(Stated)) +
+           " its header gives)";
+  return "";
+}
+
 class tVorbisDecoder : public tDecoder {
 public:
   ~tVorbisDecoder() override {
@@ -401,7 +420,10 @@ struct tSynthesizer {
   fluid_settings_t* Settings = nullptr;
   fluid_synth_t* Synth = nullptr;
   int Rate = 0;
-  std::string Error;  // why the sound font could not be loaded; empty when it was
+  // Why the sound font could not be loaded, empty when it was, and the
+  // library's error code for it.
+  std::string Error;
+  int ErrorCode = QMUSIC_ERR_SOUND_FONT;
 };
 
 // FluidSynth's own gain (0.2) leaves General MIDI music far below modules
@@ -434,6 +456,13 @@ std::unique_ptr<tSynthesizer> MakeSynthesizer(int Rate) {
     S->Error = Font.Path;
     return S;
   }
+  // Read here, on the sound font's thread, not where the font is looked for:
+  // a call must not wait for the open of a slow file.
+  if (const std::string Unreadable = NotASoundFont(Font.Path); !Unreadable.empty()) {
+    S->Error = Font.Path + ": " + Unreadable;
+    S->ErrorCode = QMUSIC_ERR_SOUND_FONT_BAD;
+    return S;
+  }
   S->Settings = Fluid().NewSettings();
   Fluid().SetNumber(S->Settings, "synth.sample-rate", Rate);
   Fluid().SetNumber(S->Settings, "synth.gain", SynthGain);
@@ -441,8 +470,10 @@ std::unique_ptr<tSynthesizer> MakeSynthesizer(int Rate) {
   // so the song keeps its tempo however fast it is rendered.
   Fluid().SetText(S->Settings, "player.timing-source", "sample");
   S->Synth = Fluid().NewSynth(S->Settings);
-  if (!S->Synth || Fluid().LoadSoundFont(S->Synth, Font.Path.c_str(), 1) == FLUID_FAILED)
+  if (!S->Synth || Fluid().LoadSoundFont(S->Synth, Font.Path.c_str(), 1) == FLUID_FAILED) {
     S->Error = Font.Path + ": " + (FluidError.empty() ? "FluidSynth cannot load it" : FluidError);
+    S->ErrorCode = QMUSIC_ERR_SOUND_FONT_BAD;
+  }
   return S;
 }
 
@@ -616,7 +647,7 @@ public:
     Synth = TakeLoadedSynthesizer(Rate);
     if (!Synth) return true;
     if (!Synth->Error.empty())
-      Failure = {QMUSIC_ERR_SOUND_FONT, Synth->Error};
+      Failure = {Synth->ErrorCode, Synth->Error};
     else if (!StartPlayer())
       Failure = {QMUSIC_ERR_FILE_BAD, FluidError.empty() ? "FluidSynth cannot play it" : FluidError};
     return false;

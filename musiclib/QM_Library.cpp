@@ -518,6 +518,7 @@ const char* QMusic_ErrorString(int Error) {
     case QMUSIC_ERR_FILE_FORMAT: return "Unknown file format";
     case QMUSIC_ERR_FILE_BAD: return "Error loading file";
     case QMUSIC_ERR_SOUND_FONT: return "The General MIDI sound font is missing";
+    case QMUSIC_ERR_SOUND_FONT_BAD: return "The General MIDI sound font cannot be read";
     case QMUSIC_ERR_CHANNEL_ALLOC: return "Failed to allocate a new channel";
     case QMUSIC_ERR_INVALID_PARAM: return "An invalid parameter was passed to this function";
     case QMUSIC_ERR_OUTPUT: return "The output refused a source or a buffer";

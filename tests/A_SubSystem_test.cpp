@@ -1134,12 +1134,59 @@ TEST_F(AudioSystemStart, AMIDISongStartedWhileTheSoundFontLoadsDoesNotWaitForIt)
     Changed.notify_all();
     Holder.join();
     if (!Audio->Stream) _exit(3);
-    while (MusicLibrary.GetError() != QMUSIC_ERR_SOUND_FONT) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (MusicLibrary.GetError() != QMUSIC_ERR_SOUND_FONT_BAD) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::fprintf(stderr, "%s\n", MusicLibrary.ErrorText().c_str());
   });
   EXPECT_EQ(R.ExitCode, 0) << R.Err;
   EXPECT_EQ(R.Err.find("the song waited"), std::string::npos) << R.Err;
-  EXPECT_NE(R.Err.find("The General MIDI sound font is missing (" + Font + ": "), std::string::npos) << R.Err;
+  EXPECT_NE(R.Err.find("The General MIDI sound font cannot be read (" + Font + ": the file is empty)"), std::string::npos)
+      << R.Err;
+}
+
+// A sound font that is there but is none to read (no RIFF file of kind
+// "sfbk", or one cut short of the length its header gives) is named for what
+// it is, as a music file is, and no library writes its own complaint to
+// standard error: the library that FluidSynth asks about other kinds of sound
+// font would.
+TEST_F(AudioSystemStart, AnUnreadableSoundFontIsNamedForWhatItIs) {
+  const auto LittleEndian32 = [](uint32_t V) {
+    return std::string{char(V & 0xFF), char(V >> 8 & 0xFF), char(V >> 16 & 0xFF), char(V >> 24 & 0xFF)};
+  };
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    std::string Reason;
+  } Cases[] = {
+      {"empty.sf2", "", "the file is empty"},
+      {"notes.sf2", "General MIDI sounds: see the readme.\r\n",
+       "the file is no sound font (it does not begin with a RIFF header of kind \"sfbk\"): it holds text"},
+      {"tone.sf2", SineWAV(16, 1, 22050, 440, 0.1),
+       "the file is no sound font (it does not begin with a RIFF header of kind \"sfbk\"): it is a WAV file"},
+      {"cut.sf2", "RIFF" + LittleEndian32(999992) + "sfbkLIST" + std::string(984, '\0'),
+       "the sound font is cut short (1000 bytes of the 1000000 bytes its header gives)"},
+  };
+  const std::string Song = Files.Game.Path() + "/data/music/flute.mid";
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::string Font = Files.Game.Path() + "/" + Case.Name;
+    WriteFile(Font, Case.Bytes);
+    const tChildResult R = RunInChild(
+        [&] {
+          setenv("ALSOFT_DRIVERS", "null", 1);
+          setenv("QMUSIC_SOUNDFONT", Font.c_str(), 1);
+          StartAudio();
+          // Until the sound font's thread has read it, a song waits for it: it is opened again until it is refused.
+          for (;;) {
+            QMUSIC_MODULE* Waits = MusicLibrary.LoadSong(Song.c_str());
+            if (!Waits) break;
+            MusicLibrary.FreeSong(Waits);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+          std::fprintf(stderr, "refused: %s\n", MusicLibrary.ErrorText().c_str());
+        });
+    EXPECT_EQ(R.ExitCode, 0) << R.Err;
+    EXPECT_EQ(R.Err, "refused: The General MIDI sound font cannot be read (" + Font + ": " + Case.Reason + ")\n");
+  }
 }
 
 // The music library finds no sound font: the start-up log says so, and a
