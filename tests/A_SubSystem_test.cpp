@@ -7,6 +7,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -422,6 +423,73 @@ protected:
                   });
   }
   static constexpr float Heard = 0.01f;  // RMS of the quietest sound a test waits for (-40 dBFS)
+  // Ours, the library's playing of the MIDI song Name (of the game's music
+  // folder) for Seconds after its first sound, against FluidSynth's own
+  // rendering of it with Font, aligned to the sample: in each 50 ms window
+  // from 0.1 s to Length (at most Seconds: up to the song's last event, where
+  // the library starts it again) where the reference sounds, the reference's
+  // RMS and the dB by which ours lies below it. Ours is kept for the caller.
+  // The General MIDI sound font the music library finds; empty when there is none.
+  static std::string SoundFont() {
+    if (!MusicLibrary.Load(MusicLibraryPath)) return "";
+    const char* Found = MusicLibrary.GetSoundFont();
+    const std::string Font = Found ? Found : "";
+    MusicLibrary.Unload();
+    return Font;
+  }
+  struct tWindowBelow {
+    float Reference;
+    double dB;
+  };
+  std::vector<tWindowBelow> BelowFluidSynth(const std::string& Name, const std::string& Font, double Seconds,
+                                            double Length, tMixedSound& Ours) {
+    Ours = PlayMusic("music\\" + Name, Seconds);
+    std::string Error;
+    const tMixedSound Reference =
+        RenderWithFluidSynth(Files.Game.Path() + "/data/music/" + Name, Font, 44100, 1.0, Length + 1, Error);
+    EXPECT_TRUE(Error.empty()) << Error;
+    std::vector<tWindowBelow> Windows;
+    const double OursAt = Ours.SoundFrom(0, Ours.SpeakerPeak(0, Ours.Seconds()) / 100);
+    double ReferenceAt = Reference.SoundFrom(0, Reference.SpeakerPeak(0, Reference.Seconds()) / 100);
+    if (OursAt < 0 || ReferenceAt < 0) return Windows;
+    // To the sample: the shift of the reference within 5 ms that matches ours best over 0.3 s.
+    const long O = std::lround(OursAt * 44100), R = std::lround(ReferenceAt * 44100);
+    long Best = 0;
+    double BestSum = -1;
+    for (long Shift = -220; Shift <= 220; ++Shift) {
+      double Sum = 0;
+      for (long I = 0; I < 13230 && R + Shift + I >= 0 && size_t(O + I) < Ours.Samples.size(); ++I)
+        Sum += double(Ours.Samples[O + I]) * Reference.Samples[R + Shift + I];
+      if (Sum > BestSum) BestSum = Sum, Best = Shift;
+    }
+    ReferenceAt += double(Best) / 44100;
+    const float Quiet = Reference.SpeakersRMS(ReferenceAt, ReferenceAt + Length) / 30;
+    for (double T = 0.1; T + 0.05 <= Length; T += 0.05) {
+      const float Level = Reference.SpeakersRMS(ReferenceAt + T, ReferenceAt + T + 0.05);
+      if (Level > Quiet)
+        Windows.push_back({Level, 20 * std::log10(Level / Ours.SpeakersRMS(OursAt + T, OursAt + T + 0.05))});
+    }
+    return Windows;
+  }
+  // What a song's limiter takes off at the median, and at the most, in dB:
+  // the windows' dB below the reference, less their median over the quieter
+  // half of the windows, which the limiter does not reach and which lie
+  // below the reference by the song's gain alone. NaN without windows.
+  static std::pair<double, double> Limiting(std::vector<tWindowBelow> Windows) {
+    if (Windows.empty()) return {NAN, NAN};
+    const auto Median = [](std::vector<double> V) {
+      std::sort(V.begin(), V.end());
+      return V[V.size() / 2];
+    };
+    std::sort(Windows.begin(), Windows.end(), [](const tWindowBelow& A, const tWindowBelow& B) { return A.Reference < B.Reference; });
+    std::vector<double> All, Quieter;
+    for (size_t I = 0; I < Windows.size(); ++I) {
+      All.push_back(Windows[I].dB);
+      if (I <= Windows.size() / 2) Quieter.push_back(Windows[I].dB);
+    }
+    const double Gain = Median(Quieter);
+    return {Median(All) - Gain, *std::max_element(All.begin(), All.end()) - Gain};
+  }
 };
 
 // What a piece must sound like: its tone's pitch in a stretch after its
@@ -722,11 +790,8 @@ TEST_F(MusicPlayback, AStreamThatRanDryGoesOnFromWhereItStopped) {
 // A dense General MIDI arrangement (every part at once, chords and drums at
 // velocities to 127) never reaches full scale: no sample of either speaker
 // is clipped and the loudest stays at -1 dBFS or below. An ordinary band
-// arrangement keeps the level of the other kinds of music all the same: its
-// RMS is within 3 dB of the mean level of a module's tone and of an Ogg
-// stream's (a sine at half of full scale), which lie 6 dB apart themselves.
-// A single MIDI note lies well below them, as one instrument of a band does;
-// its level is told beside them.
+// arrangement and a single flute note alike keep the level of the shipped
+// menu theme: the integrated loudness of each is within 4 LU of the theme's.
 TEST_F(MusicPlayback, DenseMIDIIsNotClippedAndABandSongKeepsTheLevelOfTheOtherKinds) {
   Files.Make("music/dense.mid", DenseMIDI());
   Files.Make("music/band.mid", BandMIDI());
@@ -736,77 +801,129 @@ TEST_F(MusicPlayback, DenseMIDIIsNotClippedAndABandSongKeepsTheLevelOfTheOtherKi
   ASSERT_GE(Start, 0) << "nothing was heard";
   EXPECT_EQ(Dense.FullScaleSamples(0, Dense.Seconds()), 0);
   EXPECT_LE(20 * std::log10(Dense.SpeakerPeak(0, Dense.Seconds())), -1) << "dBFS";
-  // dBFS RMS of both speakers, From .. To seconds after the piece's first sound.
-  const auto Level = [&](const char* File, double From, double To) {
-    const tMixedSound Mixed = PlayMusic(File, To);
+  // LUFS of the piece's first Seconds.
+  const auto Loudness = [&](const char* File, double Seconds) {
+    const tMixedSound Mixed = PlayMusic(File, Seconds);
     const double First = Mixed.SoundFrom(0, Heard);
-    return 20 * std::log10(Mixed.SpeakersRMS(First + From, First + To));
+    return Mixed.Loudness(First, First + Seconds);
   };
-  const float Band = Level("music\\band.mid", 0.1, 7.5);
-  const float Note = Level("music\\flute.mid", 0.05, 0.8);
-  const float Others = (Level("music\\loop.mod", 0.05, 0.55) + Level("music\\tone.ogg", 0.05, 0.25)) / 2;
-  std::printf("[ figures  ] a band song at %.1f dBFS, a flute's note at %.1f dBFS, the others' mean %.1f dBFS; "
-              "the dense song's peak %.2f dBFS\n", Band, Note, Others, 20 * std::log10(Dense.SpeakerPeak(0, Dense.Seconds())));
-  EXPECT_NEAR(Band, Others, 3) << "dBFS of the band song against the others' mean";
+  const double Band = Loudness("music\\band.mid", 7.5), Note = Loudness("music\\flute.mid", 3);
+  const double Theme = Loudness("music\\theme.mod", 6);
+  std::printf("[ figures  ] a band song at %.1f LUFS, a flute's note at %.1f LUFS, the menu theme at %.1f LUFS; "
+              "the dense song's peak %.2f dBFS\n", Band, Note, Theme, 20 * std::log10(Dense.SpeakerPeak(0, Dense.Seconds())));
+  EXPECT_NEAR(Band, Theme, 4) << "LUFS of the band song against the theme's";
+  EXPECT_NEAR(Note, Theme, 4) << "LUFS of the flute note against the theme's";
 }
 
-// MIDI plays at a fixed gain, and its limiter ducks the music around its
-// peaks rather than all the time: measured against FluidSynth's own
-// rendering of the same files, the gain it takes off an ordinary band
-// arrangement is at most 2 dB at the median; how far it moves an organ
-// chord held under a kick on every beat is told beside it. The difference at
-// a single note, which nothing limits, is the fixed gain and is taken out of
-// both.
+// MIDI plays at each song's own gain, and its limiter ducks the music
+// around its peaks rather than all the time: measured against FluidSynth's
+// own rendering of the same files, the gain it takes off an ordinary band
+// arrangement, and off a dense one, is at most 1 dB at the median; how far
+// it moves an organ chord held under a kick on every beat is told beside it.
 TEST_F(MusicPlayback, MIDIsLimiterDucksAroundItsPeaks) {
   Files.Make("music/band.mid", BandMIDI());
+  Files.Make("music/dense.mid", DenseMIDI());
   Files.Make("music/chord.mid", ChordUnderKicksMIDI());
   Files.Mirror();
-  ASSERT_TRUE(MusicLibrary.Load(MusicLibraryPath));
-  const char* Found = MusicLibrary.GetSoundFont();
-  const std::string Font = Found ? Found : "";
-  MusicLibrary.Unload();
+  const std::string Font = SoundFont();
   if (Font.empty()) GTEST_SKIP() << "no General MIDI sound font";
-  // dB that the library's playing takes off the reference, in 50 ms windows
-  // from 0.1 s to Seconds after the first sound, where the reference sounds.
-  const auto Reduction = [&](const std::string& Name, double Seconds) {
-    const tMixedSound Ours = PlayMusic("music\\" + Name, Seconds);
-    std::string Error;
-    const tMixedSound Reference =
-        RenderWithFluidSynth(Files.Game.Path() + "/data/music/" + Name, Font, 44100, 1.0, Seconds + 1, Error);
-    EXPECT_TRUE(Error.empty()) << Error;
-    std::vector<double> dB;
-    const double OursAt = Ours.SoundFrom(0, Ours.SpeakerPeak(0, Ours.Seconds()) / 100);
-    double ReferenceAt = Reference.SoundFrom(0, Reference.SpeakerPeak(0, Reference.Seconds()) / 100);
-    if (OursAt < 0 || ReferenceAt < 0) return dB;
-    // To the sample: the shift of the reference within 5 ms that matches ours best over 0.3 s.
-    const long O = std::lround(OursAt * 44100), R = std::lround(ReferenceAt * 44100);
-    long Best = 0;
-    double BestSum = -1;
-    for (long Shift = -220; Shift <= 220; ++Shift) {
-      double Sum = 0;
-      for (long I = 0; I < 13230 && R + Shift + I >= 0 && size_t(O + I) < Ours.Samples.size(); ++I)
-        Sum += double(Ours.Samples[O + I]) * Reference.Samples[R + Shift + I];
-      if (Sum > BestSum) BestSum = Sum, Best = Shift;
+  for (const char* Name : {"band.mid", "dense.mid", "chord.mid"}) {
+    SCOPED_TRACE(Name);
+    tMixedSound Ours;
+    const auto [Median, Most] = Limiting(BelowFluidSynth(Name, Font, 7.5, 7.5, Ours));
+    ASSERT_FALSE(std::isnan(Median)) << "nothing was heard";
+    std::printf("[ figures  ] %s: median gain reduction %.2f dB, at the most %.2f dB\n", Name, Median, Most);
+    if (std::string(Name) != "chord.mid") {
+      EXPECT_LE(Median, 1) << "dB taken off at the median";
     }
-    ReferenceAt += double(Best) / 44100;
-    const float Quiet = Reference.SpeakersRMS(ReferenceAt, ReferenceAt + Seconds) / 30;
-    for (double T = 0.1; T + 0.05 <= Seconds; T += 0.05) {
-      const float R = Reference.SpeakersRMS(ReferenceAt + T, ReferenceAt + T + 0.05);
-      if (R > Quiet) dB.push_back(20 * std::log10(R / Ours.SpeakersRMS(OursAt + T, OursAt + T + 0.05)));
+  }
+}
+
+// The seconds a standard MIDI file plays to its last event, at the first
+// tempo it sets (120 beats a minute when it sets none): the songs measured
+// here keep one tempo.
+double MIDISeconds(const std::string& File) {
+  const auto Byte = [&](size_t I) { return I < File.size() ? static_cast<unsigned char>(File[I]) : 0u; };
+  const auto U32 = [&](size_t I) { return Byte(I) << 24 | Byte(I + 1) << 16 | Byte(I + 2) << 8 | Byte(I + 3); };
+  const unsigned Division = Byte(12) << 8 | Byte(13);
+  unsigned long Last = 0, Tempo = 0;
+  for (size_t At = 14; At + 8 <= File.size(); At += 8 + U32(At + 4)) {
+    const size_t End = std::min<size_t>(File.size(), At + 8 + U32(At + 4));
+    unsigned long Ticks = 0;
+    unsigned Status = 0;
+    for (size_t I = At + 8; I < End;) {
+      unsigned long Delta = 0;
+      do Delta = Delta << 7 | (Byte(I) & 0x7F); while (Byte(I++) & 0x80);
+      Ticks += Delta;
+      if (Byte(I) & 0x80) Status = Byte(I++);
+      if (Status == 0xFF) {
+        const unsigned Kind = Byte(I), Length = Byte(I + 1);  // the lengths of these files fit a byte
+        if (Kind == 0x51 && !Tempo) Tempo = Byte(I + 2) << 16 | Byte(I + 3) << 8 | Byte(I + 4);
+        I += 2 + Length;
+      } else {
+        I += (Status & 0xF0) == 0xC0 || (Status & 0xF0) == 0xD0 ? 1 : 2;
+      }
     }
-    std::sort(dB.begin(), dB.end());
-    return dB;
-  };
-  const std::vector<double> Note = Reduction("flute.mid", 0.8);
-  ASSERT_FALSE(Note.empty());
-  const double Fixed = Note[Note.size() / 2];
-  const std::vector<double> Band = Reduction("band.mid", 7.5), Chord = Reduction("chord.mid", 7.5);
-  ASSERT_FALSE(Band.empty());
-  ASSERT_FALSE(Chord.empty());
-  const double Median = Band[Band.size() / 2] - Fixed, Swing = Chord.back() - Chord.front();
-  std::printf("[ figures  ] band.mid: median gain reduction %.2f dB (%.2f .. %.2f); held chord under kicks: %.2f dB "
-              "from least to most\n", Median, Band.front() - Fixed, Band.back() - Fixed, Swing);
-  EXPECT_LE(Median, 2) << "dB taken off the band at the median";
+    Last = std::max(Last, Ticks);
+  }
+  return double(Last) / Division * (Tempo ? Tempo : 500000) / 1e6;
+}
+
+// Every MIDI song stands at the level of the shipped music, each with its own
+// dynamics: a full band, a dense song, a quiet band, a solo piano, a solo
+// flute, chords under kicks and a single note, and a band song of the test's
+// own, are each within 4 LU (integrated loudness) of the mean of the modules
+// and streams of data/music; and inside a song the limiter catches only rare
+// peaks: against FluidSynth's own rendering of the song (which differs from
+// the library's by the song's gain alone where nothing is limited, as in the
+// windows least reduced), the median 50 ms window is at most 1 dB further
+// reduced.
+TEST_F(MusicPlayback, EachMIDISongStandsAtTheLevelOfTheShippedMusicWithItsOwnDynamics) {
+  const std::string Songs = TestDataDir() + "/midi";
+  std::vector<std::string> Names;
+  if (DIR* Folder = opendir(Songs.c_str())) {
+    while (const dirent* Entry = readdir(Folder))
+      if (const std::string Name = Entry->d_name; Name.size() > 4 && Name.compare(Name.size() - 4, 4, ".mid") == 0)
+        Names.push_back(Name);
+    closedir(Folder);
+  }
+  if (Names.empty()) GTEST_SKIP() << "The folder of MIDI songs is absent: " << Songs;
+  std::sort(Names.begin(), Names.end());
+  for (const std::string& Name : Names) Files.Make("music/" + Name, ReadFile(Songs + "/" + Name));
+  Files.Make("music/ownband.mid", BandMIDI());
+  Names.push_back("ownband.mid");
+  std::vector<std::string> Shipped;
+  if (DIR* Folder = opendir(QUENDARVIK_GAME_DIR "/data/music")) {
+    while (const dirent* Entry = readdir(Folder))
+      if (Entry->d_name[0] != '.') Shipped.push_back(Entry->d_name);
+    closedir(Folder);
+  }
+  ASSERT_FALSE(Shipped.empty()) << "no shipped music";
+  Files.Mirror();
+  const std::string Font = SoundFont();
+  if (Font.empty()) GTEST_SKIP() << "no General MIDI sound font";
+  constexpr double Seconds = 6;
+  double Mean = 0;
+  for (const std::string& Name : Shipped) {
+    const tMixedSound Mixed = PlayMusic("music\\" + Name, Seconds);
+    const double First = Mixed.SoundFrom(0, Heard);
+    ASSERT_GE(First, 0) << Name << ": nothing was heard";
+    const double Loudness = Mixed.Loudness(First, First + Seconds);
+    std::printf("[ figures  ] %s: %.1f LUFS\n", Name.c_str(), Loudness);
+    Mean += Loudness / static_cast<double>(Shipped.size());
+  }
+  for (const std::string& Name : Names) {
+    SCOPED_TRACE(Name);
+    const double Length = std::min(Seconds, MIDISeconds(ReadFile(Files.Game.Path() + "/data/music/" + Name)));
+    tMixedSound Ours;
+    const auto [Median, Most] = Limiting(BelowFluidSynth(Name, Font, Seconds, Length, Ours));
+    ASSERT_FALSE(std::isnan(Median)) << "nothing was heard";
+    const double First = Ours.SoundFrom(0, Heard), Loudness = Ours.Loudness(First, First + Seconds);
+    std::printf("[ figures  ] %s: %.1f LUFS (%+.1f LU against the shipped music's %.1f LUFS), median limiting "
+                "%.2f dB, at the most %.2f dB\n", Name.c_str(), Loudness, Loudness - Mean, Mean, Median, Most);
+    EXPECT_NEAR(Loudness, Mean, 4) << "LUFS against the shipped music's mean";
+    EXPECT_LE(Median, 1) << "dB the limiter takes off at the median";
+  }
 }
 
 // Mono music plays at the loudness of stereo music: one sine as a mono and
