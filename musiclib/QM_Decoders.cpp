@@ -326,6 +326,7 @@ struct tFluidSynth {
   decltype(&fluid_synth_sfload) LoadSoundFont = nullptr;
   decltype(&fluid_synth_system_reset) Reset = nullptr;
   decltype(&fluid_synth_all_notes_off) AllNotesOff = nullptr;
+  decltype(&fluid_synth_all_sounds_off) AllSoundsOff = nullptr;
   decltype(&fluid_synth_cc) Controller = nullptr;
   decltype(&fluid_synth_write_float) Write = nullptr;
   decltype(&fluid_is_midifile) IsMIDIFile = nullptr;
@@ -364,6 +365,7 @@ tFluidSynth LoadFluidSynth() {
   Resolve(F.LoadSoundFont, "fluid_synth_sfload");
   Resolve(F.Reset, "fluid_synth_system_reset");
   Resolve(F.AllNotesOff, "fluid_synth_all_notes_off");
+  Resolve(F.AllSoundsOff, "fluid_synth_all_sounds_off");
   Resolve(F.Controller, "fluid_synth_cc");
   Resolve(F.Write, "fluid_synth_write_float");
   Resolve(F.IsMIDIFile, "fluid_is_midifile");
@@ -533,12 +535,15 @@ std::unique_ptr<tSynthesizer> TakeLoadedSynthesizer(int Rate) {
   return nullptr;
 }
 
-// Resets S and renders until it is silent: FluidSynth's reset ends the
-// notes, but what they left in the reverb and the chorus, and voices still
-// dying away, would sound in the next song's start otherwise. At most a
-// minute of sound (a note that never dies away gives up there).
+// Resets S and renders until it is silent: FluidSynth's reset leaves the
+// voices to die away (seconds of a band's notes), which are cut at once
+// here, and what they left in the reverb and the chorus would sound in the
+// next song's start otherwise. So a few milliseconds of rendering silence
+// a synthesizer, and a song that replaces another waits for no more. At most
+// a minute of sound (a note that never dies away gives up there).
 void Silence(tSynthesizer& S) {
   Fluid().Reset(S.Synth);
+  Fluid().AllSoundsOff(S.Synth, -1);
   constexpr long Frames = 64;
   constexpr float Quiet = 1e-5f;  // -100 dBFS
   std::vector<float> Block(Frames * 2);

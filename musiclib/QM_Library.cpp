@@ -64,7 +64,10 @@ namespace {
 constexpr long BufferFrames = 4096;
 constexpr double QueueSeconds = 2;
 constexpr int StartBuffers = 4;
-constexpr auto WorkerPeriod = std::chrono::milliseconds(10);
+// The worker's rounds: every 10 ms, and every millisecond while a sound waits
+// to start (for its synthesizer, or for the fade before it on its channel),
+// so that it starts as soon as it can.
+constexpr auto WorkerPeriod = std::chrono::milliseconds(10), StartingPeriod = std::chrono::milliseconds(1);
 // A stop fades the sound out over this long from the sample the source plays,
 // so the music ends without a click; the music that comes back after a hole
 // fades in over as long.
@@ -292,7 +295,10 @@ void WorkerLoop() {
         LetCallsIn(Hold);
       }
     }
-    Library.Wake.wait_for(Hold, WorkerPeriod, [] { return !Library.Running; });
+    const bool Starting = std::any_of(Library.Channels.begin(), Library.Channels.end(), [](QMusicSound* S) {
+      return S && (S->AfterFade || (S->Queue.empty() && !S->Ended));
+    });
+    Library.Wake.wait_for(Hold, Starting ? StartingPeriod : WorkerPeriod, [] { return !Library.Running; });
   }
 }
 

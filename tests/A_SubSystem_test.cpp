@@ -692,6 +692,41 @@ TEST_F(MusicPlayback, AMIDISongAfterAnotherStartsFromSilence) {
   EXPECT_NEAR(After.Pitch(AfterAt + 0.05, AfterAt + 0.8), 440, 440 * 0.02);
 }
 
+// A MIDI song that replaces another starts at once, as the recording tells
+// from a mark made at the call: the player before is disposed first and fades
+// out, and its synthesizer is silenced in a few milliseconds in the
+// background while the new song starts. On an idle machine the new song is
+// heard 19 ms after the call (two of the mixer's updates of 23 ms at most);
+// a busy one adds what its processors make the threads wait, so the test
+// holds it to three times the aim of 50 ms (it took 0.6 s and more when the
+// old synthesizer's notes were rendered until they died away).
+TEST_F(MusicPlayback, AMIDISongThatReplacesAnotherStartsAtOnce) {
+  Files.Make("music/band.mid", BandMIDI());
+  Files.Mirror();
+  double At = 0;
+  const tMixedSound Mixed = Record(
+      [&] {
+        Audio->PlayModule("music\\band.mid");
+        HearFor(1.24);
+        At = Mark("replaced at");
+        Audio->PlayModule("music\\band.mid");
+      },
+      // Until the new song has been heard a while, however late a busy machine starts it.
+      [&](const tMixedSound& Mixed) {
+        if (At == 0 || Mixed.Seconds() < At) return false;
+        const long Gap = Mixed.QuietFrom(At - 0.05, 0.002, 3 / 32768.0f);
+        const double Next = Gap < 0 ? -1 : Mixed.SoundFrom(double(Gap) / Mixed.Rate, Heard);
+        return Next >= 0 && Mixed.Seconds() >= Next + 0.2;
+      });
+  const double Replaced = Marked("replaced at");
+  const long Quiet = Mixed.QuietFrom(Replaced - 0.05, 0.002, 3 / 32768.0f);
+  ASSERT_GE(Quiet, 0) << "no silence between the songs";
+  const double Next = Mixed.SoundFrom(double(Quiet) / Mixed.Rate, Heard);
+  ASSERT_GE(Next, 0) << "the new song was not heard";
+  std::printf("[ figures  ] the new song starts %.0f ms after the call\n", (Next - Replaced) * 1000);
+  EXPECT_LT(Next - Replaced, 0.15) << "seconds from the call to the new song's first sound";
+}
+
 // The queue holds two seconds at the stream's own rate: while the library's
 // worker cannot run for a second and a half (a call that holds the
 // library's lock waits in the open of a file held by the test), a 96 kHz
