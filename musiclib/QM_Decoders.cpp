@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "QM_Limiter.h"
+#include "QM_Loudness.h"
 #include "QMusic.h"
 
 namespace {
@@ -107,6 +108,25 @@ std::string WhatItIs(const std::string& FileName) {
 }
 
 std::string Bytes(long Count) { return std::to_string(Count) + (Count == 1 ? " byte" : " bytes"); }
+
+// Why the file at Path is no sound font FluidSynth can read ("the file is
+// empty"), from its RIFF header of kind "sfbk" and the length the header
+// gives; empty for a whole sound font. FluidSynth's own refusal of such a
+// file says only that it failed, and the library it asks about other kinds
+// of sound font writes its complaints to standard error.
+std::string NotASoundFont(const std::string& Path) {
+  const std::string H = Head(Path, 12);
+  if (H.empty()) return "the file is empty";
+  if (H.size() < 12 || H.compare(0, 4, "RIFF") != 0 || H.compare(8, 4, "sfbk") != 0)
+    return "the file is no sound font (it does not begin with a RIFF header of kind \"sfbk\"): " + WhatItIs(Path);
+  const auto Byte = [&](size_t I) { return static_cast<unsigned long>(static_cast<unsigned char>(H[I])); };
+  const unsigned long Stated = (Byte(4) | Byte(5) << 8 | Byte(6) << 16 | Byte(7) << 24) + 8;
+  const long Size = FileSize(Path);
+  if (static_cast<unsigned long>(Size) < Stated)
+    return "the sound font is cut short (" + Bytes(Size) + " of the " + Bytes(static_cast<long>(Stated)) +
+           " its header gives)";
+  return "";
+}
 
 class tVorbisDecoder : public tDecoder {
 public:
@@ -306,6 +326,7 @@ struct tFluidSynth {
   decltype(&fluid_synth_sfload) LoadSoundFont = nullptr;
   decltype(&fluid_synth_system_reset) Reset = nullptr;
   decltype(&fluid_synth_all_notes_off) AllNotesOff = nullptr;
+  decltype(&fluid_synth_all_sounds_off) AllSoundsOff = nullptr;
   decltype(&fluid_synth_cc) Controller = nullptr;
   decltype(&fluid_synth_write_float) Write = nullptr;
   decltype(&fluid_is_midifile) IsMIDIFile = nullptr;
@@ -344,6 +365,7 @@ tFluidSynth LoadFluidSynth() {
   Resolve(F.LoadSoundFont, "fluid_synth_sfload");
   Resolve(F.Reset, "fluid_synth_system_reset");
   Resolve(F.AllNotesOff, "fluid_synth_all_notes_off");
+  Resolve(F.AllSoundsOff, "fluid_synth_all_sounds_off");
   Resolve(F.Controller, "fluid_synth_cc");
   Resolve(F.Write, "fluid_synth_write_float");
   Resolve(F.IsMIDIFile, "fluid_is_midifile");
@@ -401,20 +423,29 @@ struct tSynthesizer {
   fluid_settings_t* Settings = nullptr;
   fluid_synth_t* Synth = nullptr;
   int Rate = 0;
-  std::string Error;  // why the sound font could not be loaded; empty when it was
+  // Why the sound font could not be loaded, empty when it was, and the
+  // library's error code for it.
+  std::string Error;
+  int ErrorCode = QMUSIC_ERR_SOUND_FONT;
 };
 
-// FluidSynth's own gain (0.2) leaves General MIDI music far below modules
-// and streams: this one brings an ordinary band arrangement near their level
-// (-10.7 dBFS RMS, 1.5 dB above the mean of a module's tone and a stream's).
-// A single note then lies near -20 dBFS, as one instrument of a band does:
-// a gain that lifted the note to the others' level put the band 11 dB above
-// it, where the limiter took a median 6 dB off it and pumped held chords at
-// every kick. A dense arrangement at this gain still goes past full scale
-// now and then, so the rendered blocks are limited to a ceiling below it,
-// the limiter's gain coming back up over the release time (seconds), short,
-// so that it ducks the music around a peak only.
-constexpr double SynthGain = 1.2;
+// Each MIDI song plays at its own gain, set once from the loudness of its
+// first seconds (rendered ahead, far faster than they play) so that it stands
+// at the level of the shipped music (the menu theme, -13.7 LUFS), and held
+// for the whole song: a solo piano and a full band alike, each with its own
+// dynamics. FluidSynth's own gain is 1, the song's gain is applied after it.
+// A song whose first seconds hold nothing to measure plays at the gain that
+// brings an ordinary band arrangement there. A song whose peaks stand far
+// above its loudness (a kick at full velocity under a quiet chord) plays up to
+// PeakRoom quieter, so that its first seconds' loudest sample stays at the
+// limiter's ceiling: the limiter then catches only the rare peaks beyond, the
+// rendered blocks being limited to a ceiling below full scale, its gain
+// coming back up over the release time (seconds), short, so that it ducks the
+// music around a peak only.
+constexpr double MIDILoudness = -14;           // LUFS
+constexpr double LevelSeconds = 1;             // rendered ahead to measure
+constexpr double PeakRoom = 3;                 // dB
+constexpr float UnmeasuredGain = 1.2f, LargestGain = 30, SmallestGain = 0.05f;
 constexpr float LimiterCeiling = 0.84f;  // -1.5 dBFS
 constexpr double LimiterRelease = 0.05;
 
@@ -434,15 +465,24 @@ std::unique_ptr<tSynthesizer> MakeSynthesizer(int Rate) {
     S->Error = Font.Path;
     return S;
   }
+  // Read here, on the sound font's thread, not where the font is looked for:
+  // a call must not wait for the open of a slow file.
+  if (const std::string Unreadable = NotASoundFont(Font.Path); !Unreadable.empty()) {
+    S->Error = Font.Path + ": " + Unreadable;
+    S->ErrorCode = QMUSIC_ERR_SOUND_FONT_BAD;
+    return S;
+  }
   S->Settings = Fluid().NewSettings();
   Fluid().SetNumber(S->Settings, "synth.sample-rate", Rate);
-  Fluid().SetNumber(S->Settings, "synth.gain", SynthGain);
+  Fluid().SetNumber(S->Settings, "synth.gain", 1.0);
   // The player's clock runs on the samples rendered, not on the wall clock,
   // so the song keeps its tempo however fast it is rendered.
   Fluid().SetText(S->Settings, "player.timing-source", "sample");
   S->Synth = Fluid().NewSynth(S->Settings);
-  if (!S->Synth || Fluid().LoadSoundFont(S->Synth, Font.Path.c_str(), 1) == FLUID_FAILED)
+  if (!S->Synth || Fluid().LoadSoundFont(S->Synth, Font.Path.c_str(), 1) == FLUID_FAILED) {
     S->Error = Font.Path + ": " + (FluidError.empty() ? "FluidSynth cannot load it" : FluidError);
+    S->ErrorCode = QMUSIC_ERR_SOUND_FONT_BAD;
+  }
   return S;
 }
 
@@ -495,12 +535,15 @@ std::unique_ptr<tSynthesizer> TakeLoadedSynthesizer(int Rate) {
   return nullptr;
 }
 
-// Resets S and renders until it is silent: FluidSynth's reset ends the
-// notes, but what they left in the reverb and the chorus, and voices still
-// dying away, would sound in the next song's start otherwise. At most a
-// minute of sound (a note that never dies away gives up there).
+// Resets S and renders until it is silent: FluidSynth's reset leaves the
+// voices to die away (seconds of a band's notes), which are cut at once
+// here, and what they left in the reverb and the chorus would sound in the
+// next song's start otherwise. So a few milliseconds of rendering silence
+// a synthesizer, and a song that replaces another waits for no more. At most
+// a minute of sound (a note that never dies away gives up there).
 void Silence(tSynthesizer& S) {
   Fluid().Reset(S.Synth);
+  Fluid().AllSoundsOff(S.Synth, -1);
   constexpr long Frames = 64;
   constexpr float Quiet = 1e-5f;  // -100 dBFS
   std::vector<float> Block(Frames * 2);
@@ -616,7 +659,7 @@ public:
     Synth = TakeLoadedSynthesizer(Rate);
     if (!Synth) return true;
     if (!Synth->Error.empty())
-      Failure = {QMUSIC_ERR_SOUND_FONT, Synth->Error};
+      Failure = {Synth->ErrorCode, Synth->Error};
     else if (!StartPlayer())
       Failure = {QMUSIC_ERR_FILE_BAD, FluidError.empty() ? "FluidSynth cannot play it" : FluidError};
     return false;
@@ -665,7 +708,10 @@ private:
     if (!Player || Fluid().AddFile(Player, FileName.c_str()) != FLUID_OK || Fluid().Play(Player) != FLUID_OK)
       return false;
     EndTick = -1;
-    if (FromSilence) Limiter.Reset();
+    if (FromSilence) {
+      Limiter.Reset();
+      RenderAhead();
+    }
     AheadFrames = 0;
     Limited.clear();
     LimitedAt = 0;
@@ -677,13 +723,51 @@ private:
     Fluid().DeletePlayer(Player);
     Player = nullptr;
   }
-  // The next block of the song into Block; 0 frames at its last event.
-  long Render(std::vector<float>& Block) {
+  // The next block of the song from the synthesizer into Block; 0 frames at its last event.
+  long Synthesize(float* Block) {
     if (!Player || (EndTick >= 0 && Fluid().CurrentTick(Player) >= EndTick)) return 0;
-    if (Fluid().Write(Synth->Synth, BlockFrames, Block.data(), 0, 2, Block.data(), 1, 2) != FLUID_OK) return 0;
+    if (Fluid().Write(Synth->Synth, BlockFrames, Block, 0, 2, Block, 1, 2) != FLUID_OK) return 0;
     // The player reads the file in its first block.
     if (EndTick < 0) EndTick = Fluid().TotalTicks(Player);
     return BlockFrames;
+  }
+  // Renders the song's first LevelSeconds (fewer when it ends before) into
+  // Lead and sets the song's gain from their loudness.
+  void RenderAhead() {
+    const long Blocks = std::lround(LevelSeconds * Rate / BlockFrames);
+    Lead.assign(static_cast<size_t>(Blocks * BlockFrames * 2), 0.0f);
+    LeadFrames = 0;
+    LeadAt = 0;
+    while (LeadFrames < Blocks * BlockFrames) {
+      const long Got = Synthesize(Lead.data() + LeadFrames * 2);
+      if (Got == 0) break;
+      LeadFrames += Got;
+    }
+    tLoudnessMeter Meter(Rate);
+    Meter.Add(Lead.data(), LeadFrames);
+    const double Loudness = Meter.Integrated();
+    if (Loudness <= tLoudnessMeter::AbsoluteGate) {
+      Gain = UnmeasuredGain;
+      return;
+    }
+    const double Level = std::pow(10, (MIDILoudness - Loudness) / 20);
+    const double Peak = tLimiter::Peak(Lead.data(), LeadFrames);
+    const double Peaks = std::max(Level * std::pow(10, -PeakRoom / 20), LimiterCeiling / Peak);
+    Gain = std::clamp(static_cast<float>(std::min(Level, Peaks)), SmallestGain, LargestGain);
+  }
+  // The next block of the song into Block, at the song's gain: first what was
+  // rendered ahead; 0 frames at its last event.
+  long Render(std::vector<float>& Block) {
+    long Got = 0;
+    if (LeadAt < LeadFrames) {
+      Got = std::min(BlockFrames, LeadFrames - LeadAt);
+      std::copy_n(Lead.begin() + LeadAt * 2, Got * 2, Block.begin());
+      LeadAt += Got;
+    } else {
+      Got = Synthesize(Block.data());
+    }
+    for (long I = 0; I < Got * 2; ++I) Block[static_cast<size_t>(I)] *= Gain;
+    return Got;
   }
   // The block rendered ahead, limited now that the one after it is rendered
   // too, into Limited as 16-bit samples; false at the song's end.
@@ -706,6 +790,9 @@ private:
   tLimiter Limiter{LimiterCeiling, LimiterRelease, 44100};  // made for the song's rate in Start
   std::vector<float> Ahead = std::vector<float>(BlockFrames * 2), Next = std::vector<float>(BlockFrames * 2);
   long AheadFrames = 0;  // of Ahead, rendered and not yet limited
+  std::vector<float> Lead;  // the song's first seconds, rendered ahead, before its gain
+  long LeadFrames = 0, LeadAt = 0;  // of Lead, those rendered and those given out
+  float Gain = UnmeasuredGain;      // the song's, set from Lead's loudness
   std::vector<int16_t> Limited;  // the block limited last
   size_t LimitedAt = 0;          // of Limited, the next value to give
 };

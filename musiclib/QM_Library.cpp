@@ -40,8 +40,9 @@ struct QMusicSound {
   int SongVolume = 255;   // a song's own master volume
   ALuint Source = 0;      // the channel's, while playing
   std::vector<ALuint> Buffers;  // made at the start, as many as hold the queue's length at the sound's rate
-  int Filled = 0;         // of Buffers, those queued once already
+  std::vector<ALuint> Free;     // of Buffers, those not on the source: to be filled and queued
   std::deque<tQueued> Queue;  // what the source holds, in the order it plays it
+  bool FadeIn = false;    // the next buffer queued begins after a hole: it fades in
   bool AfterFade = false; // the channel's source still plays the fade of the sound before: the worker starts this one
   bool Ended = false;     // the last sample is queued
   // A piece shorter than a buffer is kept whole after its first pass and
@@ -57,14 +58,19 @@ namespace {
 // About 93 ms at 44,100 Hz. A sound's queue holds two seconds at its own
 // rate, so the source keeps playing while the worker waits for a processor
 // on a busy machine. A sound starts with four buffers (a third of a second
-// at 44,100 Hz, decoded by the caller), and the worker queues four more on
-// each round until all are.
+// at 44,100 Hz, decoded by the caller), and the worker fills the rest at
+// once, a buffer at a time, as the first ones play: a short wait for a
+// processor right after a start would empty four buffers.
 constexpr long BufferFrames = 4096;
 constexpr double QueueSeconds = 2;
-constexpr int StartBuffers = 4, NewBuffersPerRound = 4;
-constexpr auto WorkerPeriod = std::chrono::milliseconds(10);
+constexpr int StartBuffers = 4;
+// The worker's rounds: every 10 ms, and every millisecond while a sound waits
+// to start (for its synthesizer, or for the fade before it on its channel),
+// so that it starts as soon as it can.
+constexpr auto WorkerPeriod = std::chrono::milliseconds(10), StartingPeriod = std::chrono::milliseconds(1);
 // A stop fades the sound out over this long from the sample the source plays,
-// so the music ends without a click.
+// so the music ends without a click; the music that comes back after a hole
+// fades in over as long.
 constexpr double FadeSeconds = 0.01;
 // Times a stop makes its fade again when the mixer moved on while it was made.
 constexpr int FadeTries = 8;
@@ -127,8 +133,11 @@ void LetCallsIn(std::unique_lock<std::mutex>& Hold) {
 }
 
 // Detaches every buffer from Channel's stopped source and deletes the
-// buffers of the sounds stopped on it.
+// buffers of the sounds stopped on it. The source is rewound, so that the
+// buffers queued next count as unplayed: a stopped source counts every
+// buffer it holds as played.
 void ReleaseChannel(int Channel) {
+  alSourceRewind(Library.Sources[Channel]);
   alSourcei(Library.Sources[Channel], AL_BUFFER, 0);
   std::vector<ALuint>& Retired = Library.Retired[Channel];
   alDeleteBuffers(static_cast<ALsizei>(Retired.size()), Retired.data());
@@ -203,25 +212,25 @@ bool QueueNext(QMusicSound* S, ALuint Buffer) {
   if (D.Channels == 1)
     for (long I = Got; I-- > 0;) Samples[2 * I] = Samples[2 * I + 1] = Samples[I];
   Samples.resize(static_cast<size_t>(Got) * 2);
+  if (S->FadeIn) {
+    // A straight line up from silence, as a stop's fade goes down.
+    const long Frames = std::min(Got, std::lround(FadeSeconds * D.Rate));
+    for (long I = 0; I < Frames; ++I) {
+      const float Gain = static_cast<float>(I + 1) / static_cast<float>(Frames + 1);
+      for (long C = 0; C < 2; ++C) Samples[2 * I + C] = static_cast<int16_t>(std::lround(Samples[2 * I + C] * Gain));
+    }
+    S->FadeIn = false;
+  }
   alBufferData(Buffer, AL_FORMAT_STEREO16, Samples.data(), static_cast<ALsizei>(Got * 4), D.Rate);
   alSourceQueueBuffers(S->Source, 1, &Buffer);
   S->Queue.push_back({Buffer, std::move(Samples)});
   return Got == BufferFrames || S->Loop;
 }
 
-// Plays S's source again when its queue ran dry before the worker came back:
-// it goes on from where it stopped.
-void KeepPlaying(QMusicSound* S) {
-  ALint Queued = 0;
-  alGetSourcei(S->Source, AL_BUFFERS_QUEUED, &Queued);
-  if (!SourcePlays(S->Source) && Queued > 0 && !S->Ended) alSourcePlay(S->Source);
-}
-
-// Refills one buffer S has played, or else queues one more of its queue's
-// length while New (the new buffers the round allows) lasts, and keeps its
-// source going; a sound that waited for what it needs starts once it has it.
-// True when S has more buffers to fill in this round.
-bool Service(QMusicSound* S, int& New) {
+// Refills one buffer S has played, or else fills one it has not queued yet,
+// and keeps its source going; a sound that waited for what it needs starts
+// once it has it. True when S has more buffers to fill now.
+bool Service(QMusicSound* S) {
   if (S->Decoder->Waiting()) return false;
   if (S->AfterFade) {
     if (SourcePlays(S->Source)) return false;
@@ -234,39 +243,62 @@ bool Service(QMusicSound* S, int& New) {
     S->Decoder->Failure = {};
     S->Ended = true;
   }
+  // What is queued of a sound that ended plays to its end.
+  if (S->Ended) return false;
+  // Read before the buffers played: a source that has stopped stays stopped
+  // until it is played here.
+  const bool Dry = !SourcePlays(S->Source);
   ALint Processed = 0;
   alGetSourcei(S->Source, AL_BUFFERS_PROCESSED, &Processed);
-  if (Processed > 0 && !S->Ended) {
+  if (Dry && Processed > 0) {
+    // The source ran dry before the worker came back, and played every
+    // buffer it holds. A stopped source plays again from the first buffer it
+    // holds, which was heard: all of them come off it, and the sound goes on
+    // from the sample after the last one heard, faded in.
+    std::vector<ALuint> Played(static_cast<size_t>(Processed));
+    alSourceUnqueueBuffers(S->Source, Processed, Played.data());
+    alSourceRewind(S->Source);
+    S->Free.insert(S->Free.end(), Played.begin(), Played.end());
+    S->Queue.clear();
+    S->FadeIn = true;
+    Processed = 0;
+  } else if (Processed > 0) {
     ALuint Buffer = 0;
     alSourceUnqueueBuffers(S->Source, 1, &Buffer);
     S->Queue.pop_front();
-    S->Ended = !QueueNext(S, Buffer);
-  } else if (New > 0 && S->Filled < static_cast<int>(S->Buffers.size()) && !S->Ended) {
-    --New;
-    S->Ended = !QueueNext(S, S->Buffers[S->Filled++]);
+    S->Free.push_back(Buffer);
+    --Processed;
   }
-  KeepPlaying(S);
-  alGetSourcei(S->Source, AL_BUFFERS_PROCESSED, &Processed);
-  return !S->Ended && (Processed > 0 || (New > 0 && S->Filled < static_cast<int>(S->Buffers.size())));
+  if (!S->Free.empty()) {
+    const ALuint Buffer = S->Free.back();
+    S->Free.pop_back();
+    S->Ended = !QueueNext(S, Buffer);
+  }
+  // A source that waits plays once it holds as much as a start gives it.
+  const bool Enough = S->Queue.size() >= static_cast<size_t>(StartBuffers) || S->Ended || S->Free.empty();
+  if (Dry && !S->Queue.empty() && Enough) alSourcePlay(S->Source);
+  return !S->Ended && (Processed > 0 || !S->Free.empty());
 }
 
-// Each round refills every buffer played and queues up to
-// NewBuffersPerRound new ones of each sound, a buffer at a time, letting the
-// calls that wait go first after each.
+// Each round refills every buffer played and fills those not queued yet, a
+// buffer of each sound at a time, letting the calls that wait go first
+// after each.
 void WorkerLoop() {
   std::unique_lock<std::mutex> Hold(Library.Lock);
   while (Library.Running) {
-    std::vector<int> New(Library.Channels.size(), NewBuffersPerRound);
     for (bool More = true; More && Library.Running;) {
       More = false;
       for (size_t Channel = 0; Channel < Library.Channels.size() && Library.Running; ++Channel) {
-        if (QMusicSound* S = Library.Channels[Channel]) More |= Service(S, New[Channel]);
+        if (QMusicSound* S = Library.Channels[Channel]) More |= Service(S);
         else if (!Library.Retired[Channel].empty() && !SourcePlays(Library.Sources[Channel]))
           ReleaseChannel(static_cast<int>(Channel));  // a fade played, and no sound after it
         LetCallsIn(Hold);
       }
     }
-    Library.Wake.wait_for(Hold, WorkerPeriod, [] { return !Library.Running; });
+    const bool Starting = std::any_of(Library.Channels.begin(), Library.Channels.end(), [](QMusicSound* S) {
+      return S && (S->AfterFade || (S->Queue.empty() && !S->Ended));
+    });
+    Library.Wake.wait_for(Hold, Starting ? StartingPeriod : WorkerPeriod, [] { return !Library.Running; });
   }
 }
 
@@ -296,12 +328,16 @@ int Start(QMusicSound* S, int Channel) {
   ApplyVolume(S);
   // A sound that waits (a MIDI song for its sound font, or the fade of the
   // sound before on its channel) is started by the worker.
-  S->Filled = 0;
+  S->Free.assign(S->Buffers.rbegin(), S->Buffers.rend());
   S->Queue.clear();
+  S->FadeIn = false;
   S->AfterFade = SourcePlays(S->Source);
   if (!S->AfterFade) ReleaseChannel(Channel);  // a fade played to its end
   if (S->AfterFade || S->Decoder->Waiting()) return Channel;
-  for (; S->Filled < StartBuffers && !S->Ended; ++S->Filled) S->Ended = !QueueNext(S, S->Buffers[S->Filled]);
+  for (int I = 0; I < StartBuffers && !S->Ended; ++I) {
+    S->Ended = !QueueNext(S, S->Free.back());
+    S->Free.pop_back();
+  }
   alSourcePlay(S->Source);
   return Channel;
 }
@@ -373,6 +409,7 @@ void Stop(QMusicSound* S) {
   std::vector<ALuint>& Retired = Library.Retired[S->Channel];
   Retired.insert(Retired.end(), S->Buffers.begin(), S->Buffers.end());
   S->Buffers.clear();
+  S->Free.clear();
   // A sound that has not started yet leaves the fade of the one before
   // playing; one whose source plays fades out, its buffers deleted after the
   // fade; one whose source ran dry, or that cannot fade, stops at once.
@@ -385,6 +422,20 @@ void Stop(QMusicSound* S) {
   S->Source = 0;
   Library.Channels[S->Channel] = nullptr;
   S->Channel = -1;
+}
+
+// Waits while a channel's source plays the fade of a sound stopped on it, so
+// that a close (the program's quit) ends the music as a stop does rather
+// than cutting it: the mixer plays a fade within a few of its updates. A
+// source that never ends its fade (a device that stopped mixing) is waited
+// for no longer than a fade's length many times over.
+void WaitForFades() {
+  constexpr auto Poll = std::chrono::milliseconds(1);
+  const auto Until = std::chrono::steady_clock::now() + std::chrono::duration<double>(FadeSeconds * 30);
+  for (size_t Channel = 0; Channel < Library.Sources.size(); ++Channel)
+    while (!Library.Retired[Channel].empty() && SourcePlays(Library.Sources[Channel]) &&
+           std::chrono::steady_clock::now() < Until)
+      std::this_thread::sleep_for(Poll);
 }
 
 bool SetChannelVolume(int Channel, int Volume, bool Absolute) {
@@ -432,6 +483,7 @@ void QMusic_Close(void) {
     Library.Running = false;
     for (QMusicSound* S : Library.Channels)
       if (S) Stop(S);
+    WaitForFades();
     for (size_t Channel = 0; Channel < Library.Sources.size(); ++Channel) {
       alSourceStop(Library.Sources[Channel]);
       ReleaseChannel(static_cast<int>(Channel));
@@ -472,6 +524,7 @@ const char* QMusic_ErrorString(int Error) {
     case QMUSIC_ERR_FILE_FORMAT: return "Unknown file format";
     case QMUSIC_ERR_FILE_BAD: return "Error loading file";
     case QMUSIC_ERR_SOUND_FONT: return "The General MIDI sound font is missing";
+    case QMUSIC_ERR_SOUND_FONT_BAD: return "The General MIDI sound font cannot be read";
     case QMUSIC_ERR_CHANNEL_ALLOC: return "Failed to allocate a new channel";
     case QMUSIC_ERR_INVALID_PARAM: return "An invalid parameter was passed to this function";
     case QMUSIC_ERR_OUTPUT: return "The output refused a source or a buffer";

@@ -7,6 +7,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -427,6 +428,73 @@ protected:
                   Where);
   }
   static constexpr float Heard = 0.01f;  // RMS of the quietest sound a test waits for (-40 dBFS)
+  // Ours, the library's playing of the MIDI song Name (of the game's music
+  // folder) for Seconds after its first sound, against FluidSynth's own
+  // rendering of it with Font, aligned to the sample: in each 50 ms window
+  // from 0.1 s to Length (at most Seconds: up to the song's last event, where
+  // the library starts it again) where the reference sounds, the reference's
+  // RMS and the dB by which ours lies below it. Ours is kept for the caller.
+  // The General MIDI sound font the music library finds; empty when there is none.
+  static std::string SoundFont() {
+    if (!MusicLibrary.Load(MusicLibraryPath)) return "";
+    const char* Found = MusicLibrary.GetSoundFont();
+    const std::string Font = Found ? Found : "";
+    MusicLibrary.Unload();
+    return Font;
+  }
+  struct tWindowBelow {
+    float Reference;
+    double dB;
+  };
+  std::vector<tWindowBelow> BelowFluidSynth(const std::string& Name, const std::string& Font, double Seconds,
+                                            double Length, tMixedSound& Ours, tCallPlace Where = CallPlace()) {
+    Ours = PlayMusic("music\\" + Name, Seconds, Where);
+    std::string Error;
+    const tMixedSound Reference =
+        RenderWithFluidSynth(Files.Game.Path() + "/data/music/" + Name, Font, 44100, 1.0, Length + 1, Error);
+    EXPECT_TRUE(Error.empty()) << Error;
+    std::vector<tWindowBelow> Windows;
+    const double OursAt = Ours.SoundFrom(0, Ours.SpeakerPeak(0, Ours.Seconds()) / 100);
+    double ReferenceAt = Reference.SoundFrom(0, Reference.SpeakerPeak(0, Reference.Seconds()) / 100);
+    if (OursAt < 0 || ReferenceAt < 0) return Windows;
+    // To the sample: the shift of the reference within 5 ms that matches ours best over 0.3 s.
+    const long O = std::lround(OursAt * 44100), R = std::lround(ReferenceAt * 44100);
+    long Best = 0;
+    double BestSum = -1;
+    for (long Shift = -220; Shift <= 220; ++Shift) {
+      double Sum = 0;
+      for (long I = 0; I < 13230 && R + Shift + I >= 0 && size_t(O + I) < Ours.Samples.size(); ++I)
+        Sum += double(Ours.Samples[O + I]) * Reference.Samples[R + Shift + I];
+      if (Sum > BestSum) BestSum = Sum, Best = Shift;
+    }
+    ReferenceAt += double(Best) / 44100;
+    const float Quiet = Reference.SpeakersRMS(ReferenceAt, ReferenceAt + Length) / 30;
+    for (double T = 0.1; T + 0.05 <= Length; T += 0.05) {
+      const float Level = Reference.SpeakersRMS(ReferenceAt + T, ReferenceAt + T + 0.05);
+      if (Level > Quiet)
+        Windows.push_back({Level, 20 * std::log10(Level / Ours.SpeakersRMS(OursAt + T, OursAt + T + 0.05))});
+    }
+    return Windows;
+  }
+  // What a song's limiter takes off at the median, and at the most, in dB:
+  // the windows' dB below the reference, less their median over the quieter
+  // half of the windows, which the limiter does not reach and which lie
+  // below the reference by the song's gain alone. NaN without windows.
+  static std::pair<double, double> Limiting(std::vector<tWindowBelow> Windows) {
+    if (Windows.empty()) return {NAN, NAN};
+    const auto Median = [](std::vector<double> V) {
+      std::sort(V.begin(), V.end());
+      return V[V.size() / 2];
+    };
+    std::sort(Windows.begin(), Windows.end(), [](const tWindowBelow& A, const tWindowBelow& B) { return A.Reference < B.Reference; });
+    std::vector<double> All, Quieter;
+    for (size_t I = 0; I < Windows.size(); ++I) {
+      All.push_back(Windows[I].dB);
+      if (I <= Windows.size() / 2) Quieter.push_back(Windows[I].dB);
+    }
+    const double Gain = Median(Quieter);
+    return {Median(All) - Gain, *std::max_element(All.begin(), All.end()) - Gain};
+  }
 };
 
 // What a piece must sound like: its tone's pitch in a stretch after its
@@ -490,35 +558,47 @@ TEST_F(MusicPlayback, EachKindOfMusicPlaysAndLoops) {
   }
 }
 
-// A stop, and a switch to another piece, fade the music out from where it
+// A stop, a switch to another piece, and the program's quit (the audio
+// subsystem's end, which closes the device) fade the music out from where it
 // plays rather than cutting it: no step between two samples there is larger
 // than about the pieces' own largest, and after a stop the last sample before the
 // silence is no larger than the piece's own 99th-percentile step.
 TEST_F(MusicPlayback, MusicStopsAndSwitchesWithoutAClick) {
   Files.Make("music/dense.mid", DenseMIDI());
+  Files.Make("music/sine.ogg", EncodeOGG(1, 44100, 44100, [](int, long I) {
+               return 0.5f * static_cast<float>(std::sin(2 * M_PI * 440 * I / 44100.0));
+             }));
   Files.Mirror();
   const struct {
     const char* File;
     const char* Next;  // played in its place; none: the music stops
-  } Cases[] = {{"music\\theme.mod", nullptr}, {"music\\dense.mid", nullptr}, {"music\\theme.mod", "music\\flute.mid"},
-               {"music\\dense.mid", "music\\loop.mod"}};
+    bool Quit;         // the audio subsystem ends in place of the stop
+  } Cases[] = {{"music\\theme.mod", nullptr, false},          {"music\\dense.mid", nullptr, false},
+               {"music\\theme.mod", "music\\flute.mid", false}, {"music\\dense.mid", "music\\loop.mod", false},
+               {"music\\theme.mod", nullptr, true},           {"music\\sine.ogg", nullptr, true}};
   constexpr float Floor = 3 / 32768.0f;  // OpenAL Soft's dither on silence
   for (size_t Row = 0; const auto& Case : Cases) {
-    SCOPED_TRACE(std::string(Case.File) + " then " + (Case.Next ? Case.Next : "a stop"));
+    SCOPED_TRACE(std::string(Case.File) + " then " + (Case.Next ? Case.Next : Case.Quit ? "a quit" : "a stop"));
     double At = 0;
     const tMixedSound Mixed = Record(
         [&] {
           Audio->PlayModule(Case.File);
           HearFor(1.2);
           At = Mark("stopped at");
-          if (Case.Next)
+          if (Case.Next) {
             Audio->PlayModule(Case.Next);
-          else
+          } else if (Case.Quit) {
+            E->Audio = nullptr;
+            tQObject::DisposeObject(Audio);
+          } else {
             Audio->StopModule();
+          }
           Mark("returned at");
         },
-        // Until the next piece has been heard a while, however late a busy machine starts it.
+        // Until the next piece has been heard a while, however late a busy machine starts it; after a quit the
+        // output is closed, and complete.
         [&](const tMixedSound& Mixed) {
+          if (Case.Quit) return true;
           if (Mixed.Seconds() < At + 0.6) return false;
           if (!Case.Next) return true;
           const long Gap = Mixed.QuietFrom(At - 0.05, 0.002, Floor);
@@ -530,8 +610,10 @@ TEST_F(MusicPlayback, MusicStopsAndSwitchesWithoutAClick) {
     ASSERT_GE(First, 0) << "nothing was heard";
     ASSERT_GT(Stopped, First + 1);
     const float Largest = Mixed.Step(First, Stopped - 0.05, 1), Usual = Mixed.Step(First, Stopped - 0.05, 0.99);
-    // The first silence after the stop: 2 ms of it.
-    const long Quiet = Mixed.QuietFrom(Stopped - 0.05, 0.002, Floor);
+    // The first silence after the stop: 2 ms of it, or the end of the output when the device closed right after
+    // the music's last sample.
+    long Quiet = Mixed.QuietFrom(Stopped - 0.05, 0.002, Floor);
+    if (Quiet < 0 && Case.Quit) Quiet = static_cast<long>(Mixed.Samples.size());
     ASSERT_GE(Quiet, 0) << "the music did not end";
     const double QuietAt = double(Quiet) / Mixed.Rate;
     // A busy machine may keep the calling thread from the call for a while:
@@ -616,6 +698,41 @@ TEST_F(MusicPlayback, AMIDISongAfterAnotherStartsFromSilence) {
   EXPECT_NEAR(After.Pitch(AfterAt + 0.05, AfterAt + 0.8), 440, 440 * 0.02);
 }
 
+// A MIDI song that replaces another starts at once, as the recording tells
+// from a mark made at the call: the player before is disposed first and fades
+// out, and its synthesizer is silenced in a few milliseconds in the
+// background while the new song starts. On an idle machine the new song is
+// heard 19 ms after the call (two of the mixer's updates of 23 ms at most);
+// a busy one adds what its processors make the threads wait, so the test
+// holds it to three times the aim of 50 ms (it took 0.6 s and more when the
+// old synthesizer's notes were rendered until they died away).
+TEST_F(MusicPlayback, AMIDISongThatReplacesAnotherStartsAtOnce) {
+  Files.Make("music/band.mid", BandMIDI());
+  Files.Mirror();
+  double At = 0;
+  const tMixedSound Mixed = Record(
+      [&] {
+        Audio->PlayModule("music\\band.mid");
+        HearFor(1.24);
+        At = Mark("replaced at");
+        Audio->PlayModule("music\\band.mid");
+      },
+      // Until the new song has been heard a while, however late a busy machine starts it.
+      [&](const tMixedSound& Mixed) {
+        if (At == 0 || Mixed.Seconds() < At) return false;
+        const long Gap = Mixed.QuietFrom(At - 0.05, 0.002, 3 / 32768.0f);
+        const double Next = Gap < 0 ? -1 : Mixed.SoundFrom(double(Gap) / Mixed.Rate, Heard);
+        return Next >= 0 && Mixed.Seconds() >= Next + 0.2;
+      });
+  const double Replaced = Marked("replaced at");
+  const long Quiet = Mixed.QuietFrom(Replaced - 0.05, 0.002, 3 / 32768.0f);
+  ASSERT_GE(Quiet, 0) << "no silence between the songs";
+  const double Next = Mixed.SoundFrom(double(Quiet) / Mixed.Rate, Heard);
+  ASSERT_GE(Next, 0) << "the new song was not heard";
+  std::printf("[ figures  ] the new song starts %.0f ms after the call\n", (Next - Replaced) * 1000);
+  EXPECT_LT(Next - Replaced, 0.15) << "seconds from the call to the new song's first sound";
+}
+
 // The queue holds two seconds at the stream's own rate: while the library's
 // worker cannot run for a second and a half (a call that holds the
 // library's lock waits in the open of a file held by the test), a 96 kHz
@@ -652,14 +769,70 @@ TEST_F(MusicPlayback, A96kHzStreamPlaysOnWhileTheWorkerWaitsASecondAndAHalf) {
   EXPECT_LT(Gap, 0) << "a gap at " << Gap - First << " s";
 }
 
+// A stream whose source runs dry while the worker cannot run for longer than
+// its queue lasts (a call that holds the library's lock waits in the open of
+// a file held by the test for three seconds) goes on from where it stopped
+// once the worker is back, faded in: nothing heard is heard again. Its pitch
+// glides from 300 to 900 Hz over eight seconds, so the pitch of each stretch
+// tells where in the stream it is.
+TEST_F(MusicPlayback, AStreamThatRanDryGoesOnFromWhereItStopped) {
+  constexpr double Glide = 8, Low = 300, High = 900;
+  const auto Sine = [=](int, long I) {
+    const double T = I / 96000.0;
+    return 0.5f * static_cast<float>(std::sin(2 * M_PI * (Low * T + (High - Low) * T * T / (2 * Glide))));
+  };
+  Files.Make("music/glide.ogg", EncodeOGG(1, 96000, static_cast<long>(Glide * 96000), Sine));
+  Files.Mirror();
+  const std::string Slow = Files.Game.Path() + "/slow.ogg";
+  WriteFile(Slow, "");
+  double At = 0;
+  const tMixedSound Mixed = Record(
+      [&] {
+        Audio->PlayModule("music\\glide.ogg");
+        HearFor(0.5);
+        tHeldFile Held(Slow);
+        if (!Held.Held) _exit(4);
+        std::thread Holder([&] { MusicLibrary.StreamOpen(Slow.c_str(), 0x132, 0, 0); });
+        const double Until = MixedSoFar().Seconds() + 3;
+        while (MixedSoFar().Seconds() < Until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Held.LetGo();
+        Holder.join();
+        At = Mark("let go at");
+      },
+      [&](const tMixedSound& Mixed) { return Mixed.Seconds() > At + 1; });
+  const double First = Mixed.SoundFrom(0, Heard);
+  ASSERT_GE(First, 0) << "nothing was heard";
+  const double Cut = Mixed.SilenceFrom(First + 0.2, Heard / 10);
+  ASSERT_GT(Cut, 0) << "the stream never ran dry: the worker was not held long enough";
+  const double Back = Mixed.SoundFrom(Cut, Heard);
+  ASSERT_GT(Back, 0) << "the stream did not come back";
+  ASSERT_LT(Back + 0.3, Mixed.Seconds());
+  // Seconds into the glide of the stretch From .. To of the recording.
+  const auto Place = [&](double From, double To) { return (Mixed.Pitch(From, To) - Low) / (High - Low) * Glide; };
+  const double Before = Place(Cut - 0.11, Cut - 0.01), After = Place(Back + 0.02, Back + 0.12);
+  const float Usual = Mixed.Step(First, Cut - 0.05, 0.99), Largest = Mixed.Step(First, Cut - 0.05, 1);
+  const float Into = Mixed.Step(Cut - 0.005, Cut + 0.01, 1), OutOf = Mixed.Step(Back - 0.01, Back + 0.005, 1);
+  std::printf("[ figures  ] a hole of %.2f s: cut at %.3f s of the glide, back at %.3f s; largest step into the hole "
+              "%.4f, out of it %.4f (the stream's own 99th percentile %.4f, largest %.4f)\n",
+              Back - Cut, Before, After, Into, OutOf, Usual, Largest);
+  // The stretches' middles lie 0.13 s apart in the stream.
+  EXPECT_NEAR(After - Before, 0.13, 0.05) << "seconds of the glide between the stretches before and after the hole";
+  EXPECT_LE(OutOf, 1.25f * Largest) << "the stream comes back with a click";
+  // Nowhere does the stream go back: each stretch of sound lies further into the glide than the one before.
+  double Previous = -1;
+  for (double T = First + 0.02; T + 0.1 < Mixed.Seconds(); T += 0.25) {
+    if (Mixed.RMS(T, T + 0.1) < Heard * 10) continue;  // the hole, or its edges
+    const double Here = Place(T, T + 0.1);
+    EXPECT_GT(Here, Previous - 0.02) << "at " << T - First << " s of the recording";
+    Previous = Here;
+  }
+}
+
 // A dense General MIDI arrangement (every part at once, chords and drums at
 // velocities to 127) never reaches full scale: no sample of either speaker
 // is clipped and the loudest stays at -1 dBFS or below. An ordinary band
-// arrangement keeps the level of the other kinds of music all the same: its
-// RMS is within 3 dB of the mean level of a module's tone and of an Ogg
-// stream's (a sine at half of full scale), which lie 6 dB apart themselves.
-// A single MIDI note lies well below them, as one instrument of a band does;
-// its level is told beside them.
+// arrangement and a single flute note alike keep the level of the shipped
+// menu theme: the integrated loudness of each is within 4 LU of the theme's.
 TEST_F(MusicPlayback, DenseMIDIIsNotClippedAndABandSongKeepsTheLevelOfTheOtherKinds) {
   Files.Make("music/dense.mid", DenseMIDI());
   Files.Make("music/band.mid", BandMIDI());
@@ -669,79 +842,130 @@ TEST_F(MusicPlayback, DenseMIDIIsNotClippedAndABandSongKeepsTheLevelOfTheOtherKi
   ASSERT_GE(Start, 0) << "nothing was heard";
   EXPECT_EQ(Dense.FullScaleSamples(0, Dense.Seconds()), 0);
   EXPECT_LE(20 * std::log10(Dense.SpeakerPeak(0, Dense.Seconds())), -1) << "dBFS";
-  // dBFS RMS of both speakers, From .. To seconds after the piece's first sound.
+  // LUFS of the piece's first Seconds.
   size_t Played = 0;  // each song's child case has a row of its own
-  const auto Level = [&](const char* File, double From, double To) {
-    const tMixedSound Mixed = PlayMusic(File, To, AtRow(Played++));
+  const auto Loudness = [&](const char* File, double Seconds) {
+    const tMixedSound Mixed = PlayMusic(File, Seconds, AtRow(Played++));
     const double First = Mixed.SoundFrom(0, Heard);
-    return 20 * std::log10(Mixed.SpeakersRMS(First + From, First + To));
+    return Mixed.Loudness(First, First + Seconds);
   };
-  const float Band = Level("music\\band.mid", 0.1, 7.5);
-  const float Note = Level("music\\flute.mid", 0.05, 0.8);
-  const float Others = (Level("music\\loop.mod", 0.05, 0.55) + Level("music\\tone.ogg", 0.05, 0.25)) / 2;
-  std::printf("[ figures  ] a band song at %.1f dBFS, a flute's note at %.1f dBFS, the others' mean %.1f dBFS; "
-              "the dense song's peak %.2f dBFS\n", Band, Note, Others, 20 * std::log10(Dense.SpeakerPeak(0, Dense.Seconds())));
-  EXPECT_NEAR(Band, Others, 3) << "dBFS of the band song against the others' mean";
+  const double Band = Loudness("music\\band.mid", 7.5), Note = Loudness("music\\flute.mid", 3);
+  const double Theme = Loudness("music\\theme.mod", 6);
+  std::printf("[ figures  ] a band song at %.1f LUFS, a flute's note at %.1f LUFS, the menu theme at %.1f LUFS; "
+              "the dense song's peak %.2f dBFS\n", Band, Note, Theme, 20 * std::log10(Dense.SpeakerPeak(0, Dense.Seconds())));
+  EXPECT_NEAR(Band, Theme, 4) << "LUFS of the band song against the theme's";
+  EXPECT_NEAR(Note, Theme, 4) << "LUFS of the flute note against the theme's";
 }
 
-// MIDI plays at a fixed gain, and its limiter ducks the music around its
-// peaks rather than all the time: measured against FluidSynth's own
-// rendering of the same files, the gain it takes off an ordinary band
-// arrangement is at most 2 dB at the median; how far it moves an organ
-// chord held under a kick on every beat is told beside it. The difference at
-// a single note, which nothing limits, is the fixed gain and is taken out of
-// both.
+// MIDI plays at each song's own gain, and its limiter ducks the music
+// around its peaks rather than all the time: measured against FluidSynth's
+// own rendering of the same files, the gain it takes off an ordinary band
+// arrangement, and off a dense one, is at most 1 dB at the median; how far
+// it moves an organ chord held under a kick on every beat is told beside it.
 TEST_F(MusicPlayback, MIDIsLimiterDucksAroundItsPeaks) {
   Files.Make("music/band.mid", BandMIDI());
+  Files.Make("music/dense.mid", DenseMIDI());
   Files.Make("music/chord.mid", ChordUnderKicksMIDI());
   Files.Mirror();
-  ASSERT_TRUE(MusicLibrary.Load(MusicLibraryPath));
-  const char* Found = MusicLibrary.GetSoundFont();
-  const std::string Font = Found ? Found : "";
-  MusicLibrary.Unload();
+  const std::string Font = SoundFont();
   if (Font.empty()) GTEST_SKIP() << "no General MIDI sound font";
-  // dB that the library's playing takes off the reference, in 50 ms windows
-  // from 0.1 s to Seconds after the first sound, where the reference sounds.
-  size_t Played = 0;  // each song's child case has a row of its own
-  const auto Reduction = [&](const std::string& Name, double Seconds) {
-    const tMixedSound Ours = PlayMusic("music\\" + Name, Seconds, AtRow(Played++));
-    std::string Error;
-    const tMixedSound Reference =
-        RenderWithFluidSynth(Files.Game.Path() + "/data/music/" + Name, Font, 44100, 1.0, Seconds + 1, Error);
-    EXPECT_TRUE(Error.empty()) << Error;
-    std::vector<double> dB;
-    const double OursAt = Ours.SoundFrom(0, Ours.SpeakerPeak(0, Ours.Seconds()) / 100);
-    double ReferenceAt = Reference.SoundFrom(0, Reference.SpeakerPeak(0, Reference.Seconds()) / 100);
-    if (OursAt < 0 || ReferenceAt < 0) return dB;
-    // To the sample: the shift of the reference within 5 ms that matches ours best over 0.3 s.
-    const long O = std::lround(OursAt * 44100), R = std::lround(ReferenceAt * 44100);
-    long Best = 0;
-    double BestSum = -1;
-    for (long Shift = -220; Shift <= 220; ++Shift) {
-      double Sum = 0;
-      for (long I = 0; I < 13230 && R + Shift + I >= 0 && size_t(O + I) < Ours.Samples.size(); ++I)
-        Sum += double(Ours.Samples[O + I]) * Reference.Samples[R + Shift + I];
-      if (Sum > BestSum) BestSum = Sum, Best = Shift;
+  for (size_t Row = 0; const char* Name : {"band.mid", "dense.mid", "chord.mid"}) {
+    SCOPED_TRACE(Name);
+    tMixedSound Ours;
+    const auto [Median, Most] = Limiting(BelowFluidSynth(Name, Font, 7.5, 7.5, Ours, AtRow(Row++)));
+    ASSERT_FALSE(std::isnan(Median)) << "nothing was heard";
+    std::printf("[ figures  ] %s: median gain reduction %.2f dB, at the most %.2f dB\n", Name, Median, Most);
+    if (std::string(Name) != "chord.mid") {
+      EXPECT_LE(Median, 1) << "dB taken off at the median";
     }
-    ReferenceAt += double(Best) / 44100;
-    const float Quiet = Reference.SpeakersRMS(ReferenceAt, ReferenceAt + Seconds) / 30;
-    for (double T = 0.1; T + 0.05 <= Seconds; T += 0.05) {
-      const float R = Reference.SpeakersRMS(ReferenceAt + T, ReferenceAt + T + 0.05);
-      if (R > Quiet) dB.push_back(20 * std::log10(R / Ours.SpeakersRMS(OursAt + T, OursAt + T + 0.05)));
+  }
+}
+
+// The seconds a standard MIDI file plays to its last event, at the first
+// tempo it sets (120 beats a minute when it sets none): the songs measured
+// here keep one tempo.
+double MIDISeconds(const std::string& File) {
+  const auto Byte = [&](size_t I) { return I < File.size() ? static_cast<unsigned char>(File[I]) : 0u; };
+  const auto U32 = [&](size_t I) { return Byte(I) << 24 | Byte(I + 1) << 16 | Byte(I + 2) << 8 | Byte(I + 3); };
+  const unsigned Division = Byte(12) << 8 | Byte(13);
+  unsigned long Last = 0, Tempo = 0;
+  for (size_t At = 14; At + 8 <= File.size(); At += 8 + U32(At + 4)) {
+    const size_t End = std::min<size_t>(File.size(), At + 8 + U32(At + 4));
+    unsigned long Ticks = 0;
+    unsigned Status = 0;
+    for (size_t I = At + 8; I < End;) {
+      unsigned long Delta = 0;
+      do Delta = Delta << 7 | (Byte(I) & 0x7F); while (Byte(I++) & 0x80);
+      Ticks += Delta;
+      if (Byte(I) & 0x80) Status = Byte(I++);
+      if (Status == 0xFF) {
+        const unsigned Kind = Byte(I), Length = Byte(I + 1);  // the lengths of these files fit a byte
+        if (Kind == 0x51 && !Tempo) Tempo = Byte(I + 2) << 16 | Byte(I + 3) << 8 | Byte(I + 4);
+        I += 2 + Length;
+      } else {
+        I += (Status & 0xF0) == 0xC0 || (Status & 0xF0) == 0xD0 ? 1 : 2;
+      }
     }
-    std::sort(dB.begin(), dB.end());
-    return dB;
-  };
-  const std::vector<double> Note = Reduction("flute.mid", 0.8);
-  ASSERT_FALSE(Note.empty());
-  const double Fixed = Note[Note.size() / 2];
-  const std::vector<double> Band = Reduction("band.mid", 7.5), Chord = Reduction("chord.mid", 7.5);
-  ASSERT_FALSE(Band.empty());
-  ASSERT_FALSE(Chord.empty());
-  const double Median = Band[Band.size() / 2] - Fixed, Swing = Chord.back() - Chord.front();
-  std::printf("[ figures  ] band.mid: median gain reduction %.2f dB (%.2f .. %.2f); held chord under kicks: %.2f dB "
-              "from least to most\n", Median, Band.front() - Fixed, Band.back() - Fixed, Swing);
-  EXPECT_LE(Median, 2) << "dB taken off the band at the median";
+    Last = std::max(Last, Ticks);
+  }
+  return double(Last) / Division * (Tempo ? Tempo : 500000) / 1e6;
+}
+
+// Every MIDI song stands at the level of the shipped music, each with its own
+// dynamics: a full band, a dense song, a quiet band, a solo piano, a solo
+// flute, chords under kicks and a single note, and a band song of the test's
+// own, are each within 4 LU (integrated loudness) of the mean of the modules
+// and streams of data/music; and inside a song the limiter catches only rare
+// peaks: against FluidSynth's own rendering of the song (which differs from
+// the library's by the song's gain alone where nothing is limited, as in the
+// windows least reduced), the median 50 ms window is at most 1 dB further
+// reduced.
+TEST_F(MusicPlayback, EachMIDISongStandsAtTheLevelOfTheShippedMusicWithItsOwnDynamics) {
+  const std::string Songs = TestDataDir() + "/midi";
+  std::vector<std::string> Names;
+  if (DIR* Folder = opendir(Songs.c_str())) {
+    while (const dirent* Entry = readdir(Folder))
+      if (const std::string Name = Entry->d_name; Name.size() > 4 && Name.compare(Name.size() - 4, 4, ".mid") == 0)
+        Names.push_back(Name);
+    closedir(Folder);
+  }
+  if (Names.empty()) GTEST_SKIP() << "The folder of MIDI songs is absent: " << Songs;
+  std::sort(Names.begin(), Names.end());
+  for (const std::string& Name : Names) Files.Make("music/" + Name, ReadFile(Songs + "/" + Name));
+  Files.Make("music/ownband.mid", BandMIDI());
+  Names.push_back("ownband.mid");
+  std::vector<std::string> Shipped;
+  if (DIR* Folder = opendir(QUENDARVIK_GAME_DIR "/data/music")) {
+    while (const dirent* Entry = readdir(Folder))
+      if (Entry->d_name[0] != '.') Shipped.push_back(Entry->d_name);
+    closedir(Folder);
+  }
+  ASSERT_FALSE(Shipped.empty()) << "no shipped music";
+  Files.Mirror();
+  const std::string Font = SoundFont();
+  if (Font.empty()) GTEST_SKIP() << "no General MIDI sound font";
+  constexpr double Seconds = 6;
+  double Mean = 0;
+  for (size_t Row = 0; const std::string& Name : Shipped) {
+    const tMixedSound Mixed = PlayMusic("music\\" + Name, Seconds, AtRow(Row++));
+    const double First = Mixed.SoundFrom(0, Heard);
+    ASSERT_GE(First, 0) << Name << ": nothing was heard";
+    const double Loudness = Mixed.Loudness(First, First + Seconds);
+    std::printf("[ figures  ] %s: %.1f LUFS\n", Name.c_str(), Loudness);
+    Mean += Loudness / static_cast<double>(Shipped.size());
+  }
+  for (size_t Row = 0; const std::string& Name : Names) {
+    SCOPED_TRACE(Name);
+    const double Length = std::min(Seconds, MIDISeconds(ReadFile(Files.Game.Path() + "/data/music/" + Name)));
+    tMixedSound Ours;
+    const auto [Median, Most] = Limiting(BelowFluidSynth(Name, Font, Seconds, Length, Ours, AtRow(Row++)));
+    ASSERT_FALSE(std::isnan(Median)) << "nothing was heard";
+    const double First = Ours.SoundFrom(0, Heard), Loudness = Ours.Loudness(First, First + Seconds);
+    std::printf("[ figures  ] %s: %.1f LUFS (%+.1f LU against the shipped music's %.1f LUFS), median limiting "
+                "%.2f dB, at the most %.2f dB\n", Name.c_str(), Loudness, Loudness - Mean, Mean, Median, Most);
+    EXPECT_NEAR(Loudness, Mean, 4) << "LUFS against the shipped music's mean";
+    EXPECT_LE(Median, 1) << "dB the limiter takes off at the median";
+  }
 }
 
 // Mono music plays at the loudness of stereo music: one sine as a mono and
@@ -1074,12 +1298,59 @@ TEST_F(AudioSystemStart, AMIDISongStartedWhileTheSoundFontLoadsDoesNotWaitForIt)
     Changed.notify_all();
     Holder.join();
     if (!Audio->Stream) _exit(3);
-    while (MusicLibrary.GetError() != QMUSIC_ERR_SOUND_FONT) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (MusicLibrary.GetError() != QMUSIC_ERR_SOUND_FONT_BAD) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::fprintf(stderr, "%s\n", MusicLibrary.ErrorText().c_str());
   });
   EXPECT_EQ(R.ExitCode, 0) << R.Err;
   EXPECT_EQ(R.Err.find("the song waited"), std::string::npos) << R.Err;
-  EXPECT_NE(R.Err.find("The General MIDI sound font is missing (" + Font + ": "), std::string::npos) << R.Err;
+  EXPECT_NE(R.Err.find("The General MIDI sound font cannot be read (" + Font + ": the file is empty)"), std::string::npos)
+      << R.Err;
+}
+
+// A sound font that is there but is none to read (no RIFF file of kind
+// "sfbk", or one cut short of the length its header gives) is named for what
+// it is, as a music file is, and no library writes its own complaint to
+// standard error: the library that FluidSynth asks about other kinds of sound
+// font would.
+TEST_F(AudioSystemStart, AnUnreadableSoundFontIsNamedForWhatItIs) {
+  const auto LittleEndian32 = [](uint32_t V) {
+    return std::string{char(V & 0xFF), char(V >> 8 & 0xFF), char(V >> 16 & 0xFF), char(V >> 24 & 0xFF)};
+  };
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    std::string Reason;
+  } Cases[] = {
+      {"empty.sf2", "", "the file is empty"},
+      {"notes.sf2", "General MIDI sounds: see the readme.\r\n",
+       "the file is no sound font (it does not begin with a RIFF header of kind \"sfbk\"): it holds text"},
+      {"tone.sf2", SineWAV(16, 1, 22050, 440, 0.1),
+       "the file is no sound font (it does not begin with a RIFF header of kind \"sfbk\"): it is a WAV file"},
+      {"cut.sf2", "RIFF" + LittleEndian32(999992) + "sfbkLIST" + std::string(984, '\0'),
+       "the sound font is cut short (1000 bytes of the 1000000 bytes its header gives)"},
+  };
+  const std::string Song = Files.Game.Path() + "/data/music/flute.mid";
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::string Font = Files.Game.Path() + "/" + Case.Name;
+    WriteFile(Font, Case.Bytes);
+    const tChildResult R = RunInChild(
+        [&] {
+          setenv("ALSOFT_DRIVERS", "null", 1);
+          setenv("QMUSIC_SOUNDFONT", Font.c_str(), 1);
+          StartAudio();
+          // Until the sound font's thread has read it, a song waits for it: it is opened again until it is refused.
+          for (;;) {
+            QMUSIC_MODULE* Waits = MusicLibrary.LoadSong(Song.c_str());
+            if (!Waits) break;
+            MusicLibrary.FreeSong(Waits);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+          std::fprintf(stderr, "refused: %s\n", MusicLibrary.ErrorText().c_str());
+        });
+    EXPECT_EQ(R.ExitCode, 0) << R.Err;
+    EXPECT_EQ(R.Err, "refused: The General MIDI sound font cannot be read (" + Font + ": " + Case.Reason + ")\n");
+  }
 }
 
 // The music library finds no sound font: the start-up log says so, and a

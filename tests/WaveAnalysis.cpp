@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "QM_Loudness.h"
+
 namespace {
 
 constexpr double LoudnessWindow = 0.01;  // the ear's "moment" for loudness, in seconds
@@ -163,4 +165,17 @@ long tMixedSound::QuietFrom(double From, double Seconds, float Floor) const {
 float tMixedSound::FrameLevel(long Frame) const {
   const size_t I = static_cast<size_t>(Frame);
   return I < Left.size() ? std::max(std::fabs(Left[I]), std::fabs(Right[I])) : 0;
+}
+
+double tMixedSound::Loudness(double From, double To) const {
+  const auto [Begin, End] = Range(*this, From, To);
+  if (Left.empty() || End <= Begin) return tLoudnessMeter::AbsoluteGate;
+  std::vector<float> Both(2 * (End - Begin));
+  for (size_t I = Begin; I < End; ++I) {
+    Both[2 * (I - Begin)] = Left[I];
+    Both[2 * (I - Begin) + 1] = Right[I];
+  }
+  tLoudnessMeter Meter(Rate);
+  Meter.Add(Both.data(), static_cast<long>(End - Begin));
+  return Meter.Integrated();
 }

@@ -40,6 +40,8 @@ struct tMixedSound {
   double SoundFrom(double From, float Threshold) const;
   // The first time after From at which 10 ms are quieter than Threshold RMS; -1 when none.
   double SilenceFrom(double From, float Threshold) const;
+  // The integrated loudness (ITU-R BS.1770, LUFS) of both speakers of a stereo file over From .. To.
+  double Loudness(double From, double To) const;
 };
 
 // The samples of a wave file of 16-bit integers or 32-bit floats.

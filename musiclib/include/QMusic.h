@@ -27,7 +27,8 @@ enum {
   QMUSIC_ERR_SOUND_FONT,     /* the General MIDI sound font is missing */
   QMUSIC_ERR_CHANNEL_ALLOC,  /* every channel plays already */
   QMUSIC_ERR_INVALID_PARAM,  /* a channel that does not exist, a nil handle */
-  QMUSIC_ERR_OUTPUT          /* OpenAL refused a source or a buffer */
+  QMUSIC_ERR_OUTPUT,         /* OpenAL refused a source or a buffer */
+  QMUSIC_ERR_SOUND_FONT_BAD  /* the General MIDI sound font is there, but no sound font to read */
 };
 
 /* The library's version; the engine needs at least 3.73. */
