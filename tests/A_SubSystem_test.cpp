@@ -1330,7 +1330,7 @@ TEST_F(AudioSystemStart, AnUnreadableSoundFontIsNamedForWhatItIs) {
        "the sound font is cut short (1000 bytes of the 1000000 bytes its header gives)"},
   };
   const std::string Song = Files.Game.Path() + "/data/music/flute.mid";
-  for (const auto& Case : Cases) {
+  for (size_t Row = 0; const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     const std::string Font = Files.Game.Path() + "/" + Case.Name;
     WriteFile(Font, Case.Bytes);
@@ -1347,7 +1347,8 @@ TEST_F(AudioSystemStart, AnUnreadableSoundFontIsNamedForWhatItIs) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
           }
           std::fprintf(stderr, "refused: %s\n", MusicLibrary.ErrorText().c_str());
-        });
+        },
+        AtRow(Row++));
     EXPECT_EQ(R.ExitCode, 0) << R.Err;
     EXPECT_EQ(R.Err, "refused: The General MIDI sound font cannot be read (" + Font + ": " + Case.Reason + ")\n");
   }
