@@ -89,6 +89,58 @@ void MapSiblings(benchmark::State& State) {
 }
 BENCHMARK(MapSiblings)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A folder of Count empty files under the data folder, mapped with it; its name there.
+std::string MapFolderOfFiles(int Count) {
+  const std::string Name = "Files" + std::to_string(Count);
+  const std::string Folder = DataFolder() + "/" + Name;
+  mkdir(Folder.c_str(), 0755);
+  for (int N = 0; N < Count; ++N) close(open((Folder + "/file" + std::to_string(N) + ".dat").c_str(),
+                                             O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+  FileSystem->SetRootDir(DataFolder() + "\\");
+  return Name;
+}
+
+// The plain calls of a rewrite: a new file beside the old, written, renamed over it.
+void WritePlainly(const std::string& Path, const std::string& Content) {
+  const std::string Temporary = Path + ".tmp";
+  const int File = open(Temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (File < 0 || write(File, Content.data(), Content.size()) != static_cast<ssize_t>(Content.size())) abort();
+  close(File);
+  if (rename(Temporary.c_str(), Path.c_str()) != 0) abort();
+}
+
+// A new 64 KiB cache file written through the file system into a folder of 0
+// or 90,000 files, beside the same file written by plain calls into the same
+// folder. "ratio" is the engine's write over the plain one: it stays level as
+// the folder grows when a write checks its one path and none of its siblings.
+// Latest figures (16 CPUs shared with other builds): 0 files: engine 92-105 us,
+// plain 70-81 us, ratio 1.3; 90k files: 92 us, 72-75 us, 1.2-1.3 (before the
+// tree answered for a new file's folder: 1.1 ms and 537 ms, a walk a check).
+void WriteBesideSiblings(benchmark::State& State) {
+  const int Count = static_cast<int>(State.range(0));
+  const std::string Folder = MapFolderOfFiles(Count);
+  const std::string Content(64 * 1024, 'x');
+  double Engine = 0, Plain = 0;
+  int Written = 0;
+  for (auto _ : State) {
+    const std::string Name = "new" + std::to_string(Written++) + ".cached";
+    auto Start = tClock::now();
+    tStream* Writer = FileSystem->CreateFileWriter(Folder + "\\" + Name, {WF_HALTONERRORS, WF_OVERWRITE, WF_CACHE});
+    Writer->BlockWrite(Content.data(), static_cast<int32_t>(Content.size()));
+    DonePlain(Writer);
+    Engine += Seconds(Start);
+    Start = tClock::now();
+    WritePlainly(DataFolder() + "/" + Folder + "/plain" + Name, Content);
+    Plain += Seconds(Start);
+  }
+  std::filesystem::remove_all(DataFolder() + "/" + Folder);
+  const double Runs = static_cast<double>(State.iterations());
+  State.counters["engine_us"] = Engine / Runs * 1e6;
+  State.counters["plain_us"] = Plain / Runs * 1e6;
+  State.counters["ratio"] = Engine / Plain;
+}
+BENCHMARK(WriteBesideSiblings)->Arg(0)->Arg(90000)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -36,7 +36,7 @@ bool IsAbsolute(const std::string& Dir) {
 // The file system cuts a physical path at 255 characters: a cut one no
 // longer ends with the file's name.
 bool FitsTheFileSystem(const std::string& Path, const std::string& FileName) {
-  const std::string Physical = FileSystem->VirtualNameToPhysical(Path);
+  const std::string Physical = FileSystem->NewFileToPhysical(Path);
   return Physical.size() >= FileName.size() &&
          UpCaseStr(Physical.substr(Physical.size() - FileName.size())) == UpCaseStr(FileName);
 }
@@ -45,7 +45,7 @@ bool FitsTheFileSystem(const std::string& Path, const std::string& FileName) {
 // it (a link or any other file can).
 bool HoldsAFolder(const std::string& Path) {
   std::error_code Error;
-  const std::string Physical = tFileSystem::LinuxPath(FileSystem->VirtualNameToPhysical(Path));
+  const std::string Physical = tFileSystem::LinuxPath(FileSystem->NewFileToPhysical(Path));
   return std::filesystem::is_directory(std::filesystem::symlink_status(Physical, Error));
 }
 

@@ -222,12 +222,10 @@ tDirectoryEntry* tVirtualFileSystem::GetDirectoryEntry(const std::string& Name) 
   return Node;
 }
 
-std::string tVirtualFileSystem::VirtualNameToPhysical(const std::string& Name) {
+const tDirectoryEntry* tVirtualFileSystem::DeepestKnownFolder(const std::string& Name, std::string& Rest) {
   RefuseClimbing(Name);
   Logger->Guard(Root, "The file system has no root folder");
-  if (const tDirectoryEntry* Entry = GetDirectoryEntry(Name)) return Entry->PhysicalName;
-  // Not in the tree: the folders the tree knows, then the disk, then the rest as written.
-  std::string Rest = Name.starts_with("\\") ? Name.substr(1) : Name;
+  Rest = Name.starts_with("\\") ? Name.substr(1) : Name;
   const tDirectoryEntry* Folder = Root;
   for (size_t Sep = Rest.find('\\'); Sep != std::string::npos; Sep = Rest.find('\\')) {
     const tDirectoryEntry* Child = FindChildNode(const_cast<tDirectoryEntry*>(Folder), Rest.substr(0, Sep));
@@ -235,7 +233,28 @@ std::string tVirtualFileSystem::VirtualNameToPhysical(const std::string& Name) {
     Folder = Child;
     Rest.erase(0, Sep + 1);
   }
+  return Folder;
+}
+
+std::string tVirtualFileSystem::VirtualNameToPhysical(const std::string& Name) {
+  std::string Rest;
+  const tDirectoryEntry* Folder = DeepestKnownFolder(Name, Rest);
+  if (const tDirectoryEntry* Entry = GetDirectoryEntry(Name)) return Entry->PhysicalName;
+  // Not in the tree: the folders the tree knows, then the disk, then the rest as written.
   return CutStr(ResolveOnDisk(AddLastDelimiter(Folder->PhysicalName), Rest));
+}
+
+std::string tVirtualFileSystem::NewFileToPhysical(const std::string& Name) {
+  std::string Rest;
+  const tDirectoryEntry* Folder = DeepestKnownFolder(Name, Rest);
+  if (const tDirectoryEntry* Entry = GetDirectoryEntry(Name)) return Entry->PhysicalName;
+  // The tree holds every entry the engine has met in the folders it knows, so
+  // the first part it lacks is new there and is taken as written: a new file
+  // costs no walk of a folder of many. Below that part the disk is asked.
+  const size_t Sep = Rest.find('\\');
+  const std::string First = AddLastDelimiter(Folder->PhysicalName) + Rest.substr(0, Sep);
+  if (Sep == std::string::npos) return CutStr(First);
+  return CutStr(ResolveOnDisk(First + "\\", Rest.substr(Sep + 1)));
 }
 
 bool tVirtualFileSystem::IsFileVirtual(const std::string& Name) {
@@ -265,8 +284,8 @@ void tVirtualFileSystem::RefuseNameOutside(const std::string& Name) {
   RefuseClimbing(Name);
 }
 
-void tVirtualFileSystem::AssignFile(std::string& FilePath, const std::string& Name) {
-  FilePath = VirtualNameToPhysical(Name);
+void tVirtualFileSystem::AssignFile(std::string& FilePath, const std::string& Name, tFStreamType Type) {
+  FilePath = Type == FSTREAM_REWRITE ? NewFileToPhysical(Name) : VirtualNameToPhysical(Name);
   Logger->Log("\"" + Name + "\" mapped to: \"" + FilePath + "\"");
 }
 
@@ -358,8 +377,8 @@ tXQMLStream* tVirtualFileSystem::CreateFileReader(const std::string& Name, tFile
 
 tStream* tVirtualFileSystem::CreateFileWriter(const std::string& Name, tFileWritingFlags Flags) {
   Logger->Guard(Flags.Has(WF_OVERWRITE) || Flags.Has(WF_NOOVERWRITE), "Unknown WF flags");
-  RefuseLandingOutside(Name, VirtualNameToPhysical(Name));
   const tFStreamType Type = Flags.Has(WF_OVERWRITE) ? FSTREAM_REWRITE : FSTREAM_RESET;
+  RefuseLandingOutside(Name, Type == FSTREAM_REWRITE ? NewFileToPhysical(Name) : VirtualNameToPhysical(Name));
   auto* Writer = new tFileStream;
   Writer->Init(Name, Type, FSTREAM_HALTONERRORS);
   Writer->Durable = !Flags.Has(WF_CACHE);
