@@ -1,6 +1,9 @@
 #include "F_VirtualFileSystem.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -79,48 +82,91 @@ struct tFolderIdentity {
   bool operator==(const tFolderIdentity&) const = default;
 };
 
-std::optional<tFolderIdentity> IdentityOf(const std::string& PhysicalDir) {
-  struct stat St;
-  if (stat(tFileSystem::LinuxPath(PhysicalDir).c_str(), &St) != 0) return std::nullopt;
-  return tFolderIdentity{St.st_dev, St.st_ino};
-}
+// Opens the folder Name of the open folder At (or a path, with AT_FDCWD) to be
+// walked; -1 when it cannot be.
+int OpenFolder(int At, const char* Name) { return openat(At, Name, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); }
+
+// The names in an open folder, "." and ".." among them, read straight from
+// the system in blocks: a folder costs its opening and its reads, no more.
+// Plain class; closes the folder.
+class tFolderNames {
+public:
+  explicit tFolderNames(int Folder) : Folder(Folder) {}
+  ~tFolderNames() { close(Folder); }
+  tFolderNames(const tFolderNames&) = delete;
+  tFolderNames& operator=(const tFolderNames&) = delete;
+
+  // The next name, or nil at the end (or when the folder cannot be read).
+  const char* Next() {
+    if (Position == Filled) {
+      const long Read = syscall(SYS_getdents64, Folder, Block, sizeof Block);
+      if (Read <= 0) return nullptr;
+      Filled = static_cast<size_t>(Read);
+      Position = 0;
+    }
+    const auto* Entry = reinterpret_cast<const dirent64*>(Block + Position);
+    Position += Entry->d_reclen;
+    return Entry->d_name;
+  }
+
+private:
+  const int Folder;
+  alignas(dirent64) char Block[8192];  // small: one lives on the stack for each level walked
+  size_t Position = 0, Filled = 0;
+};
 
 // The walk of a physical folder: every entry under it, each folder's entries
 // right after the folder, and the folders on the way down to the one walked.
+// An entry costs one status, asked beside its folder.
 class tFolderWalk {
 public:
   explicit tFolderWalk(const std::string& Top) : Top(Top) {}
 
-  // Adds the entries of PhysicalDir, at Depth below the top, whose node is named NodeName.
-  void Walk(const std::string& PhysicalDir, const std::string& NodeName, size_t Depth) {
-    Logger->Log("...mapping: \"" + PhysicalDir + "\" to \"" + NodeName + "\"");
-    Logger->Guard(Depth <= MaxMappedDepth, "Unable to map \"", Top, "\": its folders lie more than ",
-                  Int2Str(MaxMappedDepth), " levels deep, as \"", PhysicalDir, "\"");
-    const std::optional<tFolderIdentity> Identity = IdentityOf(PhysicalDir);
-    if (Identity) Way.push_back({*Identity, PhysicalDir});
-    tSearchRec SR;
-    for (OSSystem->FindFirst(JoinPath(PhysicalDir, "*.*"), SR); SR.Status == 0; OSSystem->FindNext(SR)) {
-      if (SR.Name == "." || SR.Name == "..") continue;
-      const std::string Physical = JoinPath(PhysicalDir, SR.Name);
-      const bool Folder = SR.Attr & FA_DIRECTORY;
-      if (Folder && SkipsAFolderOnItsWay(Physical)) continue;
-      Logger->Guard(Found.size() < MaxMappedEntries, "Unable to map \"", Top, "\": it holds more than ",
-                    Int2Str(MaxMappedEntries), " files and folders");
-      Found.push_back({SR.Name, Physical, SR.Attr, PackedFileTime(SR.Time), Depth + 1});
-      if (Folder) Walk(Physical, UpCaseStr(SR.Name), Depth + 1);
-    }
-    if (Identity) Way.pop_back();
+  // Adds the entries of the folder Top, whose node is named NodeName.
+  void WalkTop(const std::string& NodeName) {
+    const int Dir = OpenFolder(AT_FDCWD, tFileSystem::LinuxPath(Top).c_str());
+    struct stat St;
+    const bool Known = Dir >= 0 && fstat(Dir, &St) == 0;
+    Walk(Dir, Known ? std::optional<tFolderIdentity>{{St.st_dev, St.st_ino}} : std::nullopt, Top, NodeName, 0);
   }
 
   std::vector<tFoundEntry> Found;
 
 private:
-  // True, with a log line, when the folder Physical is one the walk is in
-  // already (a link to it or to a folder above it): walking it would never end.
-  bool SkipsAFolderOnItsWay(const std::string& Physical) {
-    const std::optional<tFolderIdentity> Identity = IdentityOf(Physical);
+  // Adds the entries of the open folder Dir (-1 when it could not be opened;
+  // closed here) of the identity Identity, PhysicalDir at Depth below the
+  // top, whose node is named NodeName.
+  void Walk(int Dir, std::optional<tFolderIdentity> Identity, const std::string& PhysicalDir,
+            const std::string& NodeName, size_t Depth) {
+    Logger->Log("...mapping: \"" + PhysicalDir + "\" to \"" + NodeName + "\"");
+    Logger->Guard(Depth <= MaxMappedDepth, "Unable to map \"", Top, "\": its folders lie more than ",
+                  Int2Str(MaxMappedDepth), " levels deep, as \"", PhysicalDir, "\"");
+    if (Dir < 0) return;
+    tFolderNames Names(Dir);
+    if (Identity) Way.push_back({*Identity, PhysicalDir});
+    while (const char* Entry = Names.Next()) {
+      const std::string Name = Entry;
+      if (Name == "." || Name == "..") continue;
+      struct stat St;
+      const bool Has = fstatat(Dir, Entry, &St, 0) == 0;
+      const int32_t Attr = SearchAttributes(Name, Has ? &St : nullptr);
+      const std::string Physical = JoinPath(PhysicalDir, Name);
+      const bool Folder = Attr & FA_DIRECTORY;
+      if (Folder && LeadsBack(Physical, {St.st_dev, St.st_ino})) continue;
+      Logger->Guard(Found.size() < MaxMappedEntries, "Unable to map \"", Top, "\": it holds more than ",
+                    Int2Str(MaxMappedEntries), " files and folders");
+      Found.push_back({Name, Physical, Attr, PackedFileTime(Has ? St.st_mtime : 0), Depth + 1});
+      if (Folder) Walk(OpenFolder(Dir, Entry), tFolderIdentity{St.st_dev, St.st_ino}, Physical, UpCaseStr(Name), Depth + 1);
+    }
+    if (Identity) Way.pop_back();
+  }
+
+  // True, with a log line, when the folder Physical, of the identity Identity,
+  // is one the walk is in already (a link to it or to a folder above it):
+  // walking it would never end.
+  bool LeadsBack(const std::string& Physical, const tFolderIdentity& Identity) {
     for (const auto& [Passed, PassedName] : Way)
-      if (Identity && *Identity == Passed) {
+      if (Identity == Passed) {
         Logger->Log("...skipping \"" + Physical + "\": it leads back to \"" + PassedName + "\", a folder on its way");
         return true;
       }
@@ -199,7 +245,7 @@ void tVirtualFileSystem::MapFileSystem(const std::string& PhysicalDir, tDirector
   // The whole folder is walked before its entries join the tree, so a folder
   // too large or too deep is refused before it costs more than its walk.
   tFolderWalk Walk(PhysicalDir);
-  Walk.Walk(PhysicalDir, Node->Name, 0);
+  Walk.WalkTop(Node->Name);
   std::vector<tDirectoryEntry*> Parents{Node};  // Parents[D] holds the entries of depth D + 1
   for (const tFoundEntry& Found : Walk.Found) {
     auto* Entry = new tDirectoryEntry;
