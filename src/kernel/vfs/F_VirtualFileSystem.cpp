@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -74,6 +75,27 @@ struct tFoundEntry {
   int32_t Time;
   size_t Depth;  // 1 for the entries of the folder mapped
 };
+
+// The folder part of a physical path, up to its last separator.
+std::string_view FolderOf(std::string_view Physical) { return Physical.substr(0, Physical.find_last_of("\\/") + 1); }
+
+// Known, a file of the tree, and Found, an entry of the same name in another
+// case: when both lie in one folder (two names the system tells apart), the
+// one first in name order stands for the name, with a log line naming both.
+// A file met before in another folder (a mount over it) keeps its path.
+void TakeTheFirstInNameOrder(tDirectoryEntry& Known, const tFoundEntry& Found) {
+  const std::string_view Folder = FolderOf(Known.PhysicalName);
+  if (Folder != FolderOf(Found.Physical)) return;
+  const std::string KnownName = Known.PhysicalName.substr(Folder.size());
+  const std::string Taken = std::min(KnownName, Found.Name);
+  Logger->Log("The file names \"" + tFileSystem::LinuxPath(Known.PhysicalName) + "\" and \"" +
+              tFileSystem::LinuxPath(Found.Physical) + "\" differ only in case: \"" + Taken +
+              "\", the first in name order, is taken");
+  if (Taken == KnownName) return;
+  Known.PhysicalName = Found.Physical;
+  Known.Attrib = Found.Attr;
+  Known.Time = Found.Time;
+}
 
 // The system's identity of a folder, by which a link back to it is known.
 struct tFolderIdentity {
@@ -252,9 +274,11 @@ void tVirtualFileSystem::MapFileSystem(const std::string& PhysicalDir, tDirector
     Entry->Init(Found.Name, Found.Physical, Found.Attr, Found.Time);
     Parents.resize(Found.Depth);
     tDirectoryEntry* Added = Parents.back()->AddChildEntry(Entry);
+    if (Added != Entry && !Added->IsDirectory()) TakeTheFirstInNameOrder(*Added, Found);
     if (Found.Attr & FA_DIRECTORY) Parents.push_back(Added);
   }
 }
+
 
 tDirectoryEntry* tVirtualFileSystem::FindChildNode(tDirectoryEntry* Node, const std::string& Name) {
   return Node->FindChild(UpCaseStr(Name));
