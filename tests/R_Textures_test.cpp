@@ -433,6 +433,25 @@ TEST_F(TextureCache, TwoSourcesNeverShareOneCache) {
   EXPECT_EQ(Load("interface_textures\\button.bmp"), Second);
 }
 
+// A picture the loader refuses is named as the content wrote it, not as the
+// manager keeps it (upper case).
+TEST_F(TextureCache, ARefusedPictureIsNamedAsTheContentWroteIt) {
+  const struct {
+    const char* Path;
+    const char* Name;
+    std::string Text;
+    const char* Reason;
+  } Cases[] = {
+      {"textures/Game/cut.bmp", "textures\\Game\\cut.bmp", Bitmap(0).substr(0, 60), " is shorter than its header"},
+      {"Textures/empty.bmp", "Textures\\empty.bmp", "", ""},
+  };
+  for (const auto& C : Cases) {
+    Files.Make(C.Path, C.Text);
+    Files.Mirror();
+    ExpectFatal([&] { Load(C.Name); }, std::string(C.Name) + C.Reason, C.Path);
+  }
+}
+
 // A cache of 2 GiB or more cannot be held by a stream's 32-bit sizes: it is
 // refused before a byte is written.
 TEST_F(TextureCache, ACacheOfTwoGibibytesIsRefused) {
