@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <bit>
 #include <cstring>
+#include <ctime>
+#include <map>
 
 #include "Globals.h"
 #include "O_FileSystem.h"
@@ -66,9 +68,30 @@ enum : int32_t {
 };
 constexpr int32_t StampSize = CacheStampSize;
 
+// A file as the system knows it: no write, replacement or "touch" leaves
+// all of it as it was (the change time is the system's own, set by each).
+struct tFileIdentity {
+  dev_t Device;
+  ino_t Inode;
+  int64_t Size, Changed, Modified;
+  auto operator<=>(const tFileIdentity&) const = default;
+};
+
+tFileIdentity IdentityOf(const struct stat& St) {
+  return {St.st_dev, St.st_ino, St.st_size, int64_t{St.st_ctim.tv_sec} * 1000000000 + St.st_ctim.tv_nsec,
+          int64_t{St.st_mtim.tv_sec} * 1000000000 + St.st_mtim.tv_nsec};
+}
+
 // The checksum of the whole content of the regular file at the system path
-// Path, read without waiting; 0 when it cannot be read.
-uint64_t ChecksumOfFile(const std::string& Path) {
+// Path, whose status is St, read without waiting; 0 when it cannot be read.
+// A file many caches depend on (a height map's, for each of its terrain's
+// leaves) is read once while it stays the same file; one changed in the last
+// two seconds is read each time, as a change within the system clock's tick
+// would leave its change time as it was.
+uint64_t ChecksumOfFile(const std::string& Path, const struct stat& St) {
+  static std::map<tFileIdentity, uint64_t> Known;
+  const bool Settled = St.st_ctim.tv_sec + 2 < time(nullptr);
+  if (const auto At = Known.find(IdentityOf(St)); Settled && At != Known.end()) return At->second;
   const int File = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (File < 0) return 0;
   tCacheChecksum Sum;
@@ -79,6 +102,7 @@ uint64_t ChecksumOfFile(const std::string& Path) {
     Sum.Add(Block.data(), static_cast<size_t>(Read));
   }
   close(File);
+  if (Settled) Known[IdentityOf(St)] = Sum.Value();
   return Sum.Value();
 }
 
@@ -151,7 +175,7 @@ void tCacheSource::AddFile(const std::string& VirtualName) {
     return;
   }
   if (!Present) return;
-  const uint64_t Checksum = S_ISREG(St.st_mode) ? ChecksumOfFile(tFileSystem::LinuxPath(Entry->PhysicalName)) : 0;
+  const uint64_t Checksum = S_ISREG(St.st_mode) ? ChecksumOfFile(tFileSystem::LinuxPath(Entry->PhysicalName), St) : 0;
   Files.push_back({St.st_size, int64_t{St.st_mtim.tv_sec} * 1000000000 + St.st_mtim.tv_nsec, Checksum});
 }
 
