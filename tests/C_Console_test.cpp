@@ -160,6 +160,21 @@ TEST_F(ConsoleTest, BindingsRunOnPressAndPlusVariablesFollowTheKey) {
 
 // A double click comes as press 1, release 1, press 14, release 1: the last
 // release ends the double click's press and its binding as well.
+// A key name Bind or UnBind does not know is shown on the console and logged
+// with the script and line that wrote it.
+TEST_F(ConsoleTest, AnUnknownKeyNameOfAScriptIsLoggedWithItsLine) {
+  Script("keys.cfg", "bind VK_W +Forward\r\nBind VK_NOSUCH Quit\r\nunbind vk_nope\r\n");
+  const size_t Before = TestLogLines().size();
+  C->SendCommand("exec keys.cfg", true);
+  EXPECT_EQ(Shown(), (tLines{"Unknown key name \"VK_NOSUCH\"", "Unknown key name \"VK_NOPE\""}));
+  const std::vector<std::string> Log = TestLogLines();
+  for (const char* Line : {"\"Unknown key name \"VK_NOSUCH\" in keys.cfg, line 2\"",
+                           "\"Unknown key name \"VK_NOPE\" in keys.cfg, line 3\""})
+    EXPECT_TRUE(std::any_of(Log.begin() + static_cast<std::ptrdiff_t>(Before), Log.end(),
+                            [&](const std::string& L) { return L.find(Line) != std::string::npos; }))
+        << Line;
+}
+
 TEST_F(ConsoleTest, TheButtonsReleaseEndsItsDoubleClick) {
   C->SendCommand("bind VK_LBUTTONDB +Twice;bind VK_RBUTTONDB +Right", true);
   const struct {

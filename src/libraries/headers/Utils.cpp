@@ -130,9 +130,16 @@ void ReadClassNumbers(const std::string& Class, const std::string& Params, float
                       const std::string& Meaning, bool EmptyIsZeros) {
   const bool Empty = GetToken(Params, 1).empty();
   bool Numbers = !GetToken(Params, Count).empty() && GetToken(Params, Count + 1).empty();
-  for (uint8_t N = 1; N <= Count && Numbers; ++N) Numbers = IsCorrectGLD(GetToken(Params, N));
+  std::string Beyond;  // a number written right that no float holds, as 1e39
+  for (uint8_t N = 1; N <= Count && Numbers; ++N) {
+    const std::string Token = GetToken(Params, N);
+    float Value = 0;
+    Numbers = IsCorrectGLD(Token) && ReadReal(Token, Value);
+    if (!Numbers && IsCorrectGLD(Token)) Beyond = "; " + Token + " is no finite float";
+  }
   if (!Numbers && !(Empty && EmptyIsZeros))
-    Logger->Fatal("The parameters of " + Class + " are \"" + Params + "\": they must be " + Meaning + ReadingPlace());
+    Logger->Fatal("The parameters of " + Class + " are \"" + Params + "\": they must be " + Meaning + Beyond +
+                  ReadingPlace());
   for (uint8_t N = 1; N <= Count; ++N) Values[N - 1] = Numbers ? Str2Flt(GetToken(Params, N)) : 0.0f;
 }
 
