@@ -294,6 +294,9 @@ TEST_F(ConsoleTest, ScriptMistakesAreFatalNamingTheScriptAndLine) {
   Files.Make("b.cfg", "echo b\r\nexec a.cfg\r\n");
   Files.Make("long.cfg", "// " + std::string(400, '-') + "\r\n" + Long + "\r\n");
   Script("wait.cfg", "echo a\r\nWAIT soon\r\n");
+  Files.Make("wide.cfg", std::string("\xFF\xFE" "e\0c\0h\0o\0", 10));
+  Files.Make("wider.cfg", std::string("e\0c\0h\0o\0", 8));
+  Script("runs-wide.cfg", "echo a\r\nexec wider.cfg\r\n");
   const struct {
     const char* Line;
     std::string Message;
@@ -304,6 +307,9 @@ TEST_F(ConsoleTest, ScriptMistakesAreFatalNamingTheScriptAndLine) {
       {"exec long.cfg",
        "Line 2 of long.cfg is " + std::to_string(Long.size()) + " characters long: a console line holds at most 255"},
       {"playdemo wait.cfg", "Line 2 of wait.cfg waits \"soon\", not a number of seconds: WAIT soon"},
+      // Read as 8-bit text, each character would be an unknown command.
+      {"exec wide.cfg", "Script wide.cfg is UTF-16 text: save it as ASCII or UTF-8"},
+      {"exec runs-wide.cfg", "Script wider.cfg is UTF-16 text: save it as ASCII or UTF-8 in runs-wide.cfg, line 2"},
   };
   for (const auto& Case : Cases)
     ExpectFatal(

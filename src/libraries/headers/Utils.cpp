@@ -126,6 +126,11 @@ std::string CutStr(std::string_view S) { return std::string(Cut(S)); }
 void SetVarTextSource(tVarTextSource* Source) { VarTextSource = Source; }
 tVarTextSource* GetVarTextSource() { return VarTextSource; }
 
+bool IsUTF16Text(const uint8_t* Data, int64_t Size) {
+  if (!Data || Size < 2) return false;
+  return (Data[0] == 0xFF && Data[1] == 0xFE) || (Data[0] == 0xFE && Data[1] == 0xFF) || Data[0] == 0 || Data[1] == 0;
+}
+
 void ReadClassNumbers(const std::string& Class, const std::string& Params, float* Values, uint8_t Count,
                       const std::string& Meaning, bool EmptyIsZeros) {
   const bool Empty = GetToken(Params, 1).empty();

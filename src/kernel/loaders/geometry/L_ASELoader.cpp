@@ -310,9 +310,7 @@ void tASELoader::ReadAnnounced(int32_t& Announced) {
 
 void tASELoader::LoadLOD() {
   tProcScope Trail("tASELoader.LoadLOD()");
-  // UTF-16 text has a zero byte beside every ASCII character; a byte-order mark may come first.
-  const std::string_view Start = Text.substr(0, 2);
-  if (Start == "\xFF\xFE" || Start == "\xFE\xFF" || (Start.size() == 2 && (Start[0] == 0 || Start[1] == 0)))
+  if (IsUTF16Text(reinterpret_cast<const uint8_t*>(Text.data()), static_cast<int64_t>(Text.size())))
     Logger->Fatal("Not an *.ASE file ! " + TheMesh->GetWrittenName() + " is UTF-16 text: save it as ASCII or UTF-8");
   ReadASELine();
   if (!Has("*3DSMAX_ASCIIEXPORT"))
