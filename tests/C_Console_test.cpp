@@ -160,6 +160,21 @@ TEST_F(ConsoleTest, BindingsRunOnPressAndPlusVariablesFollowTheKey) {
 
 // A double click comes as press 1, release 1, press 14, release 1: the last
 // release ends the double click's press and its binding as well.
+// A key name Bind or UnBind does not know is shown on the console and logged
+// with the script and line that wrote it.
+TEST_F(ConsoleTest, AnUnknownKeyNameOfAScriptIsLoggedWithItsLine) {
+  Script("keys.cfg", "bind VK_W +Forward\r\nBind VK_NOSUCH Quit\r\nunbind vk_nope\r\n");
+  const size_t Before = TestLogLines().size();
+  C->SendCommand("exec keys.cfg", true);
+  EXPECT_EQ(Shown(), (tLines{"Unknown key name \"VK_NOSUCH\"", "Unknown key name \"VK_NOPE\""}));
+  const std::vector<std::string> Log = TestLogLines();
+  for (const char* Line : {"\"Unknown key name \"VK_NOSUCH\" in keys.cfg, line 2\"",
+                           "\"Unknown key name \"VK_NOPE\" in keys.cfg, line 3\""})
+    EXPECT_TRUE(std::any_of(Log.begin() + static_cast<std::ptrdiff_t>(Before), Log.end(),
+                            [&](const std::string& L) { return L.find(Line) != std::string::npos; }))
+        << Line;
+}
+
 TEST_F(ConsoleTest, TheButtonsReleaseEndsItsDoubleClick) {
   C->SendCommand("bind VK_LBUTTONDB +Twice;bind VK_RBUTTONDB +Right", true);
   const struct {
@@ -279,6 +294,9 @@ TEST_F(ConsoleTest, ScriptMistakesAreFatalNamingTheScriptAndLine) {
   Files.Make("b.cfg", "echo b\r\nexec a.cfg\r\n");
   Files.Make("long.cfg", "// " + std::string(400, '-') + "\r\n" + Long + "\r\n");
   Script("wait.cfg", "echo a\r\nWAIT soon\r\n");
+  Files.Make("wide.cfg", std::string("\xFF\xFE" "e\0c\0h\0o\0", 10));
+  Files.Make("wider.cfg", std::string("e\0c\0h\0o\0", 8));
+  Script("runs-wide.cfg", "echo a\r\nexec wider.cfg\r\n");
   const struct {
     const char* Line;
     std::string Message;
@@ -289,6 +307,9 @@ TEST_F(ConsoleTest, ScriptMistakesAreFatalNamingTheScriptAndLine) {
       {"exec long.cfg",
        "Line 2 of long.cfg is " + std::to_string(Long.size()) + " characters long: a console line holds at most 255"},
       {"playdemo wait.cfg", "Line 2 of wait.cfg waits \"soon\", not a number of seconds: WAIT soon"},
+      // Read as 8-bit text, each character would be an unknown command.
+      {"exec wide.cfg", "Script wide.cfg is UTF-16 text: save it as ASCII or UTF-8"},
+      {"exec runs-wide.cfg", "Script wider.cfg is UTF-16 text: save it as ASCII or UTF-8 in runs-wide.cfg, line 2"},
   };
   for (size_t Row = 0; const auto& Case : Cases)
     ExpectFatal(

@@ -101,6 +101,27 @@ TEST(VirtualFileSystem, DuplicatesOfOneKindMerge) {
   EXPECT_EQ(ReadFile(tFileSystem::LinuxPath(VFS.VirtualNameToPhysical("sounds\\b.wav"))), "2");
 }
 
+// Two files of one folder whose names differ only in case: the first in name
+// order is taken, whichever order the folder lists them in, and the log names both.
+TEST(VirtualFileSystem, OfTwoFileNamesThatDifferInCaseTheFirstInNameOrderIsTakenAndLogged) {
+  for (const bool UpperFirst : {true, false}) {
+    SCOPED_TRACE(UpperFirst);
+    tTestFileSystem T;
+    T.Make(UpperFirst ? "textures/BUTTON.BMP" : "textures/button.bmp", UpperFirst ? "upper" : "lower");
+    T.Make(UpperFirst ? "textures/button.bmp" : "textures/BUTTON.BMP", UpperFirst ? "lower" : "upper");
+    const size_t Before = TestLogLines().size();
+    tVirtualFileSystem& VFS = T.Mirror();
+    EXPECT_EQ(ReadFile(tFileSystem::LinuxPath(VFS.VirtualNameToPhysical("textures\\button.bmp"))), "upper");
+    const std::vector<std::string> Log = TestLogLines();
+    const auto Told = [&](const std::string& L) {
+      return L.find("differ only in case: \"BUTTON.BMP\", the first in name order, is taken") != std::string::npos &&
+             L.find(T.Data + "/textures/BUTTON.BMP\"") != std::string::npos &&
+             L.find(T.Data + "/textures/button.bmp\"") != std::string::npos;
+    };
+    EXPECT_EQ(std::count_if(Log.begin() + static_cast<std::ptrdiff_t>(Before), Log.end(), Told), 1);
+  }
+}
+
 TEST(VirtualFileSystem, FileAndFolderOfOneNameAreFatal) {
   tTestFileSystem T;
   T.Make("readme", "file");

@@ -92,12 +92,22 @@ TEST_F(MeshActorTest, APositionIsReadFromThreeNumbersAndNoneIsTheOrigin) {
     EXPECT_NE(A->SceneNode, nullptr);  // loaded when the world took it
   }
   EXPECT_EQ(All<tPlacedMeshActor>(Level->Actors).size(), 3u);
-  // Another count of numbers, or a word, would put the actor where it was not meant to be.
-  for (size_t Row = 0; const char* Params : {"7", "40 100", "1 2 3 4", "forty 100 50"})
-    ExpectFatal([&] { Make("tPlacedMeshActor", Params); },
-                "The parameters of TPLACEDMESHACTOR are \"" + std::string(Params) +
-                    "\": they must be a position: three numbers",
-                Params, AtRow(Row++));
+  // Another count of numbers, a word, or a number no float holds would put
+  // the actor where it was not meant to be.
+  const struct {
+    const char* Params;
+    const char* Found;
+  } Wrong[] = {{"7", ""},
+               {"40 100", ""},
+               {"1 2 3 4", ""},
+               {"forty 100 50", ""},
+               {"1e39 100 50", "; 1e39 is no finite float"},
+               {"40 -3.5e38 50", "; -3.5e38 is no finite float"}};
+  for (size_t Row = 0; const auto& W : Wrong)
+    ExpectFatal([&] { Make("tPlacedMeshActor", W.Params, AtRow(Row++)); },
+                "The parameters of TPLACEDMESHACTOR are \"" + std::string(W.Params) +
+                    "\": they must be a position: three numbers X Y Z, in quotes (\"40 100 50\")" + W.Found,
+                W.Params, AtRow(Row++));
 }
 
 // Pixels that are not the cleared black.

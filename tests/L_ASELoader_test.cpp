@@ -213,38 +213,38 @@ TEST_F(ASELoader, RefusesWhatItCannotReadWithAMessage) {
       {"101 materials", ManyMaterials, "MaterialIndex > MAX_MATERIAL_COUNT"},
       // The material list names the line and what it found there.
       {"a count of two with one material", Replace("\t*MATERIAL 1 {\r\n\t\t*MATERIAL_NAME \"shaders\\other.shader\"\r\n\t}\r\n", ""),
-       "Invalid MATERIAL block in ASE ! Material 1 of the 2 of *MATERIAL_COUNT is missing: found (}) in MESHES\\M.ASE, line 13"},
+       "Invalid MATERIAL block in ASE ! Material 1 of the 2 of *MATERIAL_COUNT is missing: found (}) in meshes\\m.ase, line 13"},
       {"a list holding more than its count", Replace("*MATERIAL_COUNT 2", "*MATERIAL_COUNT 1"),
        "} expected at the end of the material list ! Its *MATERIAL_COUNT is 1, and after those materials it holds "
-       "(\t*MATERIAL 1 {) in MESHES\\M.ASE, line 13"},
+       "(\t*MATERIAL 1 {) in meshes\\m.ase, line 13"},
       {"a list without its count", Replace("\t*MATERIAL_COUNT 2\r\n", ""),
-       "Invalid material list ! It opens with *MATERIAL_COUNT, not (\t*MATERIAL 0 {) in MESHES\\M.ASE, line 3"},
+       "Invalid material list ! It opens with *MATERIAL_COUNT, not (\t*MATERIAL 0 {) in meshes\\m.ase, line 3"},
       {"materials numbered out of order", Replace("*MATERIAL 1 {", "*MATERIAL 3 {"),
-       "Strange : Material_Index <> real index ! Material 1 is numbered (\t*MATERIAL 3 {) in MESHES\\M.ASE, line 13"},
+       "Strange : Material_Index <> real index ! Material 1 is numbered (\t*MATERIAL 3 {) in meshes\\m.ase, line 13"},
       {"a material slot never defined", Replace("*MATERIAL_REF 0", "*MATERIAL_REF 5"),
-       "Material 5 (object \"Tri\") is not defined by the material list in MESHES\\M.ASE"},
+       "Material 5 (object \"Tri\") is not defined by the material list in meshes\\m.ase"},
       {"a negative material reference", Replace("*MATERIAL_REF 0", "*MATERIAL_REF -1"),
-       "Material index is invalid in ReadMesh() : -1 (object \"Tri\") in MESHES\\M.ASE"},
+       "Material index is invalid in ReadMesh() : -1 (object \"Tri\") in meshes\\m.ase"},
       // Material names in the conventions of other tools, which name no shader file.
       {"a material named after a path", Replace("shaders\\box.shader", "models/mapobjects/tree"),
-       "Material 0 \"models/mapobjects/tree\" of object \"Tri\" in MESHES\\M.ASE names no shader file: there is no "
+       "Material 0 \"models/mapobjects/tree\" of object \"Tri\" in meshes\\m.ase names no shader file: there is no "
        "surface shader file MODELS/MAPOBJECTS/TREE (a material's name is its shader's file name, such as "
        "shaders\\box.shader)"},
       {"an empty material name", Replace("\"shaders\\box.shader\"", "\"\""),
-       "Material 0 \"\" of object \"Tri\" in MESHES\\M.ASE names no shader file"},
+       "Material 0 \"\" of object \"Tri\" in meshes\\m.ase names no shader file"},
       {"a shader file that is not there", Replace("shaders\\box.shader", "shaders\\gone.shader"),
        "there is no surface shader file SHADERS\\GONE.SHADER"},
       {"a bad vertex line", Replace("*MESH_VERTEX 1", "*MESH_VERT 1"), "Invalid string in ASEFace.MESH.VertexList : "},
       {"a bad face line", Replace(Face, "*MESH_FAC 0:"), "Invalid string in ASEFile.MESH.FaceList : "},
-      {"no objects", Header + Materials, "No geometry to draw in MESHES\\M.ASE"},
+      {"no objects", Header + Materials, "No geometry to draw in meshes\\m.ase"},
       {"only an animation mesh", Header + Materials + "*GEOMOBJECT {\r\n\t*MESH_ANIMATION {\r\n\t}\r\n\t*MATERIAL_REF 0\r\n}\r\n",
-       "No geometry to draw in MESHES\\M.ASE"},
+       "No geometry to draw in meshes\\m.ase"},
       // Truncated files: each reading loop meets the end of the file.
       {"cut in a skipped block", Header + "*SCENE {\r\n\t*SCENE_FILENAME \"a\"\r\n", "Invalid complex block in SkipBlock()"},
-      {"cut in the material list", Good.substr(0, Good.find("\t*MATERIAL 1")), "The file ends inside the material list in MESHES\\M.ASE"},
-      {"cut in a material", Good.substr(0, Good.find("\t\t*MATERIAL_NAME")), "The file ends inside a material in MESHES\\M.ASE"},
-      {"cut in an object", Good.substr(0, Good.find("\t*MATERIAL_REF")), "The file ends inside an object in MESHES\\M.ASE"},
-      {"cut in a mesh", Good.substr(0, Good.find("\t\t*MESH_TVERTLIST")), "The file ends inside a mesh in MESHES\\M.ASE"},
+      {"cut in the material list", Good.substr(0, Good.find("\t*MATERIAL 1")), "The file ends inside the material list in meshes\\m.ase"},
+      {"cut in a material", Good.substr(0, Good.find("\t\t*MATERIAL_NAME")), "The file ends inside a material in meshes\\m.ase"},
+      {"cut in an object", Good.substr(0, Good.find("\t*MATERIAL_REF")), "The file ends inside an object in meshes\\m.ase"},
+      {"cut in a mesh", Good.substr(0, Good.find("\t\t*MESH_TVERTLIST")), "The file ends inside a mesh in meshes\\m.ase"},
       {"cut in a vertex list", Good.substr(0, Good.find("\t\t\t*MESH_VERTEX 2")), "The file ends inside a vertex list"},
       {"cut in a face list", Good.substr(0, Good.find("\t\t\t*MESH_TFACE 0")), "The file ends inside a face list"},
       {"cut in the normals", Good.substr(0, Good.find("\t\t\t*MESH_VERTEXNORMAL 2")), "The file ends inside a normals list"},
@@ -252,22 +252,22 @@ TEST_F(ASELoader, RefusesWhatItCannotReadWithAMessage) {
       {"a negative vertex index", Replace("*MESH_VERTEX 1", "*MESH_VERTEX -1"), "Index -1 outside its list"},
       {"a huge face index", Replace("*MESH_FACE 0:", "*MESH_FACE 2000000000:"), "Index 2000000000 outside its list"},
       {"a corner past the vertices", Replace(Face, "*MESH_FACE 0:    A: 0 B: 1 C: 9"),
-       "Face corner 9 is missing from the vertex list of 3 in MESHES\\M.ASE"},
+       "Face corner 9 is missing from the vertex list of 3 in meshes\\m.ase"},
       {"a texture corner past the texture vertices", Replace("*MESH_TFACE 0\t0\t1\t2", "*MESH_TFACE 0\t0\t1\t7"),
-       "Texture face corner 7 is missing from the texture vertex list of 3 in MESHES\\M.ASE"},
+       "Texture face corner 7 is missing from the texture vertex list of 3 in meshes\\m.ase"},
       {"a face without texture face", Replace("\t\t\t*MESH_TFACE 0\t0\t1\t2\r\n", ""),
-       "Mesh faces without texture faces: face 0 has none in MESHES\\M.ASE"},
+       "Mesh faces without texture faces: face 0 has none in meshes\\m.ase"},
       {"a vertex without normal", Replace("*MESH_VERTEXNORMAL 2", "*MESH_FACENORMAL 2"),
-       "Mesh vertices without vertex normals: vertex 2 has none in MESHES\\M.ASE"},
+       "Mesh vertices without vertex normals: vertex 2 has none in meshes\\m.ase"},
       // Entries missing from the middle of their lists, which would read as zero.
       {"a vertex missing from the middle", Replace("\t\t\t*MESH_VERTEX 1\t1.0\t0.0\t0.0\r\n", ""),
-       "Face corner 1 is missing from the vertex list of 3 in MESHES\\M.ASE"},
+       "Face corner 1 is missing from the vertex list of 3 in meshes\\m.ase"},
       {"a texture vertex missing from the middle", Replace("\t\t\t*MESH_TVERT 1\t1.0\t0.0\t0.0\r\n", ""),
-       "Texture face corner 1 is missing from the texture vertex list of 3 in MESHES\\M.ASE"},
+       "Texture face corner 1 is missing from the texture vertex list of 3 in meshes\\m.ase"},
       {"a normal missing from the middle", Replace("\t\t\t*MESH_VERTEXNORMAL 1\t0.0\t0.0\t1.0\r\n", ""),
-       "Mesh vertices without vertex normals: vertex 1 has none in MESHES\\M.ASE"},
+       "Mesh vertices without vertex normals: vertex 1 has none in meshes\\m.ase"},
       {"a face missing from the start", Replace(Face, "*MESH_FACE 1:    A: 0 B: 1 C: 2"),
-       "Face 0 is missing from the face list in MESHES\\M.ASE"},
+       "Face 0 is missing from the face list in meshes\\m.ase"},
       // Numbers past the counts the mesh announces.
       {"a face past the face count", Announced(Replace(Face, "*MESH_FACE 1:    A: 0 B: 1 C: 2")),
        "Face 1 is past the count of 1 its mesh announces (\t\t\t*MESH_FACE 1:"},
@@ -281,7 +281,7 @@ TEST_F(ASELoader, RefusesWhatItCannotReadWithAMessage) {
        "Vertex normal 4 is past the count of 3 its mesh announces"},
       // Coordinates that are not finite numbers, which make the sub-mesh vanish.
       {"a nan vertex", Replace("*MESH_VERTEX 1\t1.0", "*MESH_VERTEX 1\tnan"),
-       "Vertex 1 has the coordinate nan, not a finite number in MESHES\\M.ASE"},
+       "Vertex 1 has the coordinate nan, not a finite number in meshes\\m.ase"},
       {"an infinite texture vertex", Replace("*MESH_TVERT 2\t0.0\t1.0", "*MESH_TVERT 2\t0.0\tinf"),
        "Texture vertex 2 has the coordinate inf, not a finite number"},
       {"a nan normal", Replace("*MESH_VERTEXNORMAL 0\t0.0\t0.0\t1.0", "*MESH_VERTEXNORMAL 0\t0.0\t0.0\t-nan"),
@@ -289,10 +289,10 @@ TEST_F(ASELoader, RefusesWhatItCannotReadWithAMessage) {
       {"a normal beyond a float", Replace("*MESH_VERTEXNORMAL 0\t0.0", "*MESH_VERTEXNORMAL 0\t1e300"),
        "Vertex normal 0 has the coordinate 1e300, not a finite number"},
       // Text in UTF-16, with and without a byte-order mark.
-      {"UTF-16LE", UTF16(Good, false, true), "Not an *.ASE file ! MESHES\\M.ASE is UTF-16 text: save it as ASCII or UTF-8"},
-      {"UTF-16BE", UTF16(Good, true, true), "Not an *.ASE file ! MESHES\\M.ASE is UTF-16 text: save it as ASCII or UTF-8"},
-      {"UTF-16LE without a mark", UTF16(Good, false, false), "MESHES\\M.ASE is UTF-16 text: save it as ASCII or UTF-8"},
-      {"UTF-16BE without a mark", UTF16(Good, true, false), "MESHES\\M.ASE is UTF-16 text: save it as ASCII or UTF-8"},
+      {"UTF-16LE", UTF16(Good, false, true), "Not an *.ASE file ! meshes\\m.ase is UTF-16 text: save it as ASCII or UTF-8"},
+      {"UTF-16BE", UTF16(Good, true, true), "Not an *.ASE file ! meshes\\m.ase is UTF-16 text: save it as ASCII or UTF-8"},
+      {"UTF-16LE without a mark", UTF16(Good, false, false), "meshes\\m.ase is UTF-16 text: save it as ASCII or UTF-8"},
+      {"UTF-16BE without a mark", UTF16(Good, true, false), "meshes\\m.ase is UTF-16 text: save it as ASCII or UTF-8"},
   };
   for (size_t Row = 0; const auto& C : Cases) ExpectFatal([&] { Load(C.Text); }, C.Message, C.Name, AtRow(Row++));
 }
@@ -310,7 +310,7 @@ TEST_F(ASELoader, RefusesNumbersItCannotTakeNamingTheLineAndField) {
   };
   const std::string Vertex = "*MESH_VERTEX 1\t1.0\t0.0\t0.0", Face = "*MESH_FACE 0:    A: 0 B: 1 C: 2";
   const std::string FaceRest = " AB: 1 BC: 1 CA: 1\t *MESH_SMOOTHING 1";
-  const std::string At26 = " in MESHES\\M.ASE, line 26";
+  const std::string At26 = " in meshes\\m.ase, line 26";
   const struct {
     const char* Name;
     std::string Text, Message;
@@ -339,31 +339,31 @@ TEST_F(ASELoader, RefusesNumbersItCannotTakeNamingTheLineAndField) {
        "Vertex is missing (\t\t\t*MESH_VERTEX)" + At26},
       {"a word for a face corner", Replace(Face, "*MESH_FACE 0:    A: zero B: 1 C: 2"),
        "Face corner A zero is not a whole number (\t\t\t*MESH_FACE 0:    A: zero B: 1 C: 2" + FaceRest +
-           ") in MESHES\\M.ASE, line 30"},
+           ") in meshes\\m.ase, line 30"},
       {"a face line without its last corner", Replace(Face + FaceRest, "*MESH_FACE 0:    A: 0 B: 1"),
-       "Face corner C is missing (\t\t\t*MESH_FACE 0:    A: 0 B: 1) in MESHES\\M.ASE, line 30"},
+       "Face corner C is missing (\t\t\t*MESH_FACE 0:    A: 0 B: 1) in meshes\\m.ase, line 30"},
       {"a fraction for a face number", Replace(Face, "*MESH_FACE 0.5:    A: 0 B: 1 C: 2"),
        "Face 0.5 is not a whole number (\t\t\t*MESH_FACE 0.5:    A: 0 B: 1 C: 2" + FaceRest +
-           ") in MESHES\\M.ASE, line 30"},
+           ") in meshes\\m.ase, line 30"},
       {"a word for a texture face corner", Replace("*MESH_TFACE 0\t0\t1\t2", "*MESH_TFACE 0\t0\t1\tC"),
-       "Texture face corner 3 C is not a whole number (\t\t\t*MESH_TFACE 0\t0\t1\tC) in MESHES\\M.ASE, line 38"},
+       "Texture face corner 3 C is not a whole number (\t\t\t*MESH_TFACE 0\t0\t1\tC) in meshes\\m.ase, line 38"},
       {"a word for a normal", Replace("*MESH_VERTEXNORMAL 0\t0.0\t0.0\t1.0", "*MESH_VERTEXNORMAL 0\t0.0\t0.0\tup"),
-       "Vertex normal 0 has the coordinate up, not a number in MESHES\\M.ASE, line 45"},
+       "Vertex normal 0 has the coordinate up, not a number in meshes\\m.ase, line 45"},
       {"a normal of two numbers", Replace("*MESH_VERTEXNORMAL 0\t0.0\t0.0\t1.0", "*MESH_VERTEXNORMAL 0\t0.0\t0.0"),
-       "Vertex normal 0 lacks its third coordinate (\t\t\t*MESH_VERTEXNORMAL 0\t0.0\t0.0) in MESHES\\M.ASE, line 45"},
+       "Vertex normal 0 lacks its third coordinate (\t\t\t*MESH_VERTEXNORMAL 0\t0.0\t0.0) in meshes\\m.ase, line 45"},
       {"a word for the material count", Replace("*MATERIAL_COUNT 2", "*MATERIAL_COUNT two"),
-       "Material count two is not a whole number (\t*MATERIAL_COUNT two) in MESHES\\M.ASE, line 3"},
+       "Material count two is not a whole number (\t*MATERIAL_COUNT two) in meshes\\m.ase, line 3"},
       {"a word for a material's index", Replace("*MATERIAL 1 {", "*MATERIAL x {"),
-       "Material index x is not a whole number (\t*MATERIAL x {) in MESHES\\M.ASE, line 13"},
+       "Material index x is not a whole number (\t*MATERIAL x {) in meshes\\m.ase, line 13"},
       {"a word for the material reference", Replace("*MATERIAL_REF 0", "*MATERIAL_REF first"),
-       "Material reference first is not a whole number (\t*MATERIAL_REF first) in MESHES\\M.ASE, line 50"},
+       "Material reference first is not a whole number (\t*MATERIAL_REF first) in meshes\\m.ase, line 50"},
       {"a word for an announced count",
        Replace("\t\t*TIMEVALUE 0\r\n", "\t\t*TIMEVALUE 0\r\n\t\t*MESH_NUMFACES many\r\n"),
-       "Announced count many is not a whole number (\t\t*MESH_NUMFACES many) in MESHES\\M.ASE, line 24"},
+       "Announced count many is not a whole number (\t\t*MESH_NUMFACES many) in meshes\\m.ase, line 24"},
       // A material's name is a shader's file name, which holds 255 characters.
       {"a material name too long for a file name",
        Replace("shaders\\box.shader", "shaders\\" + std::string(292, 'b') + ".shader"),
-       "Material 0 has a name of 307 characters: a shader's file name holds at most 255 in MESHES\\M.ASE, line 9"},
+       "Material 0 has a name of 307 characters: a shader's file name holds at most 255 in meshes\\m.ase, line 9"},
   };
   for (size_t Row = 0; const auto& C : Cases)
     ExpectFatal([&] { Load(C.Text); }, C.Message + "\r\n", C.Name, AtRow(Row++));
@@ -400,7 +400,7 @@ TEST_F(ASELoader, ReadsObjectsNestedInGroupsAndRefusesEndlessNesting) {
   for (int I = 0; I < 100000; ++I) Endless += "*GEOMOBJECT {\r\n";
   ExpectFatal([&] { Load(Endless, "endless"); },
               "An object nested 101 deep in groups and objects, more than the 100 the loader reads in "
-              "MESHES\\ENDLESS.ASE, line 102\r\n");
+              "meshes\\endless.ase, line 102\r\n");
 }
 
 // The real exports of the folder of test files.
@@ -414,12 +414,12 @@ TEST_F(ASELoader, RealExportsAreRefusedWithAClearMessage) {
     const char* File;
     const char* Message;
   } Cases[] = {
-      {"ThreeCubesGreen.ASE", "Mesh faces without texture faces: face 0 has none in MESHES\\M.ASE"},
-      {"ThreeCubesGreen_UTF16LE.ASE", "Not an *.ASE file ! MESHES\\M.ASE is UTF-16 text: save it as ASCII or UTF-8"},
-      {"ThreeCubesGreen_UTF16BE.ASE", "Not an *.ASE file ! MESHES\\M.ASE is UTF-16 text: save it as ASCII or UTF-8"},
+      {"ThreeCubesGreen.ASE", "Mesh faces without texture faces: face 0 has none in meshes\\m.ase"},
+      {"ThreeCubesGreen_UTF16LE.ASE", "Not an *.ASE file ! meshes\\m.ase is UTF-16 text: save it as ASCII or UTF-8"},
+      {"ThreeCubesGreen_UTF16BE.ASE", "Not an *.ASE file ! meshes\\m.ase is UTF-16 text: save it as ASCII or UTF-8"},
       {"UVTransform_ScaleUV2x_Rotate45.ASE", "names no shader file: there is no surface shader file QUAKQUAK ("},
-      {"MotionCaptureROM.ase", "Mesh faces without texture faces: face 0 has none in MESHES\\M.ASE"},
-      {"invalid_InvalidUVIndex.ase", "Texture face corner 7 is missing from the texture vertex list of 3 in MESHES\\M.ASE"},
+      {"MotionCaptureROM.ase", "Mesh faces without texture faces: face 0 has none in meshes\\m.ase"},
+      {"invalid_InvalidUVIndex.ase", "Texture face corner 7 is missing from the texture vertex list of 3 in meshes\\m.ase"},
   };
   for (size_t Row = 0; const auto& C : Cases) {
     const std::string Text = ReadFile(Assimp(C.File));

@@ -91,7 +91,11 @@ TEST(CacheRecord, RefusesEveryDamageWithItsReason) {
        "its source has changed since"},
       {"a file fewer", Good, {"TEXTURES\\WALL.BMP", true, {{1234, 5678}}}, Kind, "its source has changed since"},
       {"a record of the first format", Good.substr(0, Good.size() - 8) + "QCACHE1\n", Source, Kind,
-       "it was written in another format"},
+       EarlierCacheFormat},
+      {"a record of the second format", Good.substr(0, Good.size() - 8) + "QCACHE2\n", Source, Kind,
+       EarlierCacheFormat},
+      {"a first file of its size and time with another content", Good,
+       {"TEXTURES\\WALL.BMP", true, {{1234, 5678, 1}, {99, 1000000001}}}, Kind, "its source has changed since"},
       {"a source made since", SealedCache("the content", Kind, {"TEXTURES\\WALL.BMP", false, {}}), Source, Kind,
        "its source has changed since"},
   };
@@ -132,6 +136,7 @@ TEST(CacheRecord, WrittenFilesReadBack) {
   EXPECT_TRUE(Source.Present);
   ASSERT_EQ(Source.Files.size(), 1u);
   EXPECT_EQ(Source.Files[0].Size, 12);
+  EXPECT_EQ(Source.Files[0].Checksum, ChecksumOf("twelve bytes"));
   EXPECT_FALSE(tCacheSource::OfFile("Missing.txt").Present);
   FileSystem->CreateDirs("Cache\\");
   WriteCacheFile("Cache\\A.cached", Kind, Source, std::string("a\0b", 3));
@@ -141,8 +146,8 @@ TEST(CacheRecord, WrittenFilesReadBack) {
   EXPECT_EQ(T.Read("Cache/A.cached"), SealedCache(std::string("a\0b", 3), Kind, Source));
 }
 
-// A source is told by its exact size and time: a file replaced within the
-// same second, or dated before 1980, is another source; the time is UTC, so
+// A source is told by its exact size and time and its content's checksum: a
+// file replaced within the same second, or dated before 1980, is another source; the time is UTC, so
 // a change of time zone leaves the source as it was.
 TEST(CacheRecord, ASourceIsIdentifiedToTheNanosecondInUTC) {
   tTestFileSystem T;
@@ -164,6 +169,10 @@ TEST(CacheRecord, ASourceIsIdentifiedToTheNanosecondInUTC) {
   EXPECT_EQ(Dated(1700000000, 100).Files, First.Files);
   Zone.empty() ? unsetenv("TZ") : setenv("TZ", Zone.c_str(), 1);
   tzset();
+  // Another content of the same size, given the same time (as "cp -p" or an
+  // archive of fixed dates gives it), is another source too.
+  T.Make("Source.txt", "twelve BYTES");
+  EXPECT_NE(Dated(1700000000, 100).Files, First.Files);
   // Every file counts; one that is not there leaves the source absent.
   tCacheSource Both = First;
   Both.AddFile("Source.txt");

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "RawImageLoader.h"
 #include "RunsAlone.h"
 #include "StandInRenderDevice.h"
+#include "TestEnvironment.h"
 #include "TestFileSystem.h"
 #include "TestGLWindow.h"
 
@@ -295,7 +297,7 @@ TEST_F(ScreenShot, ManyShotsOfOneTickAreAllWrittenFromTheNextFrame) {
 
 // Mistakes of the one who typed the command: a path the file system would
 // cut, a folder outside the data folder, a file named as the folder. The
-// console says so and no shot is queued; the engine goes on.
+// console and the log say so and no shot is queued; the engine goes on.
 TEST_F(ScreenShot, ATooLongNameAndAnAbsoluteFolderAreRefusedOnTheConsole) {
   const std::string Long = std::string(240, 'x') + ".tst";
   struct {
@@ -328,6 +330,9 @@ TEST_F(ScreenShot, ATooLongNameAndAnAbsoluteFolderAreRefusedOnTheConsole) {
         },
         AtRow(Row++));
     EXPECT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    const std::vector<std::string> Log = TestLogLines();
+    const auto Told = [&](const std::string& L) { return L.find(C.Message.substr(0, 200)) != std::string::npos; };
+    EXPECT_TRUE(std::any_of(Log.begin(), Log.end(), Told)) << C.Message;
   }
   EXPECT_FALSE(std::filesystem::exists(T.Data + "/ScreenShots"));
 }

@@ -316,6 +316,14 @@ TEST_F(TextureCache, ADamagedForeignOrStaleCacheIsLoggedOnceAndRebuilt) {
          SetTime("textures/wall.bmp", Base - 1000);
        },
        "its source has changed since"},
+      {"a source replaced by another picture of its size and time",
+       [&] {
+         Files.Make("textures/wall.bmp", Bitmap(100));
+         SetTime("textures/wall.bmp", Base);
+       },
+       "its source has changed since"},
+      {"a cache of the earlier record format",
+       [&] { Files.Make(WallCache, Good.substr(0, Good.size() - 8) + "QCACHE2\n"); }, EarlierCacheFormat},
       {"a wrong version", [&] { Files.Make(WallCache, Resealed([](std::string&) {}, {"TEXR", 2})); },
        "it was written in another format"},
       {"a mesh's cache", [&] { Files.Make(WallCache, Resealed([](std::string&) {}, {"MESH", 1})); },
@@ -346,8 +354,10 @@ TEST_F(TextureCache, ADamagedForeignOrStaleCacheIsLoggedOnceAndRebuilt) {
       const std::vector<std::string> Lines = TestLogLines();
       const auto Refused = [](const std::string& L) { return L.find("Cache file") != std::string::npos; };
       EXPECT_EQ(std::count_if(Lines.begin() + Before, Lines.end(), Refused), Start == 1 ? 1 : 0);
-      const std::string Expected = "Cache file Cache\\Textures\\TEXTURES_WALL.BMP.cached is refused (" + C.Reason +
-                                   "): rebuilding it from TEXTURES\\WALL.BMP";
+      const std::string Told = C.Reason == EarlierCacheFormat ? " is of an earlier format: "
+                                                              : " is refused (" + C.Reason + "): ";
+      const std::string Expected =
+          "Cache file Cache\\Textures\\TEXTURES_WALL.BMP.cached" + Told + "rebuilding it from TEXTURES\\WALL.BMP";
       EXPECT_EQ(std::any_of(Lines.begin() + Before, Lines.end(),
                             [&](const std::string& L) { return L.find(Expected) != std::string::npos; }),
                 Start == 1)
@@ -416,11 +426,30 @@ TEST_F(TextureCache, TwoSourcesNeverShareOneCache) {
   const std::vector<uint8_t> Second = Load("interface_textures\\button.bmp");
   EXPECT_NE(First, Second);
   // The texture's header and pixels, then the record: the 29-character name, one source file, the fixed part.
-  const size_t CacheSize = 25u + 48 + 29 + 16 + CacheRecordFixedSize;
+  const size_t CacheSize = 25u + 48 + 29 + CacheStampSize + CacheRecordFixedSize;
   EXPECT_EQ(Files.Read("Cache/Textures/INTERFACE_TEXTURES_BUTTON.BMP.cached").size(), CacheSize);
   EXPECT_EQ(Files.Read("Cache/Textures/INTERFACE+_TEXTURES_BUTTON.BMP.cached").size(), CacheSize);
   EXPECT_EQ(Load("interface\\textures\\button.bmp"), First);
   EXPECT_EQ(Load("interface_textures\\button.bmp"), Second);
+}
+
+// A picture the loader refuses is named as the content wrote it, not as the
+// manager keeps it (upper case).
+TEST_F(TextureCache, ARefusedPictureIsNamedAsTheContentWroteIt) {
+  const struct {
+    const char* Path;
+    const char* Name;
+    std::string Text;
+    const char* Reason;
+  } Cases[] = {
+      {"textures/Game/cut.bmp", "textures\\Game\\cut.bmp", Bitmap(0).substr(0, 60), " is shorter than its header"},
+      {"Textures/empty.bmp", "Textures\\empty.bmp", "", ""},
+  };
+  for (const auto& C : Cases) {
+    Files.Make(C.Path, C.Text);
+    Files.Mirror();
+    ExpectFatal([&] { Load(C.Name); }, std::string(C.Name) + C.Reason, C.Path);
+  }
 }
 
 // A cache of 2 GiB or more cannot be held by a stream's 32-bit sizes: it is

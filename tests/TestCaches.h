@@ -19,5 +19,5 @@ inline std::string SealedCache(const std::string& Content, const tCacheKind& Kin
 inline std::string ContentOfCache(const std::string& File) {
   const size_t NameLength = static_cast<uint8_t>(File[File.size() - CacheRecordFixedSize]);
   const size_t Files = static_cast<uint8_t>(File[File.size() - CacheRecordFixedSize + 2]);
-  return File.substr(0, File.size() - CacheRecordFixedSize - NameLength - 16 * Files);
+  return File.substr(0, File.size() - CacheRecordFixedSize - NameLength - CacheStampSize * Files);
 }

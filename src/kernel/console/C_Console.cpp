@@ -207,6 +207,13 @@ void tEngineConsole::PostInit() {
   Engine->RegisterSubsystem(this);
 }
 
+void tEngineConsole::RefuseKeyName(const std::string& KeyName) {
+  const std::string Refusal = "Unknown key name \"" + KeyName + "\"";
+  DisplayError(Refusal);
+  // A script's mistake is found in the log too, with its script and line.
+  Logger->Log(Refusal + ReadingPlace());
+}
+
 void tEngineConsole::BindC(const std::string& Params) {
   const std::string KeyName = UpCaseStr(GetToken(Params, 1));
   const std::string Command = GetToken(Params, 2);
@@ -214,7 +221,7 @@ void tEngineConsole::BindC(const std::string& Params) {
   if (const uint8_t Key = FindKeyCode(KeyName))
     Bind(Key, Command);
   else
-    DisplayError("Unknown key name \"" + KeyName + "\"");
+    RefuseKeyName(KeyName);
 }
 
 void tEngineConsole::BindListC(const std::string&) {
@@ -228,7 +235,7 @@ void tEngineConsole::UnBindC(const std::string& Params) {
   if (const uint8_t Key = FindKeyCode(KeyName))
     UnBind(Key);
   else
-    DisplayError("Unknown key name \"" + KeyName + "\"");
+    RefuseKeyName(KeyName);
 }
 
 void tEngineConsole::UnBindAllC(const std::string&) { UnBindAll(); }

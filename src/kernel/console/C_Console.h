@@ -76,6 +76,8 @@ public:
   tVector4 MsgColor = {0, 0, 0, 0};
 
 private:
+  // "Unknown key name" of Bind or UnBind: on the console, and in the log with the line that named it.
+  void RefuseKeyName(const std::string& KeyName);
   // Runs the command Name (token 1 of Command, upper case) with the text after it.
   void RunCommand(const std::string& Command, const std::string& Name);
   void AddFirstCommand(tConsoleCommand* Command);  // searches see it first

@@ -67,6 +67,9 @@ void tDemoPlayer::Init(const std::string& Params) {
   DemoFile = CutStr(Params);
   Logger->Guard(FileSystem, "File system not found");
   DemoStream = FileSystem->CreateFileReader(DemoFile, {RF_HALTONERRORS});
+  // Read as 8-bit text, UTF-16 would run as one unknown command a character.
+  if (IsUTF16Text(DemoStream->MapStream(), DemoStream->GetSize()))
+    Logger->Fatal("Script " + DemoFile + " is UTF-16 text: save it as ASCII or UTF-8" + ReadingPlace());
 }
 
 void tDemoPlayer::Done() {

@@ -36,7 +36,7 @@ bool IsAbsolute(const std::string& Dir) {
 // The file system cuts a physical path at 255 characters: a cut one no
 // longer ends with the file's name.
 bool FitsTheFileSystem(const std::string& Path, const std::string& FileName) {
-  const std::string Physical = FileSystem->VirtualNameToPhysical(Path);
+  const std::string Physical = FileSystem->NewFileToPhysical(Path);
   return Physical.size() >= FileName.size() &&
          UpCaseStr(Physical.substr(Physical.size() - FileName.size())) == UpCaseStr(FileName);
 }
@@ -45,8 +45,14 @@ bool FitsTheFileSystem(const std::string& Path, const std::string& FileName) {
 // it (a link or any other file can).
 bool HoldsAFolder(const std::string& Path) {
   std::error_code Error;
-  const std::string Physical = tFileSystem::LinuxPath(FileSystem->VirtualNameToPhysical(Path));
+  const std::string Physical = tFileSystem::LinuxPath(FileSystem->NewFileToPhysical(Path));
   return std::filesystem::is_directory(std::filesystem::symlink_status(Physical, Error));
+}
+
+// A shot the command cannot take: said on the console and in the log, and the engine goes on.
+void RefuseShot(const std::string& Refusal) {
+  Logger->Log(Refusal);
+  Console->DisplayError(Refusal);
 }
 
 }  // namespace
@@ -66,19 +72,16 @@ void tOGLScreenCaptureDevice::Done() {
 
 void tOGLScreenCaptureDevice::ScreenShotC(const std::string& Param) {
   tProcScope Scope("tOGLScreenCaptureDevice.SaveScreenShotC()");
-  if (IsAbsolute(ScreenShotDir)) {
-    const std::string Refusal =
-        "ScreenShotDir must name a folder under the data folder, not an absolute path: \"" + ScreenShotDir + "\"";
-    Logger->Log(Refusal);
-    return Console->DisplayError(Refusal);
-  }
+  if (IsAbsolute(ScreenShotDir))
+    return RefuseShot("ScreenShotDir must name a folder under the data folder, not an absolute path: \"" +
+                      ScreenShotDir + "\"");
   FileSystem->RefuseNameOutside(ScreenShotDir);
   // A file there would only be found when the shot is written, as a path not found.
   const std::string Folder = ScreenShotDir.substr(0, ScreenShotDir.find_last_not_of('\\') + 1);
   const tDirectoryEntry* Entry = Folder.empty() ? nullptr : FileSystem->GetDirectoryEntry(Folder);
   if (Entry && !Entry->IsDirectory())
-    return Console->DisplayError("ScreenShotDir names the file \"" + Folder +
-                                 "\", not a folder: name a folder under the data folder, such as ScreenShots\\");
+    return RefuseShot("ScreenShotDir names the file \"" + Folder +
+                      "\", not a folder: name a folder under the data folder, such as ScreenShots\\");
 
   const std::string Ext = ConfiguredExtension();
   std::string FileName = Param;
@@ -91,9 +94,9 @@ void tOGLScreenCaptureDevice::ScreenShotC(const std::string& Param) {
   }
   const std::string Path = AddLastDelimiter(ScreenShotDir) + FileName;
   if (!FitsTheFileSystem(Path, FileName))
-    return Console->DisplayError("Screenshot name too long for the file system: \"" + FileName + "\"");
+    return RefuseShot("Screenshot name too long for the file system: \"" + FileName + "\"");
   if (HoldsAFolder(Path))
-    return Console->DisplayError("Screenshot not saved: \"" + Path + "\" is a folder: name a file");
+    return RefuseShot("Screenshot not saved: \"" + Path + "\" is a folder: name a file");
 
   // The loader is found and asked before the file is made, so a format that
   // cannot be written leaves an existing file as it was.

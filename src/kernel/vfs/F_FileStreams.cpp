@@ -197,7 +197,7 @@ void tFileStream::Init(const std::string& Name, tFStreamType StreamType, tFStrea
   HaltOnErrors = Errors;
   FileName = CutStr(Name);
   std::string Physical;
-  FileSystem->AssignFile(Physical, Name);
+  FileSystem->AssignFile(Physical, Name, StreamType);
   // A rewrite makes a new file with plain permissions, so a read-only flag of
   // the file it replaces is cleared. A reset leaves the file's permissions as
   // they are: a read-only file fails to open with "File access denied".

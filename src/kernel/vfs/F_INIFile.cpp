@@ -14,11 +14,7 @@ void tQINIFile::Init(const std::string& FileName) {
   tProcScope Scope("tQINIFile.Init(')");
   INIFileName = CutStr(FileName);
   tIStream* Stream = FileSystem->CreateFileReader(FileName, {RF_HALTONERRORS});
-  // UTF-16 text has a zero byte beside every ASCII character; a byte-order mark may come first.
-  const uint8_t* Start = Stream->MapStream();
-  if (Start && Stream->GetSize() >= 2 &&
-      ((Start[0] == 0xFF && Start[1] == 0xFE) || (Start[0] == 0xFE && Start[1] == 0xFF) || Start[0] == 0 ||
-       Start[1] == 0))
+  if (IsUTF16Text(Stream->MapStream(), Stream->GetSize()))
     Logger->Fatal(INIFileName + " is UTF-16 text: save it as ASCII or UTF-8");
   const std::string Error = ReadLines(*Stream);
   Logger->Guard(Error.empty(), Error);

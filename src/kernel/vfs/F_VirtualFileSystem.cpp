@@ -1,8 +1,12 @@
 #include "F_VirtualFileSystem.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -72,6 +76,27 @@ struct tFoundEntry {
   size_t Depth;  // 1 for the entries of the folder mapped
 };
 
+// The folder part of a physical path, up to its last separator.
+std::string_view FolderOf(std::string_view Physical) { return Physical.substr(0, Physical.find_last_of("\\/") + 1); }
+
+// Known, a file of the tree, and Found, an entry of the same name in another
+// case: when both lie in one folder (two names the system tells apart), the
+// one first in name order stands for the name, with a log line naming both.
+// A file met before in another folder (a mount over it) keeps its path.
+void TakeTheFirstInNameOrder(tDirectoryEntry& Known, const tFoundEntry& Found) {
+  const std::string_view Folder = FolderOf(Known.PhysicalName);
+  if (Folder != FolderOf(Found.Physical)) return;
+  const std::string KnownName = Known.PhysicalName.substr(Folder.size());
+  const std::string Taken = std::min(KnownName, Found.Name);
+  Logger->Log("The file names \"" + tFileSystem::LinuxPath(Known.PhysicalName) + "\" and \"" +
+              tFileSystem::LinuxPath(Found.Physical) + "\" differ only in case: \"" + Taken +
+              "\", the first in name order, is taken");
+  if (Taken == KnownName) return;
+  Known.PhysicalName = Found.Physical;
+  Known.Attrib = Found.Attr;
+  Known.Time = Found.Time;
+}
+
 // The system's identity of a folder, by which a link back to it is known.
 struct tFolderIdentity {
   dev_t Device;
@@ -79,48 +104,91 @@ struct tFolderIdentity {
   bool operator==(const tFolderIdentity&) const = default;
 };
 
-std::optional<tFolderIdentity> IdentityOf(const std::string& PhysicalDir) {
-  struct stat St;
-  if (stat(tFileSystem::LinuxPath(PhysicalDir).c_str(), &St) != 0) return std::nullopt;
-  return tFolderIdentity{St.st_dev, St.st_ino};
-}
+// Opens the folder Name of the open folder At (or a path, with AT_FDCWD) to be
+// walked; -1 when it cannot be.
+int OpenFolder(int At, const char* Name) { return openat(At, Name, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); }
+
+// The names in an open folder, "." and ".." among them, read straight from
+// the system in blocks: a folder costs its opening and its reads, no more.
+// Plain class; closes the folder.
+class tFolderNames {
+public:
+  explicit tFolderNames(int Folder) : Folder(Folder) {}
+  ~tFolderNames() { close(Folder); }
+  tFolderNames(const tFolderNames&) = delete;
+  tFolderNames& operator=(const tFolderNames&) = delete;
+
+  // The next name, or nil at the end (or when the folder cannot be read).
+  const char* Next() {
+    if (Position == Filled) {
+      const long Read = syscall(SYS_getdents64, Folder, Block, sizeof Block);
+      if (Read <= 0) return nullptr;
+      Filled = static_cast<size_t>(Read);
+      Position = 0;
+    }
+    const auto* Entry = reinterpret_cast<const dirent64*>(Block + Position);
+    Position += Entry->d_reclen;
+    return Entry->d_name;
+  }
+
+private:
+  const int Folder;
+  alignas(dirent64) char Block[8192];  // small: one lives on the stack for each level walked
+  size_t Position = 0, Filled = 0;
+};
 
 // The walk of a physical folder: every entry under it, each folder's entries
 // right after the folder, and the folders on the way down to the one walked.
+// An entry costs one status, asked beside its folder.
 class tFolderWalk {
 public:
   explicit tFolderWalk(const std::string& Top) : Top(Top) {}
 
-  // Adds the entries of PhysicalDir, at Depth below the top, whose node is named NodeName.
-  void Walk(const std::string& PhysicalDir, const std::string& NodeName, size_t Depth) {
-    Logger->Log("...mapping: \"" + PhysicalDir + "\" to \"" + NodeName + "\"");
-    Logger->Guard(Depth <= MaxMappedDepth, "Unable to map \"", Top, "\": its folders lie more than ",
-                  Int2Str(MaxMappedDepth), " levels deep, as \"", PhysicalDir, "\"");
-    const std::optional<tFolderIdentity> Identity = IdentityOf(PhysicalDir);
-    if (Identity) Way.push_back({*Identity, PhysicalDir});
-    tSearchRec SR;
-    for (OSSystem->FindFirst(JoinPath(PhysicalDir, "*.*"), SR); SR.Status == 0; OSSystem->FindNext(SR)) {
-      if (SR.Name == "." || SR.Name == "..") continue;
-      const std::string Physical = JoinPath(PhysicalDir, SR.Name);
-      const bool Folder = SR.Attr & FA_DIRECTORY;
-      if (Folder && SkipsAFolderOnItsWay(Physical)) continue;
-      Logger->Guard(Found.size() < MaxMappedEntries, "Unable to map \"", Top, "\": it holds more than ",
-                    Int2Str(MaxMappedEntries), " files and folders");
-      Found.push_back({SR.Name, Physical, SR.Attr, PackedFileTime(SR.Time), Depth + 1});
-      if (Folder) Walk(Physical, UpCaseStr(SR.Name), Depth + 1);
-    }
-    if (Identity) Way.pop_back();
+  // Adds the entries of the folder Top, whose node is named NodeName.
+  void WalkTop(const std::string& NodeName) {
+    const int Dir = OpenFolder(AT_FDCWD, tFileSystem::LinuxPath(Top).c_str());
+    struct stat St;
+    const bool Known = Dir >= 0 && fstat(Dir, &St) == 0;
+    Walk(Dir, Known ? std::optional<tFolderIdentity>{{St.st_dev, St.st_ino}} : std::nullopt, Top, NodeName, 0);
   }
 
   std::vector<tFoundEntry> Found;
 
 private:
-  // True, with a log line, when the folder Physical is one the walk is in
-  // already (a link to it or to a folder above it): walking it would never end.
-  bool SkipsAFolderOnItsWay(const std::string& Physical) {
-    const std::optional<tFolderIdentity> Identity = IdentityOf(Physical);
+  // Adds the entries of the open folder Dir (-1 when it could not be opened;
+  // closed here) of the identity Identity, PhysicalDir at Depth below the
+  // top, whose node is named NodeName.
+  void Walk(int Dir, std::optional<tFolderIdentity> Identity, const std::string& PhysicalDir,
+            const std::string& NodeName, size_t Depth) {
+    Logger->Log("...mapping: \"" + PhysicalDir + "\" to \"" + NodeName + "\"");
+    Logger->Guard(Depth <= MaxMappedDepth, "Unable to map \"", Top, "\": its folders lie more than ",
+                  Int2Str(MaxMappedDepth), " levels deep, as \"", PhysicalDir, "\"");
+    if (Dir < 0) return;
+    tFolderNames Names(Dir);
+    if (Identity) Way.push_back({*Identity, PhysicalDir});
+    while (const char* Entry = Names.Next()) {
+      const std::string Name = Entry;
+      if (Name == "." || Name == "..") continue;
+      struct stat St;
+      const bool Has = fstatat(Dir, Entry, &St, 0) == 0;
+      const int32_t Attr = SearchAttributes(Name, Has ? &St : nullptr);
+      const std::string Physical = JoinPath(PhysicalDir, Name);
+      const bool Folder = Attr & FA_DIRECTORY;
+      if (Folder && LeadsBack(Physical, {St.st_dev, St.st_ino})) continue;
+      Logger->Guard(Found.size() < MaxMappedEntries, "Unable to map \"", Top, "\": it holds more than ",
+                    Int2Str(MaxMappedEntries), " files and folders");
+      Found.push_back({Name, Physical, Attr, PackedFileTime(Has ? St.st_mtime : 0), Depth + 1});
+      if (Folder) Walk(OpenFolder(Dir, Entry), tFolderIdentity{St.st_dev, St.st_ino}, Physical, UpCaseStr(Name), Depth + 1);
+    }
+    if (Identity) Way.pop_back();
+  }
+
+  // True, with a log line, when the folder Physical, of the identity Identity,
+  // is one the walk is in already (a link to it or to a folder above it):
+  // walking it would never end.
+  bool LeadsBack(const std::string& Physical, const tFolderIdentity& Identity) {
     for (const auto& [Passed, PassedName] : Way)
-      if (Identity && *Identity == Passed) {
+      if (Identity == Passed) {
         Logger->Log("...skipping \"" + Physical + "\": it leads back to \"" + PassedName + "\", a folder on its way");
         return true;
       }
@@ -199,16 +267,18 @@ void tVirtualFileSystem::MapFileSystem(const std::string& PhysicalDir, tDirector
   // The whole folder is walked before its entries join the tree, so a folder
   // too large or too deep is refused before it costs more than its walk.
   tFolderWalk Walk(PhysicalDir);
-  Walk.Walk(PhysicalDir, Node->Name, 0);
+  Walk.WalkTop(Node->Name);
   std::vector<tDirectoryEntry*> Parents{Node};  // Parents[D] holds the entries of depth D + 1
   for (const tFoundEntry& Found : Walk.Found) {
     auto* Entry = new tDirectoryEntry;
     Entry->Init(Found.Name, Found.Physical, Found.Attr, Found.Time);
     Parents.resize(Found.Depth);
     tDirectoryEntry* Added = Parents.back()->AddChildEntry(Entry);
+    if (Added != Entry && !Added->IsDirectory()) TakeTheFirstInNameOrder(*Added, Found);
     if (Found.Attr & FA_DIRECTORY) Parents.push_back(Added);
   }
 }
+
 
 tDirectoryEntry* tVirtualFileSystem::FindChildNode(tDirectoryEntry* Node, const std::string& Name) {
   return Node->FindChild(UpCaseStr(Name));
@@ -222,12 +292,10 @@ tDirectoryEntry* tVirtualFileSystem::GetDirectoryEntry(const std::string& Name) 
   return Node;
 }
 
-std::string tVirtualFileSystem::VirtualNameToPhysical(const std::string& Name) {
+const tDirectoryEntry* tVirtualFileSystem::DeepestKnownFolder(const std::string& Name, std::string& Rest) {
   RefuseClimbing(Name);
   Logger->Guard(Root, "The file system has no root folder");
-  if (const tDirectoryEntry* Entry = GetDirectoryEntry(Name)) return Entry->PhysicalName;
-  // Not in the tree: the folders the tree knows, then the disk, then the rest as written.
-  std::string Rest = Name.starts_with("\\") ? Name.substr(1) : Name;
+  Rest = Name.starts_with("\\") ? Name.substr(1) : Name;
   const tDirectoryEntry* Folder = Root;
   for (size_t Sep = Rest.find('\\'); Sep != std::string::npos; Sep = Rest.find('\\')) {
     const tDirectoryEntry* Child = FindChildNode(const_cast<tDirectoryEntry*>(Folder), Rest.substr(0, Sep));
@@ -235,7 +303,28 @@ std::string tVirtualFileSystem::VirtualNameToPhysical(const std::string& Name) {
     Folder = Child;
     Rest.erase(0, Sep + 1);
   }
+  return Folder;
+}
+
+std::string tVirtualFileSystem::VirtualNameToPhysical(const std::string& Name) {
+  std::string Rest;
+  const tDirectoryEntry* Folder = DeepestKnownFolder(Name, Rest);
+  if (const tDirectoryEntry* Entry = GetDirectoryEntry(Name)) return Entry->PhysicalName;
+  // Not in the tree: the folders the tree knows, then the disk, then the rest as written.
   return CutStr(ResolveOnDisk(AddLastDelimiter(Folder->PhysicalName), Rest));
+}
+
+std::string tVirtualFileSystem::NewFileToPhysical(const std::string& Name) {
+  std::string Rest;
+  const tDirectoryEntry* Folder = DeepestKnownFolder(Name, Rest);
+  if (const tDirectoryEntry* Entry = GetDirectoryEntry(Name)) return Entry->PhysicalName;
+  // The tree holds every entry the engine has met in the folders it knows, so
+  // the first part it lacks is new there and is taken as written: a new file
+  // costs no walk of a folder of many. Below that part the disk is asked.
+  const size_t Sep = Rest.find('\\');
+  const std::string First = AddLastDelimiter(Folder->PhysicalName) + Rest.substr(0, Sep);
+  if (Sep == std::string::npos) return CutStr(First);
+  return CutStr(ResolveOnDisk(First + "\\", Rest.substr(Sep + 1)));
 }
 
 bool tVirtualFileSystem::IsFileVirtual(const std::string& Name) {
@@ -265,8 +354,8 @@ void tVirtualFileSystem::RefuseNameOutside(const std::string& Name) {
   RefuseClimbing(Name);
 }
 
-void tVirtualFileSystem::AssignFile(std::string& FilePath, const std::string& Name) {
-  FilePath = VirtualNameToPhysical(Name);
+void tVirtualFileSystem::AssignFile(std::string& FilePath, const std::string& Name, tFStreamType Type) {
+  FilePath = Type == FSTREAM_REWRITE ? NewFileToPhysical(Name) : VirtualNameToPhysical(Name);
   Logger->Log("\"" + Name + "\" mapped to: \"" + FilePath + "\"");
 }
 
@@ -358,8 +447,8 @@ tXQMLStream* tVirtualFileSystem::CreateFileReader(const std::string& Name, tFile
 
 tStream* tVirtualFileSystem::CreateFileWriter(const std::string& Name, tFileWritingFlags Flags) {
   Logger->Guard(Flags.Has(WF_OVERWRITE) || Flags.Has(WF_NOOVERWRITE), "Unknown WF flags");
-  RefuseLandingOutside(Name, VirtualNameToPhysical(Name));
   const tFStreamType Type = Flags.Has(WF_OVERWRITE) ? FSTREAM_REWRITE : FSTREAM_RESET;
+  RefuseLandingOutside(Name, Type == FSTREAM_REWRITE ? NewFileToPhysical(Name) : VirtualNameToPhysical(Name));
   auto* Writer = new tFileStream;
   Writer->Init(Name, Type, FSTREAM_HALTONERRORS);
   Writer->Durable = !Flags.Has(WF_CACHE);

@@ -26,10 +26,11 @@ public:
   void Mount(const std::string& PhysicalPath, const std::string& MountPoint) override;
   void UnMount(const std::string& MountPoint) override;
   void AssignVirtualFile(const std::string& Name) override;
-  void AssignFile(std::string& FilePath, const std::string& Name) override;
+  void AssignFile(std::string& FilePath, const std::string& Name, tFStreamType Type) override;
   void CreateDirs(const std::string& Path) override;
   bool IsFileVirtual(const std::string& Name) override;
   std::string VirtualNameToPhysical(const std::string& Name) override;
+  std::string NewFileToPhysical(const std::string& Name) override;
   void RefuseNameOutside(const std::string& Name) override;
   tXQMLStream* CreateFileReader(const std::string& Name, tFileReadingFlags Flags) override;
   tStream* CreateFileWriter(const std::string& Name, tFileWritingFlags Flags) override;
@@ -55,6 +56,9 @@ private:
   // in already is skipped with a log line; more than 100,000 entries, or
   // folders more than 64 levels deep, end the program naming PhysicalDir.
   void MapFileSystem(const std::string& PhysicalDir, tDirectoryEntry* Node);
+  // The deepest folder of the tree on the way of Name; Rest gets what of Name
+  // lies below it. Refuses a name that climbs out of the data folder.
+  const tDirectoryEntry* DeepestKnownFolder(const std::string& Name, std::string& Rest);
   // Ends the program through the fatal path, naming Name and Physical, unless
   // the file or folder Physical (the physical path of the virtual Name) lands
   // inside the data folder once every link on its way is followed: a mounted

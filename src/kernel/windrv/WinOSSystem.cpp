@@ -43,17 +43,11 @@ void NextMatch(tDirSearch& Search, tSearchRec& SearchRec) {
   while (dirent* Entry = readdir(Search.Dir)) {
     if (!MatchesPattern(Search.Pattern, Entry->d_name)) continue;
     SearchRec.Name = Entry->d_name;
-    SearchRec.Size = 0;
-    SearchRec.Attr = 0;
-    SearchRec.Time = 0;
     struct stat St;
-    if (stat((Search.Folder + Entry->d_name).c_str(), &St) == 0) {
-      SearchRec.Size = St.st_size;
-      SearchRec.Time = St.st_mtime;
-      if (S_ISDIR(St.st_mode)) SearchRec.Attr |= faDirectory;
-      if (!(St.st_mode & S_IWUSR)) SearchRec.Attr |= faReadOnly;
-    }
-    if (Entry->d_name[0] == '.' && SearchRec.Name != "." && SearchRec.Name != "..") SearchRec.Attr |= faHidden;
+    const bool Known = stat((Search.Folder + Entry->d_name).c_str(), &St) == 0;
+    SearchRec.Size = Known ? St.st_size : 0;
+    SearchRec.Time = Known ? St.st_mtime : 0;
+    SearchRec.Attr = SearchAttributes(SearchRec.Name, Known ? &St : nullptr);
     SearchRec.Status = 0;
     return;
   }

@@ -100,11 +100,16 @@ public:
   virtual void Mount(const std::string& PhysicalPath, const std::string& MountPoint) = 0;
   virtual void UnMount(const std::string& MountPoint) = 0;
   virtual void AssignVirtualFile(const std::string& Name) = 0;
-  // Points a file stream's path at the physical file of the virtual Name.
-  virtual void AssignFile(std::string& FilePath, const std::string& Name) = 0;
+  // Points a file stream's path at the physical file of the virtual Name: for
+  // a rewrite (FSTREAM_REWRITE), where a new file of that name is made.
+  virtual void AssignFile(std::string& FilePath, const std::string& Name, tFStreamType Type) = 0;
   virtual void CreateDirs(const std::string& Path) = 0;
   virtual bool IsFileVirtual(const std::string& Name) = 0;
   virtual std::string VirtualNameToPhysical(const std::string& Name) = 0;
+  // Where a file written under Name is made: its own physical path when the
+  // tree has it, otherwise under the deepest folder the tree has, the rest as
+  // written, found without a walk of that folder's entries.
+  virtual std::string NewFileToPhysical(const std::string& Name) { return VirtualNameToPhysical(Name); }
   // Refuses, through the fatal path, a name meant to lie inside a folder of
   // the data folder but written to reach out of it: with a ".." component or
   // as an absolute path.

@@ -3,6 +3,8 @@
 // ahead. Plain classes: create with new + Init, destroy with Done + delete.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -36,6 +38,17 @@ public:
   // P := the address of the export Name, nil when the library has none.
   virtual void GetProc(void*& P, const std::string& Name) = 0;
 };
+
+// The attributes a search gives the entry Name whose status (links followed)
+// is Status, or nil when it has none: faDirectory, faReadOnly, and faHidden
+// for a name that starts with a dot.
+inline int32_t SearchAttributes(const std::string& Name, const struct stat* Status) {
+  int32_t Attr = 0;
+  if (Status && S_ISDIR(Status->st_mode)) Attr |= faDirectory;
+  if (Status && !(Status->st_mode & S_IWUSR)) Attr |= faReadOnly;
+  if (Name.starts_with('.') && Name != "." && Name != "..") Attr |= faHidden;
+  return Attr;
+}
 
 class tOSSystem : public tPlainObject {
 public:

@@ -1,10 +1,15 @@
 #include "Q_CacheRecord.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <bit>
 #include <cstring>
+#include <ctime>
+#include <map>
 
 #include "Globals.h"
 #include "O_FileSystem.h"
@@ -12,15 +17,18 @@
 
 static_assert(std::endian::native == std::endian::little, "cache records are read from memory");
 
+const char* const EarlierCacheFormat = "it was written in an earlier format";
+
 namespace {
 
 constexpr uint64_t Prime1 = 0x9E3779B185EBCA87u, Prime2 = 0xC2B2AE3D27D4EB4Fu, Prime3 = 0x165667B19E3779F9u,
                    Prime4 = 0x85EBCA77C2B2AE63u, Prime5 = 0x27D4EB2F165667C5u;
 
-constexpr char RecordMarker[9] = "QCACHE2\n";
-// The marker of the record's first format, which held the tree's packed
-// local time of one file: such a cache is refused and made again.
-constexpr char FirstRecordMarker[9] = "QCACHE1\n";
+constexpr char RecordMarker[9] = "QCACHE3\n";
+// The markers of the record's earlier formats: the first held the tree's
+// packed local time of one file, the second each file's size and time
+// without its checksum. Such a cache is made again.
+constexpr char EarlierRecordMarkers[2][9] = {"QCACHE1\n", "QCACHE2\n"};
 
 uint64_t Load64(const uint8_t* P) {
   uint64_t V;
@@ -58,7 +66,45 @@ enum : int32_t {
   AtChecksum = 24,
   AtMarker = 32,
 };
-constexpr int32_t StampSize = 16;
+constexpr int32_t StampSize = CacheStampSize;
+
+// A file as the system knows it: no write, replacement or "touch" leaves
+// all of it as it was (the change time is the system's own, set by each).
+struct tFileIdentity {
+  dev_t Device;
+  ino_t Inode;
+  int64_t Size, Changed, Modified;
+  auto operator<=>(const tFileIdentity&) const = default;
+};
+
+tFileIdentity IdentityOf(const struct stat& St) {
+  return {St.st_dev, St.st_ino, St.st_size, int64_t{St.st_ctim.tv_sec} * 1000000000 + St.st_ctim.tv_nsec,
+          int64_t{St.st_mtim.tv_sec} * 1000000000 + St.st_mtim.tv_nsec};
+}
+
+// The checksum of the whole content of the regular file at the system path
+// Path, whose status is St, read without waiting; 0 when it cannot be read.
+// A file many caches depend on (a height map's, for each of its terrain's
+// leaves) is read once while it stays the same file; one changed in the last
+// two seconds is read each time, as a change within the system clock's tick
+// would leave its change time as it was.
+uint64_t ChecksumOfFile(const std::string& Path, const struct stat& St) {
+  static std::map<tFileIdentity, uint64_t> Known;
+  const bool Settled = St.st_ctim.tv_sec + 2 < time(nullptr);
+  if (const auto At = Known.find(IdentityOf(St)); Settled && At != Known.end()) return At->second;
+  const int File = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (File < 0) return 0;
+  tCacheChecksum Sum;
+  std::vector<uint8_t> Block(1 << 16);
+  for (ssize_t Read; (Read = read(File, Block.data(), Block.size())) != 0;) {
+    if (Read < 0 && errno == EINTR) continue;
+    if (Read < 0) break;
+    Sum.Add(Block.data(), static_cast<size_t>(Read));
+  }
+  close(File);
+  if (Settled) Known[IdentityOf(St)] = Sum.Value();
+  return Sum.Value();
+}
 
 }  // namespace
 
@@ -128,7 +174,9 @@ void tCacheSource::AddFile(const std::string& VirtualName) {
     Files.clear();
     return;
   }
-  if (Present) Files.push_back({St.st_size, int64_t{St.st_mtim.tv_sec} * 1000000000 + St.st_mtim.tv_nsec});
+  if (!Present) return;
+  const uint64_t Checksum = S_ISREG(St.st_mode) ? ChecksumOfFile(tFileSystem::LinuxPath(Entry->PhysicalName), St) : 0;
+  Files.push_back({St.st_size, int64_t{St.st_mtim.tv_sec} * 1000000000 + St.st_mtim.tv_nsec, Checksum});
 }
 
 std::string MakeCacheRecord(const tCacheKind& Kind, const tCacheSource& Source, tCacheChecksum Content,
@@ -139,6 +187,7 @@ std::string MakeCacheRecord(const tCacheKind& Kind, const tCacheSource& Source, 
   for (size_t I = 0; I < Count; ++I) {
     std::memcpy(Stamps.data() + I * StampSize, &Source.Files[I].Size, 8);
     std::memcpy(Stamps.data() + I * StampSize + 8, &Source.Files[I].Time, 8);
+    std::memcpy(Stamps.data() + I * StampSize + 16, &Source.Files[I].Checksum, 8);
   }
   uint8_t Fixed[CacheRecordFixedSize] = {};
   Fixed[AtNameLength] = static_cast<uint8_t>(Name.size());
@@ -160,7 +209,8 @@ std::string CheckCacheRecord(const uint8_t* File, int64_t Size, const tCacheKind
                              int64_t& ContentSize) {
   if (!File || Size < CacheRecordFixedSize) return "it ends before its record";
   const uint8_t* Fixed = File + Size - CacheRecordFixedSize;
-  if (std::memcmp(Fixed + AtMarker, FirstRecordMarker, 8) == 0) return "it was written in another format";
+  for (const char* Earlier : EarlierRecordMarkers)
+    if (std::memcmp(Fixed + AtMarker, Earlier, 8) == 0) return EarlierCacheFormat;
   if (std::memcmp(Fixed + AtMarker, RecordMarker, 8) != 0) return "it holds no whole record";
   const int64_t StampsAt = Size - CacheRecordFixedSize - int64_t{Fixed[AtFileCount]} * StampSize;
   const int64_t RecordAt = StampsAt - Fixed[AtNameLength];
@@ -180,6 +230,7 @@ std::string CheckCacheRecord(const uint8_t* File, int64_t Size, const tCacheKind
       tSourceStamp Stored;
       std::memcpy(&Stored.Size, File + StampsAt + I * StampSize, 8);
       std::memcpy(&Stored.Time, File + StampsAt + I * StampSize + 8, 8);
+      std::memcpy(&Stored.Checksum, File + StampsAt + I * StampSize + 16, 8);
       Same = Stored == Source.Files[I];
     }
     if (!Same) return "its source has changed since";
@@ -227,6 +278,7 @@ bool CachePathClear(const std::string& Name) {
 }
 
 void LogRefusedCache(const std::string& Name, const std::string& Reason, const std::string& Then) {
+  if (Reason == EarlierCacheFormat) return Logger->Log("Cache file " + Name + " is of an earlier format: " + Then);
   Logger->Log("Cache file " + Name + " is refused (" + Reason + "): " + Then);
 }
 

@@ -6,17 +6,21 @@
 //
 //   content        the kind's own bytes
 //   name           the source's name (up to 255 characters)
-//   16 bytes each  the size and time of every file it was made from
+//   24 bytes each  the size, time and checksum of the whole content of
+//                  every file it was made from
 //   40 bytes       the name's length, whether the source existed, the
 //                  number of its files, the kind's tag and format version,
 //                  the content's size, a checksum of the content and of the
-//                  record before it, and the marker "QCACHE2\n"
+//                  record before it, and the marker "QCACHE3\n"
 //
 // all little-endian. A cache whose record is missing or cut, whose checksum
 // differs, which is of another kind or version, or which was made from
-// another source, or from it before it changed (a file's size or time differ), is
-// refused with the reason; a cache whose source is gone checks only itself.
-// The kinds' readers refuse besides any value their writer never writes.
+// another source, or from it before it changed (a file's size, time or
+// checksum differ: a file replaced by another of the same size and time is
+// told by its checksum), is refused with the reason; a cache whose source is
+// gone checks only itself. A cache of an earlier record format is made again,
+// with its own log line. The kinds' readers refuse besides any value their
+// writer never writes.
 #pragma once
 
 #include <cstddef>
@@ -34,10 +38,13 @@ struct tCacheKind {
 
 // What a file a cache depends on was when the cache was made: its size and
 // its modification time in nanoseconds since 1970 UTC, from the file's own
-// status (so neither a time zone nor the tree's 2-second times blur it).
+// status (so neither a time zone nor the tree's 2-second times blur it), and
+// the checksum of its whole content (so a file copied over it with its size
+// and time kept is told apart too).
 struct tSourceStamp {
   int64_t Size = 0;
   int64_t Time = 0;
+  uint64_t Checksum = 0;
   bool operator==(const tSourceStamp&) const = default;
 };
 
@@ -51,8 +58,9 @@ struct tCacheSource {
 
   // The file of the virtual name as the system sees it now.
   static tCacheSource OfFile(const std::string& VirtualName);
-  // Adds another file the content depends on; one that is not there makes
-  // the whole source absent.
+  // Adds another file the content depends on, read whole for its checksum
+  // (only a regular file is read); one that is not there makes the whole
+  // source absent.
   void AddFile(const std::string& VirtualName);
 };
 
@@ -73,8 +81,12 @@ private:
 };
 
 constexpr int32_t CacheRecordFixedSize = 40;
+constexpr int32_t CacheStampSize = 24;
 // The longest record: its fixed part, a name of 255 characters and 255 files.
-constexpr int32_t CacheRecordMaxSize = CacheRecordFixedSize + 255 + 255 * 16;
+constexpr int32_t CacheRecordMaxSize = CacheRecordFixedSize + 255 + 255 * CacheStampSize;
+// The reason CheckCacheRecord gives a cache of an earlier record format,
+// which LogRefusedCache tells as such rather than as a damage.
+extern const char* const EarlierCacheFormat;
 
 // The record for a content of ContentSize bytes whose checksum so far is
 // Content, made from Source.
@@ -94,7 +106,8 @@ std::string CheckCacheRecord(const uint8_t* File, int64_t Size, const tCacheKind
 // the resource then goes without its cache.
 bool CachePathClear(const std::string& Name);
 
-// Logs a refused cache once: "Cache file NAME is refused (REASON): " + Then.
+// Logs a refused cache once: "Cache file NAME is refused (REASON): " + Then;
+// one of an earlier format: "Cache file NAME is of an earlier format: " + Then.
 void LogRefusedCache(const std::string& Name, const std::string& Reason, const std::string& Then);
 
 // Reads the whole cache file Name, made from Source, and checks its record:

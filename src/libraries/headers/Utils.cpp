@@ -126,13 +126,25 @@ std::string CutStr(std::string_view S) { return std::string(Cut(S)); }
 void SetVarTextSource(tVarTextSource* Source) { VarTextSource = Source; }
 tVarTextSource* GetVarTextSource() { return VarTextSource; }
 
+bool IsUTF16Text(const uint8_t* Data, int64_t Size) {
+  if (!Data || Size < 2) return false;
+  return (Data[0] == 0xFF && Data[1] == 0xFE) || (Data[0] == 0xFE && Data[1] == 0xFF) || Data[0] == 0 || Data[1] == 0;
+}
+
 void ReadClassNumbers(const std::string& Class, const std::string& Params, float* Values, uint8_t Count,
                       const std::string& Meaning, bool EmptyIsZeros) {
   const bool Empty = GetToken(Params, 1).empty();
   bool Numbers = !GetToken(Params, Count).empty() && GetToken(Params, Count + 1).empty();
-  for (uint8_t N = 1; N <= Count && Numbers; ++N) Numbers = IsCorrectGLD(GetToken(Params, N));
+  std::string Beyond;  // a number written right that no float holds, as 1e39
+  for (uint8_t N = 1; N <= Count && Numbers; ++N) {
+    const std::string Token = GetToken(Params, N);
+    float Value = 0;
+    Numbers = IsCorrectGLD(Token) && ReadReal(Token, Value);
+    if (!Numbers && IsCorrectGLD(Token)) Beyond = "; " + Token + " is no finite float";
+  }
   if (!Numbers && !(Empty && EmptyIsZeros))
-    Logger->Fatal("The parameters of " + Class + " are \"" + Params + "\": they must be " + Meaning + ReadingPlace());
+    Logger->Fatal("The parameters of " + Class + " are \"" + Params + "\": they must be " + Meaning + Beyond +
+                  ReadingPlace());
   for (uint8_t N = 1; N <= Count; ++N) Values[N - 1] = Numbers ? Str2Flt(GetToken(Params, N)) : 0.0f;
 }
 

@@ -41,6 +41,10 @@ protected:
 void SetVarTextSource(tVarTextSource* Source);
 tVarTextSource* GetVarTextSource();
 
+// Whether the Size bytes at Data are UTF-16 text: a UTF-16 byte-order mark
+// first, or a zero byte beside the first ASCII character.
+bool IsUTF16Text(const uint8_t* Data, int64_t Size);
+
 // Where the text being read now was written, as " in FILE, line N", for the
 // messages of what a line names (a variable, a class, a value); empty when
 // nothing is being read. With WholeChain, every script of the chain that runs

@@ -102,7 +102,7 @@ tBMPRec tBMPLoader::Decode(const std::string& Name, const uint8_t* File, int64_t
 void tBMPLoader::Load(tIStream& Stream, tResource* Resource) {
   tProcScope Trail("tBMPLoader.LoadBitmap()");
   Resource->BeginLoad();
-  const std::string Name = Resource->GetFileName();
+  const std::string Name = Resource->GetWrittenName();  // as the content wrote it
   const uint8_t* File = Stream.MapStream();
   tBMPLayout Layout;
   std::string Refused = Examine(Name, File, Stream.GetSize(), Layout);

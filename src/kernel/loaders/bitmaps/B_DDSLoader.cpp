@@ -164,7 +164,7 @@ tBMPRec tDDSLoader::Decode(const std::string& Name, const uint8_t* File, int64_t
 void tDDSLoader::Load(tIStream& Stream, tResource* Resource) {
   tProcScope Trail("tDDSLoader.LoadBitmap()");
   Resource->BeginLoad();
-  const std::string Name = Resource->GetFileName();
+  const std::string Name = Resource->GetWrittenName();  // as the content wrote it
   const uint8_t* File = Stream.MapStream();
   tDDSLayout Layout;
   std::string Refused = Examine(Name, File, Stream.GetSize(), Layout);

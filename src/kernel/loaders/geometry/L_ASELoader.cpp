@@ -189,10 +189,10 @@ void tASELoader::Load(tIStream& Stream, tResource* Resource) {
   Copy.clear();
 }
 
-void tASELoader::Refuse(const std::string& Reason) { Logger->Fatal(Reason + " in " + TheMesh->GetFileName()); }
+void tASELoader::Refuse(const std::string& Reason) { Logger->Fatal(Reason + " in " + TheMesh->GetWrittenName()); }
 
 void tASELoader::RefuseLine(const std::string& Reason) {
-  Logger->Fatal(Reason + " in " + TheMesh->GetFileName() + ", line " + Int2Str(LineNumber));
+  Logger->Fatal(Reason + " in " + TheMesh->GetWrittenName() + ", line " + Int2Str(LineNumber));
 }
 
 void tASELoader::ReadASELine() {
@@ -310,13 +310,11 @@ void tASELoader::ReadAnnounced(int32_t& Announced) {
 
 void tASELoader::LoadLOD() {
   tProcScope Trail("tASELoader.LoadLOD()");
-  // UTF-16 text has a zero byte beside every ASCII character; a byte-order mark may come first.
-  const std::string_view Start = Text.substr(0, 2);
-  if (Start == "\xFF\xFE" || Start == "\xFE\xFF" || (Start.size() == 2 && (Start[0] == 0 || Start[1] == 0)))
-    Logger->Fatal("Not an *.ASE file ! " + TheMesh->GetFileName() + " is UTF-16 text: save it as ASCII or UTF-8");
+  if (IsUTF16Text(reinterpret_cast<const uint8_t*>(Text.data()), static_cast<int64_t>(Text.size())))
+    Logger->Fatal("Not an *.ASE file ! " + TheMesh->GetWrittenName() + " is UTF-16 text: save it as ASCII or UTF-8");
   ReadASELine();
   if (!Has("*3DSMAX_ASCIIEXPORT"))
-    Logger->Fatal("Not an *.ASE file ! The first line of " + TheMesh->GetFileName() + " holds no *3DSMAX_ASCIIEXPORT");
+    Logger->Fatal("Not an *.ASE file ! The first line of " + TheMesh->GetWrittenName() + " holds no *3DSMAX_ASCIIEXPORT");
   SubMeshesAdded = 0;
   while (!AtEnd()) {
     ReadASELine();
@@ -445,7 +443,7 @@ tShaderResource* tASELoader::ObjectShader(int32_t MaterialRef, bool Referred, co
   const tDirectoryEntry* File = FileSystem->GetDirectoryEntry(Shader);
   if (Shader.empty() || !File || File->IsDirectory())
     Logger->Fatal("Material " + Int2Str(MaterialRef) + " \"" + Shader + "\" of object \"" + Object + "\" in " +
-                  TheMesh->GetFileName() + " names no shader file: there is no surface shader file " +
+                  TheMesh->GetWrittenName() + " names no shader file: there is no surface shader file " +
                   UpCaseStr(Shader) + " (a material's name is its shader's file name, such as shaders\\box.shader)");
   tProcScope Trail("tASELoader.LoadShader(" + Shader + ")");
   return static_cast<tShaderResource*>(Resources->LoadShader(Shader));

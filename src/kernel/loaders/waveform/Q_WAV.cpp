@@ -125,7 +125,7 @@ tWaveform tWAVLoader::Decode(const std::string& Name, const uint8_t* File, int64
 void tWAVLoader::Load(tIStream& Stream, tResource* Resource) {
   tProcScope Trail("tWAVLoader.Load()");
   Resource->BeginLoad();
-  const tWaveform Waveform = Decode(Resource->GetFileName(), Stream.MapStream(), Stream.GetSize());
+  const tWaveform Waveform = Decode(Resource->GetWrittenName(), Stream.MapStream(), Stream.GetSize());
   static_cast<tWaveformResource*>(Resource)->AttachWaveform(Waveform);
   Resource->EndLoad();
 }
