@@ -104,7 +104,7 @@ TEST_F(MeshActorTest, APositionIsReadFromThreeNumbersAndNoneIsTheOrigin) {
                {"1e39 100 50", "; 1e39 is no finite float"},
                {"40 -3.5e38 50", "; -3.5e38 is no finite float"}};
   for (size_t Row = 0; const auto& W : Wrong)
-    ExpectFatal([&] { Make("tPlacedMeshActor", W.Params, AtRow(Row++)); },
+    ExpectFatal([&] { Make("tPlacedMeshActor", W.Params); },
                 "The parameters of TPLACEDMESHACTOR are \"" + std::string(W.Params) +
                     "\": they must be a position: three numbers X Y Z, in quotes (\"40 100 50\")" + W.Found,
                 W.Params, AtRow(Row++));

@@ -445,10 +445,10 @@ TEST_F(TextureCache, ARefusedPictureIsNamedAsTheContentWroteIt) {
       {"textures/Game/cut.bmp", "textures\\Game\\cut.bmp", Bitmap(0).substr(0, 60), " is shorter than its header"},
       {"Textures/empty.bmp", "Textures\\empty.bmp", "", ""},
   };
-  for (const auto& C : Cases) {
+  for (size_t Row = 0; const auto& C : Cases) {
     Files.Make(C.Path, C.Text);
     Files.Mirror();
-    ExpectFatal([&] { Load(C.Name); }, std::string(C.Name) + C.Reason, C.Path);
+    ExpectFatal([&] { Load(C.Name); }, std::string(C.Name) + C.Reason, C.Path, AtRow(Row++));
   }
 }
 
