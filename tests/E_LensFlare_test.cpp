@@ -1,5 +1,5 @@
-// The lens flare in a real scene: its ghosts' layout and ranges, the glow it
-// draws while its light is in view and nothing when it is not, the texture
+// The lens flare in a real scene: its ghosts' layout, ranges and faint tints,
+// the glow it draws while its light is in view and nothing when it is not, the texture
 // matrix it attaches to the shared glow shader and takes back in its Done,
 // and its life from "SpawnClass" to its removal by the world.
 #include "E_LensFlare.h"
@@ -125,6 +125,36 @@ TEST_F(LensFlare, AGlowTurnedBy30DegreesShowsNoEdgeOfItsSquare) {
   }
   EXPECT_LE(Largest, 2) << "the largest step across the square's edge";
   EXPECT_GT(Inside, 20) << "the glow is drawn";
+}
+
+// Each ghost is a faint tinted disc or ring, as a lens's inner reflections
+// show: alone in the middle of the screen (its light off to one side), each
+// set's largest ghost adds at most 40 levels to what lies under it, in a
+// colour rather than grey, and lights no pixel pure white.
+TEST_F(LensFlare, EachGhostAddsAFaintTintToWhatLiesUnderIt) {
+  tLensFlare* Flare = Spawn("-150 1000 100");
+  for (int32_t I = 1; I < tLensFlare::FlareSets; ++I)
+    for (tFlareSize& G : Flare->Flares[I].Sizes) G.Size = 0;
+  const tSceneImage GlowOnly = DrawFrame(View);
+  for (int32_t I = 1; I < tLensFlare::FlareSets; ++I) {
+    SCOPED_TRACE(I);
+    tFlare& F = Flare->Flares[I];
+    F.Sizes[0] = {F.Max * 10 / 6.0f, 1};  // the largest ghost, on the screen centre
+    const tSceneImage Frame = DrawFrame(View);
+    F.Sizes[0].Size = 0;
+    int32_t Most = 0, Tint = 0, White = 0;
+    for (size_t P = 0; P < Frame.size(); ++P) {
+      const tPixel8 &A = Frame[P], &B = GlowOnly[P];
+      const int32_t R = A.R - B.R, G = A.G - B.G, Bl = A.B - B.B;
+      Most = std::max({Most, R, G, Bl});
+      Tint = std::max(Tint, std::max({R, G, Bl}) - std::min({R, G, Bl}));
+      White += A == tPixel8{255, 255, 255} && !(B == tPixel8{255, 255, 255});
+    }
+    EXPECT_GT(Most, 10) << "the ghost is drawn";
+    EXPECT_LE(Most, 40);
+    EXPECT_GT(Tint, 5) << "the ghost has a colour";
+    EXPECT_EQ(White, 0);
+  }
 }
 
 TEST_F(LensFlare, ItsTextureMatrixIsItsOwnAndTakenBackInItsDone) {

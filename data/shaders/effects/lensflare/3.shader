@@ -2,7 +2,7 @@
 SurfaceShader {
  Projection QPR_ORTHOGRAPHIC
  Texture0 {
-  File textures\effects\flareghost.bmp
+  File textures\effects\flaredisc.bmp
  }
  Blend {
   BlendFunc GL_ONE GL_ONE

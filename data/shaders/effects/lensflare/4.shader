@@ -2,7 +2,7 @@
 SurfaceShader {
  Projection QPR_ORTHOGRAPHIC
  Texture0 {
-  File textures\effects\flarering.bmp
+  File textures\effects\flarehalo.bmp
  }
  Blend {
   BlendFunc GL_ONE GL_ONE
