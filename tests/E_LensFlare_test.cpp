@@ -48,7 +48,7 @@ TEST_F(LensFlare, GhostsLieOnTheLineFromTheLightThroughTheScreenCentre) {
     Flare->Flares[2].Sizes[0] = {5, C.Pos};
     tVector3 Corners[4];
     Flare->GhostCorners(2, 0, C.SX, C.SY, Width, Height, Corners);
-    const float Z = tLensFlare::ScreenDepth;
+    const float Z = 0;
     const tVector3 Expected[4] = {C.Centre + tVector3{-5, -5, Z}, C.Centre + tVector3{5, -5, Z},
                                   C.Centre + tVector3{5, 5, Z}, C.Centre + tVector3{-5, 5, Z}};
     for (int K = 0; K < 4; ++K)

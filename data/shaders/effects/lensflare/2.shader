@@ -7,10 +7,8 @@ SurfaceShader {
  Blend {
   BlendFunc GL_ONE GL_ONE
  }
- Enable {
-  DepthTest
- }
  Disable {
+  DepthTest
   DepthWrites
  }
 }

@@ -2,15 +2,13 @@
 SurfaceShader {
  Projection QPR_ORTHOGRAPHIC
  Texture0 {
-  File textures\effects\flaredisc.bmp
+  File textures\effects\flareghost.bmp
  }
  Blend {
   BlendFunc GL_ONE GL_ONE
  }
- Enable {
-  DepthTest
- }
  Disable {
+  DepthTest
   DepthWrites
  }
 }

@@ -2,15 +2,13 @@
 SurfaceShader {
  Projection QPR_ORTHOGRAPHIC
  Texture0 {
-  File textures\effects\flarehalo.bmp
+  File textures\effects\flarering.bmp
  }
  Blend {
   BlendFunc GL_ONE GL_ONE
  }
- Enable {
-  DepthTest
- }
  Disable {
+  DepthTest
   DepthWrites
  }
 }
