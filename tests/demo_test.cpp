@@ -490,18 +490,25 @@ int32_t FlarePixels(const tPicture& With, const tPicture& Without) {
   return Lit;
 }
 
-// Down the column X, the largest amount by which a step from one row to the
-// next in With exceeds the same step in Without, in any colour: the flare
-// drawn whole adds only its own gentle slope; one cut by the near scene ends
-// in a straight line, a step of all the light it adds there.
-int32_t LargestAddedStep(const tPicture& With, const tPicture& Without, int32_t X) {
+// Down the band of columns X0 <= x < X1, the largest amount by which a step
+// from one row's mean colour to the next in With exceeds the same step in
+// Without: the flare drawn whole adds only its own gentle slope; one cut by
+// the near scene ends in a straight line across the band, a step of all the
+// light it adds there. The mean over the band smooths the waves of the sea,
+// which move between the two pictures, and the round edges of the ghosts.
+int32_t LargestAddedStep(const tPicture& With, const tPicture& Without, int32_t X0, int32_t X1) {
+  const auto Row = [&](const tPicture& P, int32_t Y) {
+    std::array<int32_t, 3> Sum{};
+    for (int32_t X = X0; X < X1; ++X)
+      for (int C = 0; C < 3; ++C) Sum[C] += P.At(X, Y)[C];
+    for (int32_t& C : Sum) C /= X1 - X0;
+    return Sum;
+  };
   int32_t Largest = 0;
-  for (int32_t Y = 50; Y + 1 < With.Height - 60; ++Y)
-    for (int C = 0; C < 3; ++C) {
-      const int32_t Step = std::abs(With.At(X, Y + 1)[C] - With.At(X, Y)[C]);
-      const int32_t Plain = std::abs(Without.At(X, Y + 1)[C] - Without.At(X, Y)[C]);
-      Largest = std::max(Largest, Step - Plain);
-    }
+  for (int32_t Y = 50; Y + 1 < With.Height - 60; ++Y) {
+    const auto W0 = Row(With, Y), W1 = Row(With, Y + 1), P0 = Row(Without, Y), P1 = Row(Without, Y + 1);
+    for (int C = 0; C < 3; ++C) Largest = std::max(Largest, std::abs(W1[C] - W0[C]) - std::abs(P1[C] - P0[C]));
+  }
   return Largest;
 }
 
@@ -558,9 +565,9 @@ TEST(DemoProgram, TheSunsFlareShinesOnlyWhileTheSunIsInSight) {
         case Flare: EXPECT_GT(FlarePixels(With, Without), 20000); break;
         case FlareOverTheSea:
           EXPECT_GT(FlarePixels(With, Without), 20000);
-          // The sun stands over the screen's middle: a column through its
+          // The sun stands over the screen's middle: a band through its
           // glow beside the pointer.
-          EXPECT_LE(LargestAddedStep(With, Without, With.Width / 2 - 10), 40);
+          EXPECT_LE(LargestAddedStep(With, Without, With.Width / 2 - 60, With.Width / 2 - 30), 20);
           break;
       }
     }
