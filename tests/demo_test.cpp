@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -467,7 +468,7 @@ TEST(DemoProgram, TheShippedLevelHoldsTogetherFromEveryPlace) {
   EXPECT_GT(Black, 100);
 }
 
-// ---- The sun's lens flare ---------------------------------------------------
+// ---- The sun's lens flare and the sky at night ---------------------------------
 
 // Whether the pixel X, Y is one the run changes on its own between two
 // screenshots: the console's texts at the top, the statistics at the bottom
@@ -518,10 +519,11 @@ int32_t LargestAddedStep(const tPicture& With, const tPicture& Without, int32_t 
 // (23 h looking down at the island, 5 h looking level) and behind the
 // mountain (7 h) no pixel is lit by it; looking at the sun at 14 h and low
 // over the sea towards the sun at 7 h it shines, and over the near sea it
-// fades with its own slope rather than ending in a line. On the oldest
-// driver the start takes (GL 1.4) and on GL 3.3.
+// fades with its own slope rather than ending in a line. The far planet,
+// high in the north-east, stays in sight when the stars come out at 22 h.
+// On the oldest driver the start takes (GL 1.4) and on GL 3.3.
 TEST(DemoProgram, TheSunsFlareShinesOnlyWhileTheSunIsInSight) {
-  enum tCheck { NoFlare, Flare, FlareOverTheSea };
+  enum tCheck { NoFlare, Flare, FlareOverTheSea, Planet, PlanetAtNight };
   struct tView {
     const char* Name;
     const char* Lines;  // the weather, the camera's place, heading and pitch
@@ -541,6 +543,9 @@ TEST(DemoProgram, TheSunsFlareShinesOnlyWhileTheSunIsInSight) {
                      "Set HorizAngle 35100\r\nSet VertAngle 27035\r\n", Flare},
       {"low_over_the_sea", "SpawnClass tCloudyDay 7\r\nSet CameraX -1500.0\r\nSet CameraY 800.0\r\n"
                            "Set CameraZ 9.0\r\nSet HorizAngle 18730\r\nSet VertAngle 16384\r\n", FlareOverTheSea},
+      {"planet_at_dusk", "SpawnClass tCloudyDay 21\r\nSet CameraX 512.0\r\nSet CameraY 512.0\r\n"
+                         "Set CameraZ 200.0\r\nSet HorizAngle 8192\r\nSet VertAngle 21845\r\n", Planet},
+      {"planet_at_night", "SpawnClass tCloudyDay 22\r\n", PlanetAtNight},
   };
   std::string Script =
       "ResetGUI\r\nSpawnClass tLevel\r\nSpawnClass tMipTerrain terrain\\island.qhm\r\n"
@@ -554,6 +559,7 @@ TEST(DemoProgram, TheSunsFlareShinesOnlyWhileTheSunIsInSight) {
     SCOPED_TRACE(Driver[0]);
     const tDemoRun Run(Script + "Quit\r\n", Driver);
     ASSERT_EQ(Run.Result.ExitCode, 0) << Run.Result.Out << Run.Result.Err;
+    std::vector<std::pair<int32_t, int64_t>> PlanetPixels;  // at dusk: place, brightness
     for (const tView& V : Views) {
       SCOPED_TRACE(V.Name);
       const std::string Shots = Run.Game / "data/ScreenShots/";
@@ -569,6 +575,25 @@ TEST(DemoProgram, TheSunsFlareShinesOnlyWhileTheSunIsInSight) {
           // glow beside the pointer.
           EXPECT_LE(LargestAddedStep(With, Without, With.Width / 2 - 60, With.Width / 2 - 30), 20);
           break;
+        case Planet:
+          for (int32_t Y = 50; Y < With.Height - 60; ++Y)
+            for (int32_t X = 0; X < With.Width; ++X) {
+              const auto C = With.At(X, Y);
+              if (!Overlaid(With, X, Y) && C[0] + C[1] + C[2] > 150)
+                PlanetPixels.push_back({Y * With.Width + X, C[0] + C[1] + C[2]});
+            }
+          EXPECT_GT(PlanetPixels.size(), 2000u) << "the planet's disc at dusk";
+          break;
+        case PlanetAtNight: {
+          int64_t Dusk = 0, Night = 0;
+          for (const auto& [At, Brightness] : PlanetPixels) {
+            const auto C = With.At(At % With.Width, At / With.Width);
+            Dusk += Brightness;
+            Night += C[0] + C[1] + C[2];
+          }
+          EXPECT_GE(Night, Dusk * 4 / 5) << "the planet's disc under the stars";
+          break;
+        }
       }
     }
   }
