@@ -113,8 +113,10 @@ void tAtmosphereRenderer::TestSunSight() {
 void tAtmosphereRenderer::ReadSunSight() {
   SunSight = 0;
   // The shader may have been handed another query since (it owns them).
-  if (SunQuery && SunQuery == OccluderShader->FeedbackContext && SunSquarePixels > 0)
-    SunSight = std::clamp(static_cast<float>(SunQuery->GetQueryStatus()) / static_cast<float>(SunSquarePixels), 0.0f, 1.0f);
+  if (SunQuery && SunQuery == OccluderShader->FeedbackContext && SunSquarePixels > 0) {
+    const float Passed = static_cast<float>(SunQuery->GetQueryStatus());
+    SunSight = std::clamp(Passed / static_cast<float>(SunSquarePixels), 0.0f, 1.0f);
+  }
   SunQuery = nullptr;
 }
 
