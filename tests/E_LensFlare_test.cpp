@@ -1,7 +1,7 @@
 // The lens flare in a real scene: its ghosts' layout, ranges and faint tints,
-// the glow it draws while its light is in view and nothing when it is not, the texture
-// matrix it attaches to the shared glow shader and takes back in its Done,
-// and its life from "SpawnClass" to its removal by the world.
+// the glow it draws while its light is in view and nothing when it is not, its
+// fading with its light's sight, the texture matrix it attaches to the shared
+// glow shader and takes back in its Done, and its life from "SpawnClass" to its removal by the world.
 #include "E_LensFlare.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +81,27 @@ TEST_F(LensFlare, GlowsWhileItsLightIsInViewAndDrawsNothingOtherwise) {
   const tPixel8 Centre = Ahead[120 * Width + 160];
   EXPECT_GT(Centre.R + Centre.G + Centre.B, 600);
   Flare->UpdatePosition({0, -1000, 10});  // behind the camera
+  EXPECT_EQ(CountDifferent(DrawFrame(View), Empty, 0), 0);
+}
+
+// The flare fades as one with the part of its light in sight: at half sight
+// it adds about half the light (less than half where the whole flare
+// saturates the frame), and with its light out of sight nothing.
+TEST_F(LensFlare, FadesAsOneWithTheSightOfItsLight) {
+  const tSceneImage Empty = DrawFrame(View);
+  tLensFlare* Flare = Spawn("0 1000 10");
+  const auto Added = [&](const tSceneImage& Frame) {
+    int64_t Sum = 0;
+    for (size_t P = 0; P < Frame.size(); ++P)
+      Sum += Frame[P].R + Frame[P].G + Frame[P].B - Empty[P].R - Empty[P].G - Empty[P].B;
+    return static_cast<double>(Sum);
+  };
+  const double Whole = Added(DrawFrame(View));
+  Flare->Sight = 0.5f;
+  const double Half = Added(DrawFrame(View));
+  EXPECT_GT(Half, Whole * 0.4);
+  EXPECT_LT(Half, Whole * 0.75);
+  Flare->Sight = 0;
   EXPECT_EQ(CountDifferent(DrawFrame(View), Empty, 0), 0);
 }
 

@@ -3,6 +3,7 @@ SurfaceShader {
  Projection QPR_ORTHOGRAPHIC
  Texture0 {
   File textures\effects\flareghost.bmp
+  TexCombine GL_MODULATE
  }
  Blend {
   BlendFunc GL_ONE GL_ONE

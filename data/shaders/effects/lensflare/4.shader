@@ -2,7 +2,8 @@
 SurfaceShader {
  Projection QPR_ORTHOGRAPHIC
  Texture0 {
-  File textures\effects\flarering.bmp
+  File textures\effects\flarehalo.bmp
+  TexCombine GL_MODULATE
  }
  Blend {
   BlendFunc GL_ONE GL_ONE
