@@ -1,7 +1,8 @@
 // The lens flare in a real scene: its ghosts' layout, ranges and faint tints,
 // the glow it draws while its light is in view and nothing when it is not, its
 // fading with its light's sight, the texture matrix it attaches to the shared
-// glow shader and takes back in its Done, and its life from "SpawnClass" to its removal by the world.
+// glow shader and takes back in its Done, and its life from "SpawnClass" to
+// its removal by the world.
 #include "E_LensFlare.h"
 
 #include <gtest/gtest.h>
