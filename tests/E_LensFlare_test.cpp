@@ -151,8 +151,9 @@ TEST_F(LensFlare, AGlowTurnedBy30DegreesShowsNoEdgeOfItsSquare) {
 
 // Each ghost is a faint tinted disc or ring, as a lens's inner reflections
 // show: alone in the middle of the screen (its light off to one side), each
-// set's largest ghost adds at most 40 levels to what lies under it, in a
-// colour rather than grey, and lights no pixel pure white.
+// set's largest ghost adds a little light in a colour rather than grey, at
+// most a tenth of the 40 levels that a chain of ten ghosts overlapping may
+// add, and turns no pixel pure white.
 TEST_F(LensFlare, EachGhostAddsAFaintTintToWhatLiesUnderIt) {
   tLensFlare* Flare = Spawn("-150 1000 100");
   for (int32_t I = 1; I < tLensFlare::FlareSets; ++I)
@@ -172,9 +173,9 @@ TEST_F(LensFlare, EachGhostAddsAFaintTintToWhatLiesUnderIt) {
       Tint = std::max(Tint, std::max({R, G, Bl}) - std::min({R, G, Bl}));
       White += A == tPixel8{255, 255, 255} && !(B == tPixel8{255, 255, 255});
     }
-    EXPECT_GT(Most, 10) << "the ghost is drawn";
-    EXPECT_LE(Most, 40);
-    EXPECT_GT(Tint, 5) << "the ghost has a colour";
+    EXPECT_GT(Most, 1) << "the ghost is drawn";
+    EXPECT_LE(Most, 4);
+    EXPECT_GT(Tint, 0) << "the ghost has a colour";
     EXPECT_EQ(White, 0);
   }
 }

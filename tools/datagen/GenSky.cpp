@@ -92,7 +92,9 @@ void WriteTextures(tContentWriter& Writer) {
   // The ghosts, one picture for each of the flare's four sets: faint tinted
   // discs and rings, as a lens's inner reflections show, each adding at most
   // GhostPeak to what lies under it (the sets are drawn added to the frame).
-  constexpr float GhostPeak = 36.0f / 255;
+  // Along their line ten to twenty of the 125 ghosts overlap, so the chain
+  // as a whole adds some 40 levels at the most.
+  constexpr float GhostPeak = 3.0f / 255;
   const auto Ghost = [](float R, float G, float B, float Shape) {
     const float Level = Shape * GhostPeak;
     return tPixel{R * Level, G * Level, B * Level, Shape};
