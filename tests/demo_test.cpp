@@ -567,7 +567,9 @@ TEST(DemoProgram, TheSunsFlareShinesOnlyWhileTheSunIsInSight) {
       ASSERT_GT(With.Width, 0) << "no picture";
       ASSERT_EQ(Without.Width, With.Width) << "no picture without the flare";
       switch (V.Check) {
-        case NoFlare: EXPECT_EQ(FlarePixels(With, Without), 0); break;
+        // The clouds drift between the two pictures over the night's stars,
+        // which lights a few dozen pixels; the flare lights tens of thousands.
+        case NoFlare: EXPECT_LE(FlarePixels(With, Without), 100); break;
         case Flare: EXPECT_GT(FlarePixels(With, Without), 20000); break;
         case FlareOverTheSea:
           EXPECT_GT(FlarePixels(With, Without), 20000);
