@@ -1,7 +1,7 @@
 // The atmosphere renderer in a real scene: its scattering coefficients, the
 // planet's drift, its ownership of the weather, the sun position and the
 // weather's hour that places it, and the occlusion query it hands to the
-// shared occluder shader, which owns it.
+// shared occluder shader, which owns it, and measures the sun's sight with.
 #include "A_AtmosphereRenderer.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +107,31 @@ TEST_F(AtmosphereRenderer, TheOccluderShaderOwnsTheQueryItIsHanded) {
   EXPECT_FALSE(First->IsAlive());
   EXPECT_NE(Occluder->FeedbackContext, nullptr);
   DonePlain(First);
+}
+
+// The sun's sight comes from the occlusion query of the frame before: a sun
+// in the middle of the view with nothing in front is wholly in sight from
+// the second frame on; one below the horizon or behind the camera is not.
+TEST_F(AtmosphereRenderer, TheSunIsInSightFromTheFrameAfterItIsSeen) {
+  tAtmosphereRenderer* Sky = Spawn();
+  const tMatrix4 View = LookAt({0, 1000, 200});
+  struct tCase {
+    const char* Name;
+    tVector4 Sun;
+    float Sight;
+  } Cases[] = {
+      {"in view", {0, 1, 0.2f, 0}, 1},
+      {"below the horizon", {0, 1, -0.01f, 0}, 0},
+      {"behind the camera", {0, -1, 0.2f, 0}, 0},
+  };
+  for (const tCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Sky->Sun_Dir = C.Sun;
+    Normalize(Sky->Sun_Dir);
+    DrawFrame(View);
+    DrawFrame(View);
+    EXPECT_EQ(Sky->GetSunSight(), C.Sight);
+  }
 }
 
 TEST_F(AtmosphereRenderer, DisposedBeforeAnyWeatherSpawned) {

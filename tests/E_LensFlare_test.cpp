@@ -1,7 +1,8 @@
-// The lens flare in a real scene: its ghosts' layout and ranges, the glow it
-// draws while its light is in view and nothing when it is not, the texture
-// matrix it attaches to the shared glow shader and takes back in its Done,
-// and its life from "SpawnClass" to its removal by the world.
+// The lens flare in a real scene: its ghosts' layout, ranges and faint tints,
+// the glow it draws while its light is in view and nothing when it is not, its
+// fading with its light's sight, the texture matrix it attaches to the shared
+// glow shader and takes back in its Done, and its life from "SpawnClass" to
+// its removal by the world.
 #include "E_LensFlare.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST_F(LensFlare, GhostsLieOnTheLineFromTheLightThroughTheScreenCentre) {
     Flare->Flares[2].Sizes[0] = {5, C.Pos};
     tVector3 Corners[4];
     Flare->GhostCorners(2, 0, C.SX, C.SY, Width, Height, Corners);
-    const float Z = tLensFlare::ScreenDepth;
+    const float Z = 0;
     const tVector3 Expected[4] = {C.Centre + tVector3{-5, -5, Z}, C.Centre + tVector3{5, -5, Z},
                                   C.Centre + tVector3{5, 5, Z}, C.Centre + tVector3{-5, 5, Z}};
     for (int K = 0; K < 4; ++K)
@@ -81,6 +82,27 @@ TEST_F(LensFlare, GlowsWhileItsLightIsInViewAndDrawsNothingOtherwise) {
   const tPixel8 Centre = Ahead[120 * Width + 160];
   EXPECT_GT(Centre.R + Centre.G + Centre.B, 600);
   Flare->UpdatePosition({0, -1000, 10});  // behind the camera
+  EXPECT_EQ(CountDifferent(DrawFrame(View), Empty, 0), 0);
+}
+
+// The flare fades as one with the part of its light in sight: at half sight
+// it adds about half the light (less than half where the whole flare
+// saturates the frame), and with its light out of sight nothing.
+TEST_F(LensFlare, FadesAsOneWithTheSightOfItsLight) {
+  const tSceneImage Empty = DrawFrame(View);
+  tLensFlare* Flare = Spawn("0 1000 10");
+  const auto Added = [&](const tSceneImage& Frame) {
+    int64_t Sum = 0;
+    for (size_t P = 0; P < Frame.size(); ++P)
+      Sum += Frame[P].R + Frame[P].G + Frame[P].B - Empty[P].R - Empty[P].G - Empty[P].B;
+    return static_cast<double>(Sum);
+  };
+  const double Whole = Added(DrawFrame(View));
+  Flare->Sight = 0.5f;
+  const double Half = Added(DrawFrame(View));
+  EXPECT_GT(Half, Whole * 0.4);
+  EXPECT_LT(Half, Whole * 0.75);
+  Flare->Sight = 0;
   EXPECT_EQ(CountDifferent(DrawFrame(View), Empty, 0), 0);
 }
 
@@ -125,6 +147,37 @@ TEST_F(LensFlare, AGlowTurnedBy30DegreesShowsNoEdgeOfItsSquare) {
   }
   EXPECT_LE(Largest, 2) << "the largest step across the square's edge";
   EXPECT_GT(Inside, 20) << "the glow is drawn";
+}
+
+// Each ghost is a faint tinted disc or ring, as a lens's inner reflections
+// show: alone in the middle of the screen (its light off to one side), each
+// set's largest ghost adds a little light in a colour rather than grey, at
+// most a tenth of the 40 levels that a chain of ten ghosts overlapping may
+// add, and turns no pixel pure white.
+TEST_F(LensFlare, EachGhostAddsAFaintTintToWhatLiesUnderIt) {
+  tLensFlare* Flare = Spawn("-150 1000 100");
+  for (int32_t I = 1; I < tLensFlare::FlareSets; ++I)
+    for (tFlareSize& G : Flare->Flares[I].Sizes) G.Size = 0;
+  const tSceneImage GlowOnly = DrawFrame(View);
+  for (int32_t I = 1; I < tLensFlare::FlareSets; ++I) {
+    SCOPED_TRACE(I);
+    tFlare& F = Flare->Flares[I];
+    F.Sizes[0] = {F.Max * 10 / 6.0f, 1};  // the largest ghost, on the screen centre
+    const tSceneImage Frame = DrawFrame(View);
+    F.Sizes[0].Size = 0;
+    int32_t Most = 0, Tint = 0, White = 0;
+    for (size_t P = 0; P < Frame.size(); ++P) {
+      const tPixel8 &A = Frame[P], &B = GlowOnly[P];
+      const int32_t R = A.R - B.R, G = A.G - B.G, Bl = A.B - B.B;
+      Most = std::max({Most, R, G, Bl});
+      Tint = std::max(Tint, std::max({R, G, Bl}) - std::min({R, G, Bl}));
+      White += A == tPixel8{255, 255, 255} && !(B == tPixel8{255, 255, 255});
+    }
+    EXPECT_GT(Most, 1) << "the ghost is drawn";
+    EXPECT_LE(Most, 4);
+    EXPECT_GT(Tint, 0) << "the ghost has a colour";
+    EXPECT_EQ(White, 0);
+  }
 }
 
 TEST_F(LensFlare, ItsTextureMatrixIsItsOwnAndTakenBackInItsDone) {

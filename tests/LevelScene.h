@@ -1,7 +1,8 @@
 // The scene of the level's tests: the real OpenGL render device on a window
 // under Xvfb, the engine's class table with the world test classes, the real
 // console, file system and resources manager, and the data folder's shaders
-// and programs copied into a temporary game folder.
+// and programs copied into a temporary game folder, with the sea's wave
+// texture that the build generates.
 #pragma once
 
 #include <SDL.h>
@@ -45,6 +46,8 @@ protected:
   void SetUp() override {
     WorldEvents.clear();
     std::filesystem::copy(QUENDARVIK_SOURCE_DIR "/data/shaders", Files.Data + "/shaders");
+    std::filesystem::create_directories(Files.Data + "/textures");
+    std::filesystem::copy(QUENDARVIK_GAME_DIR "/data/textures/water", Files.Data + "/textures/water");
     Files.Make("StdConfig/engine.ini", INIText);
     Files.Mirror();
     TheLinker = NewObject<tObjectsLinker>();

@@ -6,7 +6,6 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
-#include "R_GLEntryPoints.h"
 #include "TestGLWindow.h"
 
 namespace feedback_context_test {
@@ -25,11 +24,11 @@ void DrawSquare(float X0, float Y0, float X1, float Y1, float Z) {
   glFinish();  // Mesa allocates while it draws, inside the scope
 }
 
-// The samples of a square drawn inside Query.
+// The samples of a square drawn inside Query's bracket.
 int32_t Measure(tOCFeedbackContext* Query, float Z) {
-  GL.glBeginQueryARB(GL_SAMPLES_PASSED_ARB, Query->GetID());
+  Query->BeginQuery();
   DrawSquare(-0.5f, -0.5f, 0.5f, 0.5f, Z);  // 32 × 24 pixels
-  GL.glEndQueryARB(GL_SAMPLES_PASSED_ARB);
+  Query->EndQuery();
   EXPECT_TRUE(Query->IsQueryReady());
   return Query->GetQueryStatus();
 }

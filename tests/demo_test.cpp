@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -130,9 +131,9 @@ size_t Count(const std::string& Text, const std::string& Part) {
 // console.cfg. The smallest window the interface allows (800 x 600) draws
 // faster under the software renderer than the configured one. A script of
 // the test's own (Text) is written as StdConfig\test.cfg and played with the
-// aircraft probe installed.
+// aircraft probe installed. Env is added to the program's environment.
 struct tDemoRun {
-  explicit tDemoRun(const std::string& Text = "") {
+  explicit tDemoRun(const std::string& Text = "", const std::vector<std::string>& Env = {}) {
     const fs::path Generated = fs::path(QUENDRVK_BINARY).parent_path().parent_path();
     CopyData(QUENDARVIK_SOURCE_DIR "/data", Game.Path());
     if (!fs::equivalent(Generated, QUENDARVIK_SOURCE_DIR "/data")) CopyData(Generated, Game.Path());
@@ -148,7 +149,9 @@ struct tDemoRun {
     }
     const std::string Console = Game / "data/StdConfig/console.cfg";
     WriteFile(Console, ReadFile(Console) + "PlayDemo " + Script + "\r\n");
-    Result = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
+    std::vector<std::string> Environment = {"SDL_VIDEODRIVER=x11"};
+    Environment.insert(Environment.end(), Env.begin(), Env.end());
+    Result = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), Environment);
     Log = ReadFile(Game / "engine.log");
   }
   tTempDir Game;
@@ -463,6 +466,139 @@ TEST(DemoProgram, TheShippedLevelHoldsTogetherFromEveryPlace) {
     }
   EXPECT_GT(White, 100);
   EXPECT_GT(Black, 100);
+}
+
+// ---- The sun's lens flare and the sky at night ---------------------------------
+
+// Whether the pixel X, Y is one the run changes on its own between two
+// screenshots: the console's texts at the top, the statistics at the bottom
+// left, the pointer in the middle.
+bool Overlaid(const tPicture& P, int32_t X, int32_t Y) {
+  const bool Pointer = std::abs(X - P.Width / 2) < 30 && std::abs(Y - P.Height / 2) < 40;
+  return Y < 50 || (Y >= P.Height - 60 && X < 200) || Pointer;
+}
+
+// The pixels a flare lights: brighter in With than in the same view Without
+// by more than 20 levels in a colour.
+int32_t FlarePixels(const tPicture& With, const tPicture& Without) {
+  int32_t Lit = 0;
+  for (int32_t Y = 0; Y < With.Height; ++Y)
+    for (int32_t X = 0; X < With.Width; ++X) {
+      if (Overlaid(With, X, Y)) continue;
+      const auto A = With.At(X, Y), B = Without.At(X, Y);
+      Lit += A[0] - B[0] > 20 || A[1] - B[1] > 20 || A[2] - B[2] > 20;
+    }
+  return Lit;
+}
+
+// Down the band of columns X0 <= x < X1, the largest amount by which a step
+// from one row's mean colour to the next in With exceeds the same step in
+// Without: the flare drawn whole adds only its own gentle slope; one cut by
+// the near scene ends in a straight line across the band, a step of all the
+// light it adds there. The mean over the band smooths the waves of the sea,
+// which move between the two pictures, and the round edges of the ghosts.
+int32_t LargestAddedStep(const tPicture& With, const tPicture& Without, int32_t X0, int32_t X1) {
+  const auto Row = [&](const tPicture& P, int32_t Y) {
+    std::array<int32_t, 3> Sum{};
+    for (int32_t X = X0; X < X1; ++X)
+      for (int C = 0; C < 3; ++C) Sum[C] += P.At(X, Y)[C];
+    for (int32_t& C : Sum) C /= X1 - X0;
+    return Sum;
+  };
+  int32_t Largest = 0;
+  for (int32_t Y = 50; Y + 1 < With.Height - 60; ++Y) {
+    const auto W0 = Row(With, Y), W1 = Row(With, Y + 1), P0 = Row(Without, Y), P1 = Row(Without, Y + 1);
+    for (int C = 0; C < 3; ++C) Largest = std::max(Largest, std::abs(W1[C] - W0[C]) - std::abs(P1[C] - P0[C]));
+  }
+  return Largest;
+}
+
+// The sun's flare is seen only while the sun is: a table of views over the
+// shipped level, each pictured with the weather's flare and again once the
+// flare is removed (the probe package's tFlareRemover). Below the horizon
+// (23 h looking down at the island, 5 h looking level) and behind the
+// mountain (7 h) no pixel is lit by it; looking at the sun at 14 h and low
+// over the sea towards the sun at 7 h it shines, and over the near sea it
+// fades with its own slope rather than ending in a line. The far planet,
+// high in the north-east, stays in sight when the stars come out at 22 h.
+// On the oldest driver the start takes (GL 1.4) and on GL 3.3.
+TEST(DemoProgram, TheSunsFlareShinesOnlyWhileTheSunIsInSight) {
+  enum tCheck { NoFlare, Flare, FlareOverTheSea, Planet, PlanetAtNight };
+  struct tView {
+    const char* Name;
+    const char* Lines;  // the weather, the camera's place, heading and pitch
+    tCheck Check;
+  };
+  // Headings: 0 looks along +Y (north), 16,384 along +X; pitch 16,384 is
+  // level. The sun at 7 h stands 13 degrees up, at heading 18,730; at 14 h
+  // 58 degrees up, at heading 35,100.
+  const tView Views[] = {
+      {"night_island", "SpawnClass tCloudyDay 23\r\nSet CameraX 512.0\r\nSet CameraY 512.0\r\nSet CameraZ 600.0\r\n"
+                       "Set HorizAngle 8192\r\nSet VertAngle 9000\r\n", NoFlare},
+      {"before_dawn", "SpawnClass tCloudyDay 5\r\nSet CameraX 512.0\r\nSet CameraY 1400.0\r\nSet CameraZ 20.0\r\n"
+                      "Set HorizAngle 16384\r\nSet VertAngle 16384\r\n", NoFlare},
+      {"behind_the_mountain", "SpawnClass tCloudyDay 7\r\nSet CameraX 336.0\r\nSet CameraY 526.0\r\n"
+                              "Set CameraZ 60.0\r\nSet HorizAngle 18730\r\nSet VertAngle 18824\r\n", NoFlare},
+      {"at_the_sun", "SpawnClass tCloudyDay 14\r\nSet CameraX 512.0\r\nSet CameraY 512.0\r\nSet CameraZ 200.0\r\n"
+                     "Set HorizAngle 35100\r\nSet VertAngle 27035\r\n", Flare},
+      {"low_over_the_sea", "SpawnClass tCloudyDay 7\r\nSet CameraX -1500.0\r\nSet CameraY 800.0\r\n"
+                           "Set CameraZ 9.0\r\nSet HorizAngle 18730\r\nSet VertAngle 16384\r\n", FlareOverTheSea},
+      {"planet_at_dusk", "SpawnClass tCloudyDay 21\r\nSet CameraX 512.0\r\nSet CameraY 512.0\r\n"
+                         "Set CameraZ 200.0\r\nSet HorizAngle 8192\r\nSet VertAngle 21845\r\n", Planet},
+      {"planet_at_night", "SpawnClass tCloudyDay 22\r\n", PlanetAtNight},
+  };
+  std::string Script =
+      "ResetGUI\r\nSpawnClass tLevel\r\nSpawnClass tMipTerrain terrain\\island.qhm\r\n"
+      "SpawnClass tAtmosphereRenderer\r\nSpawnClass tCloudyDay 14\r\nSpawnClass tFreeCamera\r\nBeginPlay\r\n";
+  for (const tView& V : Views)
+    Script += std::string(V.Lines) + "WAIT 0.3\r\nScreenShot " + V.Name + ".bmp\r\nSpawnClass tFlareRemover\r\n" +
+              "WAIT 0.3\r\nScreenShot " + V.Name + "_plain.bmp\r\n";
+  const std::vector<std::string> Drivers[] = {
+      {"MESA_GL_VERSION_OVERRIDE=1.4"}, {"MESA_GL_VERSION_OVERRIDE=3.3", "MESA_GLSL_VERSION_OVERRIDE=330"}};
+  for (const std::vector<std::string>& Driver : Drivers) {
+    SCOPED_TRACE(Driver[0]);
+    const tDemoRun Run(Script + "Quit\r\n", Driver);
+    ASSERT_EQ(Run.Result.ExitCode, 0) << Run.Result.Out << Run.Result.Err;
+    std::vector<std::pair<int32_t, int64_t>> PlanetPixels;  // at dusk: place, brightness
+    for (const tView& V : Views) {
+      SCOPED_TRACE(V.Name);
+      const std::string Shots = Run.Game / "data/ScreenShots/";
+      const tPicture With(ReadFile(Shots + V.Name + ".bmp")), Without(ReadFile(Shots + V.Name + "_plain.bmp"));
+      ASSERT_GT(With.Width, 0) << "no picture";
+      ASSERT_EQ(Without.Width, With.Width) << "no picture without the flare";
+      switch (V.Check) {
+        // The clouds drift between the two pictures over the night's stars,
+        // which lights a few dozen pixels; the flare lights tens of thousands.
+        case NoFlare: EXPECT_LE(FlarePixels(With, Without), 100); break;
+        case Flare: EXPECT_GT(FlarePixels(With, Without), 20000); break;
+        case FlareOverTheSea:
+          EXPECT_GT(FlarePixels(With, Without), 20000);
+          // The sun stands over the screen's middle: a band through its
+          // glow beside the pointer.
+          EXPECT_LE(LargestAddedStep(With, Without, With.Width / 2 - 60, With.Width / 2 - 30), 20);
+          break;
+        case Planet:
+          for (int32_t Y = 50; Y < With.Height - 60; ++Y)
+            for (int32_t X = 0; X < With.Width; ++X) {
+              const auto C = With.At(X, Y);
+              if (!Overlaid(With, X, Y) && C[0] + C[1] + C[2] > 150)
+                PlanetPixels.push_back({Y * With.Width + X, C[0] + C[1] + C[2]});
+            }
+          EXPECT_GT(PlanetPixels.size(), 2000u) << "the planet's disc at dusk";
+          break;
+        case PlanetAtNight: {
+          int64_t Dusk = 0, Night = 0;
+          for (const auto& [At, Brightness] : PlanetPixels) {
+            const auto C = With.At(At % With.Width, At / With.Width);
+            Dusk += Brightness;
+            Night += C[0] + C[1] + C[2];
+          }
+          EXPECT_GE(Night, Dusk * 4 / 5) << "the planet's disc under the stars";
+          break;
+        }
+      }
+    }
+  }
 }
 
 // Keys typed at the console reach no aircraft: with the console down, a

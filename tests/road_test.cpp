@@ -306,15 +306,16 @@ TEST(PlayerRoad, FromTheMenusPlayToTheFightTheCrashTheNextAircraftAndQuitWithRea
   const double Turned = AngleBetween(Player.Attitudes()[0], Player.Attitudes()[1]);
   std::cout << "Attitude turned over the open console: " << Turned << " degrees" << std::endl;
   EXPECT_LT(Turned, 0.5);
-  // The flare's glow and ghosts lie behind the aircraft: its paint shows as
-  // before, in a picture the glow lights round it.
+  // A flare of its own, not the sun's (which the sky's occlusion query fades
+  // while the aircraft hides the sun), is drawn whole over the frame: its
+  // glow lights the middle, and the aircraft's paint still shows through it.
   const tShot Sunlit = Player.ScreenShot();
   const int32_t InTheSun = Sunlit.Painted();
   std::cout << "Painted pixels of the aircraft: " << Seen << ", with the sun behind it: " << InTheSun
             << "; the middle's brightness " << Flying.Mean(0.3f, 0.3f, 0.7f, 0.7f) << ", then "
             << Sunlit.Mean(0.3f, 0.3f, 0.7f, 0.7f) << std::endl;
   EXPECT_GT(Sunlit.Mean(0.3f, 0.3f, 0.7f, 0.7f), Flying.Mean(0.3f, 0.3f, 0.7f, 0.7f) + 10) << "the flare is seen";
-  EXPECT_NEAR(InTheSun, Seen, Seen / 10);
+  EXPECT_GT(InTheSun, Seen / 4);
   EXPECT_EQ(Player.Shells(), ShellsBefore);
   EXPECT_EQ(Player.Made("TFXINFINITEORBIT"), 0u);
   EXPECT_FALSE(Player.Lost());

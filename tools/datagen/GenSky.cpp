@@ -89,13 +89,35 @@ void WriteTextures(tContentWriter& Writer) {
     const float Glow = Smooth(1.0f, 0.0f, R) * (0.6f + 0.4f * Rays * Smooth(1.0f, 0.2f, R));
     return tPixel{Glow, Glow * 0.95f, Glow * 0.8f, Glow};
   }));
-  Writer.Write(Effects + "flareghost.bmp", MakeBMP(64, [](float U, float V) {
+  // The ghosts, one picture for each of the flare's four sets: faint tinted
+  // discs and rings, as a lens's inner reflections show, each adding at most
+  // GhostPeak to what lies under it (the sets are drawn added to the frame).
+  // Along their line ten to twenty of the 125 ghosts overlap, so the chain
+  // as a whole adds some 40 levels at the most.
+  constexpr float GhostPeak = 3.0f / 255;
+  const auto Ghost = [](float R, float G, float B, float Shape) {
+    const float Level = Shape * GhostPeak;
+    return tPixel{R * Level, G * Level, B * Level, Shape};
+  };
+  Writer.Write(Effects + "flareghost.bmp", MakeBMP(64, [&](float U, float V) {
+    // A pale blue disc with a brighter rim.
     const float R = Radius(U, V), Disc = Smooth(1.0f, 0.85f, R) * (0.3f + 0.7f * Smooth(0.6f, 0.95f, R));
-    return tPixel{Disc, Disc, Disc, Disc};
+    return Ghost(0.45f, 0.75f, 1.0f, Disc);
   }));
-  Writer.Write(Effects + "flarering.bmp", MakeBMP(64, [](float U, float V) {
+  Writer.Write(Effects + "flarering.bmp", MakeBMP(64, [&](float U, float V) {
+    // An amber ring.
     const float R = Radius(U, V), Ring = Smooth(0.7f, 0.85f, R) * Smooth(1.0f, 0.88f, R);
-    return tPixel{Ring, Ring, Ring, Ring};
+    return Ghost(1.0f, 0.7f, 0.35f, Ring);
+  }));
+  Writer.Write(Effects + "flaredisc.bmp", MakeBMP(64, [&](float U, float V) {
+    // A soft violet disc, brightest in its middle.
+    const float Disc = Smooth(1.0f, 0.2f, Radius(U, V));
+    return Ghost(0.7f, 0.5f, 1.0f, Disc);
+  }));
+  Writer.Write(Effects + "flarehalo.bmp", MakeBMP(64, [&](float U, float V) {
+    // A wide green halo.
+    const float R = Radius(U, V), Halo = Smooth(0.4f, 0.75f, R) * Smooth(1.0f, 0.8f, R);
+    return Ghost(0.5f, 1.0f, 0.55f, Halo);
   }));
   Writer.Write(Effects + "explosion.bmp", MakeBMP(64, [](float U, float V) {
     const float R = Radius(U, V), Puff = Smooth(1.0f, 0.0f, R) * (0.7f + 0.3f * ValueNoise(U, V, 8, 61));

@@ -6,6 +6,7 @@ const std::vector<tGenerator>& AllGenerators() {
       GenerateTrees,
       GenerateMusic,
       GenerateSky,
+      GenerateWater,
       GenerateCursors,
       GenerateWeapons,
       GenerateGame,

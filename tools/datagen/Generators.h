@@ -16,6 +16,8 @@ void GenerateTrees(tContentWriter& Writer);
 void GenerateMusic(tContentWriter& Writer);
 // The sky's, the weather's and the effects' textures and sounds.
 void GenerateSky(tContentWriter& Writer);
+// The sea's wave texture (GenWater).
+void GenerateWater(tContentWriter& Writer);
 // The user interface's mouse cursors (GenCursors).
 void GenerateCursors(tContentWriter& Writer);
 // The weapons' and projectiles' sprites and sounds.

@@ -23,3 +23,7 @@ int32_t tOCFeedbackContext::GetQueryStatus() {
   GL.glGetQueryObjectivARB(GetID(), GL_QUERY_RESULT_ARB, &Samples);
   return Samples;
 }
+
+void tOCFeedbackContext::BeginQuery() { GL.glBeginQueryARB(GL_SAMPLES_PASSED_ARB, GetID()); }
+
+void tOCFeedbackContext::EndQuery() { GL.glEndQueryARB(GL_SAMPLES_PASSED_ARB); }

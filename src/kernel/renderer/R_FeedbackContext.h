@@ -1,8 +1,8 @@
 // tOCFeedbackContext: one GL occlusion query (GL_ARB_occlusion_query) that
 // the render device hands out (AllocateOcclusionQueryFC); it belongs to the
 // caller. Its ContextID is the query's GL name. The user brackets its drawing
-// with glBeginQueryARB(GL_SAMPLES_PASSED_ARB, GetID()) / glEndQueryARB and
-// then reads GetQueryStatus. Made and disposed with the device's context current.
+// with BeginQuery / EndQuery (glBeginQueryARB(GL_SAMPLES_PASSED_ARB) and
+// glEndQueryARB) and then reads GetQueryStatus. Made and disposed with the device's context current.
 #pragma once
 
 #include <cstdint>
@@ -21,4 +21,6 @@ public:
   bool IsQueryReady() override { return true; }
   // The number of samples that passed in the last query (GL waits for it).
   int32_t GetQueryStatus() override;
+  void BeginQuery() override;
+  void EndQuery() override;
 };

@@ -29,4 +29,7 @@ class tQueryFeedbackContext : public tFeedbackContext {
 public:
   virtual bool IsQueryReady() = 0;
   virtual int32_t GetQueryStatus() = 0;
+  // Bracket the drawing whose passed samples the query counts.
+  virtual void BeginQuery() = 0;
+  virtual void EndQuery() = 0;
 };

@@ -74,6 +74,11 @@ public:
   virtual void SetWeatherConditions(tWeatherConditions* Conditions) = 0;
   virtual void UpdateAtmosphereParams(tShaderResource* Shader) = 0;
   virtual tVector3 GetSunPosition() = 0;
+  // The part of the sun that was in sight in the last frame drawn, 0 to 1:
+  // none while it is below the horizon or hidden by the ground or anything
+  // solid. The sun's lens flare fades with it. An atmosphere that tests
+  // nothing answers 1.
+  virtual float GetSunSight() { return 1.0f; }
   // The sky's colour just above the horizon under a cloud layer of the mean
   // colour Clouds (x, y, z) that covers the part Clouds.w of the sky: the fog
   // colour that lets the far sea and ground meet the sky without a seam. An

@@ -72,30 +72,34 @@ void tLensFlare::GhostCorners(int32_t I, int32_t J, float SX, float SY, float Wi
                               tVector3 (&Corners)[4]) const {
   const tFlareSize& G = Flares[I].Sizes[J];
   const float CX = (Width / 2 - SX) * G.Pos, CY = (Height / 2 - SY) * G.Pos, S = G.Size;
-  Corners[0] = {CX - S + SX, CY - S + SY, ScreenDepth};
-  Corners[1] = {CX + S + SX, CY - S + SY, ScreenDepth};
-  Corners[2] = {CX + S + SX, CY + S + SY, ScreenDepth};
-  Corners[3] = {CX - S + SX, CY + S + SY, ScreenDepth};
+  Corners[0] = {CX - S + SX, CY - S + SY, 0};
+  Corners[1] = {CX + S + SX, CY - S + SY, 0};
+  Corners[2] = {CX + S + SX, CY + S + SY, 0};
+  Corners[3] = {CX - S + SX, CY + S + SY, 0};
 }
 
 void tLensFlare::Render() {
   tRenderDevice* R = Engine->Renderer;
   // Culling and projection read the loaded projection, which the shader
-  // drawn before may have left orthographic.
+  // drawn before may have left orthographic; the flare's own shaders then
+  // find the 2D projection loaded, whatever the shader before them was.
   R->SetProjection(QPR_PERSPECTIVE);
-  if (R->CullSphereAgainstFrustum({Attached3DPoint, 1.0f}) == OUTSIDE_FRUSTUM) return;
+  if (Sight <= 0 || R->CullSphereAgainstFrustum({Attached3DPoint, 1.0f}) == OUTSIDE_FRUSTUM) return;
   const tVector3 P = R->ProjectPoint(Attached3DPoint);
   const float SX = P.X, SY = P.Y;
+  R->SetProjection(QPR_ORTHOGRAPHIC);
 
   GlowMatrix = Identity_Matrix4;
   MTranslateMatrixF(&GlowMatrix, 0.5f, 0.5f, 0);
   MRotateMatrixZF(&GlowMatrix, tAngle16(static_cast<int64_t>(std::lrint(SX * 30 - SY * 50))));
   MTranslateMatrixF(&GlowMatrix, -0.5f, -0.5f, 0);
   Flares[0].Shader->AttachTextureMatrix(0, &GlowMatrix);
-  R->GeometryServer->CreateRect(Flares[0].VA, SX - 200, SY - 200, SX + 200, SY + 200, ScreenDepth);
+  R->GeometryServer->CreateRect(Flares[0].VA, SX - 200, SY - 200, SX + 200, SY + 200, 0);
 
+  // The textures are modulated by the colour: the whole flare fades as one.
+  const tVector4 Fade = {Sight, Sight, Sight, Sight};
   R->BeginTransform(QFT_REPLACE, &Identity_Matrix4);
-  R->AddBuffer(Flares[0].VA, Flares[0].Shader);
+  R->AddTintedBuffer(Flares[0].VA, Flares[0].Shader, Fade);
   const float Width = static_cast<float>(Engine->Viewport->GetViewportWidth());
   const float Height = static_cast<float>(Engine->Viewport->GetViewportHeight());
   static constexpr tVector2 TexCoords[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -111,7 +115,7 @@ void tLensFlare::Render() {
         T[4 * J + K] = TexCoords[K];
       }
     }
-    R->AddBuffer(F.VA, F.Shader);
+    R->AddTintedBuffer(F.VA, F.Shader, Fade);
   }
   R->EndTransform(QFT_REPLACE);
 }

@@ -1,9 +1,10 @@
 // tLensFlare: the glare of a bright light (the sun). A 400-pixel glow on the
 // light's screen point, turning as the light moves across the screen, and
 // four sets of ghost discs in screen space along the line from the light
-// through the screen centre, all of it behind what is near the eye. Made by
-// class name with the light's position ("x y z"); the weather that made it
-// moves it with UpdatePosition. The glow
+// through the screen centre, drawn over the whole frame and faded as one by
+// the part of the light in sight (Sight). Made by class name with the light's
+// position ("x y z"); the weather that made it moves it with UpdatePosition
+// and tells it the sun's sight. The glow
 // turns through a texture matrix of the flare's own that it attaches to the
 // shared glow shader, and takes back in its Done.
 #pragma once
@@ -34,11 +35,6 @@ class tLensFlare : public tEffect {
   Q_CLASS(tLensFlare, tEffect)
 public:
   static constexpr int32_t FlareSets = 5;  // set 0 is the glow
-  // The depth of the flare's screen quads in the 2D projection (-1 nearest,
-  // 1 farthest): that of a point about 40 units from the eye in the
-  // perspective (near plane 0.4, far 200,000), so the aircraft the camera
-  // follows hides the glow and the ghosts, and the far world shows them.
-  static constexpr float ScreenDepth = -0.98f;
 
   void Init(const std::string& Params) override;
   void Done() override;
@@ -51,6 +47,7 @@ public:
 
   tFlare Flares[FlareSets] = {};
   tVector3 Attached3DPoint = {0, 0, 0};  // the light, in world units
+  float Sight = 1;                       // the part of the light in sight, 0 to 1: the flare's brightness
   tMatrix4 GlowMatrix = Identity_Matrix4;  // attached to the glow shader's unit 0 while drawing
   tProxy* GlowShaderProxy = nullptr;       // owned; tells whether the glow shader still exists
 };

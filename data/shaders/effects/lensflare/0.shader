@@ -3,14 +3,13 @@ SurfaceShader {
  Projection QPR_ORTHOGRAPHIC
  Texture0 {
   File textures\effects\flareglow.bmp
+  TexCombine GL_MODULATE
  }
  Blend {
   BlendFunc GL_ONE GL_ONE
  }
- Enable {
-  DepthTest
- }
  Disable {
+  DepthTest
   DepthWrites
  }
 }

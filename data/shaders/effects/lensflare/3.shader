@@ -2,15 +2,14 @@
 SurfaceShader {
  Projection QPR_ORTHOGRAPHIC
  Texture0 {
-  File textures\effects\flareghost.bmp
+  File textures\effects\flaredisc.bmp
+  TexCombine GL_MODULATE
  }
  Blend {
   BlendFunc GL_ONE GL_ONE
  }
- Enable {
-  DepthTest
- }
  Disable {
+  DepthTest
   DepthWrites
  }
 }

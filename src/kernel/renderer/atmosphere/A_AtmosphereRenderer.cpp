@@ -6,6 +6,7 @@
 
 #include "Globals.h"
 #include "M_Vector.h"
+#include "O_Camera.h"
 #include "O_Engine.h"
 #include "O_FeedbackContext.h"
 #include "O_GeometryServer.h"
@@ -16,6 +17,7 @@
 #include "O_Shader.h"
 #include "O_Timer.h"
 #include "O_VertexArray.h"
+#include "O_Viewport.h"
 #include "O_World.h"
 #include "S_ShaderSetup.h"
 
@@ -27,6 +29,7 @@ void tAtmosphereRenderer::Init(const std::string& Param) {
   tRenderDevice* R = Engine->Renderer;
   CloudsDomeGeometry = R->VertexArrayManager->AllocateVA(5184, 3, GN_FALSE, PRIM_TRIANGLE_STRIP);
   PlanetGeometry = R->VertexArrayManager->AllocateVA(4, 3, GN_FALSE, PRIM_QUADS);
+  SunSquare = R->VertexArrayManager->AllocateVA(4, 0, GN_FALSE, PRIM_QUADS);
   Logger->Log("Creating geometry...");
   Logger->Log("...CloudsDomeGeometry");
   R->GeometryServer->CreateDome(CloudsDomeGeometry, 450000.0f, 5.0f, 5.0f, 1.0f, 1.0f, 128.0f, 128.0f, -300960.0f);
@@ -55,6 +58,7 @@ void tAtmosphereRenderer::Done() {
   tProcScope Trail("tAtmosphereRenderer.Done()");
   DisposeObject(CloudsDomeGeometry);
   DisposeObject(PlanetGeometry);
+  DisposeObject(SunSquare);
   if (Conditions) DisposeObject(Conditions);
   tAtmosphere::Done();
 }
@@ -70,11 +74,55 @@ void tAtmosphereRenderer::Update(float DeltaSeconds) {
 }
 
 void tAtmosphereRenderer::Render() {
+  TestSunSight();
   if (Conditions) Conditions->Render();
+}
+
+void tAtmosphereRenderer::TestSunSight() {
+  if (Sun_Dir.Z <= 0) return;  // below the horizon: no sun to see
+  tRenderDevice* R = Engine->Renderer;
+  // Culling and projection read the loaded projection, which the shader
+  // drawn before may have left orthographic; the occluder shader then finds
+  // the 2D projection loaded, whatever the shader before it was.
+  R->SetProjection(QPR_PERSPECTIVE);
+  const tVector3 Eye = Engine->GetWorld()->GetCamera()->GetCameraPosition();
+  const tVector3 Sun = Eye + tVector3{Sun_Dir.X, Sun_Dir.Y, Sun_Dir.Z} * SunSquareDistance;
+  if (R->CullSphereAgainstFrustum({Sun, 1.0f}) == OUTSIDE_FRUSTUM) return;
+  const tVector3 P = R->ProjectPoint(Sun);
+  R->SetProjection(QPR_ORTHOGRAPHIC);
+  // The square on whole pixels, so the pixels it covers unhidden are known.
+  const int32_t X0 = static_cast<int32_t>(std::lrint(P.X)) - SunSquareHalf;
+  const int32_t Y0 = static_cast<int32_t>(std::lrint(P.Y)) - SunSquareHalf;
+  const int32_t X1 = X0 + 2 * SunSquareHalf, Y1 = Y0 + 2 * SunSquareHalf;
+  const int32_t Width = Engine->Viewport->GetViewportWidth(), Height = Engine->Viewport->GetViewportHeight();
+  auto* Query = dynamic_cast<tQueryFeedbackContext*>(OccluderShader->FeedbackContext);
+  if (X1 <= 0 || Y1 <= 0 || X0 >= Width || Y0 >= Height || !Query) return;
+  SunSquarePixels = (std::min(X1, Width) - std::max(X0, 0)) * (std::min(Y1, Height) - std::max(Y0, 0));
+  // The 2D projection maps z to the depth -z: the sun's square lies at the
+  // depth of its point in the perspective.
+  R->GeometryServer->CreateRect(SunSquare, static_cast<float>(X0), static_cast<float>(Y0), static_cast<float>(X1),
+                                static_cast<float>(Y1), -P.Z);
+  R->BeginTransform(QFT_REPLACE, &Identity_Matrix4);
+  Query->BeginQuery();
+  R->AddBuffer(SunSquare, OccluderShader);
+  Query->EndQuery();
+  R->EndTransform(QFT_REPLACE);
+  SunQuery = Query;
+}
+
+void tAtmosphereRenderer::ReadSunSight() {
+  SunSight = 0;
+  // The shader may have been handed another query since (it owns them).
+  if (SunQuery && SunQuery == OccluderShader->FeedbackContext && SunSquarePixels > 0) {
+    const float Passed = static_cast<float>(SunQuery->GetQueryStatus());
+    SunSight = std::clamp(Passed / static_cast<float>(SunSquarePixels), 0.0f, 1.0f);
+  }
+  SunQuery = nullptr;
 }
 
 void tAtmosphereRenderer::PreRender() {
   tRenderDevice* R = Engine->Renderer;
+  ReadSunSight();
   PlanetPos.X += 0.001f;
   tVector3* V = PlanetGeometry->GetVertices();
   const float X = PlanetPos.X, Y = PlanetPos.Y;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "E_LensFlare.h"
 #include "Globals.h"
 #include "M_Random.h"
 #include "M_Vector.h"
@@ -71,16 +72,20 @@ void tCloudyDay::Done() {
   tWeatherConditions::Done();
 }
 
-tEffect* tCloudyDay::GetSunFlare() {
+tLensFlare* tCloudyDay::GetSunFlare() {
   // The proxy finds the flare by its identifier, so an object that took the
-  // flare's old place on the object graph is never taken for it.
+  // flare's old place on the object graph is never taken for it. It is the
+  // tLensFlare this weather made by name.
   if (!SunFlareProxy->IsAlive()) return nullptr;
-  return static_cast<tEffect*>(SunFlareProxy->GetObject());
+  return static_cast<tLensFlare*>(SunFlareProxy->GetObject());
 }
 
 void tCloudyDay::FollowSun() {
-  if (tEffect* Flare = GetSunFlare())
-    Flare->UpdatePosition(Engine->GetWorld()->GetAtmosphere()->GetSunPosition() * 10000.0f);
+  tLensFlare* Flare = GetSunFlare();
+  if (!Flare) return;
+  tAtmosphere* Atmosphere = Engine->GetWorld()->GetAtmosphere();
+  Flare->UpdatePosition(Atmosphere->GetSunPosition() * 10000.0f);
+  Flare->Sight = Atmosphere->GetSunSight();
 }
 
 tShaderResource* tCloudyDay::GetSkyShader() {

@@ -14,7 +14,7 @@
 #include "O_Spawnable.h"
 
 class tAudioSource;
-class tEffect;
+class tLensFlare;
 class tProxy;
 class tVertexArray;
 
@@ -27,7 +27,7 @@ public:
   // Places the sun by the hour and sets the fog to the sky's horizon under
   // it, then joins the atmosphere.
   void Spawned() override;
-  // Each moves the living flare to the sun.
+  // Each moves the living flare to the sun and fades it with the sun's sight.
   tShaderResource* GetSkyShader() override;
   tShaderResource* GetStarsShader() override;  // nil by day
   // From 0.35 with the sun below the horizon to 1 with it 17 degrees above.
@@ -37,7 +37,7 @@ public:
   virtual tVector4 CloudLayer() { return {1.0f, 1.0f, 1.0f, 0.12f}; }
 
   // The flare while it is alive, nil once the world removed it.
-  tEffect* GetSunFlare();
+  tLensFlare* GetSunFlare();
 
   tShaderResource* Shader = nullptr;  // the resources manager's, as every shader here
   tShaderResource* Stars = nullptr;
