@@ -105,7 +105,8 @@ protected:
   tAirplaneActor* Spawn(const std::string& Position, const std::string& Class = "tBiplane") {
     return static_cast<tAirplaneActor*>(Make(Class, Position));
   }
-  // Holds the input for the next steps (the aircraft re-centres the mouse, the viewport would zero it).
+  // Holds the keys for the next steps; the mouse's motion counts for the next step only, which centres the
+  // pointer and starts the motion again from nothing.
   void Hold(const tInput& Input) {
     tMouseCursorInformation& Mouse = *Window->Viewport->GetMouseCursorInfo();
     Mouse.CenterOffsX = Input.MouseX;
@@ -288,8 +289,10 @@ TEST_F(AircraftTest, ABankLeftAloneLevelsItsWingsButLeavesTheNoseDown) {
   };
   // The flick, then the steps until the wings are level within half a degree.
   const auto BankAndLetGo = [this](const tFlight& F) {
-    Hold({40, 0, {}});
-    Fly(5);
+    for (int32_t S = 0; S < 5; ++S) {  // a move of 40 px at each of five steps
+      Hold({40, 0, {}});
+      Step(Dt);
+    }
     EXPECT_NEAR(F.Bank(), -5.7, 0.2);
     Hold({});
     int32_t Steps = 0;
@@ -315,9 +318,11 @@ TEST_F(AircraftTest, ABankLeftAloneLevelsItsWingsButLeavesTheNoseDown) {
 
   const tFlight High{Spawn("64 64 2000")};
   BankAndLetGo(High);
-  Hold({0, -20, {}});
-  int32_t Pulled = 0;
-  for (; High.Pitch() < 0 && Pulled < 1000; ++Pulled) Step(Dt);
+  int32_t Pulled = 0;  // the mouse pulled back 20 px at every step
+  for (; High.Pitch() < 0 && Pulled < 1000; ++Pulled) {
+    Hold({0, -20, {}});
+    Step(Dt);
+  }
   Hold({});
   const float Height = High.A->_vecPosition.Z;
   Fly(1000);

@@ -124,7 +124,7 @@ void tAirplaneActor::UpdateControls() {
   const int32_t MousePitch = Steers ? static_cast<int32_t>(std::lrint(Mouse.CenterOffsY * 0.2)) : 0;
   // The console stands behind the user interface on the input road: it sees
   // a key pressed only when no view took it, and every release.
-  const auto Down = [](uint8_t Key) { return Console && Console->IsKeyDown(Key); };
+  const auto Down = [](uint8_t Key) { return Console && Console->IsKeyDownThisStep(Key); };
   // The second of two quick presses comes as a double click, which the
   // button's release ends: the button is held from either press.
   const bool FireHeld = Down(KeyFire) || Down(KeyLDoubleClick);
