@@ -392,6 +392,11 @@ TEST(PlayerRoad, InFramesOfManyStepsEveryMoveSteersByItsAmountAndEveryQuickClick
   ASSERT_TRUE(X.Ready()) << "no XTest connection to the display";
   tTempDir Folder;
   LayOutGame(Folder);
+  // The level's aircraft 1000 units up: the dive its banks leave never reaches the sea.
+  const std::string Level = Folder / "data/StdConfig/level.cfg", Low = "\"40 100 50\"";
+  std::string Script = ReadFile(Level);
+  ASSERT_NE(Script.find(Low), std::string::npos) << Script;
+  WriteFile(Level, Script.replace(Script.find(Low), Low.size(), "\"40 100 1000\""));
   WriteFile(Folder / "data/StdConfig/test.cfg", "WAIT 0.5\r\nExec StdConfig\\level.cfg\r\nSpawnClass tStepProbe 10\r\n");
   const std::string Console = Folder / "data/StdConfig/console.cfg";
   WriteFile(Console, ReadFile(Console) + "PlayDemo StdConfig\\test.cfg\r\n");
@@ -413,13 +418,14 @@ TEST(PlayerRoad, InFramesOfManyStepsEveryMoveSteersByItsAmountAndEveryQuickClick
 
   // A move of 100 px rolls the aircraft for one step of 0.01 s at
   // Round(0.2 * 100) * 0.25 radians a second (the bank's own slow turn adds
-  // a few hundredths of a degree); they alternate right and left.
+  // a few hundredths of a degree). Right, left, left, right: the wings are
+  // level on the mean, so the flight goes on straight.
   const double Expected = std::lrint(0.2 * 100) * 0.25 * 0.01 * 180 / 3.14159265358979;
   std::string Turned;
   int Counted = 0;
   for (int Move = 0; Move < 30; ++Move) {
     const tProbe Before = Probe();
-    X.MoveTo(W / 2 + (Move % 2 ? -100 : 100), H / 2);
+    X.MoveTo(W / 2 + (Move % 4 == 1 || Move % 4 == 2 ? -100 : 100), H / 2);
     ASSERT_TRUE(Read()) << Game.Story();
     const tProbe After = Probe();
     const double Angle = After.SteeredDegrees - Before.SteeredDegrees;
