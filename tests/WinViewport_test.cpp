@@ -556,7 +556,8 @@ TEST_F(WinViewport, TracksTheCursorRelativeToTheCentre) {
 class tOtherProgram {
 public:
   using tWindow = unsigned long;
-  tOtherProgram() {
+  explicit tOtherProgram(SDL_Window* Window) {
+    SDL_GetWindowPosition(Window, &WindowX, &WindowY);
     XTest = dlopen("libXtst.so.6", RTLD_NOW);
     if (!XTest) return;
     const auto Resolve = [this](auto& Function, const char* Name) {
@@ -578,17 +579,18 @@ public:
   tOtherProgram(const tOtherProgram&) = delete;
   tOtherProgram& operator=(const tOtherProgram&) = delete;
   bool Ready() const { return Display != nullptr; }
-  // The pointer to screen pixel (X, Y), as XTest input or as a warp; done at
-  // the X server when this returns.
+  // The pointer to pixel (X, Y) of the window, as XTest input or as a warp;
+  // done at the X server when this returns.
   void MoveTo(int X, int Y, bool Warped) {
     if (Warped)
-      WarpPointer(Display, 0, RootWindow(Display), 0, 0, 0, 0, X, Y);
+      WarpPointer(Display, 0, RootWindow(Display), 0, 0, 0, 0, WindowX + X, WindowY + Y);
     else
-      FakeMotion(Display, -1, X, Y, 0);
+      FakeMotion(Display, -1, WindowX + X, WindowY + Y, 0);
     Sync(Display, 0);
   }
 
 private:
+  int WindowX = 0, WindowY = 0;
   void* XTest = nullptr;
   void* Display = nullptr;
   bool Resolved = true;
@@ -602,10 +604,8 @@ private:
 
 TEST_F(WinViewport, FollowsThePointerMovedByAnotherProgramWithoutAClick) {
   Open(MakeViewportParams(640, 480, false, Device));
-  tOtherProgram Other;
+  tOtherProgram Other(Window);
   ASSERT_TRUE(Other.Ready()) << "no XTest connection to the display";
-  int WindowX = 0, WindowY = 0;
-  SDL_GetWindowPosition(Window, &WindowX, &WindowY);
   tMouseCursorInformation& M = *Viewport->GetMouseCursorInfo();
   const struct {
     bool Warped;
@@ -614,7 +614,7 @@ TEST_F(WinViewport, FollowsThePointerMovedByAnotherProgramWithoutAClick) {
   for (const auto& Move : Moves) {
     SCOPED_TRACE(std::string(Move.Warped ? "warped" : "XTest") + " to " + std::to_string(Move.X) + "," +
                  std::to_string(Move.Y));
-    Other.MoveTo(WindowX + Move.X, WindowY + Move.Y, Move.Warped);
+    Other.MoveTo(Move.X, Move.Y, Move.Warped);
     ASSERT_TRUE(PumpUntilPointerAt(Move.X, Move.Y));
     Viewport->Tick(0.01f);
     EXPECT_EQ(M.MouseX, Move.X - 320);
@@ -628,16 +628,14 @@ TEST_F(WinViewport, FollowsThePointerMovedByAnotherProgramWithoutAClick) {
 // read with the warp's: the motion since the last centring is the move's.
 TEST_F(WinViewport, AMoveThatTheWarpUndidBeforeItWasReadCountsOnce) {
   Open(MakeViewportParams(640, 480, false, Device));
-  tOtherProgram Other;
+  tOtherProgram Other(Window);
   ASSERT_TRUE(Other.Ready()) << "no XTest connection to the display";
-  int WindowX = 0, WindowY = 0;
-  SDL_GetWindowPosition(Window, &WindowX, &WindowY);
   tMouseCursorInformation& M = *Viewport->GetMouseCursorInfo();
   ASSERT_TRUE(WarpPointer(Window, 320, 240));
   for (const int Dx : {70, -40, 70}) {
     SCOPED_TRACE(Dx);
     Viewport->CenterMouse();
-    Other.MoveTo(WindowX + 320 + Dx, WindowY + 240 - 30, false);
+    Other.MoveTo(320 + Dx, 240 - 30, false);
     Viewport->Tick(0.01f);  // the move is still unread: the warp puts the pointer back
     ASSERT_TRUE(PumpUntilPointerAt(320, 240));
     EXPECT_EQ(M.CenterOffsX, Dx);
