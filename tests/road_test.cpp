@@ -459,4 +459,49 @@ TEST(PlayerRoad, InFramesOfManyStepsEveryMoveSteersByItsAmountAndEveryQuickClick
   EXPECT_EQ(Game.Finish(), 0) << Game.Story();
 }
 
+// The settings menu's "Music" box, clicked twice within the double-click
+// time, toggles twice: the second press comes as a double click, which the
+// box takes as a press. Its square is read from screenshots, with the
+// pointer away from it.
+TEST(PlayerRoad, TwoQuickClicksOnTheMusicBoxToggleItTwice) {
+  tXInput X;
+  ASSERT_TRUE(X.Ready()) << "no XTest connection to the display";
+  tTempDir Folder;
+  LayOutGame(Folder);
+  WriteFile(Folder / "data/StdConfig/test.cfg",
+            "WAIT 0.5\r\nResetGUI\r\nExec StdConfig\\menu.cfg\r\nSpawnClass tStepProbe 0\r\n");
+  const std::string Console = Folder / "data/StdConfig/console.cfg";
+  WriteFile(Console, ReadFile(Console) + "PlayDemo StdConfig\\test.cfg\r\n");
+  tRunningGame Game(Folder.Path());
+  tPlayer Player(Game, X, Folder.Path());
+  // The menu's window unrolls in 40 steps.
+  ASSERT_TRUE(Game.WaitFor([&] { return tProbe(Folder.Path()).Steps >= 60; })) << Game.Story();
+  ASSERT_TRUE(Game.WaitFor([&] { return X.FindWindow("Quendarvik 3D Engine"); })) << Game.Story();
+  const int W = static_cast<int>(X.Width), H = static_cast<int>(X.Height);
+  // The box's square, 16 pixels from the window's left 0.275 and top 0.375.
+  const float Left = 0.275f + 4.0f / W, Top = 0.375f + 2.0f / H, Right = 0.275f + 12.0f / W,
+              Bottom = 0.375f + 10.0f / H;
+  const auto Square = [&] {
+    X.MoveTo(W * 9 / 10, H * 9 / 10);
+    Player.ScreenShot();  // the menu as it was before this move
+    return Player.ScreenShot().Mean(Left, Top, Right, Bottom);
+  };
+  const int32_t Checked = Square();
+  const int BoxX = static_cast<int>(W * 0.275f) + 8, BoxY = static_cast<int>(H * 0.375f) + 6;
+  X.MoveTo(BoxX, BoxY);
+  X.Click();
+  const int32_t Unchecked = Square();
+  ASSERT_GT(std::abs(Unchecked - Checked), 4) << "one click toggles it";
+  X.MoveTo(BoxX, BoxY);
+  X.Click();
+  usleep(100000);
+  X.Click();
+  EXPECT_EQ(Square(), Unchecked) << "two quick clicks toggle it twice";
+  X.Key("grave", true);
+  X.Key("grave", false);
+  ASSERT_TRUE(Game.WaitFor([&] { return Player.Made("TGUISTDCONSOLE") == 1; })) << Game.Story();
+  X.Type("quit\n");
+  EXPECT_EQ(Game.Finish(), 0) << Game.Story();
+}
+
 }  // namespace road_test

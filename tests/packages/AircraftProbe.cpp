@@ -4,8 +4,9 @@
 // probe leaves the world at its first step.
 // "SpawnClass tStepProbe <milliseconds>" stays in the world: each step it
 // waits that long (slow steps, which make frames of many steps as a busy
-// machine does) and each frame it writes probe.txt in the working folder,
-// renamed over the last one when complete, as one line:
+// machine does), and after each step and each frame it drew (a world without
+// a level draws none) it writes probe.txt in the working folder, renamed over
+// the last one when complete, as one line:
 //   frames F steps S steered N D attitude x y z w keys K:N ...
 // with the frames drawn and the steps run since it came; the steps at which
 // the first aircraft steered (a roll or pitch rate set) and the degrees its
@@ -62,7 +63,7 @@ public:
     usleep(static_cast<useconds_t>(StepMilliseconds) * 1000);
     ++Steps;
     tAirplaneActor* Aircraft = FirstAircraft();
-    if (!Aircraft) return;
+    if (!Aircraft) return Report();
     const tVector4& Q = Aircraft->_quatAttitude;
     // The turn of a step the mouse or the keys steered (a roll or pitch rate
     // set), apart from the slow turn a bank makes by itself.
@@ -74,9 +75,15 @@ public:
     Attitude = Q;
     // The keys as the aircraft reads them at this step.
     for (int K = 0; K < 256; ++K) StepsDown[K] += Console->IsKeyDownThisStep(static_cast<uint8_t>(K));
+    Report();
   }
   void Render() override {
     ++Frames;
+    Report();
+  }
+
+private:
+  void Report() const {
     std::string Line = "frames " + Int2Str(Frames) + " steps " + Int2Str(Steps) + " steered " +
                        Int2Str(SteeredSteps) + " " + GLD2Str(SteeredDegrees, 4) + " attitude " +
                        GLD2Str(Attitude.X, 6) + " " + GLD2Str(Attitude.Y, 6) + " " + GLD2Str(Attitude.Z, 6) + " " +
@@ -88,8 +95,6 @@ public:
       if (std::fclose(F) == 0) std::rename("probe.txt.new", "probe.txt");
     }
   }
-
-private:
   static tAirplaneActor* FirstAircraft() {
     tActorsList* Actors = Engine->World->GetActorsList();
     for (int32_t N = 1; N <= Actors->GetTotalItems(); ++N)
