@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "Q_KeyCodes.h"
 #include "ShippedData.h"
 #include "XInput.h"
 
@@ -375,11 +376,19 @@ TEST(PlayerRoad, FromTheMenusPlayToTheFightTheCrashTheNextAircraftAndQuitWithRea
 struct tProbe {
   long long Frames = -1, Steps = 0, Steered = 0;
   double SteeredDegrees = 0;
+  std::string Keys;  // " K:N" for each key seen down at N steps
   explicit tProbe(const std::string& Folder) {
     const std::string Line = ReadFile(Folder + "/probe.txt");
     if (std::sscanf(Line.c_str(), "frames %lld steps %lld steered %lld %lf", &Frames, &Steps, &Steered,
                     &SteeredDegrees) != 4)
       Frames = -1;
+    const size_t At = Line.find(" keys");
+    if (At != std::string::npos) Keys = Line.substr(At + 5, Line.find('\n') - At - 5);
+  }
+  // The steps at which the aircraft saw Key down.
+  int StepsDown(int Key) const {
+    const size_t At = (Keys + " ").find(" " + std::to_string(Key) + ":");
+    return At == std::string::npos ? 0 : std::atoi(Keys.c_str() + Keys.find(':', At) + 1);
   }
 };
 
@@ -440,7 +449,11 @@ TEST(PlayerRoad, InFramesOfManyStepsEveryMoveSteersByItsAmountAndEveryQuickClick
   std::cout << "Steps per frame: " << static_cast<double>(Moved.Steps) / Moved.Frames << std::endl;
   EXPECT_GE(Moved.Steps, Moved.Frames * 10) << "frames of many steps";
 
-  // Instant clicks, each read in one poll of the events: every one fires.
+  // Instant clicks, each read in one poll of the events: every one fires,
+  // the button down for the aircraft at one step each (a quick second click
+  // is a double click).
+  const auto StepsDown = [&] { return Probe().StepsDown(KeyLButton) + Probe().StepsDown(KeyLDoubleClick); };
+  const int DownBefore = StepsDown();
   int Fired = 0;
   for (int Click = 0; Click < 8; ++Click) {
     const size_t Before = Player.Shells();
@@ -451,6 +464,9 @@ TEST(PlayerRoad, InFramesOfManyStepsEveryMoveSteersByItsAmountAndEveryQuickClick
     Fired += Player.Shells() > Before;
   }
   EXPECT_EQ(Fired, 8);
+  const long long Frame = Probe().Frames;
+  ASSERT_TRUE(Game.WaitFor([&] { return Probe().Frames >= Frame + 2; })) << Game.Story();
+  EXPECT_EQ(StepsDown() - DownBefore, 8) << Probe().Keys;
   EXPECT_FALSE(Player.Lost());
   X.Key("grave", true);
   X.Key("grave", false);
