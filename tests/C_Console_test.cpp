@@ -131,13 +131,33 @@ TEST_F(ConsoleTest, BindingsRunOnPressAndPlusVariablesFollowTheKey) {
   C->SendKey(W, true);
   EXPECT_TRUE(Var("forward"));
   EXPECT_TRUE(C->IsKeyDown(W));
+  C->StepEnded();  // a step saw it held
   C->SendKey(W, false);
   EXPECT_FALSE(Var("FORWARD"));
   C->SendKey(Q, true);
   EXPECT_TRUE(Var("Fire"));
+  C->StepEnded();
   C->SendKey(Q, false);
   EXPECT_FALSE(Var("Fire"));
   EXPECT_EQ(Shown(), tLines{"pressed"});  // the command ran on press only
+  // A press and its release read before any step: down for the next step,
+  // which then ends the variable; pressed again before it, the key stays held.
+  C->SendKey(W, true);
+  C->SendKey(W, false);
+  EXPECT_FALSE(C->IsKeyDown(W));
+  EXPECT_TRUE(C->IsKeyDownThisStep(W));
+  EXPECT_TRUE(Var("Forward"));
+  C->StepEnded();
+  EXPECT_FALSE(C->IsKeyDownThisStep(W));
+  EXPECT_FALSE(Var("Forward"));
+  C->SendKey(W, true);
+  C->SendKey(W, false);
+  C->SendKey(W, true);
+  C->StepEnded();
+  EXPECT_TRUE(Var("Forward"));
+  EXPECT_TRUE(C->IsKeyDownThisStep(W));
+  C->SendKey(W, false);
+  EXPECT_FALSE(Var("Forward"));
   // The wheel: a press, then a release at once, so the variable ends false.
   ASSERT_TRUE(Wheel == 5 || Wheel == 6);
   int32_t Pulses = 0;
@@ -147,6 +167,7 @@ TEST_F(ConsoleTest, BindingsRunOnPressAndPlusVariablesFollowTheKey) {
   EXPECT_EQ(Pulses, 1);
   EXPECT_FALSE(Var("Zoom"));
   EXPECT_FALSE(C->IsKeyDown(Wheel));
+  EXPECT_FALSE(C->IsKeyDownThisStep(Wheel));
   // Usage, unknown keys and the 80-character cut.
   C->SendCommand("bind VK_W;bind VK_NOPE quit;unbind;unbind VK_NOPE", true);
   EXPECT_EQ(Shown(), (tLines{"Usage: BIND <Key Name> <Command>", "Unknown key name \"VK_NOPE\"",
@@ -188,6 +209,7 @@ TEST_F(ConsoleTest, TheButtonsReleaseEndsItsDoubleClick) {
     C->SendKey(K.DoubleClick, true);
     EXPECT_TRUE(C->IsKeyDown(K.DoubleClick));
     EXPECT_TRUE(Var(K.Var));
+    C->StepEnded();  // a step saw it held
     C->SendKey(K.Button, false);
     EXPECT_FALSE(C->IsKeyDown(K.DoubleClick));
     EXPECT_FALSE(Var(K.Var));

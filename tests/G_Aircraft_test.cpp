@@ -105,7 +105,8 @@ protected:
   tAirplaneActor* Spawn(const std::string& Position, const std::string& Class = "tBiplane") {
     return static_cast<tAirplaneActor*>(Make(Class, Position));
   }
-  // Holds the input for the next steps (the aircraft re-centres the mouse, the viewport would zero it).
+  // Holds the keys for the next steps; the mouse's motion counts for the next step only, which centres the
+  // pointer and starts the motion again from nothing.
   void Hold(const tInput& Input) {
     tMouseCursorInformation& Mouse = *Window->Viewport->GetMouseCursorInfo();
     Mouse.CenterOffsX = Input.MouseX;
@@ -190,6 +191,7 @@ TEST_F(AircraftTest, RatesFollowTheMouseOverTheKeysAndKeepTheLastMouseRate) {
       {"both yaw keys", {0, 0, {K::KeyYawLeft, K::KeyYawRight}}, 0, 0, 0},
   };
   tAirplaneActor* A = Spawn("64 64 2000");
+  Step(Dt);  // its first step centres the pointer: the mouse steers from the next
   for (const auto& S : Steps) {
     Hold(S.Input);
     Step(Dt);
@@ -288,8 +290,11 @@ TEST_F(AircraftTest, ABankLeftAloneLevelsItsWingsButLeavesTheNoseDown) {
   };
   // The flick, then the steps until the wings are level within half a degree.
   const auto BankAndLetGo = [this](const tFlight& F) {
-    Hold({40, 0, {}});
-    Fly(5);
+    Step(Dt);  // the first step centres the pointer: the mouse steers from the next
+    for (int32_t S = 0; S < 5; ++S) {  // a move of 40 px at each of five steps
+      Hold({40, 0, {}});
+      Step(Dt);
+    }
     EXPECT_NEAR(F.Bank(), -5.7, 0.2);
     Hold({});
     int32_t Steps = 0;
@@ -315,9 +320,11 @@ TEST_F(AircraftTest, ABankLeftAloneLevelsItsWingsButLeavesTheNoseDown) {
 
   const tFlight High{Spawn("64 64 2000")};
   BankAndLetGo(High);
-  Hold({0, -20, {}});
-  int32_t Pulled = 0;
-  for (; High.Pitch() < 0 && Pulled < 1000; ++Pulled) Step(Dt);
+  int32_t Pulled = 0;  // the mouse pulled back 20 px at every step
+  for (; High.Pitch() < 0 && Pulled < 1000; ++Pulled) {
+    Hold({0, -20, {}});
+    Step(Dt);
+  }
   Hold({});
   const float Height = High.A->_vecPosition.Z;
   Fly(1000);
@@ -373,22 +380,51 @@ TEST_F(AircraftTest, TheButtonFiresFromAPressOrADoubleClickUntilItsRelease) {
 }
 
 // While the console view is down the pointer moved over it steers nothing;
-// it is still centred every step, and once the view is gone the mouse steers.
+// it is still centred every step, and once the view slides away (still
+// visible) the mouse steers.
 TEST_F(AircraftTest, TheOpenConsoleHasTheMouse) {
   tAirplaneActor* A = Spawn("64 64 2000");
   Fly(1);
   tConsole& Con = Vars.TheConsole();
-  Con.LocalHUDVisible = true;
+  Con.LocalHUDVisible = Con.LocalHUDTakesInput = true;
   Hold({200, -200, {}});
   Fly(20);
   EXPECT_EQ(A->_rRollRate, 0.0f);
   EXPECT_EQ(A->_rPitchRate, 0.0f);
   EXPECT_EQ(A->_quatAttitude, (tVector4{0, 0, 0, 1}));
-  Con.LocalHUDVisible = false;
+  Con.LocalHUDTakesInput = false;
   Hold({20, -20, {}});
   Step(Dt);
   EXPECT_EQ(A->_rRollRate, 1.0f);
   EXPECT_EQ(A->_rPitchRate, 1.0f);
+  Con.LocalHUDVisible = false;
+}
+
+// The button and the keys held when the console view comes down are up for
+// the aircraft while it is down and after, until they are let go: the gun
+// fires again, and V yaws again, only from a new press.
+TEST_F(AircraftTest, KeysHeldWhenTheConsoleOpensCountAgainOnlyFromANewPress) {
+  tAirplaneActor* A = Spawn("64 64 2000");
+  const auto Shells = [this] { return All<tShellProjectile>(Level->Effects).size(); };
+  tConsole& Con = Vars.TheConsole();
+  Hold({0, 0, {tAirplaneActor::KeyFire, tAirplaneActor::KeyYawLeft}});
+  Fly(12);
+  ASSERT_EQ(Shells(), 1u);
+  EXPECT_NE(A->_rYawRate, 0.0f);
+  Con.LocalHUDVisible = Con.LocalHUDTakesInput = true;
+  Fly(50);
+  EXPECT_EQ(Shells(), 1u) << "held over the open console";
+  EXPECT_EQ(A->_rYawRate, 0.0f);
+  Con.LocalHUDVisible = Con.LocalHUDTakesInput = false;
+  Fly(50);
+  EXPECT_EQ(Shells(), 1u) << "still held since the console opened";
+  EXPECT_EQ(A->_rYawRate, 0.0f);
+  Hold({});
+  Step(Dt);
+  Hold({0, 0, {tAirplaneActor::KeyFire, tAirplaneActor::KeyYawLeft}});
+  Fly(5);
+  EXPECT_EQ(Shells(), 2u) << "pressed anew";
+  EXPECT_NE(A->_rYawRate, 0.0f);
 }
 
 // P held starts one orbit, which pauses the engine; P pressed again during

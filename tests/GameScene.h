@@ -56,8 +56,9 @@ protected:
 
   void Step(float DeltaSeconds) {
     Level->Tick(DeltaSeconds);
-    // The lines queued during the level's step run.
+    // The lines queued during the level's step run, and the step ends for the console as the engine ends it.
     Vars.TheConsole().Tick(DeltaSeconds);
+    Vars.TheConsole().StepEnded();
   }
   // The objects of a class on a world list, in list order.
   template <class T>

@@ -131,6 +131,27 @@ TEST_F(WidgetButtons, ACheckBoxRefusesAVariableThatIsNotBoolean) {
   }
 }
 
+// A quick second click is a second press: the push button runs its
+// commands twice, the check box toggles twice.
+TEST_F(WidgetButtons, AQuickSecondClickCountsAsASecondPress) {
+  StartAudio();
+  Layout(PushButton);
+  DoubleClickAt(110, 110);
+  EXPECT_EQ(Announcers().size(), 2u) << "two clicks heard";
+  EXPECT_EQ(RunQueued(), (std::vector<std::string>{"first", "second", "first", "second"}));
+  GUI.Vars.Run("ResetGUI", "");
+  EngineVars->SetVar("Music", false);
+  Layout("GUIObject \"tGUICheckBox\" { Param \"0.125 0.1666667 0.25 0.05 Music\" ID \"C\" "
+         "BindConsoleVariable \"Music\" }\r\n");
+  GUI.MoveMouse(105, 105);
+  GUI.Click();
+  GUI.Button(SDL_BUTTON_LEFT, true, 2);
+  EXPECT_FALSE(BoolVar("Music")) << "the second press toggled it back";
+  GUI.Button(SDL_BUTTON_LEFT, false, 2);
+  DoubleClickAt(105, 105);
+  EXPECT_FALSE(BoolVar("Music"));
+}
+
 TEST_F(WidgetButtons, ARadioGroupKeepsOneOfItsButtonsChecked) {
   for (const char* Name : {"Low", "Mid", "High"}) EngineVars->SetVar(Name, false);
   EngineVars->SetVar("Alone", false);

@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(WidgetSpinBox, ArrowsAndKeysAddOrSubtractOneAndTheVariableFollows) {
-  enum tAction { ClickUp, ClickDown, KeyUp, KeyDown };
+  enum tAction { ClickUp, ClickDown, KeyUp, KeyDown, DoubleClickDown };
   struct tCase {
     const char* Text;
     int32_t Backspaces;  // typed first, with the mouse over the text
@@ -48,7 +48,8 @@ TEST_F(WidgetSpinBox, ArrowsAndKeysAddOrSubtractOneAndTheVariableFollows) {
                          tCase{"7", 1, KeyUp, "1.000"},  // an empty text is not a correct integer
                          // a whole number stops at the ends of 32 bits, never wraps
                          tCase{"2147483647", 0, KeyUp, "2147483647"}, tCase{"-2147483648", 0, ClickDown, "-2147483648"},
-                         tCase{"2147483646", 0, ClickUp, "2147483647"}}) {
+                         tCase{"2147483646", 0, ClickUp, "2147483647"},
+                         tCase{"7", 0, DoubleClickDown, "5"}}) {  // a quick second click counts
     SCOPED_TRACE(std::string(C.Text) + " -> " + C.Want);
     Layout(SpinBox(C.Text));
     auto* N = static_cast<tGUISpinBox*>(GUI.View("N"));
@@ -62,6 +63,7 @@ TEST_F(WidgetSpinBox, ArrowsAndKeysAddOrSubtractOneAndTheVariableFollows) {
     switch (C.Action) {
       case ClickUp: ClickAt(290, 110); break;
       case ClickDown: ClickAt(290, 122); break;
+      case DoubleClickDown: DoubleClickAt(290, 122); break;
       case KeyUp:
         GUI.Key(SDL_SCANCODE_UP, true);
         GUI.Key(SDL_SCANCODE_UP, false);

@@ -62,6 +62,7 @@ TEST_F(WidgetConsole, BackQuoteOpensItAndATypedLineRunsAsACommand) {
   tGUIStdConsole* C = View();
   ASSERT_NE(C, nullptr);
   EXPECT_TRUE(Console->LocalHUDVisible);
+  EXPECT_TRUE(Console->LocalHUDTakesInput);
   EXPECT_EQ(C->GetPosition(), 448);
   for (int32_t Tick = 1; Tick <= 22; ++Tick) {
     GUI.Step();
@@ -90,8 +91,12 @@ TEST_F(WidgetConsole, ClosingSlidesOutKeepsTheLineAndGivesBackTheCommand) {
   EXPECT_EQ(C->GetText(), "");
   EXPECT_EQ(C->GetRegionState(), REGION_MAXIMIZED);
   TypeText(GUI, "echo");
+  EXPECT_TRUE(Console->LocalHUDTakesInput);
   TypeKey(GUI, SDL_SCANCODE_GRAVE);
   EXPECT_EQ(C->GetRegionState(), REGION_MINIMIZING);
+  // Sliding away it is still seen, and the game has its keys and mouse again.
+  EXPECT_TRUE(Console->LocalHUDVisible);
+  EXPECT_FALSE(Console->LocalHUDTakesInput);
   Steps(22);
   EXPECT_EQ(C->GetPosition(), 448);
   GUI.Step();

@@ -63,8 +63,12 @@ protected:
 
   tFreeCamera* NewCamera() { return static_cast<tFreeCamera*>(Make("tFreeCamera")); }
   void Run(const std::string& Line) { Services.TheConsole().SendCommand(Line, true); }
+  // Each step ends for the console as the engine ends it.
   void Steps(tFreeCamera* C, int32_t Count, float DeltaSeconds = 0.01f) {
-    for (int32_t I = 0; I < Count; ++I) C->Tick(DeltaSeconds);
+    for (int32_t I = 0; I < Count; ++I) {
+      C->Tick(DeltaSeconds);
+      Services.TheConsole().StepEnded();
+    }
   }
   // Holds the key bound to Line while Body runs.
   template <class tBody>
@@ -144,7 +148,7 @@ TEST_F(FreeCamera, TurningBanksInFlightModeAndLevelsOutAfterwards) {
   std::vector<int32_t> Banks;
   Holding("VK_LEFT", "+LookLeft", [&] {
     for (int32_t I = 0; I < 100; ++I) {
-      C->Tick(0.01f);
+      Steps(C, 1);
       Banks.push_back(C->Rotation);
     }
   });
@@ -278,6 +282,7 @@ TEST_F(FreeCamera, MouseEdgesScrollAndMouseLookTurns) {
   M.HalfWidth = Width / 2;
   M.HalfHeight = Height / 2;
   M.MouseX = Width / 2 - 1;
+  M.CenterOffsX = Width / 2 - 1;
   M.CenterOffsY = -3;
   M.MouseMoved = true;
   const int32_t Heading = C->HorizAngle, Pitch = C->VertAngle;

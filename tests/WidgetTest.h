@@ -61,6 +61,15 @@ protected:
     GUI.Click();
     GUI.Step();
   }
+  // Two quick clicks at window pixel (X, Y), read in one step: the second
+  // press comes as the double click, its release as the button's.
+  void DoubleClickAt(int32_t X, int32_t Y) {
+    GUI.MoveMouse(X, Y);
+    GUI.Click();
+    GUI.Button(SDL_BUTTON_LEFT, true, 2);
+    GUI.Button(SDL_BUTTON_LEFT, false, 2);
+    GUI.Step();
+  }
 
   // The texts the console showed since the last call, after Ticks console ticks ran the queued lines.
   std::vector<std::string> RunQueued(int32_t Ticks = 5);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -549,27 +550,62 @@ TEST_F(WinViewport, TracksTheCursorRelativeToTheCentre) {
 // window motion events and no button: every move is seen at the next tick,
 // whether it came as XTest input or as a warp (which the window system's
 // input extension does not report as motion).
+// Another program's connection to the X server (xdotool, a remote desktop),
+// through Xlib and XTest loaded by name: their headers define macros (Bool,
+// None, Status) that clash with the test framework's names.
+class tOtherProgram {
+public:
+  using tWindow = unsigned long;
+  explicit tOtherProgram(SDL_Window* Window) {
+    SDL_GetWindowPosition(Window, &WindowX, &WindowY);
+    XTest = dlopen("libXtst.so.6", RTLD_NOW);
+    if (!XTest) return;
+    const auto Resolve = [this](auto& Function, const char* Name) {
+      Function = reinterpret_cast<std::remove_reference_t<decltype(Function)>>(dlsym(XTest, Name));
+      Resolved = Resolved && Function;
+    };
+    Resolve(OpenDisplay, "XOpenDisplay");
+    Resolve(RootWindow, "XDefaultRootWindow");
+    Resolve(FakeMotion, "XTestFakeMotionEvent");
+    Resolve(WarpPointer, "XWarpPointer");
+    Resolve(Sync, "XSync");
+    Resolve(CloseDisplay, "XCloseDisplay");
+    if (Resolved) Display = OpenDisplay(nullptr);
+  }
+  ~tOtherProgram() {
+    if (Display) CloseDisplay(Display);
+    if (XTest) dlclose(XTest);
+  }
+  tOtherProgram(const tOtherProgram&) = delete;
+  tOtherProgram& operator=(const tOtherProgram&) = delete;
+  bool Ready() const { return Display != nullptr; }
+  // The pointer to pixel (X, Y) of the window, as XTest input or as a warp;
+  // done at the X server when this returns.
+  void MoveTo(int X, int Y, bool Warped) {
+    if (Warped)
+      WarpPointer(Display, 0, RootWindow(Display), 0, 0, 0, 0, WindowX + X, WindowY + Y);
+    else
+      FakeMotion(Display, -1, WindowX + X, WindowY + Y, 0);
+    Sync(Display, 0);
+  }
+
+private:
+  int WindowX = 0, WindowY = 0;
+  void* XTest = nullptr;
+  void* Display = nullptr;
+  bool Resolved = true;
+  void* (*OpenDisplay)(const char*) = nullptr;
+  tWindow (*RootWindow)(void*) = nullptr;
+  int (*FakeMotion)(void*, int, int, int, unsigned long) = nullptr;
+  int (*WarpPointer)(void*, tWindow, tWindow, int, int, unsigned, unsigned, int, int) = nullptr;
+  int (*Sync)(void*, int) = nullptr;
+  int (*CloseDisplay)(void*) = nullptr;
+};
+
 TEST_F(WinViewport, FollowsThePointerMovedByAnotherProgramWithoutAClick) {
   Open(MakeViewportParams(640, 480, false, Device));
-  // Xlib and XTest through a connection of their own, as another program
-  // has. Declared here: Xlib's headers define macros (Bool, None, Status)
-  // that clash with the test framework's names.
-  void* XTest = dlopen("libXtst.so.6", RTLD_NOW);
-  ASSERT_NE(XTest, nullptr) << dlerror();
-  using tWindow = unsigned long;
-  const auto OpenDisplay = reinterpret_cast<void* (*)(const char*)>(dlsym(XTest, "XOpenDisplay"));
-  const auto RootWindow = reinterpret_cast<tWindow (*)(void*)>(dlsym(XTest, "XDefaultRootWindow"));
-  const auto FakeMotion =
-      reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(XTest, "XTestFakeMotionEvent"));
-  const auto Warp = reinterpret_cast<int (*)(void*, tWindow, tWindow, int, int, unsigned, unsigned, int, int)>(
-      dlsym(XTest, "XWarpPointer"));
-  const auto Flush = reinterpret_cast<int (*)(void*)>(dlsym(XTest, "XFlush"));
-  const auto CloseDisplay = reinterpret_cast<int (*)(void*)>(dlsym(XTest, "XCloseDisplay"));
-  ASSERT_TRUE(OpenDisplay && RootWindow && FakeMotion && Warp && Flush && CloseDisplay);
-  void* Other = OpenDisplay(nullptr);
-  ASSERT_NE(Other, nullptr);
-  int WindowX = 0, WindowY = 0;
-  SDL_GetWindowPosition(Window, &WindowX, &WindowY);
+  tOtherProgram Other(Window);
+  ASSERT_TRUE(Other.Ready()) << "no XTest connection to the display";
   tMouseCursorInformation& M = *Viewport->GetMouseCursorInfo();
   const struct {
     bool Warped;
@@ -578,19 +614,38 @@ TEST_F(WinViewport, FollowsThePointerMovedByAnotherProgramWithoutAClick) {
   for (const auto& Move : Moves) {
     SCOPED_TRACE(std::string(Move.Warped ? "warped" : "XTest") + " to " + std::to_string(Move.X) + "," +
                  std::to_string(Move.Y));
-    if (Move.Warped)
-      Warp(Other, 0, RootWindow(Other), 0, 0, 0, 0, WindowX + Move.X, WindowY + Move.Y);
-    else
-      FakeMotion(Other, -1, WindowX + Move.X, WindowY + Move.Y, 0);
-    Flush(Other);
+    Other.MoveTo(Move.X, Move.Y, Move.Warped);
     ASSERT_TRUE(PumpUntilPointerAt(Move.X, Move.Y));
     Viewport->Tick(0.01f);
     EXPECT_EQ(M.MouseX, Move.X - 320);
     EXPECT_EQ(M.MouseY, Move.Y - 240);
   }
   EXPECT_TRUE(Device->Sent.empty());  // no button went with the moves
-  CloseDisplay(Other);
-  dlclose(XTest);
+}
+
+// A move that reached the X server after the events were read and before the
+// viewport's warp to the centre undid it still counts, once, when its event is
+// read with the warp's: the motion since the last centring is the move's.
+TEST_F(WinViewport, AMoveThatTheWarpUndidBeforeItWasReadCountsOnce) {
+  Open(MakeViewportParams(640, 480, false, Device));
+  tOtherProgram Other(Window);
+  ASSERT_TRUE(Other.Ready()) << "no XTest connection to the display";
+  tMouseCursorInformation& M = *Viewport->GetMouseCursorInfo();
+  ASSERT_TRUE(WarpPointer(Window, 320, 240));
+  for (const int Dx : {70, -40, 70}) {
+    SCOPED_TRACE(Dx);
+    Viewport->CenterMouse();
+    Other.MoveTo(320 + Dx, 240 - 30, false);
+    Viewport->Tick(0.01f);  // the move is still unread: the warp puts the pointer back
+    ASSERT_TRUE(PumpUntilPointerAt(320, 240));
+    EXPECT_EQ(M.CenterOffsX, Dx);
+    EXPECT_EQ(M.CenterOffsY, -30);  // InvertMouse: a move up is negative
+    Viewport->Tick(0.01f);
+    EXPECT_EQ(M.CenterOffsX, Dx) << "until the next centring";
+  }
+  Viewport->CenterMouse();
+  EXPECT_EQ(M.CenterOffsX, 0);
+  EXPECT_EQ(M.CenterOffsY, 0);
 }
 
 // Without the suite's share of SDL's video, so that the viewport starts it

@@ -71,8 +71,9 @@ void tXInput::Button(unsigned Button, bool Down) {
 }
 
 void tXInput::Click() {
-  Button(1, true);
-  Button(1, false);
+  FakeButton(Display, 1, true, 0);
+  FakeButton(Display, 1, false, 0);
+  Flush(Display);
 }
 
 void tXInput::MoveAndClick(int X, int Y) {

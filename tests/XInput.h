@@ -23,6 +23,7 @@ public:
   // Whether the pointer is at window pixel (X, Y).
   bool PointerAt(int X, int Y);
   void Button(unsigned Button, bool Down);
+  // A click of the left button, its press and release sent at once.
   void Click();
   // A move onto window pixel (X, Y) and a click of the left button sent at
   // once, as a quick hand makes them: the window reads all three together.

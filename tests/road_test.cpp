@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "Q_KeyCodes.h"
 #include "ShippedData.h"
 #include "XInput.h"
 
@@ -194,6 +195,13 @@ public:
   int Taken = 0;
 };
 
+// A game folder of the shipped data, with the aircraft probe package installed.
+void LayOutGame(const tTempDir& Folder) {
+  CopyShippedData(Folder / "data");
+  fs::create_directories(Folder / "data/Packages");
+  fs::copy_file(AIRCRAFT_PROBE_PACKAGE, Folder / "data/Packages/AircraftProbe.so");
+}
+
 // The pulse gun fires every eleventh step of 0.01 s while the button is held:
 // this many shots of one aircraft take at least 20 seconds of its flight.
 constexpr size_t ShotsIn20Seconds = 182;
@@ -202,9 +210,7 @@ TEST(PlayerRoad, FromTheMenusPlayToTheFightTheCrashTheNextAircraftAndQuitWithRea
   tXInput X;
   ASSERT_TRUE(X.Ready()) << "no XTest connection to the display";
   tTempDir Folder;
-  CopyShippedData(Folder / "data");
-  fs::create_directories(Folder / "data/Packages");
-  fs::copy_file(AIRCRAFT_PROBE_PACKAGE, Folder / "data/Packages/AircraftProbe.so");
+  LayOutGame(Folder);
   tRunningGame Game(Folder.Path());
   tPlayer Player(Game, X, Folder.Path());
 
@@ -364,6 +370,155 @@ TEST(PlayerRoad, FromTheMenusPlayToTheFightTheCrashTheNextAircraftAndQuitWithRea
   EXPECT_EQ(Out.substr(Out.rfind("Objects left: ")), "Objects left: 0\n");
   EXPECT_EQ(Game.Log().find("Fatal error"), std::string::npos);
   EXPECT_EQ(Game.Log().find("Unknown command"), std::string::npos);
+}
+
+// What the step probe last wrote (see tests/packages/AircraftProbe.cpp):
+// no frames before it has written.
+struct tProbe {
+  long long Frames = -1, Steps = 0, Steered = 0;
+  double SteeredDegrees = 0;
+  std::string Keys;  // " K:N" for each key seen down at N steps
+  explicit tProbe(const std::string& Folder) {
+    const std::string Line = ReadFile(Folder + "/probe.txt");
+    if (std::sscanf(Line.c_str(), "frames %lld steps %lld steered %lld %lf", &Frames, &Steps, &Steered,
+                    &SteeredDegrees) != 4)
+      Frames = -1;
+    const size_t At = Line.find(" keys");
+    if (At != std::string::npos) Keys = Line.substr(At + 5, Line.find('\n') - At - 5);
+  }
+  // The steps at which the aircraft saw Key down.
+  int StepsDown(int Key) const {
+    const size_t At = (Keys + " ").find(" " + std::to_string(Key) + ":");
+    return At == std::string::npos ? 0 : std::atoi(Keys.c_str() + Keys.find(':', At) + 1);
+  }
+};
+
+// Slow steps, many to a frame, as on a busy machine (a frame of 25 steps and
+// more, a quarter of a second): each single move of the pointer turns the
+// aircraft once, by its own amount, wherever in the frame it comes, and
+// each click whose press and release come together fires.
+TEST(PlayerRoad, InFramesOfManyStepsEveryMoveSteersByItsAmountAndEveryQuickClickFires) {
+  tXInput X;
+  ASSERT_TRUE(X.Ready()) << "no XTest connection to the display";
+  tTempDir Folder;
+  LayOutGame(Folder);
+  // The level's aircraft 1000 units up: the dive its banks leave never reaches the sea.
+  const std::string Level = Folder / "data/StdConfig/level.cfg", Low = "\"40 100 50\"";
+  std::string Script = ReadFile(Level);
+  ASSERT_NE(Script.find(Low), std::string::npos) << Script;
+  WriteFile(Level, Script.replace(Script.find(Low), Low.size(), "\"40 100 1000\""));
+  WriteFile(Folder / "data/StdConfig/test.cfg", "WAIT 0.5\r\nExec StdConfig\\level.cfg\r\nSpawnClass tStepProbe 10\r\n");
+  const std::string Console = Folder / "data/StdConfig/console.cfg";
+  WriteFile(Console, ReadFile(Console) + "PlayDemo StdConfig\\test.cfg\r\n");
+  tRunningGame Game(Folder.Path());
+  tPlayer Player(Game, X, Folder.Path());
+  const auto Probe = [&] { return tProbe(Folder.Path()); };
+  ASSERT_TRUE(Game.WaitFor([&] { return Probe().Frames >= 0 && X.FindWindow("Quendarvik 3D Engine"); }))
+      << Game.Story();
+  const int W = static_cast<int>(X.Width), H = static_cast<int>(X.Height);
+  // The game has read what was sent before: the pointer is centred again
+  // (the warp came after it at the X server) and two more frames were drawn.
+  const auto Read = [&] {
+    if (!Game.WaitFor([&] { return X.PointerAt(W / 2, H / 2); })) return false;
+    const int64_t Frame = Probe().Frames;
+    return Game.WaitFor([&] { return Probe().Frames >= Frame + 2; });
+  };
+  X.MoveTo(W / 2, H / 2);
+  ASSERT_TRUE(Read()) << Game.Story();
+
+  // A move of 100 px rolls the aircraft for one step of 0.01 s at
+  // Round(0.2 * 100) * 0.25 radians a second (the bank's own slow turn adds
+  // a few hundredths of a degree). Right, left, left, right: the wings are
+  // level on the mean, so the flight goes on straight.
+  const double Expected = std::lrint(0.2 * 100) * 0.25 * 0.01 * 180 / 3.14159265358979;
+  std::string Turned;
+  int Counted = 0;
+  for (int Move = 0; Move < 30; ++Move) {
+    const tProbe Before = Probe();
+    X.MoveTo(W / 2 + (Move % 4 == 1 || Move % 4 == 2 ? -100 : 100), H / 2);
+    ASSERT_TRUE(Read()) << Game.Story();
+    const tProbe After = Probe();
+    const double Angle = After.SteeredDegrees - Before.SteeredDegrees;
+    Turned += (Move ? " " : "") + std::to_string(After.Steered - Before.Steered) + ":" +
+              std::to_string(Angle).substr(0, 4);
+    Counted += After.Steered == Before.Steered + 1 && std::abs(Angle - Expected) < 0.1;
+  }
+  std::cout << "Steps steered and degrees turned by 30 moves of 100 px (" << Expected << " degrees each): " << Turned
+            << std::endl;
+  EXPECT_EQ(Counted, 30) << Turned;
+  const tProbe Moved = Probe();
+  std::cout << "Steps per frame: " << static_cast<double>(Moved.Steps) / Moved.Frames << std::endl;
+  EXPECT_GE(Moved.Steps, Moved.Frames * 10) << "frames of many steps";
+
+  // Instant clicks, each read in one poll of the events: every one fires,
+  // the button down for the aircraft at one step each (a quick second click
+  // is a double click).
+  const auto StepsDown = [&] { return Probe().StepsDown(KeyLButton) + Probe().StepsDown(KeyLDoubleClick); };
+  const int DownBefore = StepsDown();
+  int Fired = 0;
+  for (int Click = 0; Click < 8; ++Click) {
+    const size_t Before = Player.Shells();
+    X.Click();
+    const int64_t Frame = Probe().Frames;
+    ASSERT_TRUE(Game.WaitFor([&] { return Player.Shells() > Before || Probe().Frames >= Frame + 3; }))
+        << Game.Story();
+    Fired += Player.Shells() > Before;
+  }
+  EXPECT_EQ(Fired, 8);
+  const long long Frame = Probe().Frames;
+  ASSERT_TRUE(Game.WaitFor([&] { return Probe().Frames >= Frame + 2; })) << Game.Story();
+  EXPECT_EQ(StepsDown() - DownBefore, 8) << Probe().Keys;
+  EXPECT_FALSE(Player.Lost());
+  X.Key("grave", true);
+  X.Key("grave", false);
+  ASSERT_TRUE(Game.WaitFor([&] { return Player.Made("TGUISTDCONSOLE") == 1; })) << Game.Story();
+  X.Type("quit\n");
+  EXPECT_EQ(Game.Finish(), 0) << Game.Story();
+}
+
+// The settings menu's "Music" box, clicked twice within the double-click
+// time, toggles twice: the second press comes as a double click, which the
+// box takes as a press. Its square is read from screenshots, with the
+// pointer away from it.
+TEST(PlayerRoad, TwoQuickClicksOnTheMusicBoxToggleItTwice) {
+  tXInput X;
+  ASSERT_TRUE(X.Ready()) << "no XTest connection to the display";
+  tTempDir Folder;
+  LayOutGame(Folder);
+  WriteFile(Folder / "data/StdConfig/test.cfg",
+            "WAIT 0.5\r\nResetGUI\r\nExec StdConfig\\menu.cfg\r\nSpawnClass tStepProbe 0\r\n");
+  const std::string Console = Folder / "data/StdConfig/console.cfg";
+  WriteFile(Console, ReadFile(Console) + "PlayDemo StdConfig\\test.cfg\r\n");
+  tRunningGame Game(Folder.Path());
+  tPlayer Player(Game, X, Folder.Path());
+  // The menu's window unrolls in 40 steps.
+  ASSERT_TRUE(Game.WaitFor([&] { return tProbe(Folder.Path()).Steps >= 60; })) << Game.Story();
+  ASSERT_TRUE(Game.WaitFor([&] { return X.FindWindow("Quendarvik 3D Engine"); })) << Game.Story();
+  const int W = static_cast<int>(X.Width), H = static_cast<int>(X.Height);
+  // The box's square, 16 pixels from the window's left 0.275 and top 0.375.
+  const float Left = 0.275f + 4.0f / W, Top = 0.375f + 2.0f / H, Right = 0.275f + 12.0f / W,
+              Bottom = 0.375f + 10.0f / H;
+  const auto Square = [&] {
+    X.MoveTo(W * 9 / 10, H * 9 / 10);
+    Player.ScreenShot();  // the menu as it was before this move
+    return Player.ScreenShot().Mean(Left, Top, Right, Bottom);
+  };
+  const int32_t Checked = Square();
+  const int BoxX = static_cast<int>(W * 0.275f) + 8, BoxY = static_cast<int>(H * 0.375f) + 6;
+  X.MoveTo(BoxX, BoxY);
+  X.Click();
+  const int32_t Unchecked = Square();
+  ASSERT_GT(std::abs(Unchecked - Checked), 4) << "one click toggles it";
+  X.MoveTo(BoxX, BoxY);
+  X.Click();
+  usleep(100000);
+  X.Click();
+  EXPECT_EQ(Square(), Unchecked) << "two quick clicks toggle it twice";
+  X.Key("grave", true);
+  X.Key("grave", false);
+  ASSERT_TRUE(Game.WaitFor([&] { return Player.Made("TGUISTDCONSOLE") == 1; })) << Game.Story();
+  X.Type("quit\n");
+  EXPECT_EQ(Game.Finish(), 0) << Game.Story();
 }
 
 }  // namespace road_test

@@ -53,7 +53,7 @@ void tAirplaneActor::Init(const std::string& Params) {
   SceneNode = nullptr;
   Distance = 3;
   OrbitKeyDown = false;
-  PointerCentred = false;
+  PointerCentred = CentredTheMouse = false;
   tMeshActor::Init(Params);
   CrashedTrigger = Flying;
   CameraType = "Following";
@@ -114,17 +114,30 @@ void tAirplaneActor::UpdateControls() {
   const tMouseCursorInformation& Mouse = *Viewport->GetMouseCursorInfo();
   // The mouse steers from the moment the pointer is seen where this aircraft
   // centres it: before that its place is where the player left it (on the
-  // menu's "Play"), which would be read as a jerk of the stick.
-  if (Mouse.MouseX == 0 && Mouse.MouseY == 0) PointerCentred = true;
-  // The open console view has the mouse as it has the keys: the pointer
-  // moved over it steers nothing (it is still centred below).
-  const bool Steers = PointerCentred && !(Console && Console->LocalHUDVisible);
+  // menu's "Play"), and the motion counted is the menu's, which would be
+  // read as a jerk of the stick.
+  if (Mouse.MouseX == 0 && Mouse.MouseY == 0 && CentredTheMouse) PointerCentred = true;
+  // The console view, while it is down, has the mouse as it has the keys:
+  // the pointer moved over it steers nothing (it is still centred below);
+  // from the step its closing key is read, the mouse steers again.
+  const bool ConsoleDown = Console && Console->LocalHUDTakesInput;
+  const bool Steers = PointerCentred && !ConsoleDown;
   // Halves round to the even number, as the engine's Round does.
   const int32_t MouseRoll = Steers ? static_cast<int32_t>(std::lrint(Mouse.CenterOffsX * 0.2)) : 0;
   const int32_t MousePitch = Steers ? static_cast<int32_t>(std::lrint(Mouse.CenterOffsY * 0.2)) : 0;
   // The console stands behind the user interface on the input road: it sees
-  // a key pressed only when no view took it, and every release.
-  const auto Down = [](uint8_t Key) { return Console && Console->IsKeyDown(Key); };
+  // a key pressed only when no view took it, and every release. A key held
+  // while the console view is down is up for the aircraft until it is let
+  // go, so that one held when the view opened counts again only from a new
+  // press.
+  const auto Down = [this, ConsoleDown](uint8_t Key) {
+    const bool Held = Console && Console->IsKeyDownThisStep(Key);
+    if (!Held)
+      HeldOverConsole.reset(Key);
+    else if (ConsoleDown)
+      HeldOverConsole.set(Key);
+    return Held && !HeldOverConsole.test(Key);
+  };
   // The second of two quick presses comes as a double click, which the
   // button's release ends: the button is held from either press.
   const bool FireHeld = Down(KeyFire) || Down(KeyLDoubleClick);
@@ -156,7 +169,10 @@ void tAirplaneActor::UpdateControls() {
                                                            GLD2Str(_vecPosition.Y, 2) + " " +
                                                            GLD2Str(_vecPosition.Z, 2));
   OrbitKeyDown = Down(KeyOrbit);
-  if (!Engine->EnginePaused) Viewport->CenterMouse();
+  if (!Engine->EnginePaused) {
+    Viewport->CenterMouse();
+    CentredTheMouse = true;
+  }
 }
 
 void tAirplaneActor::Turn(float DeltaSeconds) {

@@ -13,6 +13,7 @@
 // choose the mesh, are spawned.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -73,7 +74,9 @@ public:
   tAudioSource* EngineSound = nullptr;  // owned
   int32_t Distance = 3;         // the camera's smoothing weight
   bool OrbitKeyDown = false;    // P was down at the last step
-  bool PointerCentred = false;  // the pointer was seen at the window's centre since the spawn
+  bool PointerCentred = false;   // the pointer was seen at the window's centre since the spawn
+  bool CentredTheMouse = false;  // this aircraft centred the pointer: the motion counted since is its own
+  std::bitset<256> HeldOverConsole;  // keys held while the console view was down, up for the aircraft until let go
   tAirplaneControlState _ControlState;
   tVector3 _vecBaseHeading = {0, 1, 0};
   tMatrix4 _matRotation = Identity_Matrix4;

@@ -94,13 +94,29 @@ void tEngineConsole::RenderFrame() {
 
 void tEngineConsole::SendKey(uint8_t Key, bool Pressed) {
   tConsole::SendKey(Key, Pressed);
-  if (!KeyBindings[Key].empty()) SendCommand(KeyBindings[Key], Pressed);
+  // A release read before any step saw its press ends the binding once the
+  // step has run, so that a "+" variable is true for that step.
+  if (!Pressed && IsKeyDownThisStep(Key))
+    ReleaseAfterStep[Key] = true;
+  else if (!KeyBindings[Key].empty())
+    SendCommand(KeyBindings[Key], Pressed);
   // The second press of a double click comes as a code of its own, its
   // release as that of the button: that release ends the double click too.
   if (!Pressed && Key == KeyLButton && IsKeyDown(KeyLDoubleClick)) SendKey(KeyLDoubleClick, false);
   if (!Pressed && Key == KeyRButton && IsKeyDown(KeyRDoubleClick)) SendKey(KeyRDoubleClick, false);
   // The wheel reports presses only: release it at once, so a "+" variable is true for one pulse.
   if ((Key == KeyWheelUp || Key == KeyWheelDown) && Pressed) SendKey(Key, false);
+}
+
+void tEngineConsole::StepEnded() {
+  tConsole::StepEnded();
+  for (int K = 0; K < 256; ++K) {
+    if (!ReleaseAfterStep[K]) continue;
+    ReleaseAfterStep[K] = false;
+    // Pressed again since, it stays down.
+    const uint8_t Key = static_cast<uint8_t>(K);
+    if (!IsKeyDown(Key) && !KeyBindings[Key].empty()) SendCommand(KeyBindings[Key], false);
+  }
 }
 
 int32_t tEngineConsole::FindCommandSeparator(const std::string& Line) {

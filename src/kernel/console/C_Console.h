@@ -6,7 +6,8 @@
 // The path of a command line to the variable it sets:
 //   key press -> WindowProcedure (WinViewport) -> the viewport's input device,
 //   this console: SendKey stores the key state and sends the key's binding
-//   with SendCommand(binding, pressed); a script line (Exec, PlayDemo) or a
+//   with SendCommand(binding, pressed) (a release read before any step saw
+//   its press waits for the step's end, StepEnded); a script line (Exec, PlayDemo) or a
 //   queued line (QueryCommand) is sent to SendCommand the same way.
 //   SendCommand splits the line at each ";" outside double quotes and takes
 //   each segment by its first token: "+Name" sets boolean variable NAME to
@@ -37,6 +38,8 @@ public:
   void Tick(float DeltaSeconds) override;
   void RenderFrame() override;
   void SendKey(uint8_t Key, bool Pressed) override;
+  // Also sends the releases that waited for the step to end.
+  void StepEnded() override;
   void SendCommand(const std::string& Line, bool Execute) override;
   void QueryCommand(const std::string& Line) override;
   void Bind(uint8_t Key, const std::string& Line) override;
@@ -67,6 +70,7 @@ public:
   void HelpC(const std::string& Params);
 
   std::array<std::string, 256> KeyBindings;
+  std::array<bool, 256> ReleaseAfterStep = {};  // released before any step saw the press
   tCommandsList CommandsList;
   tDemoPlayersStack DemoPlayers;
   tCommandsQueue* CommandsQueue = nullptr;

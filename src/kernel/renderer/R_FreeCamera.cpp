@@ -160,18 +160,19 @@ void tFreeCamera::TrackInput() {
   const tMouseCursorInformation& I = *Engine->Viewport->GetMouseCursorInfo();
   const int32_t W = I.HalfWidth, H = I.HalfHeight;
   if (MouseLook) {
-    Engine->Viewport->CenterMouse();
     // Edge scrolling may have left a flag set; the lines run after this step.
     if (I.MouseX == -W) Console->QueryCommand("Set MoveLeft False");
     if (I.MouseX == W - 1) Console->QueryCommand("Set MoveRight False");
     if (I.MouseY == -H) Console->QueryCommand("Set MoveUp False");
     if (I.MouseY == H - 1) Console->QueryCommand("Set MoveDown False");
-    if (I.MouseMoved) {
+    // The whole motion since the last step turns the camera, however many moves it holds.
+    if (I.CenterOffsX != 0 || I.CenterOffsY != 0) {
       const int32_t V = Round(I.CenterOffsY * 0.05 * 1024);
-      const int32_t D = Round(I.MouseX * 0.05 * 1024);
+      const int32_t D = Round(I.CenterOffsX * 0.05 * 1024);
       Console->SendCommand("Add HorizAngle " + Int2Str(D), true);
       Console->SendCommand("Add VertAngle " + Int2Str(V), true);
     }
+    Engine->Viewport->CenterMouse();  // after the reading: it starts the next step's motion from nothing
     return;
   }
   // Each edge holds its flag while the cursor rests on it and lets go once it leaves.

@@ -146,6 +146,7 @@ void tWinGameEngine::Tick(float DeltaSeconds) {
     ExecutionTime -= StepSeconds;
     ++Updates;
     CountLoading([this, Step] { ForEachSubsystem([Step](tSubSystem* S) { S->Tick(Step); }); });
+    EndStepOfInputDevices();
   }
   LastUpdates = Updates;
   Renderer->BeginFrame(QRT_BACKBUFFER);
@@ -157,6 +158,13 @@ void tWinGameEngine::Tick(float DeltaSeconds) {
     Renderer->AddTextString(X, 32, "Upd/Frm : " + Int2Str(Updates), &QC_WHITE);
   }
   Renderer->EndFrame();
+}
+
+// The readers at a step have seen the presses since the last one.
+void tWinGameEngine::EndStepOfInputDevices() {
+  if (Console) Console->StepEnded();
+  tInputDevice* Device = Viewport ? Viewport->GetInputDevice() : nullptr;
+  if (Device && Device != Console) Device->StepEnded();
 }
 
 void tWinGameEngine::RenderFrame() {

@@ -59,6 +59,8 @@ private:
   // time spent loading.
   template <class tWork>
   void CountLoading(tWork Work);
+  // Each input device, the console first, forgets the presses the step has seen.
+  void EndStepOfInputDevices();
 
   std::array<tSubSystem*, MaxSubSystems> SubSystems{};
   int32_t ActiveSubSystems = 0;

@@ -36,6 +36,21 @@ struct {
   int X = 0, Y = 0;
 } Pointer;
 
+// Where the last motion event put the pointer, in the order the window
+// system moved it: each move is counted from there. A warp is not taken
+// into it, since moves made before the warp may still be unread.
+struct {
+  bool Known = false;
+  int X = 0, Y = 0;
+} LastMotion;
+
+// The viewport's own warps to the centre whose events are still unread: a
+// warp waits for the window system to have moved the pointer, so its motion
+// event (when the pointer was elsewhere) lies before the marker the warp
+// queues behind it, and each marker read ends one warp.
+int32_t WarpsUnread = 0;
+Uint32 WarpReadEvent = 0;  // the marker's event type, registered with the first warp
+
 struct tScanToKey {
   SDL_Scancode Scan;
   uint8_t Key;
@@ -264,11 +279,14 @@ void WindowProcedure(const SDL_Event& Event) {
       break;
     case SDL_MOUSEMOTION:
       Pointer = {true, Event.motion.x, Event.motion.y};
+      if (tWinViewport* Viewport = ViewportOf(Event.motion.windowID))
+        Viewport->PointerMoved(Event.motion.x, Event.motion.y);
       break;
     case SDL_WINDOWEVENT:
       WindowEvent(Event.window);
       break;
     default:
+      if (WarpReadEvent != 0 && Event.type == WarpReadEvent) --WarpsUnread;
       break;
   }
 }
@@ -450,17 +468,42 @@ void tWinViewport::ResetDisplayMode() {
   if (FullScreen && WndHandle) SDL_SetWindowFullscreen(WndHandle, 0);
 }
 
+void tWinViewport::CenterMouse() {
+  MouseCursorInfo.CenterOffsX = MouseCursorInfo.CenterOffsY = 0;
+  PendingCentering = true;
+}
+
 void tWinViewport::MoveMouseToCenter() {
   SDL_WarpMouseInWindow(WndHandle, MouseCursorInfo.HalfWidth, MouseCursorInfo.HalfHeight);
   Pointer = {true, MouseCursorInfo.HalfWidth, MouseCursorInfo.HalfHeight};
+  // SDL's warp waits for the window system: its motion event is read, and
+  // queued behind every move made before it, with this pump; the marker
+  // follows it.
+  if (WarpReadEvent == 0) WarpReadEvent = SDL_RegisterEvents(1);
+  if (WarpReadEvent == static_cast<Uint32>(-1)) return;
+  SDL_PumpEvents();
+  SDL_Event Marker = {};
+  Marker.type = WarpReadEvent;
+  if (SDL_PushEvent(&Marker) == 1) ++WarpsUnread;
+}
+
+void tWinViewport::PointerMoved(int32_t X, int32_t Y) {
+  tMouseCursorInformation& M = MouseCursorInfo;
+  // The warp's own motion moved nothing of the player's; before the first
+  // motion event the move is counted from the centre.
+  const bool Warp = WarpsUnread > 0 && X == M.HalfWidth && Y == M.HalfHeight;
+  const int32_t FromX = LastMotion.Known ? LastMotion.X : M.HalfWidth;
+  const int32_t FromY = LastMotion.Known ? LastMotion.Y : M.HalfHeight;
+  LastMotion = {true, X, Y};
+  if (Warp) return;
+  M.CenterOffsX += X - FromX;
+  M.CenterOffsY += M.InvertMouse ? Y - FromY : FromY - Y;
 }
 
 void tWinViewport::PlaceCursor(int32_t X, int32_t Y) {
   tMouseCursorInformation& M = MouseCursorInfo;
   M.MouseX = X - M.HalfWidth;
   M.MouseY = Y - M.HalfHeight;
-  M.CenterOffsX = M.MouseX;
-  M.CenterOffsY = M.InvertMouse ? M.MouseY : -M.MouseY;
 }
 
 void tWinViewport::Tick(float DeltaSeconds) {

@@ -4,7 +4,10 @@
 // windowed mode, and tracks the mouse relative to the window centre each tick
 // from the pointer's motion events that the main loop pumped; a mouse button
 // puts the cursor at its own place before it is sent, so that it goes to what
-// lay under the pointer when it was pressed.
+// lay under the pointer when it was pressed. The moves themselves are summed
+// as their events are read, for mouse look: a move that the window system
+// made before a warp to the centre but the game reads after it still counts,
+// and the warp's own motion does not.
 // Opening handles the window events SDL queues while the window is made (its
 // first focus), so only later focus changes pause and resume the engine.
 // A change of display mode (ResizeViewport) on an open window keeps the
@@ -35,8 +38,9 @@ public:
   void CloseViewport() override;
   void ResizeViewport(tViewportParams* Params) override;
   void SetInputDevice(tInputDevice* Device) override;
-  // The cursor moves to the window centre at the next tick.
-  void CenterMouse() override { PendingCentering = true; }
+  // The cursor moves to the window centre at the next tick; the motion
+  // counted in CenterOffsX and CenterOffsY starts again from nothing.
+  void CenterMouse() override;
   void* GetWindow() override { return WndHandle; }
 
   void RegisterWindowClass();
@@ -48,9 +52,13 @@ public:
   void SetDisplayMode();
   void ResetDisplayMode();
   void MoveMouseToCenter();
-  // The cursor at window pixel (X, Y), where the pointer is: its offsets
-  // from the centre as a tick reads them (which the tick also calls).
+  // The cursor at window pixel (X, Y), where the pointer is: its place
+  // relative to the centre as a tick reads it (which the tick also calls).
   void PlaceCursor(int32_t X, int32_t Y);
+  // A motion event put the pointer at window pixel (X, Y): the move from
+  // the place of the previous one is added to CenterOffsX and CenterOffsY,
+  // unless it is the viewport's own warp to the centre.
+  void PointerMoved(int32_t X, int32_t Y);
   // Console command "MoveMouse": does nothing.
   void MoveMouse(const std::string& Params) {}
   // Console command "SendKey <Key Name> <True|False>": presses or releases the

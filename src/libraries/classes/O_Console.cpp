@@ -11,6 +11,7 @@ void tConsole::Init() {
   tExec::Init();
   PlayingDemo = false;
   LocalHUDVisible = false;
+  LocalHUDTakesInput = false;
 }
 
 void tConsole::UnBindAll() {

@@ -90,4 +90,7 @@ public:
 
   bool PlayingDemo = false;
   bool LocalHUDVisible = false;
+  // Set while the console view is down and not sliding away: it has the keys
+  // and the mouse, and the game's own readers (the aircraft) leave them.
+  bool LocalHUDTakesInput = false;
 };

@@ -27,7 +27,7 @@ enum tViewportLocation : int32_t { VL_ScreenCentered = 0, VL_LeftUpper = 1, VL_D
 
 struct tMouseCursorInformation {
   int32_t MouseX = 0, MouseY = 0;            // relative to the window centre
-  int32_t CenterOffsX = 0, CenterOffsY = 0;  // as mouse-look code sees it (InvertMouse)
+  int32_t CenterOffsX = 0, CenterOffsY = 0;  // the motion since the last CenterMouse (Y as InvertMouse has it)
   int32_t OldMouseX = 0, OldMouseY = 0;      // of the previous tick
   int32_t HalfWidth = 0, HalfHeight = 0;
   bool MouseMoved = false;

@@ -35,6 +35,8 @@ public:
   void BindConsoleVariable(const std::string& VarName) override;
   // Follows the bound variable when it has been changed.
   tGUIMessage GUI_Timer(float DeltaTime) override;
+  // The second press of a quick double click is a press like the first (its release comes as the button's).
+  void GUI_LDoubleClick(tPoint Pnt) override { GUI_MouseLeft(Pnt, true); }
 
   tShaderResource* CheckedShader = nullptr;
   tShaderResource* UncheckedShader = nullptr;

@@ -19,6 +19,8 @@ public:
   // A press plays the click and takes the capture; a release over the pushed
   // button queues the bound commands; every release gives the capture back.
   void GUI_MouseLeft(tPoint Pnt, bool KeyState) override;
+  // The second press of a quick double click is a press like the first (its release comes as the button's).
+  void GUI_LDoubleClick(tPoint Pnt) override { GUI_MouseLeft(Pnt, true); }
   void GUI_CaptureChanged() override;
 
   bool IsPushed() const { return Pushed; }

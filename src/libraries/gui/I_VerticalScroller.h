@@ -36,6 +36,8 @@ public:
   void GUI_MouseInside(tPoint Pnt) override;
   void GUI_MouseOutside(tPoint Pnt) override;
   void GUI_MouseLeft(tPoint Pnt, bool KeyState) override;
+  // The second press of a quick double click is a press like the first (its release comes as the button's).
+  void GUI_LDoubleClick(tPoint Pnt) override { GUI_MouseLeft(Pnt, true); }
   bool GUI_Key(uint8_t Key, bool KeyState) override;
   tGUIMessage GUI_Timer(float DeltaTime) override;
 

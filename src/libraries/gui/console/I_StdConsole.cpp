@@ -56,6 +56,7 @@ void tGUIStdConsole::Init(const std::string& Param) {
   OpenConsoleView = this;
   FRegionState = REGION_MAXIMIZING;
   Console->LocalHUDVisible = true;
+  Console->LocalHUDTakesInput = true;
   Registrations.AddCommand("CloseConsole", ConsoleProc(this, &tGUIStdConsole::CloseConsoleC));
   TextBuffer = Console->GetCommandsHistory()->GetCurrentCommand().substr(0, MaxLineLength());
 }
@@ -66,6 +67,7 @@ void tGUIStdConsole::Done() {
     if (Console) {
       Console->GetCommandsHistory()->SetCurrentCommand(TextBuffer);
       Console->LocalHUDVisible = false;
+      Console->LocalHUDTakesInput = false;
     }
     Registrations.TakeBack();
     OpenConsoleView = nullptr;
@@ -132,7 +134,10 @@ tGUIMessage tGUIStdConsole::GUI_Timer(float DeltaTime) {
   return GUIMSG_NOTHING;
 }
 
-void tGUIStdConsole::CloseConsoleC(const std::string& Param) { FRegionState = REGION_MINIMIZING; }
+void tGUIStdConsole::CloseConsoleC(const std::string& Param) {
+  FRegionState = REGION_MINIMIZING;
+  Console->LocalHUDTakesInput = false;  // the game has its keys and mouse while the view slides away
+}
 
 bool tGUIStdConsole::GUI_Key(uint8_t Key, bool KeyState) {
   // A key sent by the running line goes on to the game, as the line asked.

@@ -4,7 +4,7 @@
 // lines), sends finished lines to the console and slides away again. While it
 // lives it owns the console command "CloseConsole" and keeps the console's
 // LocalHUDVisible set, so "ToggleConsole" closes it instead of opening
-// another. Like every view it receives keys while its region is under the
+// another; LocalHUDTakesInput stays set until it starts sliding away. Like every view it receives keys while its region is under the
 // mouse, so layouts give it a large region.
 #pragma once
 
