@@ -479,14 +479,22 @@ bool Overlaid(const tPicture& P, int32_t X, int32_t Y) {
 }
 
 // The pixels a flare lights: brighter in With than in the same view Without
-// by more than 20 levels in a colour.
+// by more than 20 levels in a colour, with each of their eight neighbours so
+// too. The flare's glow and ghosts are discs; the clouds, which drift between
+// the two pictures, cover and bare the night's stars one or two pixels apart.
 int32_t FlarePixels(const tPicture& With, const tPicture& Without) {
+  const auto Brighter = [&](int32_t X, int32_t Y) {
+    const auto A = With.At(X, Y), B = Without.At(X, Y);
+    return A[0] - B[0] > 20 || A[1] - B[1] > 20 || A[2] - B[2] > 20;
+  };
   int32_t Lit = 0;
-  for (int32_t Y = 0; Y < With.Height; ++Y)
-    for (int32_t X = 0; X < With.Width; ++X) {
+  for (int32_t Y = 1; Y + 1 < With.Height; ++Y)
+    for (int32_t X = 1; X + 1 < With.Width; ++X) {
       if (Overlaid(With, X, Y)) continue;
-      const auto A = With.At(X, Y), B = Without.At(X, Y);
-      Lit += A[0] - B[0] > 20 || A[1] - B[1] > 20 || A[2] - B[2] > 20;
+      bool All = true;
+      for (int32_t DY = -1; DY <= 1 && All; ++DY)
+        for (int32_t DX = -1; DX <= 1 && All; ++DX) All = Brighter(X + DX, Y + DY);
+      Lit += All;
     }
   return Lit;
 }
@@ -567,9 +575,7 @@ TEST(DemoProgram, TheSunsFlareShinesOnlyWhileTheSunIsInSight) {
       ASSERT_GT(With.Width, 0) << "no picture";
       ASSERT_EQ(Without.Width, With.Width) << "no picture without the flare";
       switch (V.Check) {
-        // The clouds drift between the two pictures over the night's stars,
-        // which lights a few dozen pixels; the flare lights tens of thousands.
-        case NoFlare: EXPECT_LE(FlarePixels(With, Without), 100); break;
+        case NoFlare: EXPECT_EQ(FlarePixels(With, Without), 0); break;
         case Flare: EXPECT_GT(FlarePixels(With, Without), 20000); break;
         case FlareOverTheSea:
           EXPECT_GT(FlarePixels(With, Without), 20000);
