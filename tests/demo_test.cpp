@@ -607,8 +607,12 @@ TEST(DemoProgram, TheSunsFlareShinesOnlyWhileTheSunIsInSight) {
   }
 }
 
+// The script lines that hold the script until the engine has run that many
+// steps: a key sent down before them has been read down at each of them.
+std::string Steps(int Count) { return "SpawnClass tStepWait " + std::to_string(Count) + "\r\nWAIT\r\n"; }
+
 // Keys typed at the console reach no aircraft: with the console down, a
-// line with P, V and T in it (each key held for steps) leaves the pursuit
+// line with P, V and T in it (each key held for 30 steps) leaves the pursuit
 // plane's attitude as it was and makes no orbit; closed, the same keys yaw
 // it and a held P makes one orbit, which unpausing ends. The chase camera
 // shows the plane's colours in the middle of its first picture.
@@ -621,21 +625,23 @@ TEST(GameProgram, KeysTypedAtTheConsoleReachNoAircraft) {
       "WAIT 0.5\r\n"
       "ScreenShot pursuit.bmp\r\n"
       "SpawnClass tAircraftProbe\r\n"
-      // The console down, and a line typed with V and T held, then P.
-      "ToggleConsole\r\nWAIT 0.5\r\n"
+      // The console down, and a line typed with V and T held, then P. The
+      // console slides 448 pixels at 20 a step, and takes keys until it is gone.
+      "ToggleConsole\r\n" + Steps(40) +
       "SendKey VK_S True\r\nSendKey VK_S False\r\n"
-      "SendKey VK_V True\r\nSendKey VK_T True\r\nWAIT 0.3\r\n"
+      "SendKey VK_V True\r\nSendKey VK_T True\r\n" + Steps(30) +
       "SpawnClass tAircraftProbe\r\n"
       "SendKey VK_V False\r\nSendKey VK_T False\r\n"
-      "SendKey VK_P True\r\nWAIT 0.3\r\nSendKey VK_P False\r\n"
-      "ToggleConsole\r\nWAIT 0.5\r\n"
+      "SendKey VK_P True\r\n" + Steps(30) + "SendKey VK_P False\r\n"
+      "ToggleConsole\r\n" + Steps(40) +
       "SpawnClass tAircraftProbe\r\n"
       // The console closed: V yaws, a held P makes one orbit.
-      "SendKey VK_V True\r\nWAIT 0.3\r\n"
+      "SendKey VK_V True\r\n" + Steps(30) +
       "SpawnClass tAircraftProbe\r\n"
       "SendKey VK_V False\r\n"
-      "SendKey VK_P True\r\nWAIT 0.3\r\nSendKey VK_P False\r\n"
-      "Set EnginePaused False\r\nWAIT 0.3\r\n"
+      "SendKey VK_P True\r\n" + Steps(30) + "SendKey VK_P False\r\n"
+      // The orbit ends itself at its first step unpaused.
+      "Set EnginePaused False\r\n" + Steps(2) +
       "Quit\r\n");
   ASSERT_EQ(Run.Result.ExitCode, 0) << Run.Result.Out << Run.Result.Err;
   EXPECT_EQ(Run.Result.Out.substr(Run.Result.Out.rfind("Objects left: ")), "Objects left: 0\n");

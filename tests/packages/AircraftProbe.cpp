@@ -14,6 +14,13 @@
 // the first aircraft steered (a roll or pitch rate set) and the degrees its
 // attitude turned in them, and its attitude now; and for each key an
 // aircraft has seen down at a step, its code and the number of such steps.
+// "SpawnClass tStepWait <steps>" followed by a bare "WAIT" holds the timed
+// script that spawned it until the world has run that many steps, then lets
+// it read on and leaves the world: a script waits on the engine's steps, not
+// on the clock, however slow the machine is. The aircraft read the keys at
+// each of those steps (actors are updated before effects), and a press is
+// seen by the next step however short it was, so a key sent down before the
+// wait has been read down at every step of it.
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,9 +28,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <numbers>
 #include <string>
 
+#include "C_Console.h"
+#include "C_DemoPlayers.h"
 #include "C_Packages.h"
 #include "G_Aircraft.h"
 #include "Globals.h"
@@ -129,14 +139,53 @@ private:
 };
 Q_DEFINE_CLASS(tStepProbe, tEffect)
 
+class tStepWait : public tEffect {
+  Q_CLASS(tStepWait, tEffect)
+public:
+  void Init(const std::string& Params) override {
+    tEffect::Init(Params);
+    StepsLeft = Str2Int(GetToken(Params, 1));
+  }
+  void Render() override {}
+  void Spawned() override {
+    tEffect::Spawned();
+    Player = RunningScript();
+  }
+  // The script's bare WAIT ends its reading at the step of the spawn; from the
+  // first update on, before the console reads the script again, it is held.
+  void Update(float DeltaSeconds) override {
+    // A script that ended (or another one on top) is no longer held.
+    tTimedDemoPlayer* Script = RunningScript();
+    if (!Script || Script != Player) return Kill();
+    if (--StepsLeft > 0) {
+      Script->WaitDelay = std::numeric_limits<double>::infinity();
+      return;
+    }
+    Script->WaitDelay = 0;
+    Kill();
+  }
+
+private:
+  static tTimedDemoPlayer* RunningScript() {
+    if (!Console->DynamicCast("tEngineConsole")) return nullptr;
+    tDemoPlayer* Top = static_cast<tEngineConsole*>(Console)->DemoPlayers.GetTop();
+    return Top && Top->DynamicCast("tTimedDemoPlayer") ? static_cast<tTimedDemoPlayer*>(Top) : nullptr;
+  }
+
+  int32_t StepsLeft = 0;
+  const tTimedDemoPlayer* Player = nullptr;  // compared, never read: it may be gone
+};
+Q_DEFINE_CLASS(tStepWait, tEffect)
+
 }  // namespace
 
 extern "C" {
 
 __attribute__((visibility("default"))) bool InitPackage(tPluginAPIStruct* API) { return API->_Size == sizeof(tPluginAPIStruct); }
-__attribute__((visibility("default"))) int32_t GetPackageContent() { return 3; }
+__attribute__((visibility("default"))) int32_t GetPackageContent() { return 4; }
 __attribute__((visibility("default"))) tQClass GetPackage(int32_t Index) {
   if (Index == 1) return tAircraftProbe::StaticClass();
-  return Index == 2 ? tFlareRemover::StaticClass() : tStepProbe::StaticClass(CT_SpawnableConstructor);
+  if (Index == 2) return tFlareRemover::StaticClass();
+  return Index == 3 ? tStepProbe::StaticClass(CT_SpawnableConstructor) : tStepWait::StaticClass(CT_SpawnableConstructor);
 }
 }
