@@ -159,6 +159,12 @@ struct tDemoRun {
   std::string Log;
 };
 
+// The script lines that hold the script until the engine has run that many
+// steps (the probe package's tStepWait): a key sent down before them has been
+// read down at each of them, and a scene changed before them has been updated
+// by as many steps however slow the machine is.
+std::string Steps(int Count) { return "SpawnClass tStepWait " + std::to_string(Count) + "\r\nWAIT\r\n"; }
+
 // The log's story of the flight: spawn, shots, crash, countdown, respawn, console.
 void ExpectTheFlight(const std::string& Log, const std::string& Out) {
   // The demo's aircraft over the sea, then its shells.
@@ -427,7 +433,7 @@ TEST(DemoProgram, TheShippedLevelHoldsTogetherFromEveryPlace) {
   std::string Script =
       "ResetGUI\r\nSpawnClass tLevel\r\nSpawnClass tMipTerrain terrain\\island.qhm\r\n"
       "SpawnClass tAtmosphereRenderer\r\nSpawnClass tCloudyDay 14\r\nSpawnClass tFreeCamera\r\nBeginPlay\r\n";
-  for (const tView& V : Views) Script += std::string(V.Lines) + "WAIT 0.3\r\nScreenShot " + V.Name + ".bmp\r\n";
+  for (const tView& V : Views) Script += std::string(V.Lines) + Steps(30) + "ScreenShot " + V.Name + ".bmp\r\n";
   const tDemoRun Run(Script + "Quit\r\n");
   ASSERT_EQ(Run.Result.ExitCode, 0) << Run.Result.Out << Run.Result.Err;
   int32_t DayBrightness = 0;
@@ -559,8 +565,8 @@ TEST(DemoProgram, TheSunsFlareShinesOnlyWhileTheSunIsInSight) {
       "ResetGUI\r\nSpawnClass tLevel\r\nSpawnClass tMipTerrain terrain\\island.qhm\r\n"
       "SpawnClass tAtmosphereRenderer\r\nSpawnClass tCloudyDay 14\r\nSpawnClass tFreeCamera\r\nBeginPlay\r\n";
   for (const tView& V : Views)
-    Script += std::string(V.Lines) + "WAIT 0.3\r\nScreenShot " + V.Name + ".bmp\r\nSpawnClass tFlareRemover\r\n" +
-              "WAIT 0.3\r\nScreenShot " + V.Name + "_plain.bmp\r\n";
+    Script += std::string(V.Lines) + Steps(30) + "ScreenShot " + V.Name + ".bmp\r\nSpawnClass tFlareRemover\r\n" +
+              Steps(30) + "ScreenShot " + V.Name + "_plain.bmp\r\n";
   const std::vector<std::string> Drivers[] = {
       {"MESA_GL_VERSION_OVERRIDE=1.4"}, {"MESA_GL_VERSION_OVERRIDE=3.3", "MESA_GLSL_VERSION_OVERRIDE=330"}};
   for (const std::vector<std::string>& Driver : Drivers) {
@@ -607,10 +613,6 @@ TEST(DemoProgram, TheSunsFlareShinesOnlyWhileTheSunIsInSight) {
   }
 }
 
-// The script lines that hold the script until the engine has run that many
-// steps: a key sent down before them has been read down at each of them.
-std::string Steps(int Count) { return "SpawnClass tStepWait " + std::to_string(Count) + "\r\nWAIT\r\n"; }
-
 // Keys typed at the console reach no aircraft: with the console down, a
 // line with P, V and T in it (each key held for 30 steps) leaves the pursuit
 // plane's attitude as it was and makes no orbit; closed, the same keys yaw
@@ -621,9 +623,8 @@ TEST(GameProgram, KeysTypedAtTheConsoleReachNoAircraft) {
       "ResetGUI\r\nExec StdConfig\\island.cfg\r\n"
       "SpawnClass tAtmosphereRenderer\r\nSpawnClass tClearDay 14\r\n"
       "Set PlaneChassis tPursuitPlane\r\n"
-      "SpawnClass %PlaneChassis \"512 100 120\"\r\n"
-      "WAIT 0.5\r\n"
-      "ScreenShot pursuit.bmp\r\n"
+      "SpawnClass %PlaneChassis \"512 100 120\"\r\n" +
+      Steps(50) + "ScreenShot pursuit.bmp\r\n"
       "SpawnClass tAircraftProbe\r\n"
       // The console down, and a line typed with V and T held, then P. The
       // console slides 448 pixels at 20 a step, and takes keys until it is gone.
