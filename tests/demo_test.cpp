@@ -699,7 +699,8 @@ TEST(GameProgram, TheContentGuidesLevelScriptShowsTheLevel) {
   const std::string Mine = "terrain\\my.qhm";
   ASSERT_NE(Script.find(Mine), std::string::npos) << Script;
   Script.replace(Script.find(Mine), Mine.size(), "terrain\\island.qhm");
-  const tDemoRun Run("WAIT 0.5\r\n" + Script + "WAIT 1\r\nScreenShot recipe.bmp\r\nWAIT 0.3\r\nQuit\r\n");
+  // The menu unrolls in 40 steps before the recipe runs over it.
+  const tDemoRun Run(Steps(50) + Script + Steps(100) + "ScreenShot recipe.bmp\r\nWAIT 0.3\r\nQuit\r\n");
   ASSERT_EQ(Run.Result.ExitCode, 0) << Run.Result.Out << Run.Result.Err;
   ExpectRegions(Run.Game / "data/ScreenShots/recipe.bmp",
                 {{"the sky", 0, 0, 1, 0.25f, {60, 60, 60}, {255, 255, 255}},
