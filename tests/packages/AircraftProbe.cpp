@@ -20,7 +20,9 @@
 // on the clock, however slow the machine is. The aircraft read the keys at
 // each of those steps (actors are updated before effects), and a press is
 // seen by the next step however short it was, so a key sent down before the
-// wait has been read down at every step of it.
+// wait has been read down at every step of it. The script stays held while
+// the effect lives: a world reset by something else than the held script
+// during the wait would leave it held.
 #include <unistd.h>
 
 #include <algorithm>
