@@ -260,6 +260,13 @@ TEST_F(LinkerTest, FindsTheFirstRegisteredLoaderOfAFamily) {
               "Unable to find apropriate loader for: .XYZ (textures\\a.xyz)\r\n");
   ExpectFatal([&] { L->FindFileLoader("tLoaderFamily", "dir.d\\noext", R); },
               "Unable to find apropriate loader for:  (dir.d\\noext)");
+  // A name a script line gives (PlayAmbientSound 1) is refused naming that line.
+  ExpectFatal(
+      [&] {
+        const tReadingPlace Here([](bool) { return std::string(" in sound.cfg, line 3"); });
+        L->FindFileLoader("tLoaderFamily", "1", R);
+      },
+      "Unable to find apropriate loader for:  (1) in sound.cfg, line 3\r\n");
 }
 
 TEST_F(LinkerTest, BroadcastReachesThePublishersThatExistedWhenItStarted) {

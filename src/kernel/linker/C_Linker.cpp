@@ -163,7 +163,8 @@ bool tObjectsLinker::FindFileLoader(const std::string& Family, const std::string
     }
     ++Index;
   }
-  Logger->Fatal("Unable to find apropriate loader for: " + Ext + " (" + FileName + ")");
+  // The script or layout line that named the file, when one is being read.
+  Logger->Fatal("Unable to find apropriate loader for: " + Ext + " (" + FileName + ")" + ReadingPlace());
 }
 
 bool tObjectsLinker::IsClassValid(const tQClass& Class) {
