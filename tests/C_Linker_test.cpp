@@ -144,10 +144,12 @@ TEST_F(LinkerTest, RegistersInOrderAndRefusesDuplicates) {
     std::string Expected;
   };
   const Case Cases[] = {
-      {"core duplicate", {tGadget::StaticClass()}, "Unable to register class: duplicate name: TGADGET"},
+      {"core duplicate", {tGadget::StaticClass()},
+       "Unable to register class: duplicate name: TGADGET (registered by Core, and again by Core)"},
       {"older patch", {OldPatch}, "Patch for class TGADGET is older than CORE_PACKAGE class"},
       {"patch from the core", {CorePatch}, "Unable to use patch from CORE_PACKAGE for class: duplicate name: TGADGET"},
-      {"second patch", {Patch, Patch}, "Unable to register class: duplicate name: TGADGET"},
+      {"second patch", {Patch, Patch},
+       "Unable to register class: duplicate name: TGADGET (registered by Extras, and again by Extras)"},
   };
   for (size_t Row = 0; const Case& C : Cases) {
     ExpectFatal(
