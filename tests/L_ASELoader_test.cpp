@@ -293,6 +293,9 @@ TEST_F(ASELoader, RefusesWhatItCannotReadWithAMessage) {
       {"UTF-16BE", UTF16(Good, true, true), "Not an *.ASE file ! meshes\\m.ase is UTF-16 text: save it as ASCII or UTF-8"},
       {"UTF-16LE without a mark", UTF16(Good, false, false), "meshes\\m.ase is UTF-16 text: save it as ASCII or UTF-8"},
       {"UTF-16BE without a mark", UTF16(Good, true, false), "meshes\\m.ase is UTF-16 text: save it as ASCII or UTF-8"},
+      // A binary file (here the start of an icon) is no text at all.
+      {"a binary file", std::string("\0\0\x01\0\x01\0\x10\x10\0\0\x01\0\x20\0\x68\x04\0\0", 18),
+       "Not an *.ASE file ! meshes\\m.ase is not text: its first bytes hold zero bytes, as a binary file's do"},
   };
   for (size_t Row = 0; const auto& C : Cases) ExpectFatal([&] { Load(C.Text); }, C.Message, C.Name, AtRow(Row++));
 }

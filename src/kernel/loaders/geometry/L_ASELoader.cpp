@@ -26,6 +26,21 @@ Q_DEFINE_CLASS_WITH(tASELoader, tMeshLoader, [](tClassInfo& I) {
 
 namespace {
 
+// Of a file IsUTF16Text takes for UTF-16: whether it reads as UTF-16
+// characters (a byte-order mark, or in its first bytes a zero beside every
+// other byte, on the same side each time), not as some other binary file.
+bool ReadsAsUTF16(std::string_view Text) {
+  if (Text.starts_with("\xFF\xFE") || Text.starts_with("\xFE\xFF")) return true;
+  const size_t Pairs = std::min<size_t>(Text.size() / 2, 32);
+  bool Little = true, Big = true;
+  for (size_t I = 0; I < Pairs; ++I) {
+    const char A = Text[2 * I], B = Text[2 * I + 1];
+    Little = Little && A != 0 && B == 0;
+    Big = Big && A == 0 && B != 0;
+  }
+  return Little || Big;
+}
+
 // Str2Int, Str2Flt and Str2GLD of a token: a mesh holds millions of numbers,
 // so the plain ones are read directly and only the others by the engine's rules.
 template <class T>
@@ -313,7 +328,9 @@ void tASELoader::ReadAnnounced(int32_t& Announced) {
 void tASELoader::LoadLOD() {
   tProcScope Trail("tASELoader.LoadLOD()");
   if (IsUTF16Text(reinterpret_cast<const uint8_t*>(Text.data()), static_cast<int64_t>(Text.size())))
-    Logger->Fatal("Not an *.ASE file ! " + TheMesh->GetWrittenName() + " is UTF-16 text: save it as ASCII or UTF-8");
+    Logger->Fatal("Not an *.ASE file ! " + TheMesh->GetWrittenName() +
+                  (ReadsAsUTF16(Text) ? " is UTF-16 text: save it as ASCII or UTF-8"
+                                      : " is not text: its first bytes hold zero bytes, as a binary file's do"));
   ReadASELine();
   if (!Has("*3DSMAX_ASCIIEXPORT"))
     Logger->Fatal("Not an *.ASE file ! The first line of " + TheMesh->GetWrittenName() + " holds no *3DSMAX_ASCIIEXPORT");
