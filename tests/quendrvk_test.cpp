@@ -232,6 +232,9 @@ TEST(EngineProgram, StartUpFailuresEndThroughTheFatalPath) {
       {"bad run counter", "[Engine]\r\nRunsCount=abc\r\nTimer=tWinTimer\r\n", TestDevices,
        "Wrong value in [Engine].RunsCount key of StdConfig\\engine.ini: \"abc\" is not a whole number (a new file "
        "holds RunsCount=0)"},
+      {"a run counter past 32 bits", "[Engine]\r\nRunsCount=99999999999\r\nTimer=tWinTimer\r\n", TestDevices,
+       "Wrong value in [Engine].RunsCount key of StdConfig\\engine.ini: \"99999999999\" is not a whole number (a new "
+       "file holds RunsCount=0): it is a number past 32 bits, whose largest is 2147483647"},
       {"unknown timer", "[Engine]\r\nRunsCount=0\r\nTimer=tNoTimer\r\n", TestDevices,
        "Unable to instantiate class: class not found: TNOTIMER ([Engine].Timer of StdConfig\\engine.ini)"},
       {"no timer", "[Engine]\r\nRunsCount=0\r\n", TestDevices, "Unable to instantiate class: [Engine].Timer" + Missing},
