@@ -1028,6 +1028,20 @@ TEST(EngineProgram, ScreenshotSettingsThatCannotServeAreNamed) {
   }
 }
 
+// A sound name no player reads, given by a script line, ends the start
+// naming that script and line after the loader's text.
+TEST(EngineProgram, ASoundNoPlayerReadsNamesTheScriptLine) {
+  tTempDir Game;
+  CopySampleData(Game);
+  WriteFile(Game / "data/StdConfig/console.cfg", "PlayDemo StdConfig\\sound.cfg\r\n");
+  WriteFile(Game / "data/StdConfig/sound.cfg", "Echo starting\r\nPlayAmbientSound 1\r\nQuit\r\n");
+  const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
+  EXPECT_EQ(R.ExitCode, 255) << R.Out << R.Err;
+  EXPECT_NE(R.Err.find("Unable to find apropriate loader for:  (1) in StdConfig\\sound.cfg, line 2\r\n"),
+            std::string::npos)
+      << R.Err;
+}
+
 // A texture's cache knows its source by its size and its time to the
 // nanosecond in UTC: a start in another time zone rebuilds nothing, and a
 // source replaced by one of the same size within the same second, or by
