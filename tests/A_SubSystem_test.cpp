@@ -39,6 +39,7 @@
 #include "F_INIFile.h"
 #include "FluidSynthReference.h"
 #include "RS_ResourcesManager.h"
+#include "RunsAlone.h"
 #include "TestData.h"
 #include "TestFileSystem.h"
 #include "TestMusicLibrary.h"
@@ -46,6 +47,10 @@
 #include "Utils.h"
 #include "WaveAnalysis.h"
 #include "WorldTestClasses.h"
+
+// Run alone: it measures how soon a song starts, which a machine whose
+// processors the tests beside it fill delays by hundreds of milliseconds.
+RUNS_ALONE("MusicPlayback.AMIDISongThatReplacesAnotherStartsAtOnce");
 
 namespace {
 
