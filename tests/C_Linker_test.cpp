@@ -144,10 +144,12 @@ TEST_F(LinkerTest, RegistersInOrderAndRefusesDuplicates) {
     std::string Expected;
   };
   const Case Cases[] = {
-      {"core duplicate", {tGadget::StaticClass()}, "Unable to register class: duplicate name: TGADGET"},
+      {"core duplicate", {tGadget::StaticClass()},
+       "Unable to register class: duplicate name: TGADGET (registered by Core, and again by Core)"},
       {"older patch", {OldPatch}, "Patch for class TGADGET is older than CORE_PACKAGE class"},
       {"patch from the core", {CorePatch}, "Unable to use patch from CORE_PACKAGE for class: duplicate name: TGADGET"},
-      {"second patch", {Patch, Patch}, "Unable to register class: duplicate name: TGADGET"},
+      {"second patch", {Patch, Patch},
+       "Unable to register class: duplicate name: TGADGET (registered by Extras, and again by Extras)"},
   };
   for (size_t Row = 0; const Case& C : Cases) {
     ExpectFatal(
@@ -260,6 +262,13 @@ TEST_F(LinkerTest, FindsTheFirstRegisteredLoaderOfAFamily) {
               "Unable to find apropriate loader for: .XYZ (textures\\a.xyz)\r\n");
   ExpectFatal([&] { L->FindFileLoader("tLoaderFamily", "dir.d\\noext", R); },
               "Unable to find apropriate loader for:  (dir.d\\noext)");
+  // A name a script line gives (PlayAmbientSound 1) is refused naming that line.
+  ExpectFatal(
+      [&] {
+        const tReadingPlace Here([](bool) { return std::string(" in sound.cfg, line 3"); });
+        L->FindFileLoader("tLoaderFamily", "1", R);
+      },
+      "Unable to find apropriate loader for:  (1) in sound.cfg, line 3\r\n");
 }
 
 TEST_F(LinkerTest, BroadcastReachesThePublishersThatExistedWhenItStarted) {

@@ -127,7 +127,8 @@ TEST_F(PackagesTest, BrokenPackagesEndTheProgram) {
         L->LoadPackage(SAMPLE_PACKAGE);
         L->LoadPackage(SAMPLE_PACKAGE);
       },
-      "Unable to register class: duplicate name: TSAMPLETICKER");
+      "Unable to register class: duplicate name: TSAMPLETICKER (registered by " + std::string(SAMPLE_PACKAGE) +
+          ", and again by " + SAMPLE_PACKAGE + ")");
 }
 
 // A folder named like a library is no package: the search passes it by.

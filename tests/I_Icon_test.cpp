@@ -94,6 +94,24 @@ TEST_F(WidgetIcon, AShaderOfAMissingTextureNamesItsLine) {
   EXPECT_NE(Message.find(" in interface\\shaders\\gone.shader, line 4"), std::string::npos) << R.Err;
 }
 
+// A shader whose texture file no bitmap loader reads (a folder, a sound,
+// another shader, a name cut at its blank) ends naming the shader script, its
+// line and the line's whole value after the loader's text.
+TEST_F(WidgetIcon, AShaderOfATextureNoLoaderReadsNamesItsLine) {
+  const char* const Files[] = {"textures\\game", "sounds\\hit.wav", "shaders\\x.shader", "textures\\game\\my file.bmp"};
+  const char* const Refused[] = {" (textures\\game)", ".WAV (sounds\\hit.wav)", ".SHADER (shaders\\x.shader)",
+                                 " (textures\\game\\my)"};
+  for (size_t Row = 0; Row < std::size(Files); ++Row) {
+    GUI.Make("interface/shaders/bad.shader",
+             "!!QSS1.1\r\nSurfaceShader {\r\n Texture0 {\r\n  File " + std::string(Files[Row]) + "\r\n }\r\n}\r\n");
+    ExpectFatal(
+        [&] { Layout("GUIObject \"tGUIIcon\" { Param \"0.125 0.1666667 0.08 0.1 interface\\shaders\\bad.shader\" }\r\n"); },
+        "Unable to find apropriate loader for: " + std::string(Refused[Row]) +
+            " in interface\\shaders\\bad.shader, line 4: FILE " + Files[Row] + "\r\n",
+        Files[Row], AtRow(Row));
+  }
+}
+
 TEST_F(WidgetIcon, ShowsItsPicture) {
   EngineVars->SetVar("Mode", std::string("on"));
   Layout(Icon(Bound + IconButton));

@@ -222,9 +222,9 @@ TEST_F(ASELoader, RefusesWhatItCannotReadWithAMessage) {
       {"materials numbered out of order", Replace("*MATERIAL 1 {", "*MATERIAL 3 {"),
        "Strange : Material_Index <> real index ! Material 1 is numbered (\t*MATERIAL 3 {) in meshes\\m.ase, line 13"},
       {"a material slot never defined", Replace("*MATERIAL_REF 0", "*MATERIAL_REF 5"),
-       "Material 5 (object \"Tri\") is not defined by the material list in meshes\\m.ase"},
+       "Material 5 (object \"Tri\") is not defined by the material list in meshes\\m.ase, line 50"},
       {"a negative material reference", Replace("*MATERIAL_REF 0", "*MATERIAL_REF -1"),
-       "Material index is invalid in ReadMesh() : -1 (object \"Tri\") in meshes\\m.ase"},
+       "Material index is invalid in ReadMesh() : -1 (object \"Tri\") in meshes\\m.ase, line 50"},
       // Material names in the conventions of other tools, which name no shader file.
       {"a material named after a path", Replace("shaders\\box.shader", "models/mapobjects/tree"),
        "Material 0 \"models/mapobjects/tree\" of object \"Tri\" in meshes\\m.ase names no shader file: there is no "
@@ -252,22 +252,22 @@ TEST_F(ASELoader, RefusesWhatItCannotReadWithAMessage) {
       {"a negative vertex index", Replace("*MESH_VERTEX 1", "*MESH_VERTEX -1"), "Index -1 outside its list"},
       {"a huge face index", Replace("*MESH_FACE 0:", "*MESH_FACE 2000000000:"), "Index 2000000000 outside its list"},
       {"a corner past the vertices", Replace(Face, "*MESH_FACE 0:    A: 0 B: 1 C: 9"),
-       "Face corner 9 is missing from the vertex list of 3 in meshes\\m.ase"},
+       "Face corner 9 is missing from the vertex list of 3 in meshes\\m.ase, line 30"},
       {"a texture corner past the texture vertices", Replace("*MESH_TFACE 0\t0\t1\t2", "*MESH_TFACE 0\t0\t1\t7"),
-       "Texture face corner 7 is missing from the texture vertex list of 3 in meshes\\m.ase"},
+       "Texture face corner 7 is missing from the texture vertex list of 3 in meshes\\m.ase, line 38"},
       {"a face without texture face", Replace("\t\t\t*MESH_TFACE 0\t0\t1\t2\r\n", ""),
-       "Mesh faces without texture faces: face 0 has none in meshes\\m.ase"},
+       "Mesh faces without texture faces: face 0 has none in meshes\\m.ase, line 30"},
       {"a vertex without normal", Replace("*MESH_VERTEXNORMAL 2", "*MESH_FACENORMAL 2"),
-       "Mesh vertices without vertex normals: vertex 2 has none in meshes\\m.ase"},
+       "Mesh vertices without vertex normals: vertex 2 has none in meshes\\m.ase, line 30"},
       // Entries missing from the middle of their lists, which would read as zero.
       {"a vertex missing from the middle", Replace("\t\t\t*MESH_VERTEX 1\t1.0\t0.0\t0.0\r\n", ""),
-       "Face corner 1 is missing from the vertex list of 3 in meshes\\m.ase"},
+       "Face corner 1 is missing from the vertex list of 3 in meshes\\m.ase, line 29"},
       {"a texture vertex missing from the middle", Replace("\t\t\t*MESH_TVERT 1\t1.0\t0.0\t0.0\r\n", ""),
-       "Texture face corner 1 is missing from the texture vertex list of 3 in meshes\\m.ase"},
+       "Texture face corner 1 is missing from the texture vertex list of 3 in meshes\\m.ase, line 37"},
       {"a normal missing from the middle", Replace("\t\t\t*MESH_VERTEXNORMAL 1\t0.0\t0.0\t1.0\r\n", ""),
-       "Mesh vertices without vertex normals: vertex 1 has none in meshes\\m.ase"},
+       "Mesh vertices without vertex normals: vertex 1 has none in meshes\\m.ase, line 30"},
       {"a face missing from the start", Replace(Face, "*MESH_FACE 1:    A: 0 B: 1 C: 2"),
-       "Face 0 is missing from the face list in meshes\\m.ase"},
+       "Face 0 is missing from the face list in meshes\\m.ase, line 30"},
       // Numbers past the counts the mesh announces.
       {"a face past the face count", Announced(Replace(Face, "*MESH_FACE 1:    A: 0 B: 1 C: 2")),
        "Face 1 is past the count of 1 its mesh announces (\t\t\t*MESH_FACE 1:"},
@@ -293,6 +293,9 @@ TEST_F(ASELoader, RefusesWhatItCannotReadWithAMessage) {
       {"UTF-16BE", UTF16(Good, true, true), "Not an *.ASE file ! meshes\\m.ase is UTF-16 text: save it as ASCII or UTF-8"},
       {"UTF-16LE without a mark", UTF16(Good, false, false), "meshes\\m.ase is UTF-16 text: save it as ASCII or UTF-8"},
       {"UTF-16BE without a mark", UTF16(Good, true, false), "meshes\\m.ase is UTF-16 text: save it as ASCII or UTF-8"},
+      // A binary file (here the start of an icon) is no text at all.
+      {"a binary file", std::string("\0\0\x01\0\x01\0\x10\x10\0\0\x01\0\x20\0\x68\x04\0\0", 18),
+       "Not an *.ASE file ! meshes\\m.ase is not text: its first bytes hold zero bytes, as a binary file's do"},
   };
   for (size_t Row = 0; const auto& C : Cases) ExpectFatal([&] { Load(C.Text); }, C.Message, C.Name, AtRow(Row++));
 }

@@ -229,6 +229,12 @@ TEST(XQMLReader, MalformedFilesEndThroughTheFatalPath) {
       // An unclosed inner section reads as a parameter of the outer one, whose "}" is missing then.
       {"!!QSS1.1\rS {\r T {\r",
        "text.qss, line 3: expected } closing section S (opened on line 2), found the end of the file"},
+      // A section on one line: its "}" ends a parameter's value.
+      {"!!QSS1.1\rS {\r T { FILE a.bmp }\r}\r",
+       "text.qss, line 4: expected } closing section S (opened on line 2), found the end of the file: line 3 holds a "
+       "section on one line, whose } is read as part of a value (a } stands on a line of its own)"},
+      {"!!QSS1.1\rS { A 1 }\r",
+       "expected } closing section S (opened on line 2), found the end of the file: line 2 holds a section on one line"},
       {"no header\r",
        "text.qss, line 1: expected the header (\"!!\", the resource type and its version: !!QSS1.1 in a shader, !!QHM1.0 in a height map), found \"no\""},
       {"; nothing\r\r", "text.qss, line 2: expected the header"},

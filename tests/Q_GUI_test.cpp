@@ -7,6 +7,7 @@
 
 #include "ChildProcess.h"
 #include "I_Desktop.h"
+#include "I_View.h"
 #include "TestEnvironment.h"
 #include "TestGUI.h"
 
@@ -91,9 +92,9 @@ TEST_F(GUILoader, MalformedLayoutsEndWithTheirMessages) {
            tCase{"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\" ID \"A\" Param \"x\" }", "param between GUIObjects !"},
            tCase{"GUIObject \"tProbeView\" { Param 0 }", "<\"> expected after Param"},
            tCase{"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\" ID Main }",
-                 "{ expected at the beginning of ParamList (UI\\Test.gui, line 1)"},
+                 "{ expected at the beginning of ParamList, found \"Main\" (UI\\Test.gui, line 1)"},
            tCase{"GUIObject \"tProbeView\" {\r\n Param \"0 0 1 1 T\"\r\n\r\n ID Main }",
-                 "{ expected at the beginning of ParamList (UI\\Test.gui, line 4)"},
+                 "{ expected at the beginning of ParamList, found \"Main\" (UI\\Test.gui, line 4)"},
            tCase{"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\" ID { Main } }", "\" exepected in paramList !"},
            // Cut off inside an object: the end of the text is no key's value.
            tCase{"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\"\r\n", "{ expected at the beginning of ParamList"},
@@ -161,12 +162,15 @@ TEST_F(GUILoader, ALayoutCannotMakeADesktop) {
 // the reader's own), then the layout, the line and the value found there.
 TEST_F(GUILoader, MistakesEndNamingLayoutLineAndValue) {
   struct tCase {
-    const char* Text;
+    std::string Text;
     int Line;
     const char* Value;
     const char* Opening;
     tChildDraws Draws = DrawsNothing;
   };
+  std::string Items, Commands;
+  for (int N = 1; N <= tGUIView::MaxTextItems + 1; ++N) Items += " TextItem \"Item" + std::to_string(N) + "\"\r\n";
+  for (int N = 1; N <= tGUIView::MaxCommands + 1; ++N) Commands += " BindConsoleCommand \"Echo " + std::to_string(N) + "\"\r\n";
   const tCase Cases[] = {
       {"GUIObject \"tGUIStaticPanel\" {\r\n\tParam \"0 0 1 1 T\"\r\n}", 2, "a tab: lines are indented with blanks",
        "An item of GUIObject \"tGUIStaticPanel\" begins with "},
@@ -194,6 +198,17 @@ TEST_F(GUILoader, MistakesEndNamingLayoutLineAndValue) {
       {"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\"\r\n Font \"Arial 0 16\" }", 2, "not \"0\"", "FONT \"Arial 0 16\": the width must be"},
       {"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\"\r\n Font \"Arial 8 99999999999\" }", 2, "at most 2147483647",
        "FONT \"Arial 8 99999999999\": the height \"99999999999\" is too large"},
+      {"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\"\r\n ID \"Quit\r\n Font \"Arial 8 16\" }", 3,
+       "found \"8\": the quote opened at line 2 runs on past its line (its closing quote is missing)",
+       "{ expected at the beginning of ParamList"},
+      {"\r\nGUIObject \"tProbeView\" {\r\n Param \"2000000 0 1 1 T\"\r\n}", 3, "at most 4194304 pixels either way",
+       "Region value 2000000 is out of range"},
+      {"\r\n\r\nGUIObject \"tLevel\" { }", 3, "", "TLEVEL isn't a tGUIAtom"},
+      {"GUIObject \"tProbeView\" { Param \"0 0 1 1 T\"\r\n" + Items + "}", 52,
+       "at most 50 text items, and \"Item51\" is one more", "Text items list overflow: the tProbeView holds"},
+      {"GUIObject \"tGUIPushButton\" { Param \"0.1 0.1 0.2 0.05\" ID \"Quit\"\r\n" + Commands + "}", 12,
+       "at most 10 console commands, and \"Echo 11\" is one more",
+       "Commands stack overflow: the tGUIPushButton of ID \"Quit\" binds", tChildDraws::Something},
   };
   for (size_t Row = 0; const tCase& C : Cases) {
     const std::string Text = C.Text[0] == '\xFF' ? std::string("\xFF\xFEG\0U\0I\0O\0", 10) : C.Text;

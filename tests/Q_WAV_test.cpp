@@ -103,6 +103,10 @@ TEST(WAVLoader, RefusesCraftedHeaders) {
     std::copy(Bytes.begin(), Bytes.end(), B.begin() + At);
     return B;
   };
+  // The canonical chunks swapped: its data chunk, then its format chunk.
+  tBytes DataFirst(Canonical.begin(), Canonical.begin() + 12);
+  DataFirst.insert(DataFirst.end(), Canonical.begin() + 36, Canonical.end());
+  DataFirst.insert(DataFirst.end(), Canonical.begin() + 12, Canonical.begin() + 36);
   const std::pair<tBytes, const char*> Cases[] = {
       {With(0, {'R', 'I', 'F', 'X'}), "Can only read RIFF files: TEST.WAV is a big-endian RIFX file"},
       {tBytes(Canonical.begin(), Canonical.begin() + 8), "Can only read RIFF files: TEST.WAV is 8 bytes long, shorter than a RIFF header"},
@@ -118,7 +122,8 @@ TEST(WAVLoader, RefusesCraftedHeaders) {
       {With(22, {0}), "Can only read 8-bit or 16-bit mono or stereo wave files: TEST.WAV has 16 bits and 0 channels"},
       {With(34, {12}), "Can only read 8-bit or 16-bit mono or stereo wave files: TEST.WAV has 12 bits and 1 channel"},
       {With(24, {0, 0, 0, 0}), "Wave file has no sample rate: TEST.WAV gives 0 samples a second"},
-      {With(12, {'d', 'a', 't', 'a'}), "File TEST.WAV has its data before its format"},
+      {With(12, {'d', 'a', 't', 'a'}), "File TEST.WAV has its data before its format: it holds no fmt chunk"},
+      {DataFirst, "File TEST.WAV has its data before its format"},
       {tBytes(Canonical.begin(), Canonical.begin() + 36), "File TEST.WAV has no data chunk"},
       {tBytes(Canonical.begin(), Canonical.end() - 1), "File TEST.WAV is shorter than its data chunk claims"},
   };

@@ -1,12 +1,14 @@
 // Tests that must not run beside others carry a mark: every test shares one X
 // server, so a test that needs the window's focus, moves the server's one
 // pointer or reads the window back would be disturbed by a window another
-// test opens at the same time. A test file marks such tests with gtest
-// patterns ("Suite.*", "*/Suite.*"), and CTest gives them the label "alone"
-// and runs them one at a time. A test whose name begins with "Focus" runs
-// alone wherever it is. Where a broad mark (a fixture's, for every test of
-// its kind) names tests that need neither focus nor the pointer, their file
-// marks those to run beside the others after all.
+// test opens at the same time; and a test that measures how soon something
+// starts in real time would be held back by the processors the others fill
+// (the test command runs the others at a lower priority). A test file marks
+// such tests with gtest patterns ("Suite.*", "*/Suite.*"), and CTest gives
+// them the label "alone" and runs them one at a time. A test whose name
+// begins with "Focus" runs alone wherever it is. Where a broad mark (a
+// fixture's, for every test of its kind) names tests that need neither focus
+// nor the pointer, their file marks those to run beside the others after all.
 #pragma once
 
 #include <string>

@@ -189,6 +189,17 @@ TEST(ShaderSetup, BadScriptsEndNamingFileLineAndValue) {
   }
 }
 
+// A shader saved as UTF-16, with or without its byte-order mark, is refused
+// when it is opened, not for its first raw bytes.
+TEST(ShaderSetup, AScriptInUTF16IsRefusedByName) {
+  const std::string Header = "!!QSS1.1\r\n";
+  std::string Wide;
+  for (const char C : Header) Wide += std::string{C, '\0'};
+  for (size_t Row = 0; const std::string& Text : {"\xFF\xFE" + Wide, Wide})
+    ExpectFatal([&] { ReadText(Text, true); }, "TEST.SHADER is UTF-16 text: save it as ASCII or UTF-8\r\n",
+                Text.substr(0, 2), AtRow(Row++));
+}
+
 // A texture file name longer than a name holds is refused with its length
 // where the script is read, not cut to another file's name.
 TEST(ShaderSetup, ALongFileNameIsRefusedNotCut) {

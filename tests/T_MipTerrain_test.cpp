@@ -299,6 +299,7 @@ TEST(MipTerrainRefusals, BadNamesSizesAndFileKindsAreFatal) {
     std::string Params;
     int32_t Size;
     std::string Message;
+    int32_t SampleBytes = 2;
   } Cases[] = {
       {"", 129, "No height map name given to a constructor"},
       {"terrain\\m.qhm", 128,
@@ -309,13 +310,21 @@ TEST(MipTerrainRefusals, BadNamesSizesAndFileKindsAreFatal) {
        "Terrain size must be 2^n+1 (129, 257, 513, 1025 or 2049), not 200x200: terrain\\m.raw (HEIGHTDATA of "
        "terrain\\m.qhm)"},
       {"terrain\\m.txt", 129, "Unable to find apropriate loader for: .TXT (terrain\\m.txt)"},
+      {"terrain\\m.qhm", 1025,
+       "Maximal terrain size is 2049x2049 (128Mb of video memory is a limitation - force SW emulation if needed): "
+       "terrain\\m.raw (HEIGHTDATA of terrain\\m.qhm) is 2050x2050; its bytes make 1025x1025 samples of 4 bytes, and "
+       "samples are of 1 or 2 bytes",
+       4},
+      {"terrain\\m.qhm", 257, "not 514x514: terrain\\m.raw (HEIGHTDATA of terrain\\m.qhm); its bytes make 257x257 samples of 4 bytes", 4},
   };
   for (size_t Row = 0; const tCase& C : Cases) {
     ExpectFatal(
         [&] {
           tTestHeightMaps T;
           T.TheLinker->AddClass(tMipTerrain::StaticClass(CT_SpawnableConstructor));
-          T.Files.Make("terrain/m.raw", tTestHeightMaps::Raw16(C.Size, [](int32_t, int32_t) { return 10u; }));
+          const auto Sides = static_cast<size_t>(C.Size);
+          T.Files.Make("terrain/m.raw", C.SampleBytes == 4 ? std::string(4 * Sides * Sides, '\x0A')
+                                                           : tTestHeightMaps::Raw16(C.Size, [](int32_t, int32_t) { return 10u; }));
           T.Files.Make("terrain/m.qhm", tTestHeightMaps::Description("terrain\\m.raw"));
           T.Files.Make("terrain/m.txt", tTestHeightMaps::Description("terrain\\m.raw"));
           T.TheLinker->InstantiateClassByName("tMipTerrain", C.Params);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "LevelScene.h"
+#include "TestEnvironment.h"
+#include "Utils.h"
 #include "W_Water.h"
 
 namespace {
@@ -87,6 +89,36 @@ TEST_F(LevelTest, ResetWorldLeavesTheNullOnesAndASecondLevelTakesTheCommandsOver
   EXPECT_TRUE(Second->Water->WaterRepositioned);
   tQObject::DisposeObject(Engine->World);
   for (const char* Name : {"BeginPlay", "ResetWorld"}) EXPECT_EQ(Console.CommandsList.FindCommand(Name), nullptr);
+}
+
+// A level whose script spawns no camera draws only haze: its first frame
+// logs that once, naming the script line that made the level, and the game
+// goes on; a level with a camera logs nothing of it.
+TEST_F(LevelTest, AFirstFrameWithoutACameraIsLoggedOnceNamingTheScript) {
+  const std::string Said = "The level has no camera at its first frame";
+  const auto Count = [&] {
+    size_t N = 0;
+    for (const std::string& Line : TestLogLines()) N += Line.find(Said) != std::string::npos;
+    return N;
+  };
+  tLevel* Level = nullptr;
+  {
+    const tReadingPlace Here([](bool) { return std::string(" in maps\\first.cfg, line 2"); });
+    Level = MakeLevel();
+  }
+  DrawFrame(Level);
+  DrawFrame(Level);
+  ASSERT_EQ(Count(), 1u);
+  for (const std::string& Line : TestLogLines()) {
+    if (Line.find(Said) != std::string::npos) {
+      EXPECT_NE(Line.find("(SpawnClass tFreeCamera); the level was made in maps\\first.cfg, line 2"), std::string::npos)
+          << Line;
+    }
+  }
+  Level = MakeLevel();
+  Make("tTestCamera");
+  DrawFrame(Level);
+  EXPECT_EQ(Count(), 1u);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@
 #include "TestViewport.h"
 
 // Run alone: they move the X server's one pointer.
-RUNS_ALONE("WinViewport.TracksTheCursor*:WinViewport.FollowsThePointer*");
+RUNS_ALONE("WinViewport.TracksTheCursor*:WinViewport.FollowsThePointer*:WinViewport.AMoveThatTheWarpUndid*");
 
 namespace {
 

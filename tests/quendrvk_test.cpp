@@ -232,6 +232,9 @@ TEST(EngineProgram, StartUpFailuresEndThroughTheFatalPath) {
       {"bad run counter", "[Engine]\r\nRunsCount=abc\r\nTimer=tWinTimer\r\n", TestDevices,
        "Wrong value in [Engine].RunsCount key of StdConfig\\engine.ini: \"abc\" is not a whole number (a new file "
        "holds RunsCount=0)"},
+      {"a run counter past 32 bits", "[Engine]\r\nRunsCount=99999999999\r\nTimer=tWinTimer\r\n", TestDevices,
+       "Wrong value in [Engine].RunsCount key of StdConfig\\engine.ini: \"99999999999\" is not a whole number (a new "
+       "file holds RunsCount=0): it is a number past 32 bits, whose largest is 2147483647"},
       {"unknown timer", "[Engine]\r\nRunsCount=0\r\nTimer=tNoTimer\r\n", TestDevices,
        "Unable to instantiate class: class not found: TNOTIMER ([Engine].Timer of StdConfig\\engine.ini)"},
       {"no timer", "[Engine]\r\nRunsCount=0\r\n", TestDevices, "Unable to instantiate class: [Engine].Timer" + Missing},
@@ -1023,6 +1026,20 @@ TEST(EngineProgram, ScreenshotSettingsThatCannotServeAreNamed) {
                   .find("ScreenShotDir must name a folder under the data folder, not an absolute path: \"/tmp\""),
               std::string::npos);
   }
+}
+
+// A sound name no player reads, given by a script line, ends the start
+// naming that script and line after the loader's text.
+TEST(EngineProgram, ASoundNoPlayerReadsNamesTheScriptLine) {
+  tTempDir Game;
+  CopySampleData(Game);
+  WriteFile(Game / "data/StdConfig/console.cfg", "PlayDemo StdConfig\\sound.cfg\r\n");
+  WriteFile(Game / "data/StdConfig/sound.cfg", "Echo starting\r\nPlayAmbientSound 1\r\nQuit\r\n");
+  const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
+  EXPECT_EQ(R.ExitCode, 255) << R.Out << R.Err;
+  EXPECT_NE(R.Err.find("Unable to find apropriate loader for:  (1) in StdConfig\\sound.cfg, line 2\r\n"),
+            std::string::npos)
+      << R.Err;
 }
 
 // A texture's cache knows its source by its size and its time to the

@@ -487,15 +487,21 @@ void tQuadTree::Done() {
 }
 
 void tQuadTree::CheckTerrainSize(int32_t Size, const std::string& Place) {
+  const auto IsTerrainSize = [](int32_t S) { return S >= 129 && S <= 2049 && ((S - 1) & (S - 2)) == 0; };
   const std::string Sides = Int2Str(Size) + "x" + Int2Str(Size);
+  // Samples of 4 bytes of a right size make a square of twice its side of 8-bit ones.
+  const int32_t Half = Size / 2;
+  const std::string FourBytes =
+      Size % 2 == 0 && IsTerrainSize(Half)
+          ? "; its bytes make " + Int2Str(Half) + "x" + Int2Str(Half) + " samples of 4 bytes, and samples are of 1 or 2 bytes"
+          : "";
   Logger->Guard(Size <= 2049,
                 "Maximal terrain size is 2049x2049 (128Mb of video memory is a limitation - force SW emulation if "
                 "needed): ",
-                Place, " is ", Sides);
+                Place, " is ", Sides, FourBytes);
   Logger->Guard(Size >= 129, "Minimal terrain size is 129x129 (geomorpher limitation): ", Place, " is ", Sides);
-  const int32_t Cells = Size - 1;
-  Logger->Guard((Cells & (Cells - 1)) == 0, "Terrain size must be 2^n+1 (129, 257, 513, 1025 or 2049), not ", Sides,
-                ": ", Place);
+  Logger->Guard(IsTerrainSize(Size), "Terrain size must be 2^n+1 (129, 257, 513, 1025 or 2049), not ", Sides,
+                ": ", Place, FourBytes);
 }
 
 void tQuadTree::CreateTree(tHeightMapResource* _HeightMap) {

@@ -74,7 +74,10 @@ void tObjectsLinker::AddClass(const tQClass& Class) {
   R.ClassName.Set(Name);
   if (Existing >= 0) {
     const tQClass& Old = Classes[static_cast<size_t>(Existing)];
-    if (Old.Patch || !R.Patch) Logger->Fatal("Unable to register class: duplicate name: " + Name);
+    // Both packages are named: the one that registered the class and the one that registers it again.
+    if (Old.Patch || !R.Patch)
+      Logger->Fatal("Unable to register class: duplicate name: " + Name + " (registered by " + Old.PackageName.Get() +
+                    ", and again by " + R.PackageName.Get() + ")");
     if (R.PackageID == nullptr) Logger->Fatal("Unable to use patch from CORE_PACKAGE for class: duplicate name: " + Name);
     if (R.CompilationDate.Get() < Old.CompilationDate.Get())
       Logger->Fatal("Patch for class " + Name + " is older than CORE_PACKAGE class");
@@ -163,7 +166,8 @@ bool tObjectsLinker::FindFileLoader(const std::string& Family, const std::string
     }
     ++Index;
   }
-  Logger->Fatal("Unable to find apropriate loader for: " + Ext + " (" + FileName + ")");
+  // The script or layout line that named the file, when one is being read.
+  Logger->Fatal("Unable to find apropriate loader for: " + Ext + " (" + FileName + ")" + ReadingPlace());
 }
 
 bool tObjectsLinker::IsClassValid(const tQClass& Class) {

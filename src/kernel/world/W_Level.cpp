@@ -6,6 +6,7 @@
 #include "O_Linker.h"
 #include "O_OutputDevice.h"
 #include "O_RenderDevice.h"
+#include "Utils.h"
 #include "W_Water.h"
 
 Q_DEFINE_CLASS(tLevel, tWorld)
@@ -18,6 +19,7 @@ void tLevel::Init() {
   Registrations.AddCommand("ResetWorld", ConsoleProc(this, &tLevel::ResetWorldC));
   WorldTime = 0;
   Water = NewObject<tWater>();
+  MadeAt = ReadingPlace();
 }
 
 void tLevel::Done() {
@@ -42,6 +44,12 @@ void tLevel::Tick(float DeltaSeconds) {
 }
 
 void tLevel::RenderFrame() {
+  // A level whose script spawns no camera draws nothing but haze: said once, and the game goes on.
+  if (!FirstFrameDrawn && GetCamera()->DynamicCast("tNullCamera"))
+    Logger->Log("The level has no camera at its first frame: only haze is drawn until one is spawned "
+                "(SpawnClass tFreeCamera)" +
+                (MadeAt.empty() ? std::string() : "; the level was made" + MadeAt));
+  FirstFrameDrawn = true;
   tRenderDevice* Renderer = Engine->Renderer;
   const tMatrix4 View = GetCamera()->GetViewingTransformation();
   Renderer->BeginTransform(QFT_REPLACE, &View);

@@ -33,4 +33,9 @@ public:
 
 private:
   tRegistrations Registrations;
+  // Where the level was made (" in SCRIPT, line N"; empty outside a script),
+  // and whether its first frame was drawn: a first frame through the null
+  // camera is logged once, naming that place.
+  std::string MadeAt;
+  bool FirstFrameDrawn = false;
 };

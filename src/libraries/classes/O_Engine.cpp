@@ -36,9 +36,14 @@ void tEngine::Init() {
 
   if (EngineINI->GetValue("Engine", "FirstRun").empty()) EngineINI->SetValue("Engine", "FirstRun", EngineFullVersion);
   const std::string Runs = EngineINI->GetValue("Engine", "RunsCount");
-  if (!IsCorrectInt(Runs))
+  if (!IsCorrectInt(Runs)) {
+    // Digits alone that are no whole number are one past what 32 bits hold.
+    const size_t Sign = !Runs.empty() && (Runs[0] == '-' || Runs[0] == '+');
+    const bool Digits = Runs.size() > Sign && Runs.find_first_not_of("0123456789", Sign) == std::string::npos;
     Logger->Fatal("Wrong value in [Engine].RunsCount key of " + EngineINI->GetFileName() + ": \"" + Runs +
-                  "\" is not a whole number (a new file holds RunsCount=0)");
+                  "\" is not a whole number (a new file holds RunsCount=0)" +
+                  (Digits ? ": it is a number past 32 bits, whose largest is 2147483647" : ""));
+  }
   // At its largest value the counter stays there instead of overflowing.
   const int32_t RunsCount = Str2Int(Runs);
   EngineINI->SetValue("Engine", "RunsCount", Int2Str(RunsCount == INT32_MAX ? RunsCount : RunsCount + 1));

@@ -8,7 +8,7 @@
 Q_DEFINE_CLASS(tLinker, tQObject)
 
 void FatalNotOfFamily(const std::string& ClassName, const std::string& Family) {
-  Logger->Fatal(ClassName + " isn't a " + Family);
+  Logger->Fatal(ClassName + " isn't a " + Family + ReadingPlace());
 }
 
 std::string ConfiguredKeyText(const std::string& Section, const std::string& Key) {

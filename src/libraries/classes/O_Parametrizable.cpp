@@ -35,6 +35,9 @@ void tParametrizableLoader::Load(tIStream& Stream, tResource* Resource) {
   if (Stream.GetSize() <= 0)
     Logger->Fatal("Invalid input stream for parser ! " + Resource->GetWrittenName() +
                   " is empty: it must begin with its header (as !!QSS1.1 in a shader, !!QHM1.0 in a height map)");
+  // Read as 8-bit text, UTF-16 would be refused for its first raw bytes.
+  if (IsUTF16Text(Stream.MapStream(), Stream.GetSize()))
+    Logger->Fatal(Resource->GetWrittenName() + " is UTF-16 text: save it as ASCII or UTF-8" + ReadingPlace());
   Resource->BeginLoad();
   LoadParametrizable(*XQML, Resource);
   Resource->EndLoad();

@@ -24,7 +24,7 @@ int32_t Pixels(const std::string& Token, int32_t WindowSize) {
   const double P = std::nearbyint(Str2GLD(Token) * WindowSize);
   if (!(std::abs(P) <= tGUIRegion::MaxPixels))
     Logger->Fatal("Region value " + Token + " is out of range: at most " + Int2Str(tGUIRegion::MaxPixels) +
-                  " pixels either way");
+                  " pixels either way" + ReadingPlace());
   return static_cast<int32_t>(P);
 }
 

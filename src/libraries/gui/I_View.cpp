@@ -90,6 +90,11 @@ void tGUIView::SetFont(const std::string& Param) {
 
 void tGUIView::SetText(const std::string& S) { TextBuffer = S.substr(0, 255); }
 
+std::string tGUIView::OwnerText() {
+  const std::string Owner = std::string("the ") + GetClass().Name;
+  return GetAtomID().empty() ? Owner : Owner + " of ID \"" + GetAtomID() + "\"";
+}
+
 void tGUIView::BindConsoleVariable(const std::string& VarName) {
   if (!FBindedConsoleVariable.empty()) Logger->Fatal("Unable to rebind console variable: " + VarName);
   FBindedConsoleVariable = VarName;
@@ -97,7 +102,9 @@ void tGUIView::BindConsoleVariable(const std::string& VarName) {
 
 void tGUIView::BindConsoleCommand(const std::string& CommandName) {
   tProcScope Trail("tGUIView.BindConsoleCommand(" + CommandName + ")");
-  if (FCommandsUsed == MaxCommands) Logger->Fatal("Commands stack overflow");
+  if (FCommandsUsed == MaxCommands)
+    Logger->Fatal("Commands stack overflow: " + OwnerText() + " binds at most " + Int2Str(MaxCommands) +
+                  " console commands, and \"" + CommandName + "\" is one more" + ReadingPlace());
   FConsoleCommands[FCommandsUsed++] = CommandName;
 }
 
@@ -112,7 +119,9 @@ void tGUIView::ExecuteCommandsStack(bool KeyState) {
 }
 
 void tGUIView::AddTextItem(const std::string& TextItem, const std::string& ItemValue) {
-  if (TotalItems == MaxTextItems) Logger->Fatal("Text items list overflow");
+  if (TotalItems == MaxTextItems)
+    Logger->Fatal("Text items list overflow: " + OwnerText() + " holds at most " + Int2Str(MaxTextItems) +
+                  " text items, and \"" + TextItem + "\" is one more" + ReadingPlace());
   TextItems[TotalItems++] = {TextItem, ItemValue, QC_GREEN, QC_FLESH};
 }
 

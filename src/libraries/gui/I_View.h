@@ -43,9 +43,11 @@ public:
 
   // At most one variable: a second is fatal "Unable to rebind console variable: ".
   virtual void BindConsoleVariable(const std::string& VarName);
-  // At most ten command lines: an eleventh is fatal "Commands stack overflow".
+  // At most ten command lines: an eleventh is fatal "Commands stack overflow",
+  // naming the view, the limit, the command and the layout line.
   virtual void BindConsoleCommand(const std::string& CommandName);
-  // A label and its value; a fifty-first is fatal "Text items list overflow".
+  // A label and its value; a fifty-first is fatal "Text items list overflow",
+  // named as a command too many is.
   virtual void AddTextItem(const std::string& TextItem, const std::string& ItemValue);
   // The screen X at which a text of that many characters (8 pixels each) is centred.
   virtual int32_t CenterTextHorizontal(const std::string& TextToCenter);
@@ -102,6 +104,10 @@ protected:
   std::string FBindedConsoleVariable;
   std::string FConsoleCommands[MaxCommands];
   int32_t FCommandsUsed = 0;
+
+private:
+  // The view as a refusal names it: its class, and its ID when it has one.
+  std::string OwnerText();
 };
 
 class tViewsList : public tTypedList<tGUIView> {

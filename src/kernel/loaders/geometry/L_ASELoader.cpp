@@ -26,6 +26,21 @@ Q_DEFINE_CLASS_WITH(tASELoader, tMeshLoader, [](tClassInfo& I) {
 
 namespace {
 
+// Of a file IsUTF16Text takes for UTF-16: whether it reads as UTF-16
+// characters (a byte-order mark, or in its first bytes a zero beside every
+// other byte, on the same side each time), not as some other binary file.
+bool ReadsAsUTF16(std::string_view Text) {
+  if (Text.starts_with("\xFF\xFE") || Text.starts_with("\xFE\xFF")) return true;
+  const size_t Pairs = std::min<size_t>(Text.size() / 2, 32);
+  bool Little = true, Big = true;
+  for (size_t I = 0; I < Pairs; ++I) {
+    const char A = Text[2 * I], B = Text[2 * I + 1];
+    Little = Little && A != 0 && B == 0;
+    Big = Big && A == 0 && B != 0;
+  }
+  return Little || Big;
+}
+
 // Str2Int, Str2Flt and Str2GLD of a token: a mesh holds millions of numbers,
 // so the plain ones are read directly and only the others by the engine's rules.
 template <class T>
@@ -191,8 +206,10 @@ void tASELoader::Load(tIStream& Stream, tResource* Resource) {
 
 void tASELoader::Refuse(const std::string& Reason) { Logger->Fatal(Reason + " in " + TheMesh->GetWrittenName()); }
 
-void tASELoader::RefuseLine(const std::string& Reason) {
-  Logger->Fatal(Reason + " in " + TheMesh->GetWrittenName() + ", line " + Int2Str(LineNumber));
+void tASELoader::RefuseLine(const std::string& Reason) { RefuseAt(Reason, LineNumber); }
+
+void tASELoader::RefuseAt(const std::string& Reason, int32_t At) {
+  Logger->Fatal(Reason + " in " + TheMesh->GetWrittenName() + ", line " + Int2Str(At));
 }
 
 void tASELoader::ReadASELine() {
@@ -311,7 +328,9 @@ void tASELoader::ReadAnnounced(int32_t& Announced) {
 void tASELoader::LoadLOD() {
   tProcScope Trail("tASELoader.LoadLOD()");
   if (IsUTF16Text(reinterpret_cast<const uint8_t*>(Text.data()), static_cast<int64_t>(Text.size())))
-    Logger->Fatal("Not an *.ASE file ! " + TheMesh->GetWrittenName() + " is UTF-16 text: save it as ASCII or UTF-8");
+    Logger->Fatal("Not an *.ASE file ! " + TheMesh->GetWrittenName() +
+                  (ReadsAsUTF16(Text) ? " is UTF-16 text: save it as ASCII or UTF-8"
+                                      : " is not text: its first bytes hold zero bytes, as a binary file's do"));
   ReadASELine();
   if (!Has("*3DSMAX_ASCIIEXPORT"))
     Logger->Fatal("Not an *.ASE file ! The first line of " + TheMesh->GetWrittenName() + " holds no *3DSMAX_ASCIIEXPORT");
@@ -391,6 +410,7 @@ void tASELoader::ReadGeomObject() {
     RefuseLine("An object nested " + Int2Str(int32_t(OpenObjects.size()) + 1) +
                " deep in groups and objects, more than the " + Int2Str(int32_t(MaxNesting)) + " the loader reads");
   int32_t MaterialRef = -1;
+  int32_t RefLine = 0;
   bool Referred = false;
   std::string Name;
   const size_t This = OpenObjects.size();
@@ -401,6 +421,7 @@ void tASELoader::ReadGeomObject() {
     if (Has("*MATERIAL_REF")) {
       Tokenize(2);
       MaterialRef = WholeNumber(Field(2, "Material reference"), "Material reference");
+      RefLine = LineNumber;
       Referred = true;
     } else if (Has("*GEOMOBJECT") || Has("*GROUP")) {
       ReadGeomObject();
@@ -422,22 +443,23 @@ void tASELoader::ReadGeomObject() {
     return;
   }
   tSubMesh* SubMesh = OpenObjects[This];
-  SubMesh->LocalShader = ObjectShader(MaterialRef, Referred, Name);
+  SubMesh->LocalShader = ObjectShader(MaterialRef, RefLine, Referred, Name);
   OpenObjects.pop_back();
   TheMesh->AddSubMesh(SubMesh);
   ++SubMeshesAdded;
 }
 
-tShaderResource* tASELoader::ObjectShader(int32_t MaterialRef, bool Referred, const std::string& Object) {
+tShaderResource* tASELoader::ObjectShader(int32_t MaterialRef, int32_t RefLine, bool Referred,
+                                          const std::string& Object) {
   // Exports of objects without materials give no reference at all: they are
   // drawn in the default material, lit grey (the empty shader, with no light
   // and no texture, would draw them black).
   if (!Referred) return static_cast<tShaderResource*>(Resources->LoadShader("shaders\\default_material.shader"));
   const std::string Named = " (object \"" + Object + "\")";
   if (MaterialRef < 0 || MaterialRef >= MaxMaterialCount)
-    Refuse("Material index is invalid in ReadMesh() : " + Int2Str(MaterialRef) + Named);
+    RefuseAt("Material index is invalid in ReadMesh() : " + Int2Str(MaterialRef) + Named, RefLine);
   if (!MaterialDefined[MaterialRef])
-    Refuse("Material " + Int2Str(MaterialRef) + Named + " is not defined by the material list");
+    RefuseAt("Material " + Int2Str(MaterialRef) + Named + " is not defined by the material list", RefLine);
   // Other tools name materials after their own shaders or paths ("models/mapobjects/tree").
   const std::string& Shader = Material[MaterialRef];
   const tDirectoryEntry* File = FileSystem->GetDirectoryEntry(Shader);
@@ -489,23 +511,33 @@ tSubMesh* tASELoader::ReadMesh() {
 
 void tASELoader::CheckMeshLists() {
   // Checked here, whatever order the lists came in, so that the mender only
-  // ever looks up what was given: what it was not given reads as zero.
+  // ever looks up what was given: what it was not given reads as zero. Each
+  // refusal names the line of the face that needs what is missing; a face
+  // missing from the face list, the line of the next face given.
   const tMeshLists& L = Lists;
   for (int32_t F = 0; F < static_cast<int32_t>(L.Faces.Given.size()); ++F) {
-    if (!L.Faces.Has(F)) Refuse("Face " + Int2Str(F) + " is missing from the face list");
-    if (!L.TextureFaces.Has(F)) Refuse("Mesh faces without texture faces: face " + Int2Str(F) + " has none");
+    if (!L.Faces.Has(F)) {
+      // The list's last entry is always given: the list grows to hold it.
+      int32_t Next = F + 1;
+      while (!L.Faces.Has(Next)) ++Next;
+      RefuseAt("Face " + Int2Str(F) + " is missing from the face list", L.Faces.Given[Next]);
+    }
+    if (!L.TextureFaces.Has(F))
+      RefuseAt("Mesh faces without texture faces: face " + Int2Str(F) + " has none", L.Faces.Given[F]);
   }
   for (int32_t V = 0; V < static_cast<int32_t>(L.Corners.Given.size()); ++V)
     if (L.Corners.Has(V) && !L.Vertices.Has(V))
-      Refuse("Face corner " + Int2Str(V) + " is missing from the vertex list of " +
-             Int2Str(static_cast<int32_t>(L.Vertices.Given.size())));
+      RefuseAt("Face corner " + Int2Str(V) + " is missing from the vertex list of " +
+                   Int2Str(static_cast<int32_t>(L.Vertices.Given.size())),
+               L.Corners.Given[V]);
   for (int32_t V = 0; V < static_cast<int32_t>(L.TextureCorners.Given.size()); ++V)
     if (L.TextureCorners.Has(V) && !L.TextureVertices.Has(V))
-      Refuse("Texture face corner " + Int2Str(V) + " is missing from the texture vertex list of " +
-             Int2Str(static_cast<int32_t>(L.TextureVertices.Given.size())));
+      RefuseAt("Texture face corner " + Int2Str(V) + " is missing from the texture vertex list of " +
+                   Int2Str(static_cast<int32_t>(L.TextureVertices.Given.size())),
+               L.TextureCorners.Given[V]);
   for (int32_t V = 0; V < static_cast<int32_t>(L.Corners.Given.size()); ++V)
     if (L.Corners.Has(V) && !L.Normals.Has(V))
-      Refuse("Mesh vertices without vertex normals: vertex " + Int2Str(V) + " has none");
+      RefuseAt("Mesh vertices without vertex normals: vertex " + Int2Str(V) + " has none", L.Corners.Given[V]);
 }
 
 void tASELoader::ReadVertexList(tVertexArrayMender* Mender, bool Textured) {
@@ -527,7 +559,7 @@ void tASELoader::ReadVertexList(tVertexArrayMender* Mender, bool Textured) {
       Mender->EmitTextureVertex(I, {V.X, 1 - V.Y, V.Z});
     else
       Mender->EmitVertex(I, V);
-    List.Add(I);
+    List.Add(I, LineNumber);
   }
 }
 
@@ -543,8 +575,8 @@ void tASELoader::ReadFaceList(tVertexArrayMender* Mender, bool Textured) {
       const int32_t B = IndexOf(Field(4, "Texture face corner 2"), "Texture face corner 2");
       const int32_t C = IndexOf(Field(5, "Texture face corner 3"), "Texture face corner 3");
       Mender->EmitTextureFace(F, A, B, C);
-      Lists.TextureFaces.Add(F);
-      for (const int32_t Corner : {A, B, C}) Lists.TextureCorners.Add(Corner);
+      Lists.TextureFaces.Add(F, LineNumber);
+      for (const int32_t Corner : {A, B, C}) Lists.TextureCorners.Add(Corner, LineNumber);
     } else if (!Textured && Has("*MESH_FACE")) {
       // "7:", or "7" where the exporter puts no colon after the number.
       std::string_view Number = Field(2, "Face");
@@ -554,8 +586,8 @@ void tASELoader::ReadFaceList(tVertexArrayMender* Mender, bool Textured) {
       const int32_t B = IndexOf(Field(6, "Face corner B"), "Face corner B");
       const int32_t C = IndexOf(Field(8, "Face corner C"), "Face corner C");
       Mender->EmitFace(F, A, B, C);
-      Lists.Faces.Add(F);
-      for (const int32_t Corner : {A, B, C}) Lists.Corners.Add(Corner);
+      Lists.Faces.Add(F, LineNumber);
+      for (const int32_t Corner : {A, B, C}) Lists.Corners.Add(Corner, LineNumber);
     } else {
       Logger->Fatal("Invalid string in ASEFile.MESH.FaceList : " + std::string(Line));
     }
@@ -576,7 +608,7 @@ void tASELoader::ReadNormals(tVertexArrayMender* Mender) {
       Mender->EmitNormal(I, {Coordinate<double>(3, "Vertex normal", I, Unbounded),
                              Coordinate<double>(4, "Vertex normal", I, Unbounded),
                              Coordinate<double>(5, "Vertex normal", I, Unbounded)});
-      Lists.Normals.Add(I);
+      Lists.Normals.Add(I, LineNumber);
     } else {
       SkipASEBlock(OpensBlock());
     }

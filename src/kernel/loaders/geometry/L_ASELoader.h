@@ -69,12 +69,14 @@ private:
   // A list of the mesh block being read: which of its indices were given,
   // and the count of entries its *MESH_NUM... line announced (-1: none).
   struct tMeshList {
-    std::vector<uint8_t> Given;  // a byte each: the lists are read one entry a line
+    // Each entry's first line in the file (0: not given), for the refusals of
+    // what the other lists lack.
+    std::vector<int32_t> Given;
     int32_t Announced = -1;
     bool Has(int32_t Index) const { return Index < static_cast<int32_t>(Given.size()) && Given[Index]; }
-    void Add(int32_t Index) {
+    void Add(int32_t Index, int32_t Line) {
       if (Index >= static_cast<int32_t>(Given.size())) Given.resize(static_cast<size_t>(Index) + 1);
-      Given[Index] = 1;
+      if (!Given[Index]) Given[Index] = Line;
     }
   };
   // The lists of a mesh block, and the vertices and texture vertices its
@@ -119,11 +121,14 @@ private:
   void ReadAnnounced(int32_t& Announced);
   // The shader that draws the object named Object: the engine's empty
   // shader when it Referred to no material, else the shader file its
-  // material MaterialRef names (refused when there is no such file).
-  tShaderResource* ObjectShader(int32_t MaterialRef, bool Referred, const std::string& Object);
+  // material MaterialRef names (refused when there is no such file), the
+  // reference read at line RefLine.
+  tShaderResource* ObjectShader(int32_t MaterialRef, int32_t RefLine, bool Referred, const std::string& Object);
   [[noreturn]] void Refuse(const std::string& Reason);
   // Refuse, naming the line read last.
   [[noreturn]] void RefuseLine(const std::string& Reason);
+  // Refuse, naming line At.
+  [[noreturn]] void RefuseAt(const std::string& Reason, int32_t At);
 
   static constexpr int32_t MaxTokens = 8;
   // The largest magnitude of a position: a mesh's centre sums its vertices

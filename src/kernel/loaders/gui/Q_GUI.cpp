@@ -16,6 +16,7 @@ Q_DEFINE_CLASS_WITH(tGUILoader, tUserInterfaceLoader, [](tClassInfo& I) {
 
 tAtomsList* tGUILoader::LoadGUI(tIStream& Stream, const std::string& Name) {
   FileName = Name;
+  OpenQuoteLine = 0;
   // The list (with the atoms read so far) and the tokenizer are held so that a
   // fatal path that unwinds, as the fuzz target's does, frees them.
   const auto FreeList = [](tAtomsList* L) {
@@ -133,7 +134,9 @@ std::string tGUILoader::ReadParams(tParser& P) {
   std::string Value;
   P.NextToken_SkipLines();
   if (P.Token == "\"") {
+    const int32_t Opened = P.LineBefore(P.GetPosition());
     P.GetString(Value);
+    if (Value.find_first_of("\r\n") != std::string::npos) OpenQuoteLine = Opened;
   } else if (P.Token == "{") {
     for (P.NextToken_SkipLines(); P.Token != "}"; P.NextToken_SkipLines()) {
       if (P.Token != "\"") {
@@ -145,7 +148,10 @@ std::string tGUILoader::ReadParams(tParser& P) {
       Value += (Value.empty() ? "\"" : " \"") + Element + "\"";
     }
   } else {
-    Refuse(P, "{ expected at the beginning of ParamList");
+    const std::string OpenQuote = OpenQuoteLine ? ": the quote opened at line " + Int2Str(OpenQuoteLine) +
+                                                      " runs on past its line (its closing quote is missing)"
+                                                : std::string();
+    Refuse(P, "{ expected at the beginning of ParamList, found " + Found(P.Token) + OpenQuote);
   }
   // Measured whole: the value's tokens hold at most MaxStrLength characters.
   if (Value.size() > MaxStrLength) return Value;

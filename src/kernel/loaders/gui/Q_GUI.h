@@ -47,4 +47,7 @@ private:
   static std::string Found(const std::string& Token);
 
   std::string FileName;
+  // The line of the last key's value whose quote ran on past its line (0:
+  // none), which is what a refusal after it most likely comes from.
+  int32_t OpenQuoteLine = 0;
 };

@@ -189,6 +189,9 @@ std::string tFileXQMLTreeBuilder::FailureText() const {
   } else if (!FailedToken.empty() && FailedToken[0] == '\t') {
     Found = "a tab (lines are indented with blanks)";
   }
+  if (FailedExpected == EXPECTED_CLOSING_BRACE && OneLineSectionLine)
+    Found += ": line " + Int2Str(OneLineSectionLine) +
+             " holds a section on one line, whose } is read as part of a value (a } stands on a line of its own)";
   return SourceName + ", line " + Int2Str(Line) + ": expected " + Expected + ", found " + Found;
 }
 
@@ -371,6 +374,8 @@ bool tFileXQMLTreeBuilder::ReadParameter(tSectionNode* Into) {
     RefuseLong(Trimmed.size(), "the value of " + Name + " in section " + Into->Name, At);
     return false;
   }
+  const bool EndsInBrace = Trimmed == "}" || Trimmed.ends_with(" }") || Trimmed.ends_with("\t}");
+  if (EndsInBrace && !OneLineSectionLine) OneLineSectionLine = P->LineBefore(At);
   Into->AddParameter(Name, Trimmed, P->LineBefore(At));
   return true;
 }

@@ -135,6 +135,9 @@ private:
   std::string FailedSection, FailedToken;
   tTokenType FailedTokenType = TOKEN_UNKNOWN;
   int32_t FailedOpenedAt = 0;
+  // The first line whose parameter's value ends in "}" (0: none): a section
+  // written on one line, whose "}" is read as part of the value.
+  int32_t OneLineSectionLine = 0;
   std::string LongWhat;  // what RefuseLong refused, with its length in LongLength at LongAt
   size_t LongLength = 0;
   int32_t LongAt = 0;

@@ -79,6 +79,17 @@ std::string ReadFormat(const std::string& Name, const uint8_t* Fmt, int64_t FmtS
   return "";
 }
 
+// What follows a data chunk found before any format chunk (its body at
+// Body, ChunkSize bytes): whether a format chunk comes later at all.
+std::string FormatAfter(const uint8_t* File, int64_t Body, int64_t ChunkSize, int64_t Size) {
+  for (int64_t Pos = Body + ChunkSize + (ChunkSize & 1); Pos + ChunkHeaderSize <= Size;) {
+    if (IsId(File + Pos, "fmt ")) return "";
+    const int64_t Next = U32(File + Pos + 4);
+    Pos += ChunkHeaderSize + Next + (Next & 1);
+  }
+  return ": it holds no fmt chunk";
+}
+
 }  // namespace
 
 std::string tWAVLoader::Examine(const std::string& Name, const uint8_t* File, int64_t Size, tWAVLayout& Layout) {
@@ -92,7 +103,7 @@ std::string tWAVLoader::Examine(const std::string& Name, const uint8_t* File, in
     const int64_t ChunkSize = U32(Chunk + 4);
     const int64_t Body = Pos + ChunkHeaderSize;
     if (IsId(Chunk, "data")) {
-      if (!HaveFormat) return "File " + Name + " has its data before its format";
+      if (!HaveFormat) return "File " + Name + " has its data before its format" + FormatAfter(File, Body, ChunkSize, Size);
       if (ChunkSize > Size - Body) return "File " + Name + " is shorter than its data chunk claims";
       // A partial sample frame at the end cannot be played.
       const int64_t Frame = Layout.Channels * Layout.BitsPerSample / 8;

@@ -222,6 +222,7 @@ void tShaderSetup::Accept_Texture(const std::string& ParamName, const std::strin
     TexturesDesc[CurrentTextureUnit][0] = GetToken(ParamValue, 1);
     TexturesUsed = CurrentTextureUnit + 1;
     TexturesLine[CurrentTextureUnit] = ItemLine;
+    TexturesItem[CurrentTextureUnit] = Item;
   } else if (ParamName == "TEXCOMBINE") {
     const std::string Mode = GetToken(ParamValue, 1);
     Texture[CurrentTextureUnit].TexCombine = Lookup(Mode, CombineModes);
@@ -254,6 +255,7 @@ void tShaderSetup::Accept_TextureAnimate(const std::string& ParamName, const std
     const auto Width = static_cast<uint8_t>(std::max(0L, std::lround(ExpandZeroes)));  // a negative width pads nothing
     for (int32_t I = 1; I <= Frames; ++I) Names[I - 1] = FormatString(Template, Width, {I});
     TexturesLine[CurrentTextureUnit] = ItemLine;
+    TexturesItem[CurrentTextureUnit] = Item;
   } else if (ParamName == "DISPLACEUV") {
     T.Animation = TA_DISPLACEUV;
     T.AnimationParams.DeltaU = Str2Flt(GetToken(ParamValue, 1));
@@ -326,8 +328,10 @@ void tShaderSetup::Accept_Animate(const std::string& ParamName, const std::strin
 void tShaderSetup::EndLoad() {
   tShaderFields::EndLoad();
   for (int32_t U = 0; U < TexturesUsed; ++U) {
-    // A texture file that cannot be loaded names the line of this script that named it.
-    const tReadingPlace Here([&](bool) { return " in " + GetWrittenName() + ", line " + Int2Str(TexturesLine[U]); });
+    // A texture file that cannot be loaded names the line of this script that
+    // named it, whole: a name cut at a blank shows where it was cut.
+    const tReadingPlace Here(
+        [&](bool) { return " in " + GetWrittenName() + ", line " + Int2Str(TexturesLine[U]) + ": " + TexturesItem[U]; });
     for (int32_t I = 0; I < MaxFrames && !TexturesDesc[U][I].empty(); ++I) {
       Texture[U].TextureID[I] = static_cast<tTextureResource*>(Resources->LoadTexture(TexturesDesc[U][I]));
       Logger->Log("Loaded from file: " + TexturesDesc[U][I]);

@@ -79,9 +79,10 @@ public:
 
   // The frame file names of each texture unit (empty: unused), frame N at N - 1.
   std::string TexturesDesc[MaxTextureUnits][MaxFrames];
-  // The line of each unit that last named its files (FILE or ITERATETEXTURES),
-  // for the messages of a file that cannot be loaded.
+  // The line of each unit that last named its files (FILE or ITERATETEXTURES)
+  // and that line as written, for the messages of a file that cannot be loaded.
   int32_t TexturesLine[MaxTextureUnits] = {};
+  std::string TexturesItem[MaxTextureUnits];
   int32_t CurrentTextureUnit = -1;
   std::string Section;  // the open section names, joined by one blank
   bool EnableDisable = false;
