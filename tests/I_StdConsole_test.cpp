@@ -92,11 +92,17 @@ TEST_F(WidgetConsole, ClosingSlidesOutKeepsTheLineAndGivesBackTheCommand) {
   EXPECT_EQ(C->GetRegionState(), REGION_MAXIMIZED);
   TypeText(GUI, "echo");
   EXPECT_TRUE(Console->LocalHUDTakesInput);
+  // A move over the open view, read with the closing key, is the console's.
+  tMouseCursorInformation& Mouse = *GUI.Window->Viewport->GetMouseCursorInfo();
+  Mouse.CenterOffsX = 200;
+  Mouse.CenterOffsY = -30;
   TypeKey(GUI, SDL_SCANCODE_GRAVE);
   EXPECT_EQ(C->GetRegionState(), REGION_MINIMIZING);
   // Sliding away it is still seen, and the game has its keys and mouse again.
   EXPECT_TRUE(Console->LocalHUDVisible);
   EXPECT_FALSE(Console->LocalHUDTakesInput);
+  EXPECT_EQ(Mouse.CenterOffsX, 0) << "the motion before the closing key steers nothing";
+  EXPECT_EQ(Mouse.CenterOffsY, 0);
   Steps(22);
   EXPECT_EQ(C->GetPosition(), 448);
   GUI.Step();

@@ -137,6 +137,13 @@ tGUIMessage tGUIStdConsole::GUI_Timer(float DeltaTime) {
 void tGUIStdConsole::CloseConsoleC(const std::string& Param) {
   FRegionState = REGION_MINIMIZING;
   Console->LocalHUDTakesInput = false;  // the game has its keys and mouse while the view slides away
+  // The motion read before the closing key was made over the open view: the
+  // game steers by what comes after it, though both came in one reading of
+  // the events. The pointer stays where it is.
+  if (Engine && Engine->Viewport) {
+    tMouseCursorInformation& Mouse = *Engine->Viewport->GetMouseCursorInfo();
+    Mouse.CenterOffsX = Mouse.CenterOffsY = 0;
+  }
 }
 
 bool tGUIStdConsole::GUI_Key(uint8_t Key, bool KeyState) {
