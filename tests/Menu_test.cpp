@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(WidgetMenu, ItsCheckBoxesAndRadioButtonsStartFromTheScriptAndWriteTheirVariables) {
-  ASSERT_NE(GUI.View("MainMenu"), nullptr);
+  ASSERT_NE(GUI.View("Menu"), nullptr);
   EXPECT_TRUE(BoolVar("MenuSound"));
   EXPECT_TRUE(static_cast<tGUICheckable*>(GUI.View("MenuDetailMedium"))->IsChecked());
   ClickAt(225, 205);  // Sound
@@ -41,7 +41,7 @@ TEST_F(WidgetMenu, ItsCloseButtonClosesIt) {
   ClickAt(500, 490);
   RunQueued();
   for (int32_t I = 0; I < 60; ++I) GUI.Step();  // a window rolls up and shrinks before it goes
-  EXPECT_EQ(GUI.View("MainMenu"), nullptr);
+  EXPECT_EQ(GUI.View("Menu"), nullptr);
 }
 
 }  // namespace
