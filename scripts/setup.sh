@@ -130,7 +130,15 @@ run_tests() {
   echo "The tests that run alone:"
   cat "$DIR/tests-alone.log"
   skip_reasons "$DIR"/tests-*/Testing/Temporary/LastTest.log
-  [ "$STATUS" = 0 ] && [ "$ALONE_STATUS" = 0 ]
+  # The failed tests are named last, where the eye lands, not only in CTest's report far above.
+  local FAILED=()
+  [ "$STATUS" = 0 ] || FAILED+=("$DIR/tests-beside/Testing/Temporary/LastTestsFailed.log")
+  [ "$ALONE_STATUS" = 0 ] || FAILED+=("$DIR/tests-alone/Testing/Temporary/LastTestsFailed.log")
+  if [ ${#FAILED[@]} -gt 0 ]; then
+    echo "Failed tests of $DIR:"
+    cut -d: -f2- "${FAILED[@]}" 2>/dev/null | sed 's/^/  /'
+    return 1
+  fi
 }
 # test_group DIR GROUP TRACED NICENESS CTEST_OPTION...: CTest runs from a folder of the group's own,
 # DIR/tests-GROUP, which names DIR's tests, so that each group writes its own log of the run
@@ -180,6 +188,15 @@ build "$ROOT/build"
 stage_done "configure+build"
 BENCHMARKS=("$ROOT"/build/*_bench)
 BENCHMARK_RUN=""
+# stop_tree PID: ends a process and everything it started (the benchmarks, their X server and game).
+stop_tree() {
+  local CHILD
+  for CHILD in $(pgrep -P "$1"); do stop_tree "$CHILD"; done
+  kill "$1" 2>/dev/null || true
+}
+# A stage that fails ends the command: the benchmarks running beside it end too, and the last line says so.
+trap 'STATUS=$?; if [ "$STATUS" != 0 ]; then [ -z "$BENCHMARK_RUN" ] || stop_tree "$BENCHMARK_RUN"
+  echo "scripts/setup.sh test failed (exit $STATUS): the stage after the last \"== ... took\" line above."; fi' EXIT
 if [ -e "${BENCHMARKS[0]}" ]; then
   nice -n 5 bash -c "$(declare -f on_x_server run_benchmarks); on_x_server run_benchmarks \"\$@\"" bash \
     "${BENCHMARKS[@]}" > "$ROOT/build/benchmarks.log" 2>&1 &
