@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -123,6 +124,27 @@ TEST(CacheRecord, AFileOrFolderInTheWayIsLoggedOnceAStart) {
               std::string::npos);
     EXPECT_NE(Lines[1].find("\"Cache file Caches\\A.cached is a folder: remove it so that it can be written\""),
               std::string::npos);
+  }
+}
+
+// What stands in a cache folder's place is named for what it is.
+TEST(CacheRecord, WhatStandsInACacheFoldersPlaceIsNamedForWhatItIs) {
+  tTestFileSystem T;
+  ASSERT_EQ(mkfifo((T.Data + "/Pipe").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("nowhere", (T.Data + "/Dangling").c_str()), 0);
+  T.Mirror();
+  const struct {
+    const char* Name;
+    const char* Line;
+  } Rows[] = {{"Pipe\\A.cached", "Cache folder Pipe is a FIFO: remove it"},
+              {"Dangling\\A.cached", "Cache folder Dangling is a link that leads nowhere: remove it"}};
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    const size_t Before = TestLogLines().size();
+    EXPECT_FALSE(CachePathClear(Row.Name));
+    const std::vector<std::string> All = TestLogLines();
+    ASSERT_EQ(All.size(), Before + 1);
+    EXPECT_NE(All.back().find(Row.Line), std::string::npos) << All.back();
   }
 }
 

@@ -248,6 +248,18 @@ void LogCachePathOnce(const std::string& Line) {
   if (FileSystem->CachePathsTold.insert(Line).second) Logger->Log(Line);
 }
 
+// What stands at Entry's place on the disk, looked at without following a
+// link: "a file", "a FIFO", "a link that leads nowhere"...
+std::string KindOnDisk(const tDirectoryEntry& Entry) {
+  const std::string Physical = tFileSystem::LinuxPath(Entry.PhysicalName);
+  struct stat St;
+  if (lstat(Physical.c_str(), &St) != 0) return "a file";
+  if (!S_ISLNK(St.st_mode)) return FileKindText(St.st_mode);
+  struct stat Target;
+  return stat(Physical.c_str(), &Target) == 0 ? "a link to " + FileKindText(Target.st_mode)
+                                              : "a link that leads nowhere";
+}
+
 }  // namespace
 
 bool CachePathClear(const std::string& Name) {
@@ -255,7 +267,8 @@ bool CachePathClear(const std::string& Name) {
     const std::string Folder = Name.substr(0, Sep);
     const tDirectoryEntry* Entry = Folder.empty() ? nullptr : FileSystem->GetDirectoryEntry(Folder);
     if (Entry && !Entry->IsDirectory()) {
-      LogCachePathOnce("Cache folder " + Folder + " is a file: remove it so that the caches in it can be written");
+      LogCachePathOnce("Cache folder " + Folder + " is " + KindOnDisk(*Entry) +
+                       ": remove it so that the caches in it can be written");
       return false;
     }
   }
