@@ -432,6 +432,26 @@ protected:
                   },
                   Where);
   }
+  // First for FirstSeconds, then Next in its place, with a mark named Mark at
+  // the call: recorded until Next has sounded NextSeconds after the silence
+  // between the two, however late a busy machine starts it.
+  tMixedSound PlayInPlace(const std::string& First, double FirstSeconds, const char* Mark, const std::string& Next,
+                          double NextSeconds) {
+    double At = 0;
+    return Record(
+        [&] {
+          Audio->PlayModule(First);
+          HearFor(FirstSeconds);
+          At = this->Mark(Mark);
+          Audio->PlayModule(Next);
+        },
+        [&](const tMixedSound& Mixed) {
+          if (At == 0 || Mixed.Seconds() < At) return false;
+          const long Gap = Mixed.QuietFrom(At - 0.05, 0.002, 3 / 32768.0f);
+          const double Sound = Gap < 0 ? -1 : Mixed.SoundFrom(double(Gap) / Mixed.Rate, Heard);
+          return Sound >= 0 && Mixed.Seconds() >= Sound + NextSeconds;
+        });
+  }
   static constexpr float Heard = 0.01f;  // RMS of the quietest sound a test waits for (-40 dBFS)
   // Ours, the library's playing of the MIDI song Name (of the game's music
   // folder) for Seconds after its first sound, against FluidSynth's own
@@ -672,21 +692,8 @@ TEST_F(MusicPlayback, AMIDISongAfterAnotherStartsFromSilence) {
   const tMixedSound Alone = PlayMusic("music\\piano.mid", 1.45);
   const double AloneAt = Alone.SoundFrom(0, Heard);
   ASSERT_GE(AloneAt, 0);
-  double At = 0;
-  const tMixedSound After = Record(
-      [&] {
-        Audio->PlayModule("music\\dense.mid");
-        HearFor(1.5);
-        At = Mark("switched at");
-        Audio->PlayModule("music\\piano.mid");
-      },
-      // Until the piano has sounded as long as it did alone, however late a busy machine starts it.
-      [&](const tMixedSound& Mixed) {
-        if (At == 0 || Mixed.Seconds() < At) return false;
-        const long Gap = Mixed.QuietFrom(At - 0.05, 0.002, 3 / 32768.0f);
-        const double Piano = Gap < 0 ? -1 : Mixed.SoundFrom(double(Gap) / Mixed.Rate, Heard);
-        return Piano >= 0 && Mixed.Seconds() >= Piano + 1.45;
-      });
+  // Until the piano has sounded as long as it did alone.
+  const tMixedSound After = PlayInPlace("music\\dense.mid", 1.5, "switched at", "music\\piano.mid", 1.45);
   const long Quiet = After.QuietFrom(Marked("switched at") - 0.05, 0.002, 3 / 32768.0f);
   ASSERT_GE(Quiet, 0) << "no silence between the songs";
   const double AfterAt = After.SoundFrom(double(Quiet) / After.Rate, Heard);
@@ -714,21 +721,8 @@ TEST_F(MusicPlayback, AMIDISongAfterAnotherStartsFromSilence) {
 TEST_F(MusicPlayback, AMIDISongThatReplacesAnotherStartsAtOnce) {
   Files.Make("music/band.mid", BandMIDI());
   Files.Mirror();
-  double At = 0;
-  const tMixedSound Mixed = Record(
-      [&] {
-        Audio->PlayModule("music\\band.mid");
-        HearFor(1.24);
-        At = Mark("replaced at");
-        Audio->PlayModule("music\\band.mid");
-      },
-      // Until the new song has been heard a while, however late a busy machine starts it.
-      [&](const tMixedSound& Mixed) {
-        if (At == 0 || Mixed.Seconds() < At) return false;
-        const long Gap = Mixed.QuietFrom(At - 0.05, 0.002, 3 / 32768.0f);
-        const double Next = Gap < 0 ? -1 : Mixed.SoundFrom(double(Gap) / Mixed.Rate, Heard);
-        return Next >= 0 && Mixed.Seconds() >= Next + 0.2;
-      });
+  // Until the new song has been heard a while.
+  const tMixedSound Mixed = PlayInPlace("music\\band.mid", 1.24, "replaced at", "music\\band.mid", 0.2);
   const double Replaced = Marked("replaced at");
   const long Quiet = Mixed.QuietFrom(Replaced - 0.05, 0.002, 3 / 32768.0f);
   ASSERT_GE(Quiet, 0) << "no silence between the songs";
