@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -266,10 +267,10 @@ TEST_F(ScreenShot, TheImageIsTheNextFramePresentedSavedAsA24BitBMP) {
 
 TEST_F(ScreenShot, AFormatThatCannotBeSavedEndsBeforeTheFileIsTouched) {
   UseExtension(".nos");
-  ExpectRefused("", "TREADONLYLOADER doesn't support saving", "ScreenShots/shot0000.nos");
+  ExpectRefused("kept.nos", "TREADONLYLOADER doesn't support saving", "ScreenShots/kept.nos");
   UseExtension("");  // the default .bmp, for which no loader is registered here
-  ExpectRefused("", "Unable to find apropriate loader for: .BMP (ScreenShots\\shot0000.bmp)",
-                "ScreenShots/shot0000.bmp");
+  ExpectRefused("kept.bmp", "Unable to find apropriate loader for: .BMP (ScreenShots\\kept.bmp)",
+                "ScreenShots/kept.bmp");
 }
 
 TEST_F(ScreenShot, NamesThatReachOutOfTheFolderAreRefused) {
@@ -337,12 +338,17 @@ TEST_F(ScreenShot, ATooLongNameAndAnAbsoluteFolderAreRefusedOnTheConsole) {
   EXPECT_FALSE(std::filesystem::exists(T.Data + "/ScreenShots"));
 }
 
-// A folder where a shot's file would go (made by hand, or by another
-// program) cannot be written over: an automatic name passes it over for the
-// next number, a given name is refused on the console, and the engine goes on.
-TEST_F(ScreenShot, AFolderInTheNamesPlaceIsPassedOverOrRefusedOnTheConsole) {
-  for (const char* Folder : {"shot0000.tst", "shot0001.tst", "named.tst"})
+// The counter restarts with every run: an automatic name whose place holds
+// anything (an earlier run's shot, a FIFO, a link, a folder made by hand) is
+// passed over for the next number, so nothing there is written over. A given
+// name replaces a file, but a folder cannot be written over: it is refused on
+// the console, and the engine goes on.
+TEST_F(ScreenShot, AnAutomaticNameAlreadyTakenIsPassedOverAndAFolderRefusedOnTheConsole) {
+  for (const char* Folder : {"shot0000.tst", "named.tst"})
     std::filesystem::create_directories(T.Data + "/ScreenShots/" + Folder);
+  T.Make("ScreenShots/shot0001.tst", "an earlier run's shot");
+  ASSERT_EQ(mkfifo((T.Data + "/ScreenShots/shot0002.tst").c_str(), 0600), 0);
+  std::filesystem::create_symlink("nowhere", T.Data + "/ScreenShots/shot0003.tst");
   T.Mirror();
   const tChildResult R = RunInChild([&] {
     tShotScene S;
@@ -355,9 +361,12 @@ TEST_F(ScreenShot, AFolderInTheNamesPlaceIsPassedOverOrRefusedOnTheConsole) {
                        ": Screenshot not saved: \"ScreenShots\\named.tst\" is a folder: name a file\n"),
             std::string::npos)
       << R.Out;
-  EXPECT_NE(R.Out.find(": Screenshot saved to ScreenShots\\shot0002.tst\n"), std::string::npos) << R.Out;
-  EXPECT_NE(R.Out.find(": Screenshot saved to ScreenShots\\shot0003.tst\n"), std::string::npos) << R.Out;
-  EXPECT_EQ(T.Read("ScreenShots/shot0002.tst").size(), 8u + Width * Height * 3);
+  EXPECT_NE(R.Out.find(": Screenshot saved to ScreenShots\\shot0004.tst\n"), std::string::npos) << R.Out;
+  EXPECT_NE(R.Out.find(": Screenshot saved to ScreenShots\\shot0005.tst\n"), std::string::npos) << R.Out;
+  EXPECT_EQ(T.Read("ScreenShots/shot0004.tst").size(), 8u + Width * Height * 3);
+  EXPECT_EQ(T.Read("ScreenShots/shot0001.tst"), "an earlier run's shot");
+  EXPECT_TRUE(std::filesystem::is_fifo(T.Data + "/ScreenShots/shot0002.tst"));
+  EXPECT_TRUE(std::filesystem::is_symlink(T.Data + "/ScreenShots/shot0003.tst"));
   EXPECT_TRUE(std::filesystem::is_directory(T.Data + "/ScreenShots/named.tst"));
 }
 

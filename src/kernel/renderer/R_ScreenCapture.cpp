@@ -41,13 +41,20 @@ bool FitsTheFileSystem(const std::string& Path, const std::string& FileName) {
          UpCaseStr(Physical.substr(Physical.size() - FileName.size())) == UpCaseStr(FileName);
 }
 
+// What stands in the file's place on disk, links not followed (none when nothing does).
+std::filesystem::file_status StatusOf(const std::string& Path) {
+  std::error_code Error;
+  return std::filesystem::symlink_status(tFileSystem::LinuxPath(FileSystem->NewFileToPhysical(Path)), Error);
+}
+
 // Whether a folder stands in the file's place: a file cannot be written over
 // it (a link or any other file can).
-bool HoldsAFolder(const std::string& Path) {
-  std::error_code Error;
-  const std::string Physical = tFileSystem::LinuxPath(FileSystem->NewFileToPhysical(Path));
-  return std::filesystem::is_directory(std::filesystem::symlink_status(Physical, Error));
-}
+bool HoldsAFolder(const std::string& Path) { return std::filesystem::is_directory(StatusOf(Path)); }
+
+// Whether anything stands in the place of an automatic name: the counter
+// restarts with every run, and a name taken by an earlier run's shot (or by
+// anything else) is passed over rather than written over.
+bool IsTaken(const std::string& Path) { return std::filesystem::exists(StatusOf(Path)); }
 
 // A shot the command cannot take: said on the console and in the log, and the engine goes on.
 void RefuseShot(const std::string& Refusal) {
@@ -86,8 +93,7 @@ void tOGLScreenCaptureDevice::ScreenShotC(const std::string& Param) {
   const std::string Ext = ConfiguredExtension();
   std::string FileName = Param;
   if (FileName.empty()) {
-    // A name whose place a folder holds is passed over for the next one free of it.
-    while (HoldsAFolder(AddLastDelimiter(ScreenShotDir) + AutomaticName(ScreenShotNumber, Ext))) ++ScreenShotNumber;
+    while (IsTaken(AddLastDelimiter(ScreenShotDir) + AutomaticName(ScreenShotNumber, Ext))) ++ScreenShotNumber;
     FileName = AutomaticName(ScreenShotNumber, Ext);
   } else {
     FileSystem->RefuseNameOutside(FileName);
