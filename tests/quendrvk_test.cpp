@@ -576,7 +576,8 @@ TEST(EngineProgram, StartsWithTheNearestDepthAndAnyDriverFromOpenGL14) {
       {"OpenGL 1.3", "", {"MESA_GL_VERSION_OVERRIDE=1.3"}, 255, "At least OpenGL 1.4.0 needed"},
       // A driver that shows no window (its contexts, made through EGL, lack GLX too).
       {"SDL's offscreen window system", "", {"SDL_VIDEODRIVER=offscreen"}, 255,
-       "Unable to start the window system: there is no display: SDL's video driver \"offscreen\" shows no window"},
+       "Unable to start the window system: SDL's video driver \"offscreen\" shows no window (SDL_VIDEODRIVER=offscreen "
+       "chooses it: unset SDL_VIDEODRIVER to use the display \""},
   };
   for (const tCase& C : Cases) {
     SCOPED_TRACE(C.Name);

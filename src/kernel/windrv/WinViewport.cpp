@@ -419,9 +419,16 @@ void tWinViewport::RegisterWindowClass() {
   if (!Refusal.empty())
     Logger->Fatal("Unable to start the window system: cannot open display \"" + std::string(Display) + "\" (" +
                   Refusal + ")");
-  Logger->Guard(Started, "Unable to start the window system: ", NoDisplay, Started ? "" : SDL_GetError());
-  Logger->Fatal("Unable to start the window system: " + (NoDisplay.empty() ? "there is no display: " : NoDisplay) +
-                "SDL's video driver \"" + Driver + "\" shows no window");
+  // With a display there, the driver that failed or shows nothing was asked for by name: say how to take the display.
+  const char* Asked = std::getenv("SDL_VIDEODRIVER");
+  const std::string Chosen =
+      NoDisplay.empty() && Asked && *Asked
+          ? " (SDL_VIDEODRIVER=" + std::string(Asked) + " chooses it: unset SDL_VIDEODRIVER to use the display \"" +
+                Display + "\")"
+          : "";
+  Logger->Guard(Started, "Unable to start the window system: ", NoDisplay, Started ? "" : SDL_GetError(), Chosen);
+  Logger->Fatal("Unable to start the window system: " + NoDisplay + "SDL's video driver \"" + Driver +
+                "\" shows no window" + Chosen);
 }
 
 void tWinViewport::UnRegisterWindowClass() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
