@@ -776,9 +776,10 @@ TEST_F(MusicPlayback, A96kHzStreamPlaysOnWhileTheWorkerWaitsASecondAndAHalf) {
 // A stream whose source runs dry while the worker cannot run for longer than
 // its queue lasts (a call that holds the library's lock waits in the open of
 // a file held by the test for three seconds) goes on from where it stopped
-// once the worker is back, faded in: nothing heard is heard again. Its pitch
-// glides from 300 to 900 Hz over eight seconds, so the pitch of each stretch
-// tells where in the stream it is.
+// once the worker is back: nothing heard is heard again. It fades into the
+// hole as at a stop, though the worker is held, and comes back faded in. Its
+// pitch glides from 300 to 900 Hz over eight seconds, so the pitch of each
+// stretch tells where in the stream it is.
 TEST_F(MusicPlayback, AStreamThatRanDryGoesOnFromWhereItStopped) {
   constexpr double Glide = 8, Low = 300, High = 900;
   const auto Sine = [=](int, long I) {
@@ -811,16 +812,27 @@ TEST_F(MusicPlayback, AStreamThatRanDryGoesOnFromWhereItStopped) {
   const double Back = Mixed.SoundFrom(Cut, Heard);
   ASSERT_GT(Back, 0) << "the stream did not come back";
   ASSERT_LT(Back + 0.3, Mixed.Seconds());
+  // The hole's first silence, as after a stop: 2 ms with no sample above OpenAL Soft's dither.
+  constexpr float Floor = 3 / 32768.0f;
+  const long Quiet = Mixed.QuietFrom(Cut - 0.1, 0.002, Floor);
+  ASSERT_GT(Quiet, 0) << "no silence in the hole";
+  const double QuietAt = double(Quiet) / Mixed.Rate;
   // Seconds into the glide of the stretch From .. To of the recording.
   const auto Place = [&](double From, double To) { return (Mixed.Pitch(From, To) - Low) / (High - Low) * Glide; };
   const double Before = Place(Cut - 0.11, Cut - 0.01), After = Place(Back + 0.02, Back + 0.12);
-  const float Usual = Mixed.Step(First, Cut - 0.05, 0.99), Largest = Mixed.Step(First, Cut - 0.05, 1);
-  const float Into = Mixed.Step(Cut - 0.005, Cut + 0.01, 1), OutOf = Mixed.Step(Back - 0.01, Back + 0.005, 1);
+  const float Usual = Mixed.Step(First, Cut - 0.15, 0.99), Largest = Mixed.Step(First, Cut - 0.15, 1);
+  const float Into = Mixed.Step(Cut - 0.15, QuietAt + 0.001, 1), OutOf = Mixed.Step(Back - 0.01, Back + 0.005, 1);
+  const float Last = Mixed.FrameLevel(Quiet - 1);
   std::printf("[ figures  ] a hole of %.2f s: cut at %.3f s of the glide, back at %.3f s; largest step into the hole "
-              "%.4f, out of it %.4f (the stream's own 99th percentile %.4f, largest %.4f)\n",
-              Back - Cut, Before, After, Into, OutOf, Usual, Largest);
-  // The stretches' middles lie 0.13 s apart in the stream.
-  EXPECT_NEAR(After - Before, 0.13, 0.05) << "seconds of the glide between the stretches before and after the hole";
+              "%.4f, last sample before it %.4f, largest step out of it %.4f (the stream's own 99th percentile %.4f, "
+              "largest %.4f)\n",
+              Back - Cut, Before, After, Into, Last, OutOf, Usual, Largest);
+  // The stretches' middles lie 0.13 s apart in the stream, and what was queued after the fade into the hole
+  // (up to two of the mixer's updates, 46 ms) is not heard.
+  EXPECT_NEAR(After - Before, 0.15, 0.05) << "seconds of the glide between the stretches before and after the hole";
+  // The music fades into the hole and out of it as it does at a stop and a start.
+  EXPECT_LE(Into, 1.25f * Largest) << "the stream drops into the hole with a click";
+  EXPECT_LE(Last, std::max(Usual, Floor)) << "the last sample before the hole";
   EXPECT_LE(OutOf, 1.25f * Largest) << "the stream comes back with a click";
   // Nowhere does the stream go back: each stretch of sound lies further into the glide than the one before.
   double Previous = -1;
