@@ -48,8 +48,10 @@
 #include "WaveAnalysis.h"
 #include "WorldTestClasses.h"
 
-// Run alone: it measures how soon a song starts, which a machine whose
-// processors the tests beside it fill delays by hundreds of milliseconds.
+// Run alone: it measures how soon a song starts, to 50 ms. Beside processes
+// of its own priority filling its processors (two cores, eight busy loops),
+// the second of the song that the synthesizer renders ahead to set its gain
+// takes 50-90 ms, and more at the start of a full run.
 RUNS_ALONE("MusicPlayback.AMIDISongThatReplacesAnotherStartsAtOnce");
 
 namespace {
@@ -714,9 +716,9 @@ TEST_F(MusicPlayback, AMIDISongAfterAnotherStartsFromSilence) {
 // from a mark made at the call: the player before is disposed first and fades
 // out, and its synthesizer is silenced in a few milliseconds in the
 // background while the new song starts. On an idle machine the new song is
-// heard 19 ms after the call (two of the mixer's updates of 23 ms at most);
-// a busy one adds what its processors make the threads wait, so the test
-// holds it to three times the aim of 50 ms (it took 0.6 s and more when the
+// heard 7 ms after the old one's fade, or an update of the mixer (23 ms)
+// later; it is held to 50 ms, as it is heard run alone beside processors
+// filled by the tests at a lower priority (it took 0.6 s and more when the
 // old synthesizer's notes were rendered until they died away).
 TEST_F(MusicPlayback, AMIDISongThatReplacesAnotherStartsAtOnce) {
   Files.Make("music/band.mid", BandMIDI());
@@ -734,7 +736,7 @@ TEST_F(MusicPlayback, AMIDISongThatReplacesAnotherStartsAtOnce) {
   // The start is measured from the fade's end, which carries that lag too.
   std::printf("[ figures  ] the old song fades out %.0f ms after the mark; the new song starts %.0f ms after that\n",
               (Silent - Replaced) * 1000, (Next - Silent) * 1000);
-  EXPECT_LT(Next - Silent, 0.15) << "seconds from the old song's fade to the new song's first sound";
+  EXPECT_LT(Next - Silent, 0.05) << "seconds from the old song's fade to the new song's first sound";
 }
 
 // The queue holds two seconds at the stream's own rate: while the library's
