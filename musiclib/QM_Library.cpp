@@ -531,6 +531,8 @@ const char* QMusic_GetSoundFont(void) {
   tCall Hold;
   const tSoundFont Font = FindSoundFont();
   if (!Font.Found) return Fail(QMUSIC_ERR_SOUND_FONT, Font.Path), nullptr;
+  if (const std::string Fault = SoundFontFaultAtOnce(Font.Path); !Fault.empty())
+    return Fail(QMUSIC_ERR_SOUND_FONT_BAD, Font.Path + ": " + Fault), nullptr;
   Path = Font.Path;
   return Path.c_str();
 }

@@ -41,6 +41,7 @@
 #include "RS_ResourcesManager.h"
 #include "RunsAlone.h"
 #include "TestData.h"
+#include "TestEnvironment.h"
 #include "TestFileSystem.h"
 #include "TestMusicLibrary.h"
 #include "TestMusicFiles.h"
@@ -1327,9 +1328,11 @@ TEST_F(AudioSystemStart, AMIDISongStartedWhileTheSoundFontLoadsDoesNotWaitForIt)
 
 // A sound font that is there but is none to read (no RIFF file of kind
 // "sfbk", or one cut short of the length its header gives) is named for what
-// it is, as a music file is, and no library writes its own complaint to
-// standard error: the library that FluidSynth asks about other kinds of sound
-// font would.
+// it is, as a music file is, in the start's log and when a MIDI song is
+// opened, and no library writes its own complaint to standard error: the
+// library that FluidSynth asks about other kinds of sound font would. Once
+// refused, the font is not read again at the next song: a song opened while
+// the test holds the file, whose open would wait, is refused at once.
 TEST_F(AudioSystemStart, AnUnreadableSoundFontIsNamedForWhatItIs) {
   const auto LittleEndian32 = [](uint32_t V) {
     return std::string{char(V & 0xFF), char(V >> 8 & 0xFF), char(V >> 16 & 0xFF), char(V >> 24 & 0xFF)};
@@ -1365,10 +1368,22 @@ TEST_F(AudioSystemStart, AnUnreadableSoundFontIsNamedForWhatItIs) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
           }
           std::fprintf(stderr, "refused: %s\n", MusicLibrary.ErrorText().c_str());
+          tHeldFile Held(Font);
+          if (!Held.Held) _exit(4);
+          if (QMUSIC_MODULE* Waits = MusicLibrary.LoadSong(Song.c_str())) MusicLibrary.FreeSong(Waits);
+          else std::fprintf(stderr, "refused again: %s\n", MusicLibrary.ErrorText().c_str());
         },
         AtRow(Row++));
     EXPECT_EQ(R.ExitCode, 0) << R.Err;
-    EXPECT_EQ(R.Err, "refused: The General MIDI sound font cannot be read (" + Font + ": " + Case.Reason + ")\n");
+    const std::string Refusal = "The General MIDI sound font cannot be read (" + Font + ": " + Case.Reason + ")";
+    EXPECT_EQ(R.Err, "refused: " + Refusal + "\nrefused again: " + Refusal + "\n");
+    // The child's start logged into this process's log.
+    const std::vector<std::string> Log = TestLogLines();
+    const auto Logged = [&](const std::string& Text) {
+      return std::any_of(Log.begin(), Log.end(), [&](const std::string& Line) { return Line.find(Text) != std::string::npos; });
+    };
+    EXPECT_TRUE(Logged(Refusal)) << "the start's log";
+    EXPECT_FALSE(Logged("General MIDI sound font: " + Font)) << "the start's log calls the file a sound font";
   }
 }
 
