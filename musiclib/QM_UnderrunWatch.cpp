@@ -37,7 +37,6 @@ void tUnderrunWatch::Stop() {
   }
   Wake.notify_all();
   Thread.join();
-  Channels.clear();
 }
 
 double tUnderrunWatch::Ahead(const tChannel& C) const {

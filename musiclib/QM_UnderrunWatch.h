@@ -24,7 +24,8 @@ public:
   // Starts watching over Sources (one a channel) on a device that mixes
   // UpdateSeconds at a time.
   void Start(const std::vector<ALuint>& Sources, double UpdateSeconds);
-  // Ends the thread; the sources are left as they are.
+  // Ends the thread; the sources are left as they are, and the library's
+  // side may still count what it takes off them.
   void Stop();
 
   // The library's side, under its lock. Buffers queued on and taken off a
