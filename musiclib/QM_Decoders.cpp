@@ -1,6 +1,7 @@
 #include "QM_Decoders.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <fluidsynth.h>
 #include <mpg123.h>
 #include <pthread.h>
@@ -524,11 +525,20 @@ struct tLoaderAtExit {
 
 // Takes the spare synthesizer for Rate when it is loaded; nil while it
 // loads, and when there is none for Rate (one in use, or made for another
-// rate), which starts loading one.
+// rate), which starts loading one. A sound font that could not be loaded is
+// not tried again at each song: the spare keeps the refusal, and each song
+// takes a copy of it.
 std::unique_ptr<tSynthesizer> TakeLoadedSynthesizer(int Rate) {
   {
     std::lock_guard<std::mutex> Hold(Spare().Lock);
     if (Spare().Loading) return nullptr;
+    if (const tSynthesizer* Ready = Spare().Ready.get(); Ready && Ready->Rate == Rate && !Ready->Error.empty()) {
+      auto Refused = std::make_unique<tSynthesizer>();
+      Refused->Rate = Rate;
+      Refused->Error = Ready->Error;
+      Refused->ErrorCode = Ready->ErrorCode;
+      return Refused;
+    }
     if (Spare().Ready && Spare().Ready->Rate == Rate) return std::move(Spare().Ready);
   }
   PrepareSynthesizer(Rate);
@@ -833,6 +843,14 @@ tSoundFont FindSoundFont() {
   return {Places[0], false};
 }
 
+std::string SoundFontFaultAtOnce(const std::string& Path) {
+  // Opened without waiting: an open that would wait fails at once (EWOULDBLOCK).
+  const int Font = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (Font < 0) return "";
+  close(Font);
+  return NotASoundFont(Path);
+}
+
 namespace {
 
 // FluidSynth reads a sound font's samples in parallel on every core its
@@ -851,7 +869,8 @@ void LoadOnOneCore() {
 
 void PrepareSynthesizer(int Rate) {
   std::lock_guard<std::mutex> Hold(Spare().Lock);
-  if (Spare().Loading || (Spare().Ready && Spare().Ready->Rate == Rate)) return;
+  // A refusal is kept until the library starts again, which tries the sound font again.
+  if (Spare().Loading || (Spare().Ready && Spare().Ready->Rate == Rate && Spare().Ready->Error.empty())) return;
   Spare().Ready.reset();
   StartLoader([Rate] {
     pthread_setname_np(pthread_self(), "qmusic sf2");  // as tools list the threads

@@ -46,6 +46,11 @@ struct tSoundFont {
   bool Found = false;
 };
 tSoundFont FindSoundFont();
+// Why the sound font at Path is none FluidSynth can read ("the file is
+// empty"), told at once, as the library starts: empty for a whole sound font,
+// and for one whose open would wait (a file held by another), which the
+// sound font's thread tells once it has read it.
+std::string SoundFontFaultAtOnce(const std::string& Path);
 // Starts loading FluidSynth and the sound font into a synthesizer on a
 // thread of its own, so that no MIDI song opened later parses it on the
 // caller's thread; a synthesizer loaded before is kept. A MIDI song opened while it loads starts once it is loaded.

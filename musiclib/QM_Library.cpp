@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "QM_Decoders.h"
+#include "QM_UnderrunWatch.h"
 #include "QMusic.h"
 
 #ifndef QMUSIC_VERSION
@@ -81,6 +82,7 @@ int QueueBuffersAt(int Rate) { return static_cast<int>(std::ceil(QueueSeconds * 
 struct tLibrary {
   // A program that ends without closing the library stops the worker here.
   ~tLibrary() {
+    Watch.Stop();
     if (!Worker.joinable()) return;
     {
       std::lock_guard<std::mutex> Hold(Lock);
@@ -98,6 +100,7 @@ struct tLibrary {
   int MixRate = 44100;
   std::vector<QMusicSound*> Channels;  // the sound playing on each channel, or nil
   std::vector<ALuint> Sources;         // each channel's own OpenAL source
+  tUnderrunWatch Watch;                // fades out a source about to run dry
   // Each channel's buffers of stopped sounds (and their fades), still queued
   // on its source while it plays a fade, deleted once the source has stopped.
   std::vector<std::vector<ALuint>> Retired;
@@ -139,6 +142,7 @@ void LetCallsIn(std::unique_lock<std::mutex>& Hold) {
 void ReleaseChannel(int Channel) {
   alSourceRewind(Library.Sources[Channel]);
   alSourcei(Library.Sources[Channel], AL_BUFFER, 0);
+  Library.Watch.Emptied(Channel);
   std::vector<ALuint>& Retired = Library.Retired[Channel];
   alDeleteBuffers(static_cast<ALsizei>(Retired.size()), Retired.data());
   Retired.clear();
@@ -160,7 +164,7 @@ void ApplyVolume(QMusicSound* S) {
   const int Channel = S->Channel;
   float Gain = Library.Volumes[Channel] / 255.0f * S->SongVolume / 255.0f;
   if (!Library.Absolute[Channel]) Gain *= Library.MasterVolume / 255.0f;
-  alSourcef(S->Source, AL_GAIN, Gain);
+  Library.Watch.SetGain(Channel, Gain);
 }
 
 // Up to Frames frames of S into Out from its decoder, noting them in S's
@@ -222,7 +226,7 @@ bool QueueNext(QMusicSound* S, ALuint Buffer) {
     S->FadeIn = false;
   }
   alBufferData(Buffer, AL_FORMAT_STEREO16, Samples.data(), static_cast<ALsizei>(Got * 4), D.Rate);
-  alSourceQueueBuffers(S->Source, 1, &Buffer);
+  Library.Watch.Queue(S->Channel, Buffer, Got, D.Rate);
   S->Queue.push_back({Buffer, std::move(Samples)});
   return Got == BufferFrames || S->Loop;
 }
@@ -242,6 +246,7 @@ bool Service(QMusicSound* S) {
     Fail(S->Decoder->Failure.Code, S->Decoder->Failure.Reason);
     S->Decoder->Failure = {};
     S->Ended = true;
+    Library.Watch.Unwatch(S->Channel);
   }
   // What is queued of a sound that ended plays to its end.
   if (S->Ended) return false;
@@ -256,7 +261,9 @@ bool Service(QMusicSound* S) {
     // holds, which was heard: all of them come off it, and the sound goes on
     // from the sample after the last one heard, faded in.
     std::vector<ALuint> Played(static_cast<size_t>(Processed));
-    alSourceUnqueueBuffers(S->Source, Processed, Played.data());
+    long Frames = 0;
+    for (const tQueued& Q : S->Queue) Frames += static_cast<long>(Q.Samples.size() / 2);
+    Library.Watch.Unqueue(S->Channel, Played.data(), Processed, Frames);
     alSourceRewind(S->Source);
     S->Free.insert(S->Free.end(), Played.begin(), Played.end());
     S->Queue.clear();
@@ -264,7 +271,7 @@ bool Service(QMusicSound* S) {
     Processed = 0;
   } else if (Processed > 0) {
     ALuint Buffer = 0;
-    alSourceUnqueueBuffers(S->Source, 1, &Buffer);
+    Library.Watch.Unqueue(S->Channel, &Buffer, 1, static_cast<long>(S->Queue.front().Samples.size() / 2));
     S->Queue.pop_front();
     S->Free.push_back(Buffer);
     --Processed;
@@ -273,10 +280,11 @@ bool Service(QMusicSound* S) {
     const ALuint Buffer = S->Free.back();
     S->Free.pop_back();
     S->Ended = !QueueNext(S, Buffer);
+    if (S->Ended) Library.Watch.Unwatch(S->Channel);  // its end plays as it is
   }
   // A source that waits plays once it holds as much as a start gives it.
   const bool Enough = S->Queue.size() >= static_cast<size_t>(StartBuffers) || S->Ended || S->Free.empty();
-  if (Dry && !S->Queue.empty() && Enough) alSourcePlay(S->Source);
+  if (Dry && !S->Queue.empty() && Enough) Library.Watch.Play(S->Channel, !S->Ended);
   return !S->Ended && (Processed > 0 || !S->Free.empty());
 }
 
@@ -338,7 +346,7 @@ int Start(QMusicSound* S, int Channel) {
     S->Ended = !QueueNext(S, S->Free.back());
     S->Free.pop_back();
   }
-  alSourcePlay(S->Source);
+  Library.Watch.Play(Channel, !S->Ended);
   return Channel;
 }
 
@@ -406,6 +414,7 @@ bool FadeOut(QMusicSound* S) {
 
 void Stop(QMusicSound* S) {
   if (S->Channel < 0) return;
+  Library.Watch.Unwatch(S->Channel);
   std::vector<ALuint>& Retired = Library.Retired[S->Channel];
   Retired.insert(Retired.end(), S->Buffers.begin(), S->Buffers.end());
   S->Buffers.clear();
@@ -438,6 +447,15 @@ void WaitForFades() {
       std::this_thread::sleep_for(Poll);
 }
 
+// How much the current context's device mixes at a time (OpenAL Soft's
+// wave writer: 1024 frames at 44,100 Hz, 23 ms).
+double MixerUpdateSeconds() {
+  ALCdevice* Device = alcGetContextsDevice(alcGetCurrentContext());
+  ALCint Updates = 0;  // a second
+  alcGetIntegerv(Device, ALC_REFRESH, 1, &Updates);
+  return Updates > 0 ? 1.0 / Updates : 0.025;
+}
+
 bool SetChannelVolume(int Channel, int Volume, bool Absolute) {
   if (Channel < 0 || Channel >= static_cast<int>(Library.Volumes.size())) return Fail(QMUSIC_ERR_INVALID_PARAM);
   Library.Volumes[Channel] = std::clamp(Volume, 0, 255);
@@ -461,6 +479,7 @@ int QMusic_Init(int MixRate, int MaxChannels, unsigned Flags) {
   if (alGetError() != AL_NO_ERROR) return Fail(QMUSIC_ERR_OUTPUT, "no source for each of the channels");
   // Music is not placed in space: it plays where the listener is.
   for (ALuint Source : Library.Sources) alSourcei(Source, AL_SOURCE_RELATIVE, AL_TRUE);
+  Library.Watch.Start(Library.Sources, MixerUpdateSeconds());
   Library.Retired.assign(MaxChannels, {});
   PrepareSynthesizer(MixRate);
   Library.MixRate = MixRate;
@@ -484,6 +503,7 @@ void QMusic_Close(void) {
     for (QMusicSound* S : Library.Channels)
       if (S) Stop(S);
     WaitForFades();
+    Library.Watch.Stop();
     for (size_t Channel = 0; Channel < Library.Sources.size(); ++Channel) {
       alSourceStop(Library.Sources[Channel]);
       ReleaseChannel(static_cast<int>(Channel));
@@ -511,6 +531,8 @@ const char* QMusic_GetSoundFont(void) {
   tCall Hold;
   const tSoundFont Font = FindSoundFont();
   if (!Font.Found) return Fail(QMUSIC_ERR_SOUND_FONT, Font.Path), nullptr;
+  if (const std::string Fault = SoundFontFaultAtOnce(Font.Path); !Fault.empty())
+    return Fail(QMUSIC_ERR_SOUND_FONT_BAD, Font.Path + ": " + Fault), nullptr;
   Path = Font.Path;
   return Path.c_str();
 }

@@ -41,6 +41,7 @@
 #include "RS_ResourcesManager.h"
 #include "RunsAlone.h"
 #include "TestData.h"
+#include "TestEnvironment.h"
 #include "TestFileSystem.h"
 #include "TestMusicLibrary.h"
 #include "TestMusicFiles.h"
@@ -48,8 +49,10 @@
 #include "WaveAnalysis.h"
 #include "WorldTestClasses.h"
 
-// Run alone: it measures how soon a song starts, which a machine whose
-// processors the tests beside it fill delays by hundreds of milliseconds.
+// Run alone: it measures how soon a song starts, to 50 ms. Beside processes
+// of its own priority filling its processors (two cores, eight busy loops),
+// the second of the song that the synthesizer renders ahead to set its gain
+// takes 50-90 ms, and more at the start of a full run.
 RUNS_ALONE("MusicPlayback.AMIDISongThatReplacesAnotherStartsAtOnce");
 
 namespace {
@@ -714,9 +717,9 @@ TEST_F(MusicPlayback, AMIDISongAfterAnotherStartsFromSilence) {
 // from a mark made at the call: the player before is disposed first and fades
 // out, and its synthesizer is silenced in a few milliseconds in the
 // background while the new song starts. On an idle machine the new song is
-// heard 19 ms after the call (two of the mixer's updates of 23 ms at most);
-// a busy one adds what its processors make the threads wait, so the test
-// holds it to three times the aim of 50 ms (it took 0.6 s and more when the
+// heard 7 ms after the old one's fade, or an update of the mixer (23 ms)
+// later; it is held to 50 ms, as it is heard run alone beside processors
+// filled by the tests at a lower priority (it took 0.6 s and more when the
 // old synthesizer's notes were rendered until they died away).
 TEST_F(MusicPlayback, AMIDISongThatReplacesAnotherStartsAtOnce) {
   Files.Make("music/band.mid", BandMIDI());
@@ -734,7 +737,7 @@ TEST_F(MusicPlayback, AMIDISongThatReplacesAnotherStartsAtOnce) {
   // The start is measured from the fade's end, which carries that lag too.
   std::printf("[ figures  ] the old song fades out %.0f ms after the mark; the new song starts %.0f ms after that\n",
               (Silent - Replaced) * 1000, (Next - Silent) * 1000);
-  EXPECT_LT(Next - Silent, 0.15) << "seconds from the old song's fade to the new song's first sound";
+  EXPECT_LT(Next - Silent, 0.05) << "seconds from the old song's fade to the new song's first sound";
 }
 
 // The queue holds two seconds at the stream's own rate: while the library's
@@ -776,9 +779,10 @@ TEST_F(MusicPlayback, A96kHzStreamPlaysOnWhileTheWorkerWaitsASecondAndAHalf) {
 // A stream whose source runs dry while the worker cannot run for longer than
 // its queue lasts (a call that holds the library's lock waits in the open of
 // a file held by the test for three seconds) goes on from where it stopped
-// once the worker is back, faded in: nothing heard is heard again. Its pitch
-// glides from 300 to 900 Hz over eight seconds, so the pitch of each stretch
-// tells where in the stream it is.
+// once the worker is back: nothing heard is heard again. It fades into the
+// hole as at a stop, though the worker is held, and comes back faded in. Its
+// pitch glides from 300 to 900 Hz over eight seconds, so the pitch of each
+// stretch tells where in the stream it is.
 TEST_F(MusicPlayback, AStreamThatRanDryGoesOnFromWhereItStopped) {
   constexpr double Glide = 8, Low = 300, High = 900;
   const auto Sine = [=](int, long I) {
@@ -811,16 +815,27 @@ TEST_F(MusicPlayback, AStreamThatRanDryGoesOnFromWhereItStopped) {
   const double Back = Mixed.SoundFrom(Cut, Heard);
   ASSERT_GT(Back, 0) << "the stream did not come back";
   ASSERT_LT(Back + 0.3, Mixed.Seconds());
+  // The hole's first silence, as after a stop: 2 ms with no sample above OpenAL Soft's dither.
+  constexpr float Floor = 3 / 32768.0f;
+  const long Quiet = Mixed.QuietFrom(Cut - 0.1, 0.002, Floor);
+  ASSERT_GT(Quiet, 0) << "no silence in the hole";
+  const double QuietAt = double(Quiet) / Mixed.Rate;
   // Seconds into the glide of the stretch From .. To of the recording.
   const auto Place = [&](double From, double To) { return (Mixed.Pitch(From, To) - Low) / (High - Low) * Glide; };
   const double Before = Place(Cut - 0.11, Cut - 0.01), After = Place(Back + 0.02, Back + 0.12);
-  const float Usual = Mixed.Step(First, Cut - 0.05, 0.99), Largest = Mixed.Step(First, Cut - 0.05, 1);
-  const float Into = Mixed.Step(Cut - 0.005, Cut + 0.01, 1), OutOf = Mixed.Step(Back - 0.01, Back + 0.005, 1);
+  const float Usual = Mixed.Step(First, Cut - 0.15, 0.99), Largest = Mixed.Step(First, Cut - 0.15, 1);
+  const float Into = Mixed.Step(Cut - 0.15, QuietAt + 0.001, 1), OutOf = Mixed.Step(Back - 0.01, Back + 0.005, 1);
+  const float Last = Mixed.FrameLevel(Quiet - 1);
   std::printf("[ figures  ] a hole of %.2f s: cut at %.3f s of the glide, back at %.3f s; largest step into the hole "
-              "%.4f, out of it %.4f (the stream's own 99th percentile %.4f, largest %.4f)\n",
-              Back - Cut, Before, After, Into, OutOf, Usual, Largest);
-  // The stretches' middles lie 0.13 s apart in the stream.
-  EXPECT_NEAR(After - Before, 0.13, 0.05) << "seconds of the glide between the stretches before and after the hole";
+              "%.4f, last sample before it %.4f, largest step out of it %.4f (the stream's own 99th percentile %.4f, "
+              "largest %.4f)\n",
+              Back - Cut, Before, After, Into, Last, OutOf, Usual, Largest);
+  // The stretches' middles lie 0.13 s apart in the stream, and what was queued after the fade into the hole
+  // (up to two of the mixer's updates, 46 ms) is not heard.
+  EXPECT_NEAR(After - Before, 0.15, 0.05) << "seconds of the glide between the stretches before and after the hole";
+  // The music fades into the hole and out of it as it does at a stop and a start.
+  EXPECT_LE(Into, 1.25f * Largest) << "the stream drops into the hole with a click";
+  EXPECT_LE(Last, std::max(Usual, Floor)) << "the last sample before the hole";
   EXPECT_LE(OutOf, 1.25f * Largest) << "the stream comes back with a click";
   // Nowhere does the stream go back: each stretch of sound lies further into the glide than the one before.
   double Previous = -1;
@@ -1313,9 +1328,11 @@ TEST_F(AudioSystemStart, AMIDISongStartedWhileTheSoundFontLoadsDoesNotWaitForIt)
 
 // A sound font that is there but is none to read (no RIFF file of kind
 // "sfbk", or one cut short of the length its header gives) is named for what
-// it is, as a music file is, and no library writes its own complaint to
-// standard error: the library that FluidSynth asks about other kinds of sound
-// font would.
+// it is, as a music file is, in the start's log and when a MIDI song is
+// opened, and no library writes its own complaint to standard error: the
+// library that FluidSynth asks about other kinds of sound font would. Once
+// refused, the font is not read again at the next song: a song opened while
+// the test holds the file, whose open would wait, is refused at once.
 TEST_F(AudioSystemStart, AnUnreadableSoundFontIsNamedForWhatItIs) {
   const auto LittleEndian32 = [](uint32_t V) {
     return std::string{char(V & 0xFF), char(V >> 8 & 0xFF), char(V >> 16 & 0xFF), char(V >> 24 & 0xFF)};
@@ -1351,10 +1368,22 @@ TEST_F(AudioSystemStart, AnUnreadableSoundFontIsNamedForWhatItIs) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
           }
           std::fprintf(stderr, "refused: %s\n", MusicLibrary.ErrorText().c_str());
+          tHeldFile Held(Font);
+          if (!Held.Held) _exit(4);
+          if (QMUSIC_MODULE* Waits = MusicLibrary.LoadSong(Song.c_str())) MusicLibrary.FreeSong(Waits);
+          else std::fprintf(stderr, "refused again: %s\n", MusicLibrary.ErrorText().c_str());
         },
         AtRow(Row++));
     EXPECT_EQ(R.ExitCode, 0) << R.Err;
-    EXPECT_EQ(R.Err, "refused: The General MIDI sound font cannot be read (" + Font + ": " + Case.Reason + ")\n");
+    const std::string Refusal = "The General MIDI sound font cannot be read (" + Font + ": " + Case.Reason + ")";
+    EXPECT_EQ(R.Err, "refused: " + Refusal + "\nrefused again: " + Refusal + "\n");
+    // The child's start logged into this process's log.
+    const std::vector<std::string> Log = TestLogLines();
+    const auto Logged = [&](const std::string& Text) {
+      return std::any_of(Log.begin(), Log.end(), [&](const std::string& Line) { return Line.find(Text) != std::string::npos; });
+    };
+    EXPECT_TRUE(Logged(Refusal)) << "the start's log";
+    EXPECT_FALSE(Logged("General MIDI sound font: " + Font)) << "the start's log calls the file a sound font";
   }
 }
 

@@ -47,7 +47,8 @@ const char* QMusic_GetErrorReason(void);
 const char* QMusic_ErrorString(int Error);
 /* The General MIDI sound font that MIDI songs are played with; nil, with the
    error QMUSIC_ERR_SOUND_FONT whose reason names the place looked at, when it
-   is missing. */
+   is missing, and with QMUSIC_ERR_SOUND_FONT_BAD whose reason says what the
+   file is, when it is there but no sound font to read. */
 const char* QMusic_GetSoundFont(void);
 
 /* Offset and Length must be 0: the whole file is played. */
