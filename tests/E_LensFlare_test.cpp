@@ -152,8 +152,8 @@ TEST_F(LensFlare, AGlowTurnedBy30DegreesShowsNoEdgeOfItsSquare) {
 // Each ghost is a faint tinted disc or ring, as a lens's inner reflections
 // show: alone in the middle of the screen (its light off to one side), each
 // set's largest ghost adds a little light in a colour rather than grey, at
-// most a tenth of the 40 levels that a chain of ten ghosts overlapping may
-// add, and turns no pixel pure white.
+// most a twentieth of the 40 levels that a chain of twenty ghosts
+// overlapping may add, and turns no pixel pure white.
 TEST_F(LensFlare, EachGhostAddsAFaintTintToWhatLiesUnderIt) {
   tLensFlare* Flare = Spawn("-150 1000 100");
   for (int32_t I = 1; I < tLensFlare::FlareSets; ++I)
@@ -174,7 +174,7 @@ TEST_F(LensFlare, EachGhostAddsAFaintTintToWhatLiesUnderIt) {
       White += A == tPixel8{255, 255, 255} && !(B == tPixel8{255, 255, 255});
     }
     EXPECT_GT(Most, 1) << "the ghost is drawn";
-    EXPECT_LE(Most, 4);
+    EXPECT_LE(Most, 2);
     EXPECT_GT(Tint, 0) << "the ghost has a colour";
     EXPECT_EQ(White, 0);
   }

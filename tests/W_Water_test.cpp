@@ -86,12 +86,13 @@ TEST_F(WaterTest, TheSeaIsDrawnBelowTheCameraWithTheShaderOfItsHeight) {
 
   Vars.TheConsole().SendCommand("BeginPlay", true);
   // The water's colours with a tolerance of a few steps: the waves of the
-  // near shader vary around the flat colour of the far one.
+  // near shader vary around the flat colour of the far one, as far as their
+  // crests (-1 to 1) take the green and the blue.
   struct tCase {
     float CameraZ;
     tColourRange Range;
     bool Flat;
-  } Cases[] = {{300.0f, {{8, 58, 103}, {18, 97, 153}}, false}, {300.5f, {{10, 74, 125}, {16, 80, 131}}, true}};
+  } Cases[] = {{300.0f, {{8, 48, 86}, {18, 105, 169}}, false}, {300.5f, {{10, 74, 125}, {16, 80, 131}}, true}};
   for (const tCase& C : Cases) {
     SCOPED_TRACE(C.CameraZ);
     Camera->SetCameraPosition({128, 128, C.CameraZ});

@@ -15,7 +15,10 @@
 #include <cstdlib>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <numbers>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,19 +108,23 @@ void ExpectRegions(const std::string& File, const std::vector<tRegion>& Regions)
   }
 }
 
-// The pixels of a region (fractions of the picture) in the aircraft's warm
-// paint, red, orange or yellow: a strong red well above the blue, which
-// neither the island's greens and browns, the sand, nor the blue of the sea
-// and the sky nor the haze have.
-int64_t PaintedPixels(const std::string& File, float Left, float Top, float Right, float Bottom) {
-  const tPicture P(ReadFile(File));
+// The pixels of a region (in pixels, X0 <= x < X1, or in fractions of the
+// picture) in the aircraft's warm paint, red, orange or yellow: a strong red
+// well above the blue, which neither the island's greens and browns, the
+// sand, nor the blue of the sea and the sky nor the haze have.
+int64_t PaintedPixels(const tPicture& P, int32_t X0, int32_t Y0, int32_t X1, int32_t Y1) {
   int64_t N = 0;
-  for (int32_t Y = static_cast<int32_t>(Top * P.Height); Y < static_cast<int32_t>(Bottom * P.Height); ++Y)
-    for (int32_t X = static_cast<int32_t>(Left * P.Width); X < static_cast<int32_t>(Right * P.Width); ++X) {
+  for (int32_t Y = std::max(0, Y0); Y < std::min(P.Height, Y1); ++Y)
+    for (int32_t X = std::max(0, X0); X < std::min(P.Width, X1); ++X) {
       const auto C = P.At(X, Y);
       if (C[0] >= 120 && C[0] - C[2] >= 90) ++N;
     }
   return N;
+}
+int64_t PaintedPixels(const std::string& File, float Left, float Top, float Right, float Bottom) {
+  const tPicture P(ReadFile(File));
+  return PaintedPixels(P, static_cast<int32_t>(Left * P.Width), static_cast<int32_t>(Top * P.Height),
+                       static_cast<int32_t>(Right * P.Width), static_cast<int32_t>(Bottom * P.Height));
 }
 
 size_t Count(const std::string& Text, const std::string& Part) {
@@ -527,90 +534,243 @@ int32_t LargestAddedStep(const tPicture& With, const tPicture& Without, int32_t 
   return Largest;
 }
 
-// The sun's flare is seen only while the sun is: a table of views over the
-// shipped level, each pictured with the weather's flare and again once the
-// flare is removed (the probe package's tFlareRemover). Below the horizon
-// (23 h looking down at the island, 5 h looking level) and behind the
-// mountain (7 h) no pixel is lit by it; looking at the sun at 14 h and low
-// over the sea towards the sun at 7 h it shines, and over the near sea it
-// fades with its own slope rather than ending in a line. The far planet,
-// high in the north-east, stays in sight when the stars come out at 22 h.
-// On the oldest driver the start takes (GL 1.4) and on GL 3.3.
-TEST(DemoProgram, TheSunsFlareShinesOnlyWhileTheSunIsInSight) {
-  enum tCheck { NoFlare, Flare, FlareOverTheSea, Planet, PlanetAtNight };
-  struct tView {
-    const char* Name;
-    const char* Lines;  // the weather, the camera's place, heading and pitch
-    tCheck Check;
-  };
-  // Headings: 0 looks along +Y (north), 16,384 along +X; pitch 16,384 is
-  // level. The sun at 7 h stands 13 degrees up, at heading 18,730; at 14 h
-  // 58 degrees up, at heading 35,100.
-  const tView Views[] = {
-      {"night_island", "SpawnClass tCloudyDay 23\r\nSet CameraX 512.0\r\nSet CameraY 512.0\r\nSet CameraZ 600.0\r\n"
-                       "Set HorizAngle 8192\r\nSet VertAngle 9000\r\n", NoFlare},
-      {"before_dawn", "SpawnClass tCloudyDay 5\r\nSet CameraX 512.0\r\nSet CameraY 1400.0\r\nSet CameraZ 20.0\r\n"
-                      "Set HorizAngle 16384\r\nSet VertAngle 16384\r\n", NoFlare},
-      {"behind_the_mountain", "SpawnClass tCloudyDay 7\r\nSet CameraX 336.0\r\nSet CameraY 526.0\r\n"
-                              "Set CameraZ 60.0\r\nSet HorizAngle 18730\r\nSet VertAngle 18824\r\n", NoFlare},
-      {"at_the_sun", "SpawnClass tCloudyDay 14\r\nSet CameraX 512.0\r\nSet CameraY 512.0\r\nSet CameraZ 200.0\r\n"
-                     "Set HorizAngle 35100\r\nSet VertAngle 27035\r\n", Flare},
-      {"low_over_the_sea", "SpawnClass tCloudyDay 7\r\nSet CameraX -1500.0\r\nSet CameraY 800.0\r\n"
-                           "Set CameraZ 9.0\r\nSet HorizAngle 18730\r\nSet VertAngle 16384\r\n", FlareOverTheSea},
-      {"planet_at_dusk", "SpawnClass tCloudyDay 21\r\nSet CameraX 512.0\r\nSet CameraY 512.0\r\n"
-                         "Set CameraZ 200.0\r\nSet HorizAngle 8192\r\nSet VertAngle 21845\r\n", Planet},
-      {"planet_at_night", "SpawnClass tCloudyDay 22\r\n", PlanetAtNight},
-  };
+// The sun's direction at the hours of the free camera's walk, as the weather
+// places it: its heading (angle units, 0 along +Y, 16,384 along +X) and its
+// degrees above the horizon. At 23 h it is below the horizon.
+struct tSunAt {
+  int32_t Hour;
+  double Heading, Elevation;
+};
+constexpr tSunAt SunsOfTheWalk[] = {{7, 18725, 13.35}, {14, 35109, 58.5}, {18, 44471, 26.0}, {23, 56174, -37.4}};
+
+struct tScreenPoint {
+  double X, Y;
+};
+
+// Where the sun stands on the 800 x 600 picture of the free camera turned to
+// the heading and pitch (angle units, 16,384 level), its field of view 70
+// degrees high; nothing when it is below the horizon or behind the camera.
+std::optional<tScreenPoint> SunOnScreen(const tSunAt& Sun, int32_t Heading, int32_t Pitch) {
+  const double Unit = std::numbers::pi / 32768, Elevation = Sun.Elevation * std::numbers::pi / 180;
+  if (Elevation <= 0) return std::nullopt;
+  const double SH = Sun.Heading * Unit, T = Heading * Unit, P = (Pitch - 16384) * Unit;
+  const std::array<double, 3> S = {std::sin(SH) * std::cos(Elevation), std::cos(SH) * std::cos(Elevation),
+                                   std::sin(Elevation)};
+  const auto Along = [&](double X, double Y, double Z) { return X * S[0] + Y * S[1] + Z * S[2]; };
+  const double Ahead = Along(std::sin(T) * std::cos(P), std::cos(T) * std::cos(P), std::sin(P));
+  const double Right = Along(std::cos(T), -std::sin(T), 0);
+  const double Up = Along(-std::sin(T) * std::sin(P), -std::cos(T) * std::sin(P), std::cos(P));
+  if (Ahead <= 0) return std::nullopt;
+  const double Focal = 300 / std::tan(35 * std::numbers::pi / 180);
+  return tScreenPoint{400 + Focal * Right / Ahead, 300 - Focal * Up / Ahead};
+}
+
+// What With adds to the same view Without in the box X0 <= x < X1, Y0 <= y
+// < Y1, less the overlaid pixels and those nearer than Clear to the point
+// Away (the glow): the most it adds to a colour of a pixel, and the number
+// of pixels it adds 5 levels or more to.
+struct tAdded {
+  int32_t Most = 0;
+  int32_t Lit = 0;
+};
+tAdded AddedIn(const tPicture& With, const tPicture& Without, int32_t X0, int32_t Y0, int32_t X1, int32_t Y1,
+               tScreenPoint Away = {0, 0}, double Clear = 0) {
+  tAdded A;
+  for (int32_t Y = std::max(0, Y0); Y < std::min(With.Height, Y1); ++Y)
+    for (int32_t X = std::max(0, X0); X < std::min(With.Width, X1); ++X) {
+      if (Overlaid(With, X, Y) || std::hypot(X - Away.X, Y - Away.Y) < Clear) continue;
+      const auto W = With.At(X, Y), P = Without.At(X, Y);
+      const int32_t Added = std::max({W[0] - P[0], W[1] - P[1], W[2] - P[2]});
+      A.Most = std::max(A.Most, Added);
+      A.Lit += Added >= 5;
+    }
+  return A;
+}
+
+// The script lines that place the free camera and turn it to the heading
+// and pitch (angle units: heading 0 looks along +Y, north, and 16,384 along
+// +X; pitch 16,384 is level).
+std::string CameraAt(const char* X, const char* Y, const char* Z, int32_t Heading, int32_t Pitch) {
+  return std::string("Set CameraX ") + X + "\r\nSet CameraY " + Y + "\r\nSet CameraZ " + Z + "\r\nSet HorizAngle " +
+         std::to_string(Heading) + "\r\nSet VertAngle " + std::to_string(Pitch) + "\r\n";
+}
+
+// A view over the shipped level for the sun's flare: its name, the script
+// lines that set it up (the weather, the camera's place, heading and pitch)
+// and what is checked in it; on the free camera's walk, the hour's sun and
+// the camera's heading and pitch.
+struct tFlareView {
+  std::string Name, Lines;
+  int32_t Check;
+  const tSunAt* Sun = nullptr;
+  int32_t Heading = 0, Pitch = 0;
+};
+
+// Plays the views over the shipped level on the oldest driver the start
+// takes (GL 1.4) and on GL 3.3, each pictured 30 steps after it is set up,
+// with the weather's flare, and again PlainSteps after the flare is removed
+// (the probe package's tFlareRemover); each pair of pictures goes to Check.
+void PictureWithAndWithoutTheFlare(
+    const std::vector<tFlareView>& Views, int PlainSteps,
+    const std::function<void(const tFlareView&, const tPicture& With, const tPicture& Without)>& Check) {
   std::string Script =
       "ResetGUI\r\nSpawnClass tLevel\r\nSpawnClass tMipTerrain terrain\\island.qhm\r\n"
       "SpawnClass tAtmosphereRenderer\r\nSpawnClass tCloudyDay 14\r\nSpawnClass tFreeCamera\r\nBeginPlay\r\n";
-  for (const tView& V : Views)
-    Script += std::string(V.Lines) + Steps(30) + "ScreenShot " + V.Name + ".bmp\r\nSpawnClass tFlareRemover\r\n" +
-              Steps(30) + "ScreenShot " + V.Name + "_plain.bmp\r\n";
+  for (const tFlareView& V : Views)
+    Script += V.Lines + Steps(30) + "ScreenShot " + V.Name + ".bmp\r\nSpawnClass tFlareRemover\r\n" +
+              Steps(PlainSteps) + "ScreenShot " + V.Name + "_plain.bmp\r\n";
   const std::vector<std::string> Drivers[] = {
       {"MESA_GL_VERSION_OVERRIDE=1.4"}, {"MESA_GL_VERSION_OVERRIDE=3.3", "MESA_GLSL_VERSION_OVERRIDE=330"}};
   for (const std::vector<std::string>& Driver : Drivers) {
     SCOPED_TRACE(Driver[0]);
     const tDemoRun Run(Script + "Quit\r\n", Driver);
     ASSERT_EQ(Run.Result.ExitCode, 0) << Run.Result.Out << Run.Result.Err;
-    std::vector<std::pair<int32_t, int64_t>> PlanetPixels;  // at dusk: place, brightness
-    for (const tView& V : Views) {
+    for (const tFlareView& V : Views) {
       SCOPED_TRACE(V.Name);
       const std::string Shots = Run.Game / "data/ScreenShots/";
       const tPicture With(ReadFile(Shots + V.Name + ".bmp")), Without(ReadFile(Shots + V.Name + "_plain.bmp"));
       ASSERT_GT(With.Width, 0) << "no picture";
       ASSERT_EQ(Without.Width, With.Width) << "no picture without the flare";
-      switch (V.Check) {
-        case NoFlare: EXPECT_EQ(FlarePixels(With, Without), 0); break;
-        case Flare: EXPECT_GT(FlarePixels(With, Without), 20000); break;
-        case FlareOverTheSea:
-          EXPECT_GT(FlarePixels(With, Without), 20000);
-          // The sun stands over the screen's middle: a band through its
-          // glow beside the pointer.
-          EXPECT_LE(LargestAddedStep(With, Without, With.Width / 2 - 60, With.Width / 2 - 30), 20);
-          break;
-        case Planet:
-          for (int32_t Y = 50; Y < With.Height - 60; ++Y)
-            for (int32_t X = 0; X < With.Width; ++X) {
-              const auto C = With.At(X, Y);
-              if (!Overlaid(With, X, Y) && C[0] + C[1] + C[2] > 150)
-                PlanetPixels.push_back({Y * With.Width + X, C[0] + C[1] + C[2]});
-            }
-          EXPECT_GT(PlanetPixels.size(), 2000u) << "the planet's disc at dusk";
-          break;
-        case PlanetAtNight: {
-          int64_t Dusk = 0, Night = 0;
-          for (const auto& [At, Brightness] : PlanetPixels) {
-            const auto C = With.At(At % With.Width, At / With.Width);
-            Dusk += Brightness;
-            Night += C[0] + C[1] + C[2];
-          }
-          EXPECT_GE(Night, Dusk * 4 / 5) << "the planet's disc under the stars";
-          break;
-        }
-      }
+      Check(V, With, Without);
     }
   }
+}
+
+// The sun's flare is seen only while the sun is, over the shipped level.
+// Below the horizon (23 h looking down at the island, 5 h looking level) and
+// behind the mountain (7 h) no pixel is lit by it; looking at the sun at
+// 14 h and low over the sea towards the sun at 7 h it shines, and over the
+// near sea it fades with its own slope rather than ending in a line. The far
+// planet, high in the north-east, stays in sight when the stars come out at
+// 22 h. With the engine paused (the aircraft hold still where they were
+// placed): at 7 h the island, the aircraft and the pursuit plane under the
+// chain of ghosts are no more than 40 levels brighter than without the
+// flare, and keep their paint; at 14 h the aircraft right in front of the
+// sun hides it, and the flare is gone.
+TEST(DemoProgram, TheSunsFlareShinesOnlyWhileTheSunIsInSight) {
+  enum tCheck { NoFlare, Flare, FlareOverTheSea, Planet, PlanetAtNight, UnderTheGhosts, HiddenByTheAircraft };
+  // The sun at 7 h stands 13 degrees up, at heading 18,730; at 14 h 58
+  // degrees up, at heading 35,100.
+  const std::vector<tFlareView> Views = {
+      {"night_island", "SpawnClass tCloudyDay 23\r\n" + CameraAt("512.0", "512.0", "600.0", 8192, 9000), NoFlare},
+      {"before_dawn", "SpawnClass tCloudyDay 5\r\n" + CameraAt("512.0", "1400.0", "20.0", 16384, 16384), NoFlare},
+      {"behind_the_mountain", "SpawnClass tCloudyDay 7\r\n" + CameraAt("336.0", "526.0", "60.0", 18730, 18824),
+       NoFlare},
+      {"at_the_sun", "SpawnClass tCloudyDay 14\r\n" + CameraAt("512.0", "512.0", "200.0", 35100, 27035), Flare},
+      {"low_over_the_sea", "SpawnClass tCloudyDay 7\r\n" + CameraAt("-1500.0", "800.0", "9.0", 18730, 16384),
+       FlareOverTheSea},
+      {"planet_at_dusk", "SpawnClass tCloudyDay 21\r\n" + CameraAt("512.0", "512.0", "200.0", 8192, 21845), Planet},
+      {"planet_at_night", "SpawnClass tCloudyDay 22\r\n", PlanetAtNight},
+      // Paused, then the aircraft placed: at 7 h on the chain of ghosts, a
+      // quarter and a half of the way on beyond the screen's centre from the
+      // sun, 25 and 30 units out; at 14 h 15 units out, right in front of
+      // the sun.
+      {"ghosts_7h",
+       "SpawnClass tCloudyDay 7\r\nSet EnginePaused True\r\n" + Steps(5) +
+           "SpawnClass tBiplane \"-185.74 1179.88 143.52\"\r\n"
+           "SpawnClass tPursuitPlane \"-186.76 1172.69 138.90\"\r\n" +
+           CameraAt("-200.0", "1200.0", "150.0", 24576, 14834),
+       UnderTheGhosts, &SunsOfTheWalk[0], 24576, 14834},
+      {"sun_behind_the_aircraft",
+       "SpawnClass tCloudyDay 14\r\nSpawnClass tBiplane \"298.26 292.36 262.79\"\r\n" +
+           CameraAt("300.0", "300.0", "250.0", 35109, 27033),
+       HiddenByTheAircraft},
+  };
+  std::vector<std::pair<int32_t, int64_t>> PlanetPixels;  // at dusk: place, brightness
+  PictureWithAndWithoutTheFlare(Views, 30, [&](const tFlareView& V, const tPicture& With, const tPicture& Without) {
+    switch (V.Check) {
+      case NoFlare: EXPECT_EQ(FlarePixels(With, Without), 0); break;
+      case Flare: EXPECT_GT(FlarePixels(With, Without), 20000); break;
+      case FlareOverTheSea:
+        EXPECT_GT(FlarePixels(With, Without), 20000);
+        // The sun stands over the screen's middle: a band through its
+        // glow beside the pointer.
+        EXPECT_LE(LargestAddedStep(With, Without, With.Width / 2 - 60, With.Width / 2 - 30), 20);
+        break;
+      case Planet:
+        PlanetPixels.clear();
+        for (int32_t Y = 50; Y < With.Height - 60; ++Y)
+          for (int32_t X = 0; X < With.Width; ++X) {
+            const auto C = With.At(X, Y);
+            if (!Overlaid(With, X, Y) && C[0] + C[1] + C[2] > 150)
+              PlanetPixels.push_back({Y * With.Width + X, C[0] + C[1] + C[2]});
+          }
+        EXPECT_GT(PlanetPixels.size(), 2000u) << "the planet's disc at dusk";
+        break;
+      case PlanetAtNight: {
+        int64_t Dusk = 0, Night = 0;
+        for (const auto& [At, Brightness] : PlanetPixels) {
+          const auto C = With.At(At % With.Width, At / With.Width);
+          Dusk += Brightness;
+          Night += C[0] + C[1] + C[2];
+        }
+        EXPECT_GE(Night, Dusk * 4 / 5) << "the planet's disc under the stars";
+        break;
+      }
+      case UnderTheGhosts: {
+        const tScreenPoint Sun = *SunOnScreen(*V.Sun, V.Heading, V.Pitch);
+        // The island, from shore to shore under the mountain.
+        const tAdded Island = AddedIn(With, Without, 190, 262, 580, 340);
+        EXPECT_LE(Island.Most, 40) << "the island";
+        EXPECT_GT(Island.Lit, 1000) << "the ghosts over the island";
+        // The aircraft and the pursuit plane keep their look.
+        for (const double Along : {1.25, 1.5}) {
+          SCOPED_TRACE(Along == 1.25 ? "the aircraft" : "the pursuit plane");
+          const int32_t X = static_cast<int32_t>(Sun.X + (400 - Sun.X) * Along);
+          const int32_t Y = static_cast<int32_t>(Sun.Y + (300 - Sun.Y) * Along);
+          const tAdded Plane = AddedIn(With, Without, X - 40, Y - 30, X + 40, Y + 30);
+          EXPECT_LE(Plane.Most, 40);
+          EXPECT_GT(Plane.Lit, 300) << "the ghosts over it";
+          const int64_t Paint = PaintedPixels(Without, X - 40, Y - 30, X + 40, Y + 30);
+          EXPECT_GT(Paint, 100) << "its paint without the flare";
+          EXPECT_NEAR(PaintedPixels(With, X - 40, Y - 30, X + 40, Y + 30), Paint, Paint / 10);
+        }
+        // The chain as a whole, clear of the glow's 200 pixels round the sun.
+        EXPECT_LE(AddedIn(With, Without, 0, 0, With.Width, With.Height, Sun, 210).Most, 40) << "the chain";
+        break;
+      }
+      case HiddenByTheAircraft: {
+        EXPECT_EQ(FlarePixels(With, Without), 0);
+        const int64_t Paint = PaintedPixels(Without, 300, 200, 500, 400);
+        EXPECT_GT(Paint, 1000) << "the aircraft's paint without the flare";
+        EXPECT_NEAR(PaintedPixels(With, 300, 200, 500, 400), Paint, Paint / 10);
+        break;
+      }
+    }
+  });
+}
+
+// The free camera high over the island at 7, 14, 18 and 23 h, turned round
+// to four headings, level and 35 degrees up, and straight at the sun, finds
+// the flare wherever the sun is well inside the picture and none wherever
+// it is out of the view (the whole flare goes as the sun's point leaves the
+// frustum); along the picture's edges nothing is asked. The flare is gone a
+// few steps after its removal, so the picture without it follows soon.
+TEST(DemoProgram, AFreeCameraTurnedRoundFindsTheFlareOnlyWithTheSunInTheView) {
+  std::vector<tFlareView> Views;
+  for (const tSunAt& Sun : SunsOfTheWalk) {
+    std::vector<std::pair<int32_t, int32_t>> Turns;
+    for (int32_t Heading = 0; Heading < 65536; Heading += 16384)
+      for (int32_t Pitch : {16384, 22756}) Turns.push_back({Heading, Pitch});
+    const int32_t AtTheSun = static_cast<int32_t>(16384 + Sun.Elevation * 65536 / 360);
+    Turns.push_back({static_cast<int32_t>(Sun.Heading), Sun.Elevation > 0 ? AtTheSun : 9000});
+    for (const auto& [Heading, Pitch] : Turns)
+      Views.push_back({"walk_" + std::to_string(Sun.Hour) + "h_" + std::to_string(Heading) + "_" + std::to_string(Pitch),
+                       "SpawnClass tCloudyDay " + std::to_string(Sun.Hour) + "\r\n" +
+                           CameraAt("512.0", "512.0", "700.0", Heading, Pitch),
+                       0, &Sun, Heading, Pitch});
+  }
+  PictureWithAndWithoutTheFlare(Views, 5, [](const tFlareView& V, const tPicture& With, const tPicture& Without) {
+    const std::optional<tScreenPoint> Sun = SunOnScreen(*V.Sun, V.Heading, V.Pitch);
+    const auto Within = [&](double Margin) {
+      return Sun->X >= Margin && Sun->X <= With.Width - Margin && Sun->Y >= Margin && Sun->Y <= With.Height - Margin;
+    };
+    if (!Sun || !Within(-60)) {
+      EXPECT_EQ(FlarePixels(With, Without), 0) << "the sun out of sight";
+    } else if (Within(60)) {
+      EXPECT_GT(FlarePixels(With, Without), 5000) << "the sun in sight at " << Sun->X << ", " << Sun->Y;
+    }
+  });
 }
 
 // Keys typed at the console reach no aircraft: with the console down, a

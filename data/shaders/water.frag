@@ -1,11 +1,8 @@
-// A deep blue lit by the crests of two layers of waves (Waves1, Waves2: the
-// position scaled by DeltaTex and moved with the time, in cells of the wave
-// texture, 32 to its side). The texture holds smooth noise without a lattice
-// of cells, the first layer in red and the second in green; read with
-// filtering and its mipmaps, its finer detail fades out far away, where a
-// pixel spans many cells, so no fine pattern flickers there.
-varying vec2 Waves1;
-varying vec2 Waves2;
+// A deep blue lit by the crests of the waves (Waves: the position scaled by
+// DeltaTex and moved with the time, in cells of the wave texture, 32 to its
+// side). The texture holds the crests of two layers of smooth noise without
+// a lattice of cells, summed, read once a pixel with filtering.
+varying vec2 Waves;
 // The sea fades into the fog with the distance along it, as the ground does
 // (local0: where the fog begins and where it is complete, from the eye), and
 // into the haze near the horizon; it darkens with the weather's daylight
@@ -28,10 +25,8 @@ float Daylight() { return local1.w > 0.0 ? local1.w : 1.0; }
 uniform sampler2D Texture0;
 
 void main() {
-  // Each layer as the texture stores it, 0.5 + layer / 3, back in [-1.5, 1.5].
-  float Layer1 = 3.0 * (texture2D(Texture0, Waves1 / 32.0).r - 0.5);
-  float Layer2 = 3.0 * (texture2D(Texture0, (Waves2 * 0.7 + 5.0) / 32.0).g - 0.5);
-  float Crest = 0.35 * (Layer1 + Layer2);
+  // The crest as the texture stores it, 0.5 + crest / 2, back in [-1, 1].
+  float Crest = 2.0 * (texture2D(Texture0, Waves / 32.0).r - 0.5);
   vec3 Sea = vec3(0.05, 0.30 + 0.10 * Crest, 0.50 + 0.15 * Crest);
   gl_FragColor = vec4(mix(Sea * Daylight(), SceneFogColor.rgb, FogAmount()), 1.0);
 }

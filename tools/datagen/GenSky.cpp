@@ -92,9 +92,11 @@ void WriteTextures(tContentWriter& Writer) {
   // The ghosts, one picture for each of the flare's four sets: faint tinted
   // discs and rings, as a lens's inner reflections show, each adding at most
   // GhostPeak to what lies under it (the sets are drawn added to the frame).
-  // Along their line ten to twenty of the 125 ghosts overlap, so the chain
-  // as a whole adds some 40 levels at the most.
-  constexpr float GhostPeak = 3.0f / 255;
+  // Along their line ten to twenty of the 125 ghosts overlap, more where the
+  // light is nearer the screen's centre and on a smaller screen: at two
+  // levels each, the chain over an 800 x 600 screen (the smallest window)
+  // stays within 40 levels of what lies under it.
+  constexpr float GhostPeak = 2.0f / 255;
   const auto Ghost = [](float R, float G, float B, float Shape) {
     const float Level = Shape * GhostPeak;
     return tPixel{R * Level, G * Level, B * Level, Shape};

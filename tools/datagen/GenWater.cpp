@@ -1,9 +1,10 @@
-// The sea's wave texture: smooth noise that tiles, read by the water program
-// with filtering for its two layers of waves (red the first, green the
-// second). Each layer is white noise from an integer hash blurred with a
-// round Gaussian, a coarse octave and a finer one at half its strength: round
+// The sea's wave texture: the crests of two layers of smooth noise that
+// tiles, summed, read once a pixel by the water program with filtering.
+// Each layer is white noise from an integer hash blurred with a round
+// Gaussian, a coarse octave and a finer one at half its strength: round
 // blurs leave no lattice of cells and no preferred direction, as value noise
-// has. Every number comes from fixed seeds, so the bytes never change.
+// has; the second layer's waves are longer. Every number comes from fixed
+// seeds, so the bytes never change.
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -55,9 +56,10 @@ std::vector<float> Octave(float Sigma, uint32_t Seed) {
   return Blurred;
 }
 
-// One layer of waves, in [-1.5, 1.5]: the coarse octave and half the finer.
-std::vector<float> Layer(uint32_t Seed) {
-  std::vector<float> Coarse = Octave(2.5f, Seed), Fine = Octave(1.1f, Seed + 1);
+// One layer of waves, in [-1.5, 1.5]: the coarse octave and half the finer,
+// their blurs Length times the first layer's.
+std::vector<float> Layer(uint32_t Seed, float Length) {
+  std::vector<float> Coarse = Octave(2.5f * Length, Seed), Fine = Octave(1.1f * Length, Seed + 1);
   for (size_t I = 0; I < Coarse.size(); ++I) Coarse[I] = std::fmax(-1.5f, std::fmin(1.5f, Coarse[I] + 0.5f * Fine[I]));
   return Coarse;
 }
@@ -65,10 +67,11 @@ std::vector<float> Layer(uint32_t Seed) {
 }  // namespace
 
 void GenerateWater(tContentWriter& Writer) {
-  const std::vector<float> First = Layer(301), Second = Layer(401);
-  // Stored as 0.5 + layer / 3, which the program takes back.
+  const std::vector<float> First = Layer(301, 1), Second = Layer(401, 1 / 0.7f);
+  // The crest, in [-1, 1], stored as 0.5 + crest / 2, which the program takes back.
   Writer.Write("textures/water/waves.bmp", MakeBMP(Size, [&](float U, float V) {
     const size_t At = static_cast<size_t>(V * Size) * Size + static_cast<size_t>(U * Size);
-    return tPixel{0.5f + First[At] / 3, 0.5f + Second[At] / 3, 0.5f, 1};
+    const float Crest = std::fmax(-1.0f, std::fmin(1.0f, 0.35f * (First[At] + Second[At])));
+    return tPixel{0.5f + Crest / 2, 0.5f + Crest / 2, 0.5f + Crest / 2, 1};
   }));
 }
