@@ -86,8 +86,14 @@ void tOGLScreenCaptureDevice::ScreenShotC(const std::string& Param) {
   const std::string Ext = ConfiguredExtension();
   std::string FileName = Param;
   if (FileName.empty()) {
-    // A name whose place a folder holds is passed over for the next one free of it.
-    while (HoldsAFolder(AddLastDelimiter(ScreenShotDir) + AutomaticName(ScreenShotNumber, Ext))) ++ScreenShotNumber;
+    // A name whose place a folder holds is passed over for the next one free
+    // of it. The counter's last value names no shot: it would have no next.
+    while (ScreenShotNumber < NoNameLeft &&
+           HoldsAFolder(AddLastDelimiter(ScreenShotDir) + AutomaticName(ScreenShotNumber, Ext)))
+      ++ScreenShotNumber;
+    if (ScreenShotNumber == NoNameLeft)
+      return RefuseShot("Screenshot not saved: every automatic name up to \"" + AutomaticName(NoNameLeft - 1, Ext) +
+                        "\" is taken: give the file a name (ScreenShot <name>)");
     FileName = AutomaticName(ScreenShotNumber, Ext);
   } else {
     FileSystem->RefuseNameOutside(FileName);
