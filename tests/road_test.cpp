@@ -202,6 +202,12 @@ void LayOutGame(const tTempDir& Folder) {
   fs::copy_file(AIRCRAFT_PROBE_PACKAGE, Folder / "data/Packages/AircraftProbe.so");
 }
 
+// Waits until the game has started and shows its window: the main menu is up.
+bool WaitForTheMenu(tRunningGame& Game, tXInput& X) {
+  return Game.WaitFor([&] { return Game.Log().find("\"Startup took ") != std::string::npos; }) &&
+         Game.WaitFor([&] { return X.FindWindow("Quendarvik 3D Engine"); });
+}
+
 // The pulse gun fires every eleventh step of 0.01 s while the button is held:
 // this many shots of one aircraft take at least 20 seconds of its flight.
 constexpr size_t ShotsIn20Seconds = 182;
@@ -215,8 +221,7 @@ TEST(PlayerRoad, FromTheMenusPlayToTheFightTheCrashTheNextAircraftAndQuitWithRea
   tPlayer Player(Game, X, Folder.Path());
 
   // The main menu is up and the window is shown.
-  ASSERT_TRUE(Game.WaitFor([&] { return Game.Log().find("\"Startup took ") != std::string::npos; })) << Game.Story();
-  ASSERT_TRUE(Game.WaitFor([&] { return X.FindWindow("Quendarvik 3D Engine"); })) << Game.Story();
+  ASSERT_TRUE(WaitForTheMenu(Game, X)) << Game.Story();
   const int W = static_cast<int>(X.Width), H = static_cast<int>(X.Height);
 
   // The pointer on the desktop, then on "Play": the button lights up under
@@ -532,8 +537,7 @@ TEST(PlayerRoad, TheSettingsMenuOpenedOverTheLevelTakesThePlayersClicks) {
   LayOutGame(Folder);
   tRunningGame Game(Folder.Path());
   tPlayer Player(Game, X, Folder.Path());
-  ASSERT_TRUE(Game.WaitFor([&] { return Game.Log().find("\"Startup took ") != std::string::npos; })) << Game.Story();
-  ASSERT_TRUE(Game.WaitFor([&] { return X.FindWindow("Quendarvik 3D Engine"); })) << Game.Story();
+  ASSERT_TRUE(WaitForTheMenu(Game, X)) << Game.Story();
   const int W = static_cast<int>(X.Width), H = static_cast<int>(X.Height);
   X.MoveAndClick(W / 2, H * 2 / 5);
   ASSERT_TRUE(Game.WaitFor([&] { return Player.Made("TBIPLANE") == 1; })) << Game.Story();
