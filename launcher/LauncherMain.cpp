@@ -54,7 +54,28 @@ tDisplaySize LargestDisplay() {
   return Largest;
 }
 
+// Gives the form the keyboard once the server shows it, when the focus lies
+// with no window (the pointer's root, as on a server without a window
+// manager); a window manager that runs has placed the focus itself.
+void TakeFocusOnceMapped(void* Data) {
+  auto* Form = static_cast<TForm1*>(Data);
+  XWindowAttributes Attributes;
+  if (!Form->shown() || !XGetWindowAttributes(fl_display, fl_xid(Form), &Attributes)) return;
+  if (Attributes.map_state != IsViewable) return Fl::repeat_timeout(0.02, TakeFocusOnceMapped, Data);
+  Window Focus = 0;
+  int RevertTo = 0;
+  XGetInputFocus(fl_display, &Focus, &RevertTo);
+  if (Focus == PointerRoot || Focus == None) XSetInputFocus(fl_display, fl_xid(Form), RevertToPointerRoot, CurrentTime);
+}
+
 }  // namespace
+
+TForm1::~TForm1() { Fl::remove_timeout(TakeFocusOnceMapped, this); }
+
+void TForm1::show() {
+  Fl_Double_Window::show();
+  Fl::add_timeout(0, TakeFocusOnceMapped, this);
+}
 
 TForm1::TForm1() : Fl_Double_Window(567, 440) {
   copy_label(LAUNCHER_CAPTION.c_str());

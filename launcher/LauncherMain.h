@@ -35,6 +35,11 @@ class TForm1 : public Fl_Double_Window {
 public:
   // Builds the controls with their design-time values, centred on the screen.
   TForm1();
+  ~TForm1() override;
+
+  // Shows the form; on an X server without a window manager, where no one
+  // gives a new window the keyboard, it takes the focus itself once mapped.
+  void show() override;
 
   // Fills the controls from the script and the INI file. Called once the
   // form exists (not from the constructor), so that ShowMessage reaches the

@@ -52,7 +52,7 @@ public:
 };
 Q_DEFINE_CLASS(tSteeredCamera, tTestCamera)
 
-// The interface manager as the aircraft sees it: only the cursor form.
+// The interface manager as the aircraft sees it: the cursor form and whether a window is open.
 class tCursorRecorder : public tGUIManager {
   Q_CLASS(tCursorRecorder, tGUIManager)
 public:
@@ -60,7 +60,9 @@ public:
   void RenderFrame() override {}
   void SetCursorForm(tCursorForm Form) override { Cursor = Form; }
   tCursorForm GetCursorForm() override { return Cursor; }
+  bool HasOpenWindow() override { return WindowOpen; }
   tCursorForm Cursor = CFORM_ARROW;
+  bool WindowOpen = false;
 };
 Q_DEFINE_CLASS(tCursorRecorder, tGUIManager)
 
@@ -398,6 +400,34 @@ TEST_F(AircraftTest, TheOpenConsoleHasTheMouse) {
   EXPECT_EQ(A->_rRollRate, 1.0f);
   EXPECT_EQ(A->_rPitchRate, 1.0f);
   Con.LocalHUDVisible = false;
+}
+
+// A window opened over the level has the pointer: the aircraft leaves it
+// where the player moves it, shows the arrow and steers by none of its
+// motion; once the window is gone, the aircraft centres the pointer again and
+// steers from the moment it sees it there.
+TEST_F(AircraftTest, AWindowOverTheLevelHasThePointer) {
+  tAirplaneActor* A = Spawn("64 64 2000");
+  tMouseCursorInformation& Mouse = *Window->Viewport->GetMouseCursorInfo();
+  Fly(1);
+  Cursor->WindowOpen = true;
+  Mouse.MouseX = 150;
+  Hold({150, -40, {}});
+  Fly(20);
+  EXPECT_EQ(Mouse.CenterOffsX, 150) << "the pointer was not centred";
+  EXPECT_EQ(Cursor->Cursor, CFORM_ARROW);
+  EXPECT_EQ(A->_quatAttitude, (tVector4{0, 0, 0, 1}));
+  Cursor->WindowOpen = false;
+  Step(Dt);
+  EXPECT_EQ(Mouse.CenterOffsX, 0) << "centred once the window is gone";
+  EXPECT_EQ(Cursor->Cursor, CFORM_NOCURSOR);
+  Mouse.MouseX = 0;
+  Hold({});
+  Step(Dt);
+  EXPECT_EQ(A->_quatAttitude, (tVector4{0, 0, 0, 1})) << "the motion over the window steered nothing";
+  Hold({20, 0, {}});
+  Step(Dt);
+  EXPECT_EQ(A->_rRollRate, 1.0f);
 }
 
 // The button and the keys held when the console view comes down are up for

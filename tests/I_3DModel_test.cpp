@@ -231,6 +231,8 @@ TEST_F(Widget3DModel, ThePanelUpdateNeedsNoShader) {
 }
 
 TEST_F(Widget3DModel, TheAboutScreenShowsTheBubblesTheTurningModelAndACloseButton) {
+  // Over the main menu, as its "About" opens it.
+  GUI.AddGUI("UI/MainMenu.gui", ReadFile(QUENDARVIK_SOURCE_DIR "/data/UI/MainMenu.gui"));
   GUI.Make("UI/About.gui", ReadFile(QUENDARVIK_SOURCE_DIR "/data/UI/About.gui"));
   GUI.Make("box/boulder_normals.ase", SquareMesh());
   Console->SendCommand("AddGUI UI\\About.gui", true);
@@ -240,14 +242,20 @@ TEST_F(Widget3DModel, TheAboutScreenShowsTheBubblesTheTurningModelAndACloseButto
   ASSERT_NE(M, nullptr);
   EXPECT_EQ(M->GetParentAtom(), Box);
   EXPECT_EQ(M->GetMesh()->GetFileName(), "BOX\\BOULDER_NORMALS.ASE");
-  EXPECT_EQ(M->GetSize(), 5);
-  EXPECT_EQ((std::vector<int32_t>{M->X, M->Y, M->W, M->H}), (std::vector<int32_t>{240, 120, 320, 300}));
+  EXPECT_EQ(M->GetSize(), 9);
+  // On the right, clear of the main menu's panel and of the settings window.
+  EXPECT_EQ((std::vector<int32_t>{M->X, M->Y, M->W, M->H}), (std::vector<int32_t>{616, 219, 160, 162}));
   const std::vector<tRGB8> Frame = GUI.Frame();
-  // The square of side 5 is a quarter of the model's height across, in its middle.
-  const tRGB8 Face = Frame[270 * tTestGUI::Width + 400];
+  // The square of side 9 is nine twentieths of the model's height across, in its middle.
+  const tRGB8 Face = Frame[300 * tTestGUI::Width + 696];
   int32_t FaceRows = 0;
-  for (int32_t Y = 200; Y < 340; ++Y) FaceRows += Frame[Y * tTestGUI::Width + 400] == Face;
-  EXPECT_NEAR(FaceRows, 75, 12);  // bubbles in front may hide a few rows
+  for (int32_t Y = 219; Y < 381; ++Y) FaceRows += Frame[Y * tTestGUI::Width + 696] == Face;
+  EXPECT_NEAR(FaceRows, 73, 12);  // bubbles in front may hide a few rows
+  // None of it covers the main menu's panel (0.35 0.3 0.3 0.4), whose labels stay seen.
+  int32_t OverTheMenu = 0;
+  for (int32_t Y = 180; Y < 420; ++Y)
+    for (int32_t X = 280; X < 520; ++X) OverTheMenu += Frame[Y * tTestGUI::Width + X] == Face;
+  EXPECT_EQ(OverTheMenu, 0);
   const auto Lit = std::count_if(Frame.begin(), Frame.end(), [](const tRGB8& P) { return P.B > 100; });
   EXPECT_GT(Lit, 300 * 16 * 16 / 4);
   tGUIView* Close = GUI.View("AboutClose");

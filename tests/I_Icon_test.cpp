@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ChildProcess.h"
 #include "O_Shader.h"
 #include "WidgetTest.h"
@@ -95,20 +97,35 @@ TEST_F(WidgetIcon, AShaderOfAMissingTextureNamesItsLine) {
 }
 
 // A shader whose texture file no bitmap loader reads (a folder, a sound,
-// another shader, a name cut at its blank) ends naming the shader script, its
-// line and the line's whole value after the loader's text.
+// another shader, a name cut at its blank) or whose file is of another kind
+// than its name says ends naming the shader script, its line and the line's
+// whole value after the loader's text.
 TEST_F(WidgetIcon, AShaderOfATextureNoLoaderReadsNamesItsLine) {
-  const char* const Files[] = {"textures\\game", "sounds\\hit.wav", "shaders\\x.shader", "textures\\game\\my file.bmp"};
-  const char* const Refused[] = {" (textures\\game)", ".WAV (sounds\\hit.wav)", ".SHADER (shaders\\x.shader)",
-                                 " (textures\\game\\my)"};
-  for (size_t Row = 0; Row < std::size(Files); ++Row) {
+  const struct {
+    const char* File;
+    std::string Content;  // written under the name; empty for a file that is there already or none
+    std::string Refusal;
+  } Cases[] = {
+      {"textures\\game", "", "Unable to find apropriate loader for:  (textures\\game)"},
+      {"sounds\\hit.wav", "", "Unable to find apropriate loader for: .WAV (sounds\\hit.wav)"},
+      {"shaders\\x.shader", "", "Unable to find apropriate loader for: .SHADER (shaders\\x.shader)"},
+      {"textures\\game\\my file.bmp", "", "Unable to find apropriate loader for:  (textures\\game\\my)"},
+      {"textures\\photo.bmp", "\xFF\xD8\xFF\xE0 a JPEG",
+       "File textures\\photo.bmp is not a BMP file: it does not begin with \"BM\"; it is a JPEG image"},
+      {"textures\\flat.dds", "BM" + std::string(200, ' '),
+       "File textures\\flat.dds is not a DDS file: it does not begin with \"DDS \"; it is a BMP image"},
+  };
+  for (size_t Row = 0; const auto& C : Cases) {
+    if (!C.Content.empty()) {
+      std::string Path = C.File;
+      std::replace(Path.begin(), Path.end(), '\\', '/');
+      GUI.Make(Path, C.Content);
+    }
     GUI.Make("interface/shaders/bad.shader",
-             "!!QSS1.1\r\nSurfaceShader {\r\n Texture0 {\r\n  File " + std::string(Files[Row]) + "\r\n }\r\n}\r\n");
+             "!!QSS1.1\r\nSurfaceShader {\r\n Texture0 {\r\n  File " + std::string(C.File) + "\r\n }\r\n}\r\n");
     ExpectFatal(
         [&] { Layout("GUIObject \"tGUIIcon\" { Param \"0.125 0.1666667 0.08 0.1 interface\\shaders\\bad.shader\" }\r\n"); },
-        "Unable to find apropriate loader for: " + std::string(Refused[Row]) +
-            " in interface\\shaders\\bad.shader, line 4: FILE " + Files[Row] + "\r\n",
-        Files[Row], AtRow(Row));
+        C.Refusal + " in interface\\shaders\\bad.shader, line 4: FILE " + C.File + "\r\n", C.File, AtRow(Row++));
   }
 }
 

@@ -42,7 +42,7 @@ TEST(HeightMap, RawSizeDecidesTheSampleWidth) {
       EXPECT_EQ(R.ExitCode, 0) << C.Bytes << R.Err;
     } else {
       ExpectFatal(Body,
-                  "Unable to determine heightmap dimensions: terrain\\m.raw (HEIGHTDATA of terrain\\m.qhm) holds " +
+                  "Unable to determine heightmap dimensions: terrain\\m.raw (HEIGHTDATA of terrain\\m.qhm, line 6) holds " +
                       std::to_string(C.Bytes) + " bytes; raw samples make a square",
                   std::to_string(C.Bytes), AtRow(Row++));
     }
@@ -102,6 +102,9 @@ TEST(HeightMap, BadDescriptionsAreRefused) {
       {Section("  LOWDETAILSHADERNAME shaders\\lo.shader\r\n  HEIGHTDATA terrain\\none.raw\r\n"), "No HI shader defined"},
       {Section("  SHADERNAME shaders\\hi.shader\r\n  HEIGHTDATA terrain\\none.raw\r\n"), "No LO shader defined"},
       {Section(Shaders + Raw + "  COLOUR red\r\n"), "COLOUR"},
+      // A missing raw file: the file system refuses it, and the trail names the description's line.
+      {Section(Shaders + "  HEIGHTDATA terrain\\none.raw\r\n"),
+       "LoadRawHeightData(terrain\\none.raw (HEIGHTDATA of terrain\\m.qhm, line 6))"},
       {"!!QHM1.0\r\n" + Shaders + Raw, "Unable to parse XQML script !"},
   };
   for (size_t Row = 0; const tCase& C : Cases) {

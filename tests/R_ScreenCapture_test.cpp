@@ -370,4 +370,30 @@ TEST_F(ScreenShot, AnAutomaticNameAlreadyTakenIsPassedOverAndAFolderRefusedOnThe
   EXPECT_TRUE(std::filesystem::is_directory(T.Data + "/ScreenShots/named.tst"));
 }
 
+// The counter's end: its last number names no shot, so after the name
+// before it (or a folder in that name's place) an automatic name is refused
+// on the console and in the log, a given name is still taken, and the
+// engine goes on.
+TEST_F(ScreenShot, PastTheLastAutomaticNameTheShotIsRefusedOnTheConsole) {
+  std::filesystem::create_directories(T.Data + "/ScreenShots/shot2147483645.tst");
+  T.Mirror();
+  const tChildResult R = RunInChild([&] {
+    tShotScene S;
+    S.Capture->ScreenShotNumber = tOGLScreenCaptureDevice::NoNameLeft - 2;
+    for (const char* Param : {"", "", "named.tst"}) S.W.Vars.Run("ScreenShot", Param);
+    S.NextFrame();
+    for (const auto& [Text, Type] : S.W.Vars.TakeMessages()) printf("shown %d: %s\n", int(Type), Text.c_str());
+  });
+  EXPECT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  const std::string Refusal =
+      "Screenshot not saved: every automatic name up to \"shot2147483646.tst\" is taken: give the file a name "
+      "(ScreenShot <name>)";
+  EXPECT_NE(R.Out.find("shown " + std::to_string(CMSG_ERRORMESSAGE) + ": " + Refusal + "\n"), std::string::npos)
+      << R.Out;
+  EXPECT_NE(R.Out.find(": Screenshot saved to ScreenShots\\shot2147483646.tst\n"), std::string::npos) << R.Out;
+  EXPECT_NE(R.Out.find(": Screenshot saved to ScreenShots\\named.tst\n"), std::string::npos) << R.Out;
+  const std::vector<std::string> Log = TestLogLines();
+  EXPECT_TRUE(std::any_of(Log.begin(), Log.end(), [&](const std::string& L) { return L.find(Refusal) != std::string::npos; }));
+}
+
 }  // namespace screen_capture_test

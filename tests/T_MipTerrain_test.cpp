@@ -303,19 +303,19 @@ TEST(MipTerrainRefusals, BadNamesSizesAndFileKindsAreFatal) {
   } Cases[] = {
       {"", 129, "No height map name given to a constructor"},
       {"terrain\\m.qhm", 128,
-       "Minimal terrain size is 129x129 (geomorpher limitation): terrain\\m.raw (HEIGHTDATA of terrain\\m.qhm) is 128x128"},
+       "Minimal terrain size is 129x129 (geomorpher limitation): terrain\\m.raw (HEIGHTDATA of terrain\\m.qhm, line 6) is 128x128"},
       {"terrain\\m.qhm", 100,
-       "Minimal terrain size is 129x129 (geomorpher limitation): terrain\\m.raw (HEIGHTDATA of terrain\\m.qhm) is 100x100"},
+       "Minimal terrain size is 129x129 (geomorpher limitation): terrain\\m.raw (HEIGHTDATA of terrain\\m.qhm, line 6) is 100x100"},
       {"terrain\\m.qhm", 200,
        "Terrain size must be 2^n+1 (129, 257, 513, 1025 or 2049), not 200x200: terrain\\m.raw (HEIGHTDATA of "
-       "terrain\\m.qhm)"},
+       "terrain\\m.qhm, line 6)"},
       {"terrain\\m.txt", 129, "Unable to find apropriate loader for: .TXT (terrain\\m.txt)"},
       {"terrain\\m.qhm", 1025,
        "Maximal terrain size is 2049x2049 (128Mb of video memory is a limitation - force SW emulation if needed): "
-       "terrain\\m.raw (HEIGHTDATA of terrain\\m.qhm) is 2050x2050; its bytes make 1025x1025 samples of 4 bytes, and "
+       "terrain\\m.raw (HEIGHTDATA of terrain\\m.qhm, line 6) is 2050x2050; its bytes make 1025x1025 samples of 4 bytes, and "
        "samples are of 1 or 2 bytes",
        4},
-      {"terrain\\m.qhm", 257, "not 514x514: terrain\\m.raw (HEIGHTDATA of terrain\\m.qhm); its bytes make 257x257 samples of 4 bytes", 4},
+      {"terrain\\m.qhm", 257, "not 514x514: terrain\\m.raw (HEIGHTDATA of terrain\\m.qhm, line 6); its bytes make 257x257 samples of 4 bytes", 4},
   };
   for (size_t Row = 0; const tCase& C : Cases) {
     ExpectFatal(

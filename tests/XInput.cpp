@@ -97,6 +97,7 @@ void tXInput::Type(const std::string& Text) {
                              : C == '_'  ? "minus"
                              : C == '-'  ? "minus"
                              : C == '.'  ? "period"
+                             : C == '\\' ? "backslash"
                                          : std::string(1, C);
     if (Shift) Key("Shift_L", true);
     Key(Name, true);

@@ -204,12 +204,12 @@ void ExpectThePictures(const tTempDir& Game) {
                 {
                     // The about box's dark ground with its bubbles, beside the menu.
                     {"left of the menu", 0, 0.2f, 0.2f, 1, {3, 4, 6}, {40, 45, 55}},
-                    {"right of the menu", 0.8f, 0.2f, 1, 1, {3, 4, 6}, {40, 45, 55}},
+                    {"right of the menu, below the boulder", 0.8f, 0.65f, 1, 1, {3, 4, 6}, {40, 45, 55}},
                     // The menu window: its blue title bar and its slate panel.
                     {"menu title bar", 0.27f, 0.105f, 0.42f, 0.125f, {30, 45, 100}, {95, 115, 165}},
                     {"menu panel", 0.27f, 0.72f, 0.73f, 0.8f, {20, 28, 45}, {60, 68, 90}},
-                    // The boulder in the middle and the about box's grey close button.
-                    {"boulder", 0.47f, 0.41f, 0.53f, 0.47f, {105, 90, 65}, {180, 170, 150}},
+                    // The boulder on the right, beside the menu, and the about box's grey close button.
+                    {"boulder", 0.84f, 0.47f, 0.9f, 0.53f, {105, 90, 65}, {180, 170, 150}},
                     {"close button", 0.45f, 0.81f, 0.55f, 0.84f, {110, 110, 115}, {175, 175, 185}},
                 });
   // The flight from the chase camera: the red biplane in the middle, the

@@ -202,6 +202,12 @@ void LayOutGame(const tTempDir& Folder) {
   fs::copy_file(AIRCRAFT_PROBE_PACKAGE, Folder / "data/Packages/AircraftProbe.so");
 }
 
+// Waits until the game has started and shows its window: the main menu is up.
+bool WaitForTheMenu(tRunningGame& Game, tXInput& X) {
+  return Game.WaitFor([&] { return Game.Log().find("\"Startup took ") != std::string::npos; }) &&
+         Game.WaitFor([&] { return X.FindWindow("Quendarvik 3D Engine"); });
+}
+
 // The pulse gun fires every eleventh step of 0.01 s while the button is held:
 // this many shots of one aircraft take at least 20 seconds of its flight.
 constexpr size_t ShotsIn20Seconds = 182;
@@ -215,8 +221,7 @@ TEST(PlayerRoad, FromTheMenusPlayToTheFightTheCrashTheNextAircraftAndQuitWithRea
   tPlayer Player(Game, X, Folder.Path());
 
   // The main menu is up and the window is shown.
-  ASSERT_TRUE(Game.WaitFor([&] { return Game.Log().find("\"Startup took ") != std::string::npos; })) << Game.Story();
-  ASSERT_TRUE(Game.WaitFor([&] { return X.FindWindow("Quendarvik 3D Engine"); })) << Game.Story();
+  ASSERT_TRUE(WaitForTheMenu(Game, X)) << Game.Story();
   const int W = static_cast<int>(X.Width), H = static_cast<int>(X.Height);
 
   // The pointer on the desktop, then on "Play": the button lights up under
@@ -517,6 +522,81 @@ TEST(PlayerRoad, TwoQuickClicksOnTheMusicBoxToggleItTwice) {
   X.Key("grave", true);
   X.Key("grave", false);
   ASSERT_TRUE(Game.WaitFor([&] { return Player.Made("TGUISTDCONSOLE") == 1; })) << Game.Story();
+  X.Type("quit\n");
+  EXPECT_EQ(Game.Finish(), 0) << Game.Story();
+}
+
+// The settings menu opened over the level from the console: the aircraft
+// leaves the pointer to it, so the player moves onto its "Music" box and
+// clicks it, and its "Close"; neither click fires. Once the menu is gone the
+// aircraft has the pointer at the window's centre again and steers by it.
+TEST(PlayerRoad, TheSettingsMenuOpenedOverTheLevelTakesThePlayersClicks) {
+  tXInput X;
+  ASSERT_TRUE(X.Ready()) << "no XTest connection to the display";
+  tTempDir Folder;
+  LayOutGame(Folder);
+  tRunningGame Game(Folder.Path());
+  tPlayer Player(Game, X, Folder.Path());
+  ASSERT_TRUE(WaitForTheMenu(Game, X)) << Game.Story();
+  const int W = static_cast<int>(X.Width), H = static_cast<int>(X.Height);
+  X.MoveAndClick(W / 2, H * 2 / 5);
+  ASSERT_TRUE(Game.WaitFor([&] { return Player.Made("TBIPLANE") == 1; })) << Game.Story();
+  ASSERT_TRUE(Game.WaitFor([&] { return X.PointerAt(W / 2, H / 2); })) << Game.Story();
+
+  // A probe of the steps and the menu from the console (last: the keys go to
+  // the menu's window, which lies under the pointer); the window unrolls in
+  // 40 steps.
+  X.Key("grave", true);
+  X.Key("grave", false);
+  ASSERT_TRUE(Game.WaitFor([&] { return Player.Made("TGUISTDCONSOLE") == 1; })) << Game.Story();
+  X.Type("SpawnClass tStepProbe 0\nExec StdConfig\\menu.cfg\n");
+  X.Key("grave", true);
+  X.Key("grave", false);
+  ASSERT_TRUE(Game.WaitFor([&] { return Player.Removed("TGUISTDCONSOLE") == 1; })) << Game.Story();
+  const long long Opened = tProbe(Folder.Path()).Steps;
+  ASSERT_TRUE(Game.WaitFor([&] { return tProbe(Folder.Path()).Steps >= Opened + 60; })) << Game.Story();
+  const size_t Shells = Player.Shells();
+
+  // The pointer stays where the player puts it, frames after the move, and a
+  // click there toggles the box (its square read with the pointer beside it).
+  const float Left = 0.275f + 4.0f / W, Top = 0.375f + 2.0f / H, Right = 0.275f + 12.0f / W,
+              Bottom = 0.375f + 10.0f / H;
+  const auto Square = [&] {
+    X.MoveTo(W * 3 / 10, H * 9 / 20);
+    Player.ScreenShot();  // the frame as it was before this move
+    const int32_t Mean = Player.ScreenShot().Mean(Left, Top, Right, Bottom);
+    EXPECT_TRUE(X.PointerAt(W * 3 / 10, H * 9 / 20)) << "the pointer was left where the player put it";
+    return Mean;
+  };
+  const int32_t Checked = Square();
+  X.MoveTo(static_cast<int>(W * 0.275f) + 8, static_cast<int>(H * 0.375f) + 6);
+  Player.ScreenShot();
+  X.Click();
+  EXPECT_GT(std::abs(Square() - Checked), 4) << "the click toggled the box";
+
+  // "Close": the window goes, and the aircraft centres the pointer again.
+  const int CloseX = static_cast<int>(W * 0.6625f), CloseY = static_cast<int>(H * 0.825f);
+  X.MoveTo(CloseX, CloseY);
+  Player.ScreenShot();
+  EXPECT_TRUE(X.PointerAt(CloseX, CloseY));
+  X.Click();
+  ASSERT_TRUE(Game.WaitFor([&] { return Player.Removed("TGUIWINDOW") == 1; })) << Game.Story();
+  ASSERT_TRUE(Game.WaitFor([&] { return X.PointerAt(W / 2, H / 2); })) << Game.Story();
+  EXPECT_EQ(Player.Shells(), Shells) << "a click on the menu fired";
+  EXPECT_FALSE(Player.Lost());
+
+  // The aircraft steers again: a push of the pointer turns it. A push made
+  // before the aircraft has seen the pointer at the centre steers nothing, so
+  // the pointer is pushed again each time it is centred.
+  const long long SteeredBefore = tProbe(Folder.Path()).Steered;
+  ASSERT_TRUE(Game.WaitFor([&] {
+    if (X.PointerAt(W / 2, H / 2)) X.MoveTo(W / 2 + 40, H / 2);
+    return tProbe(Folder.Path()).Steered > SteeredBefore;
+  })) << Game.Story();
+
+  X.Key("grave", true);
+  X.Key("grave", false);
+  ASSERT_TRUE(Game.WaitFor([&] { return Player.Made("TGUISTDCONSOLE") == 2; })) << Game.Story();
   X.Type("quit\n");
   EXPECT_EQ(Game.Finish(), 0) << Game.Story();
 }

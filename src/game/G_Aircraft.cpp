@@ -116,6 +116,11 @@ void tAirplaneActor::UpdateControls() {
   // centres it: before that its place is where the player left it (on the
   // menu's "Play"), and the motion counted is the menu's, which would be
   // read as a jerk of the stick.
+  // A window open over the level (a menu opened from the console) has the
+  // pointer: the aircraft neither centres it nor steers by it, and once the
+  // window is gone it steers again from the centre, as after "Play".
+  WindowHasThePointer = Engine->GUI && Engine->GUI->HasOpenWindow();
+  if (WindowHasThePointer) PointerCentred = CentredTheMouse = false;
   if (Mouse.MouseX == 0 && Mouse.MouseY == 0 && CentredTheMouse) PointerCentred = true;
   // The console view, while it is down, has the mouse as it has the keys:
   // the pointer moved over it steers nothing (it is still centred below);
@@ -169,7 +174,7 @@ void tAirplaneActor::UpdateControls() {
                                                            GLD2Str(_vecPosition.Y, 2) + " " +
                                                            GLD2Str(_vecPosition.Z, 2));
   OrbitKeyDown = Down(KeyOrbit);
-  if (!Engine->EnginePaused) {
+  if (!Engine->EnginePaused && !WindowHasThePointer) {
     Viewport->CenterMouse();
     CentredTheMouse = true;
   }
@@ -230,12 +235,10 @@ void tAirplaneActor::Update(float DeltaSeconds) {
   _rSpeed = std::clamp(_rSpeed + DeltaSeconds * _rAcceleration, 0.0f, _rMaxSpeed);
   _vecPosition = _vecPosition + _vecHeading * (DeltaSeconds * _rSpeed);
 
-  if ((CameraType == "Following" || CameraType == "Tracked") && DeltaSeconds > 0) {
-    SteerCamera();
-    SetCursor(CFORM_NOCURSOR);
-  } else {
-    SetCursor(CFORM_ARROW);
-  }
+  const bool Chased = (CameraType == "Following" || CameraType == "Tracked") && DeltaSeconds > 0;
+  if (Chased) SteerCamera();
+  // The arrow shows over a window that has the pointer.
+  SetCursor(Chased && !WindowHasThePointer ? CFORM_NOCURSOR : CFORM_ARROW);
   PrimaryWeapon->Update(DeltaSeconds);
 }
 

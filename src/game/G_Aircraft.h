@@ -76,6 +76,7 @@ public:
   bool OrbitKeyDown = false;    // P was down at the last step
   bool PointerCentred = false;   // the pointer was seen at the window's centre since the spawn
   bool CentredTheMouse = false;  // this aircraft centred the pointer: the motion counted since is its own
+  bool WindowHasThePointer = false;  // a window open over the level had the pointer at the last step
   std::bitset<256> HeldOverConsole;  // keys held while the console view was down, up for the aircraft until let go
   tAirplaneControlState _ControlState;
   tVector3 _vecBaseHeading = {0, 1, 0};

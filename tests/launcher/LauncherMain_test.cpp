@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <set>
 
 #include "GameFolder.h"
@@ -213,25 +214,43 @@ TEST_F(DialogTest, LaunchRefusesASizeLargerThanTheDisplay) {
   EXPECT_TRUE(WaitForEngine().empty());
 }
 
+// A virtual X server of a test's own, 1024 x 768, with no window manager:
+// its display's name, once it listens.
+class tOwnServer {
+public:
+  tOwnServer() : Pipe(NewPipe()), Server({.Program = "/usr/bin/Xvfb",
+                                          .Args = {"-displayfd", "3", "-screen", "0", "1024x768x24", "-noreset",
+                                                   "-nolisten", "tcp"},
+                                          .Output = tProgramStart::Discarded,
+                                          .Kept = {Pipe[1]}}) {
+    close(Pipe[1]);
+    std::string Number;
+    char C = 0;
+    while (read(Pipe[0], &C, 1) == 1 && C != '\n') Number += C;
+    close(Pipe[0]);
+    if (!Number.empty()) Name = ":" + Number;
+  }
+  std::string Name;  // empty when the server did not start
+
+private:
+  static std::array<int, 2> NewPipe() {
+    std::array<int, 2> P{-1, -1};
+    if (pipe(P.data()) != 0) P = {-1, -1};
+    return P;
+  }
+  std::array<int, 2> Pipe;
+  tProgram Server;
+};
+
 // On a desktop whose panel takes 30 pixels of a 1024 x 768 screen (the root
 // window's _NET_WORKAREA, as a desktop sets it, is 1024 x 738) the screen's
 // own size is launched, and only a larger one is refused. The dialog runs in
 // a run of this program of its own, on an X server of its own, so that the
 // panel reaches no other test.
 TEST(DialogBesideAPanel, LaunchesTheScreensOwnSize) {
-  int Pipe[2];
-  ASSERT_EQ(pipe(Pipe), 0);
-  tProgram Server({.Program = "/usr/bin/Xvfb",
-                   .Args = {"-displayfd", "3", "-screen", "0", "1024x768x24", "-noreset", "-nolisten", "tcp"},
-                   .Output = tProgramStart::Discarded,
-                   .Kept = {Pipe[1]}});
-  close(Pipe[1]);
-  std::string Number;
-  char C = 0;
-  while (read(Pipe[0], &C, 1) == 1 && C != '\n') Number += C;
-  close(Pipe[0]);
-  ASSERT_FALSE(Number.empty()) << "the X server did not start";
-  const std::string Name = ":" + Number;
+  tOwnServer Own;
+  ASSERT_FALSE(Own.Name.empty()) << "the X server did not start";
+  const std::string& Name = Own.Name;
   Display* X = XOpenDisplay(Name.c_str());
   ASSERT_NE(X, nullptr) << Name;
   const long WorkArea[] = {0, 0, 1024, 738};
@@ -244,6 +263,32 @@ TEST(DialogBesideAPanel, LaunchesTheScreensOwnSize) {
       {"DISPLAY=" + Name});
   EXPECT_EQ(R.ExitCode, 0) << R.Out << R.Err;
   EXPECT_NE(R.Out.find("[  PASSED  ] 2 tests."), std::string::npos) << R.Out;
+}
+
+// Run by DialogOnABareServer alone on its server, where no other window may
+// take the focus meanwhile.
+TEST_F(DialogTest, DISABLED_TakesTheKeyboardFocusOnceShown) {
+  Window Focus = 0;
+  int RevertTo = 0;
+  XGetInputFocus(fl_display, &Focus, &RevertTo);
+  ASSERT_EQ(Focus, static_cast<Window>(PointerRoot)) << "a bare server gives the keyboard to no window";
+  Open();
+  while (Focus != fl_xid(&Form)) {
+    Fl::wait(0.05);
+    XGetInputFocus(fl_display, &Focus, &RevertTo);
+  }
+}
+
+// Without a window manager nobody gives a new window the keyboard: the
+// dialog takes it itself once shown.
+TEST(DialogOnABareServer, TakesTheKeyboardFocus) {
+  tOwnServer Own;
+  ASSERT_FALSE(Own.Name.empty()) << "the X server did not start";
+  const tChildResult R = RunProgram(
+      "/proc/self/exe", {"--gtest_also_run_disabled_tests", "--gtest_filter=DialogTest.DISABLED_TakesTheKeyboardFocusOnceShown"},
+      "", {"DISPLAY=" + Own.Name});
+  EXPECT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  EXPECT_NE(R.Out.find("[  PASSED  ] 1 test."), std::string::npos) << R.Out;
 }
 
 TEST_F(DialogTest, LaunchRefusesTypedCommandsAndStaysOpen) {

@@ -2,6 +2,7 @@
 
 #include "Globals.h"
 #include "I_Desktop.h"
+#include "I_StdConsole.h"
 #include "O_Console.h"
 #include "O_Engine.h"
 #include "O_FileSystem.h"
@@ -80,6 +81,15 @@ void tWindowManager::UnRegisterView(tGUIView* View) {
   if (DockableViewsList->IsItemOnList(View)) DockableViewsList->RemoveItem(View);
   if (ClosingViewsList->IsItemOnList(View)) ClosingViewsList->RemoveItem(View);
   ForgetRegionsOf(View);
+}
+
+bool tWindowManager::HasOpenWindow() {
+  // The console's view has the keys and the mouse its own way, the pointer
+  // still held by the game below it.
+  if (!Desktop) return false;
+  for (int32_t N = 1; N <= Desktop->GetChildsNumber(); ++N)
+    if (!dynamic_cast<tGUIStdConsole*>(Desktop->GetChild(N))) return true;
+  return false;
 }
 
 void tWindowManager::ForgetRegionsOf(tGUIView* View) {

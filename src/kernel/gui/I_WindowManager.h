@@ -51,6 +51,7 @@ public:
   tList* GetDockableViewsList() override { return DockableViewsList; }
   void RegisterView(tGUIView* View) override;
   void UnRegisterView(tGUIView* View) override;
+  bool HasOpenWindow() override;
 
   void CheckMouse();
   // Loads a layout file and appends its top-level atoms to the desktop.

@@ -93,7 +93,13 @@ void tOGLScreenCaptureDevice::ScreenShotC(const std::string& Param) {
   const std::string Ext = ConfiguredExtension();
   std::string FileName = Param;
   if (FileName.empty()) {
-    while (IsTaken(AddLastDelimiter(ScreenShotDir) + AutomaticName(ScreenShotNumber, Ext))) ++ScreenShotNumber;
+    // The counter's last value names no shot: it would have no next.
+    while (ScreenShotNumber < NoNameLeft &&
+           IsTaken(AddLastDelimiter(ScreenShotDir) + AutomaticName(ScreenShotNumber, Ext)))
+      ++ScreenShotNumber;
+    if (ScreenShotNumber == NoNameLeft)
+      return RefuseShot("Screenshot not saved: every automatic name up to \"" + AutomaticName(NoNameLeft - 1, Ext) +
+                        "\" is taken: give the file a name (ScreenShot <name>)");
     FileName = AutomaticName(ScreenShotNumber, Ext);
   } else {
     FileSystem->RefuseNameOutside(FileName);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,8 @@ public:
   // program, both before any file is made. A path the file system would cut
   // (too long), a ScreenShotDir outside the data folder and a given name
   // whose place a folder holds are refused on the console, and no shot is
-  // queued; an automatic name passes over a number whose place a folder holds.
+  // queued; an automatic name passes over a number whose place a folder holds,
+  // and once the counter has reached its end the automatic name is refused.
   void ScreenShotC(const std::string& Param) override;
   // Just before a frame is presented: reads it once from the back buffer it
   // was drawn into and writes every queued shot. After the swap that
@@ -40,6 +42,8 @@ public:
   // swap leaves black).
   void FramePresenting() override;
 
+  // The counter's last value: with no next value it names no shot.
+  static constexpr int32_t NoNameLeft = std::numeric_limits<int32_t>::max();
   int32_t ScreenShotNumber = 0;  // the next automatic name
   std::string ScreenShotDir;     // a folder under the data folder
 

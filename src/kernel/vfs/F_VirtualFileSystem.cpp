@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -175,12 +176,24 @@ private:
       const std::string Physical = JoinPath(PhysicalDir, Name);
       const bool Folder = Attr & FA_DIRECTORY;
       if (Folder && LeadsBack(Physical, {St.st_dev, St.st_ino})) continue;
-      Logger->Guard(Found.size() < MaxMappedEntries, "Unable to map \"", Top, "\": it holds more than ",
-                    Int2Str(MaxMappedEntries), " files and folders");
+      if (Found.size() >= MaxMappedEntries)
+        Logger->Fatal("Unable to map \"" + Top + "\": it holds more than " + Int2Str(MaxMappedEntries) +
+                      " files and folders" + BusiestFolder());
       Found.push_back({Name, Physical, Attr, PackedFileTime(Has ? St.st_mtime : 0), Depth + 1});
       if (Folder) Walk(OpenFolder(Dir, Entry), tFolderIdentity{St.st_dev, St.st_ino}, Physical, UpCaseStr(Name), Depth + 1);
     }
     if (Identity) Way.pop_back();
+  }
+
+  // The folder that holds the most of the entries found directly, for the
+  // refusal of a tree too large: where its author looks first.
+  std::string BusiestFolder() const {
+    std::map<std::string_view, size_t> Counts;
+    for (const tFoundEntry& E : Found) ++Counts[FolderOf(E.Physical)];
+    const auto Busiest = std::max_element(Counts.begin(), Counts.end(),
+                                          [](const auto& A, const auto& B) { return A.second < B.second; });
+    const std::string_view Folder = Busiest->first.substr(0, Busiest->first.size() - 1);  // less its separator
+    return ", " + Int2Str(static_cast<int32_t>(Busiest->second)) + " of them in \"" + std::string(Folder) + "\"";
   }
 
   // True, with a log line, when the folder Physical, of the identity Identity,

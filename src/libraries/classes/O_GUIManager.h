@@ -41,4 +41,8 @@ public:
   // views refuses them through the fatal path.
   virtual void RegisterView(tGUIView* View);
   virtual void UnRegisterView(tGUIView* View);
+  // True while a view stands on the desktop for the player to point at and
+  // click (a menu opened over the level), the console's own view aside: the
+  // aircraft leaves the pointer to it. A manager that keeps no views has none.
+  virtual bool HasOpenWindow() { return false; }
 };

@@ -107,7 +107,8 @@ void tBMPLoader::Load(tIStream& Stream, tResource* Resource) {
   tBMPLayout Layout;
   std::string Refused = Examine(Name, File, Stream.GetSize(), Layout);
   if (Refused.empty()) Refused = DeviceRefusal(Name, Layout.Image);
-  if (!Refused.empty()) Logger->Fatal(Refused);
+  // The line of the shader that named the texture, when one did.
+  if (!Refused.empty()) Logger->Fatal(Refused + ReadingPlace());
   static_cast<tTextureResource*>(Resource)->AttachImage(Decode(Name, File, Stream.GetSize()));
   Resource->EndLoad();
 }

@@ -169,7 +169,8 @@ void tDDSLoader::Load(tIStream& Stream, tResource* Resource) {
   tDDSLayout Layout;
   std::string Refused = Examine(Name, File, Stream.GetSize(), Layout);
   if (Refused.empty()) Refused = DeviceRefusal(Name, Layout.Image);
-  if (!Refused.empty()) Logger->Fatal(Refused);
+  // The line of the shader that named the texture, when one did.
+  if (!Refused.empty()) Logger->Fatal(Refused + ReadingPlace());
   static_cast<tTextureResource*>(Resource)->AttachImage(Decode(Name, File, Stream.GetSize()));
   Resource->EndLoad();
 }

@@ -16,6 +16,7 @@ Q_DEFINE_CLASS(tHeightMapResource, tResource)
 void tHeightMapResource::Init() {
   tResource::Init();
   HeightMapFileName.clear();
+  HeightDataLine = 0;
   HeightData.clear();
   HScale = 1.0f;
   Size = 0;
@@ -42,6 +43,7 @@ void tHeightMapResource::AcceptParameter(const std::string& ParamName, const std
     ShaderLOD_Lo = static_cast<tShaderResource*>(Resources->LoadShader(GetToken(ParamValue, 1)));
   } else if (ParamName == "HEIGHTDATA") {
     HeightMapFileName = GetToken(ParamValue, 1);
+    HeightDataLine = ItemLine;
   } else if (ParamName == "HSCALE") {
     Logger->Guard(IsCorrectGLD(ParamValue), "HScale should be a float number: ", ParamValue, " in ", ItemPlace());
     // A sample is at most 65535: heights stay finite, and far below where
@@ -89,11 +91,14 @@ float tHeightMapResource::LandscapeHeight(int32_t X, int32_t Y) {
 }
 
 std::string tHeightMapResource::SamplesPlace(const std::string& HFileName) {
-  return HFileName + " (HEIGHTDATA of " + GetWrittenName() + ")";
+  return HFileName + " (HEIGHTDATA of " + GetWrittenName() +
+         (HeightDataLine > 0 ? ", line " + Int2Str(HeightDataLine) : std::string()) + ")";
 }
 
 std::vector<float> tHeightMapResource::LoadRawHeightData(const std::string& HFileName) {
-  tProcScope Trail("LoadRawHeightData(" + HFileName + ")");
+  // The trail names the description's line: a file that cannot be opened is
+  // refused by the file system, which knows only the file's name.
+  tProcScope Trail("LoadRawHeightData(" + SamplesPlace(HFileName) + ")");
   tXQMLStream* Stream = FileSystem->CreateFileReader(HFileName, {RF_HALTONERRORS});
   const int32_t N = Stream->GetSize();
   Size = static_cast<int32_t>(std::lround(std::sqrt(static_cast<double>(N))));

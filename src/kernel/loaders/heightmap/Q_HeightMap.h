@@ -42,11 +42,12 @@ public:
 
   // Reads HFileName into heights and sets Size from the file's length.
   std::vector<float> LoadRawHeightData(const std::string& HFileName);
-  // The samples' file and the description that names it, for messages:
-  // "terrain\island.raw (HEIGHTDATA of terrain\island.qhm)".
+  // The samples' file and the description's line that names it, for
+  // messages: "terrain\island.raw (HEIGHTDATA of terrain\island.qhm, line 8)".
   std::string SamplesPlace(const std::string& HFileName);
 
   std::string HeightMapFileName;
+  int32_t HeightDataLine = 0;  // the description's line of HEIGHTDATA; 0 when not known
   std::vector<float> HeightData;  // Size × Size, index X·Size + Y
   float HScale = 1.0f;
   static constexpr double MaxHScale = 1000;  // the largest scale either way
