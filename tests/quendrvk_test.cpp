@@ -912,8 +912,8 @@ TEST(EngineProgram, ACacheInTheWayOrUnwritableIsToldAndNeverHangs) {
        0, "", true},
       {"a leftover folder that cannot be removed",
        [](const auto& C) { WriteFile(C / "cpu.cached.tmp/inside", ""); }, Plain, "", 255,
-       Unopened + "1  (the leftover temporary file \"data/Cache/cpu.cached.tmp\", a folder, cannot be removed: "
-                  "Directory not empty)",
+       Unopened + "1 (the file is written first to \"data/Cache/cpu.cached.tmp\", where a folder holding files was "
+                  "left and cannot be removed: Directory not empty)",
        false},
       {"past the file size limit", [](const auto&) {}, Shell, "ulimit -f 0", 255,
        "Unable to write file: \"Cache\\cpu.cached\". File too large", false},
