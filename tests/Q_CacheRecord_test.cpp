@@ -132,12 +132,14 @@ TEST(CacheRecord, WhatStandsInACacheFoldersPlaceIsNamedForWhatItIs) {
   tTestFileSystem T;
   ASSERT_EQ(mkfifo((T.Data + "/Pipe").c_str(), 0644), 0);
   ASSERT_EQ(symlink("nowhere", (T.Data + "/Dangling").c_str()), 0);
+  ASSERT_EQ(symlink("Loop", (T.Data + "/Loop").c_str()), 0);
   T.Mirror();
   const struct {
     const char* Name;
     const char* Line;
   } Rows[] = {{"Pipe\\A.cached", "Cache folder Pipe is a FIFO: remove it"},
-              {"Dangling\\A.cached", "Cache folder Dangling is a link that leads nowhere: remove it"}};
+              {"Dangling\\A.cached", "Cache folder Dangling is a link that leads nowhere: remove it"},
+              {"Loop\\A.cached", "Cache folder Loop is a link loop: remove it"}};
   for (const auto& Row : Rows) {
     SCOPED_TRACE(Row.Name);
     const size_t Before = TestLogLines().size();

@@ -249,15 +249,15 @@ void LogCachePathOnce(const std::string& Line) {
 }
 
 // What stands at Entry's place on the disk, looked at without following a
-// link: "a file", "a FIFO", "a link that leads nowhere"...
+// link: "a file", "a FIFO", "a link that leads nowhere", "a link loop"...
 std::string KindOnDisk(const tDirectoryEntry& Entry) {
   const std::string Physical = tFileSystem::LinuxPath(Entry.PhysicalName);
   struct stat St;
   if (lstat(Physical.c_str(), &St) != 0) return "a file";
   if (!S_ISLNK(St.st_mode)) return FileKindText(St.st_mode);
   struct stat Target;
-  return stat(Physical.c_str(), &Target) == 0 ? "a link to " + FileKindText(Target.st_mode)
-                                              : "a link that leads nowhere";
+  if (stat(Physical.c_str(), &Target) == 0) return "a link to " + FileKindText(Target.st_mode);
+  return errno == ELOOP ? "a link loop" : "a link that leads nowhere";
 }
 
 }  // namespace
