@@ -33,7 +33,13 @@
 // slow to touch the first time: a page costs 640 MB/s to clear when the host
 // has not backed it yet and 16 GB/s when it has). The level's cache
 // checksums (1.8 MB of caches) took 0.02-0.03 % of its warm first frame on
-// all 8 shared CPUs at a load of 8 (2 runs).
+// all 8 shared CPUs at a load of 8 (2 runs). A warm start reads none of its
+// caches' sources: the records know the files unchanged by their identity.
+// While it read and summed them whole (4.2 MB, the height map's raw heights
+// and the textures), that took about 1.6 ms of the program's CPU time, under
+// 1 % of the level's warm first frame; on 2 of 16 shared CPUs at a load of
+// 14 to 17 (5 runs each) the first frame was 0.24-0.31 s warm with the sums
+// (median 0.26) and 0.27-0.33 s without (median 0.28): the machine's noise.
 //
 // Beside it, the shipped main menu (the shipped console.cfg whole) with the
 // statistics overlay and the same menu with "Set ShowStats False" after it,

@@ -133,7 +133,8 @@ TEST(CacheRecord, AFileOfTheRecordedIdentityNeedsNoChecksum) {
 
 // A file's identity is recorded only once its last change is two seconds
 // old: a write within the clock's tick of the change would leave the change
-// time as it was.
+// time as it was. A sound cache whose record knew such a file only by its
+// checksum is written again with its identity, once.
 TEST(CacheRecord, TheIdentityOfASettledFileIsRecorded) {
   tTestFileSystem T;
   T.Make("Fresh.txt", "just written");
@@ -152,6 +153,30 @@ TEST(CacheRecord, TheIdentityOfASettledFileIsRecorded) {
   EXPECT_NE(Fresh.Files[0].Identity, tFileIdentity{});
   EXPECT_EQ(Fresh.Recorded(0).Identity, tFileIdentity{});
   EXPECT_EQ(Fresh.Recorded(0).Checksum, ChecksumOf("just written"));
+
+  const tCacheKind Kind = {"TEST", 1};
+  tCacheSource Unknown = TakenWhole(tCacheSource::OfFile("Settled.txt"));
+  Unknown.Files[0].Identity = {};
+  T.Make("Cache/A.cached", SealedCache("abc", Kind, Unknown));
+  T.Mirror();
+  const tCacheSource Now = tCacheSource::OfFile("Settled.txt");
+  int64_t Size = 0;
+  bool Renewable = false;
+  const std::string Sealed = T.Read("Cache/A.cached");
+  EXPECT_EQ(CheckCacheRecord(reinterpret_cast<const uint8_t*>(Sealed.data()), Sealed.size(), Kind, Now, Size,
+                             &Renewable),
+            "");
+  EXPECT_TRUE(Renewable);
+  std::string Content;
+  EXPECT_EQ(ReadCacheFile("Cache\\A.cached", Kind, Now, Content), "");
+  EXPECT_EQ(Content, "abc");
+  EXPECT_EQ(T.Read("Cache/A.cached"), SealedCache("abc", Kind, Now));
+  struct stat Renewed;
+  ASSERT_EQ(stat((T.Data + "/Cache/A.cached").c_str(), &Renewed), 0);
+  EXPECT_EQ(ReadCacheFile("Cache\\A.cached", Kind, Now, Content), "");
+  struct stat Again;
+  ASSERT_EQ(stat((T.Data + "/Cache/A.cached").c_str(), &Again), 0);
+  EXPECT_EQ(Again.st_ino, Renewed.st_ino);  // not written again
 }
 
 TEST(CacheRecord, AFileOrFolderInTheWayIsLoggedOnceAStart) {

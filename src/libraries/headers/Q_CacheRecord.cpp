@@ -218,7 +218,8 @@ std::string MakeCacheRecord(const tCacheKind& Kind, const tCacheSource& Source, 
 }
 
 std::string CheckCacheRecord(const uint8_t* File, int64_t Size, const tCacheKind& Kind, const tCacheSource& Source,
-                             int64_t& ContentSize) {
+                             int64_t& ContentSize, bool* Renewable) {
+  if (Renewable) *Renewable = false;
   if (!File || Size < CacheRecordFixedSize) return "it ends before its record";
   const uint8_t* Fixed = File + Size - CacheRecordFixedSize;
   for (const char* Earlier : EarlierRecordMarkers)
@@ -236,18 +237,23 @@ std::string CheckCacheRecord(const uint8_t* File, int64_t Size, const tCacheKind
   if (Load32(Fixed + AtVersion) != Kind.Version) return "it was written in another format";
   const std::string Name(reinterpret_cast<const char*>(File + RecordAt), Fixed[AtNameLength]);
   if (!SameSourceName(Name, Source.Name.substr(0, 255))) return "it was made from " + Name;
+  bool Renew = false;
   if (Source.Present) {
     bool Same = Fixed[AtPresent] == 1 && Fixed[AtFileCount] == Source.Files.size();
     for (size_t I = 0; Same && I < Source.Files.size(); ++I) {
       const uint8_t* Stamp = File + StampsAt + I * StampSize;
       const tSourceStamp& Now = Source.Files[I];
       const tFileIdentity Stored = {Load64(Stamp + 24), Load64(Stamp + 32), static_cast<int64_t>(Load64(Stamp + 40))};
+      Same = static_cast<int64_t>(Load64(Stamp)) == Now.Size && static_cast<int64_t>(Load64(Stamp + 8)) == Now.Time;
       // The file the checksum was taken of, unchanged since, needs no reading.
-      Same = static_cast<int64_t>(Load64(Stamp)) == Now.Size && static_cast<int64_t>(Load64(Stamp + 8)) == Now.Time &&
-             ((Stored.Inode != 0 && Stored == Now.Identity) || Load64(Stamp + 16) == Source.Recorded(I).Checksum);
+      if (!Same || (Stored.Inode != 0 && Stored == Now.Identity)) continue;
+      const tSourceStamp Taken = Source.Recorded(I);
+      Same = Load64(Stamp + 16) == Taken.Checksum;
+      Renew = Renew || Taken.Identity.Inode != 0;
     }
     if (!Same) return "its source has changed since";
   }
+  if (Renewable) *Renewable = Renew;
   ContentSize = RecordAt;
   return "";
 }
@@ -313,9 +319,11 @@ std::string ReadCacheFile(const std::string& Name, const tCacheKind& Kind, const
   tIStream* Stream = FileSystem->CreateFileReader(Name, {RF_HALTONERRORS});
   const uint8_t* File = Stream->MapStream();
   int64_t ContentSize = 0;
-  const std::string Refused = CheckCacheRecord(File, Stream->GetSize(), Kind, Source, ContentSize);
+  bool Renewable = false;
+  const std::string Refused = CheckCacheRecord(File, Stream->GetSize(), Kind, Source, ContentSize, &Renewable);
   if (Refused.empty()) Content.assign(reinterpret_cast<const char*>(File), static_cast<size_t>(ContentSize));
   DonePlain(Stream);
+  if (Refused.empty() && Renewable) WriteCacheFile(Name, Kind, Source, Content);
   return Refused;
 }
 

@@ -119,9 +119,12 @@ std::string MakeCacheRecord(const tCacheKind& Kind, const tCacheSource& Source, 
 
 // Checks the whole cache file File of Size bytes, read for Source: empty and
 // ContentSize the content's bytes when it is sound, otherwise the reason it
-// is refused.
+// is refused. Renewable, when given, tells of a sound cache whether a record
+// made now would know a file by its identity that this one knew only by its
+// checksum (a file changed just before the cache was made, or copied since):
+// written again, the cache spares later starts reading that file.
 std::string CheckCacheRecord(const uint8_t* File, int64_t Size, const tCacheKind& Kind, const tCacheSource& Source,
-                             int64_t& ContentSize);
+                             int64_t& ContentSize, bool* Renewable = nullptr);
 
 // Whether a cache file Name (or, for a Name ending in "\", the folder) can be
 // read and written: no folder on its path is a file and Name, when it is
@@ -136,7 +139,8 @@ void LogRefusedCache(const std::string& Name, const std::string& Reason, const s
 
 // Reads the whole cache file Name, made from Source, and checks its record:
 // empty and Content its content when it is sound, otherwise the reason it
-// is refused. Name is a file (CachePathClear).
+// is refused. Name is a file (CachePathClear). A sound cache whose record
+// can be renewed is written again.
 std::string ReadCacheFile(const std::string& Name, const tCacheKind& Kind, const tCacheSource& Source,
                           std::string& Content);
 
