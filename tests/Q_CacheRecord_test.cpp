@@ -131,10 +131,32 @@ TEST(CacheRecord, AFileOfTheRecordedIdentityNeedsNoChecksum) {
     EXPECT_EQ(Checked(Row.File, {"A.BMP", true, {Row.Now}}, Kind), Row.Reason) << Row.Case;
 }
 
-// A file's identity is recorded only once its last change is two seconds
-// old: a write within the clock's tick of the change would leave the change
-// time as it was. A sound cache whose record knew such a file only by its
-// checksum is written again with its identity, once.
+// A file's identity is recorded only once its last change is older than the
+// clock's tick (20 ms; 2 s where the times are whole seconds): a write within
+// the tick of the change would leave the change time as it was.
+TEST(CacheRecord, AnIdentitySettlesOnceTheClockHasMovedOn) {
+  const int64_t Second = 1000000000, Millisecond = 1000000;
+  const int64_t Fine = 1700000000 * Second + 123456789, Whole = 1700000000 * Second;
+  const struct {
+    int64_t Changed, Now;
+    bool Settled;
+  } Rows[] = {
+      {Fine, Fine, false},
+      {Fine, Fine + 20 * Millisecond, false},
+      {Fine, Fine + 21 * Millisecond, true},
+      {Fine, Fine + 5 * Second, true},
+      {Whole, Whole + 21 * Millisecond, false},
+      {Whole, Whole + 2 * Second, false},
+      {Whole, Whole + 2 * Second + 1, true},
+      {Fine, Fine - Second, false},  // a clock set back
+  };
+  for (const auto& Row : Rows)
+    EXPECT_EQ(IdentitySettled({1, 2, Row.Changed}, Row.Now), Row.Settled) << Row.Changed << " at " << Row.Now;
+}
+
+// A settled file's identity is recorded beside its checksum. A sound cache
+// whose record knew such a file only by its checksum is written again with
+// its identity, once.
 TEST(CacheRecord, TheIdentityOfASettledFileIsRecorded) {
   tTestFileSystem T;
   T.Make("Fresh.txt", "just written");
@@ -145,13 +167,12 @@ TEST(CacheRecord, TheIdentityOfASettledFileIsRecorded) {
   T.Mirror();
   struct stat St;
   ASSERT_EQ(stat(Settled.c_str(), &St), 0);
-  ASSERT_LT(St.st_ctim.tv_sec + 2, time(nullptr)) << "the tree was checked out just now";
+  ASSERT_LT(St.st_ctim.tv_sec + 3, time(nullptr)) << "the tree was checked out just now";
   const tSourceStamp Old = tCacheSource::OfFile("Settled.txt").Recorded(0);
   EXPECT_EQ(Old.Identity, (tFileIdentity{St.st_dev, St.st_ino, St.st_ctim.tv_sec * 1000000000 + St.st_ctim.tv_nsec}));
   EXPECT_EQ(Old.Checksum, ChecksumOf(ReadFile(Settled)));
   const tCacheSource Fresh = tCacheSource::OfFile("Fresh.txt");
   EXPECT_NE(Fresh.Files[0].Identity, tFileIdentity{});
-  EXPECT_EQ(Fresh.Recorded(0).Identity, tFileIdentity{});
   EXPECT_EQ(Fresh.Recorded(0).Checksum, ChecksumOf("just written"));
 
   const tCacheKind Kind = {"TEST", 1};

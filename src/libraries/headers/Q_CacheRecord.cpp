@@ -80,14 +80,15 @@ struct tStampKey {
 // The checksum of the whole content of the regular file at the system path
 // Path, whose stamp is Stamp, read without waiting; 0 when it cannot be read.
 // Settled tells whether the content read is surely the one under Stamp's
-// identity: a write within the system clock's tick of the last change would
-// leave the change time as it was, so a file changed in the last two seconds
-// is not. A file many caches depend on (a height map's, for each of its
-// terrain's leaves) is read once while it stays the same settled file.
+// identity (IdentitySettled). A file many caches depend on (a height map's,
+// for each of its terrain's leaves) is read once while it stays the same
+// settled file.
 uint64_t ChecksumOfFile(const std::string& Path, const tSourceStamp& Stamp, bool& Settled) {
   static std::map<tStampKey, uint64_t> Known;
   const tStampKey Key = {Stamp.Identity, Stamp.Size, Stamp.Time};
-  Settled = Stamp.Identity.Changed / 1000000000 + 2 < time(nullptr);
+  timespec Now;
+  clock_gettime(CLOCK_REALTIME, &Now);
+  Settled = IdentitySettled(Stamp.Identity, int64_t{Now.tv_sec} * 1000000000 + Now.tv_nsec);
   if (const auto At = Known.find(Key); Settled && At != Known.end()) return At->second;
   const int File = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (File < 0) return 0;
@@ -104,6 +105,11 @@ uint64_t ChecksumOfFile(const std::string& Path, const tSourceStamp& Stamp, bool
 }
 
 }  // namespace
+
+bool IdentitySettled(const tFileIdentity& Identity, int64_t Now) {
+  const int64_t Tick = Identity.Changed % 1000000000 != 0 ? 20000000 : 2000000000;
+  return Identity.Changed + Tick < Now;
+}
 
 // ---- tCacheChecksum -------------------------------------------------------------
 

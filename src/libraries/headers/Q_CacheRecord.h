@@ -52,6 +52,14 @@ struct tFileIdentity {
   auto operator<=>(const tFileIdentity&) const = default;
 };
 
+// Whether the content of a file of this identity read at Now (nanoseconds
+// since 1970) is surely the one under the identity: a write within the
+// clock's tick of the change before would leave the change time as it was.
+// A file system that keeps the times below the second moves them by the
+// system's tick, 10 ms at the most, so 20 ms after the change the content is
+// the identity's; one that keeps whole seconds (FAT: two) after 2 s.
+bool IdentitySettled(const tFileIdentity& Identity, int64_t Now);
+
 // What a file a cache depends on was when the cache was made: its size and
 // its modification time in nanoseconds since 1970 UTC, from the file's own
 // status (so neither a time zone nor the tree's 2-second times blur it), the
