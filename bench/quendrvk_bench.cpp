@@ -33,7 +33,17 @@
 // slow to touch the first time: a page costs 640 MB/s to clear when the host
 // has not backed it yet and 16 GB/s when it has). The level's cache
 // checksums (1.8 MB of caches) took 0.02-0.03 % of its warm first frame on
-// all 8 shared CPUs at a load of 8 (2 runs).
+// all 8 shared CPUs at a load of 8 (2 runs). A warm start reads none of its
+// caches' sources: the records know the files unchanged by their identity
+// (the level's 4.2 MB of sources, the height map's raw heights and the
+// textures, which it read and summed whole while the records held no
+// identity: about 1.6 ms of the program's CPU time, under 1 % of the level's
+// warm first frame). That is below the machine's noise: on 2 of 16 shared CPUs at
+// a load of 11 to 17 (5 runs each) the level's first frame was 0.24-0.31 s
+// warm with the sums (median 0.26) and 0.27-0.31 s without (median 0.27);
+// started one after the other 16 times each, warm, the two programs took
+// 0.14-0.34 s (median 0.190 s) and 0.15-0.24 s (median 0.187 s) to load the
+// level.
 //
 // Beside it, the shipped main menu (the shipped console.cfg whole) with the
 // statistics overlay and the same menu with "Set ShowStats False" after it,

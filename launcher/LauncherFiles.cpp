@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,6 +36,20 @@ std::optional<std::string> FindEntryNoCase(const fs::path& Folder, const std::st
     if (LowerCase(Candidate) == Wanted && (!Best || Candidate < *Best)) Best = Candidate;
   }
   return Best;
+}
+
+// The file a write of Name replaces: the one it leads to once every link on its way is followed.
+std::string ReplacedFile(const std::string& Name) {
+  std::error_code Error;
+  const fs::path Resolved = fs::weakly_canonical(fs::absolute(Name), Error);
+  return Error ? Name : Resolved.string();
+}
+
+// Path as the user sees it: relative to the game folder when it lies inside it.
+std::string ShownPath(const fs::path& Path) {
+  std::error_code Error;
+  const fs::path Relative = Path.lexically_relative(fs::canonical(fs::current_path(), Error));
+  return Error || Relative.empty() || *Relative.begin() == ".." ? Path.string() : Relative.string();
 }
 
 }  // namespace
@@ -83,11 +99,25 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::string& FileNam
   return Lines;
 }
 
+std::string RemoveLeftoverTemporary(const std::string& Name) {
+  const std::string Temporary = ReplacedFile(Name) + ".tmp";
+  struct stat Left;
+  if (lstat(Temporary.c_str(), &Left) != 0) return "";  // none: the usual case
+  const bool Folder = S_ISDIR(Left.st_mode);
+  if ((Folder ? rmdir(Temporary.c_str()) : unlink(Temporary.c_str())) == 0) return "";
+  const int Errno = errno;
+  const bool HoldsFiles = Folder && (Errno == ENOTEMPTY || Errno == EEXIST);
+  const std::string What = HoldsFiles              ? "a folder holding files"
+                           : Folder                ? "a folder"
+                           : S_ISLNK(Left.st_mode) ? "a link"
+                                                   : "a file";
+  return "it is written first to \"" + ShownPath(Temporary) + "\", where " + What +
+         " was left and cannot be removed (" + std::strerror(Errno) + ")";
+}
+
 bool WriteTextLines(const std::string& Name, const std::vector<std::string>& Lines) {
   // A link is written through: the file it leads to is the one replaced.
-  std::error_code Error;
-  const fs::path Resolved = fs::weakly_canonical(fs::absolute(Name), Error);
-  const std::string FileName = Error ? Name : Resolved.string();
+  const std::string FileName = ReplacedFile(Name);
   // A file replaced keeps its permissions; a new one gets those the umask leaves, as any program's.
   bool Replacing = false;
   mode_t Mode = 0;
@@ -104,8 +134,8 @@ bool WriteTextLines(const std::string& Name, const std::vector<std::string>& Lin
   std::string Text;
   for (const std::string& Line : Lines) Text += Line + "\r\n";
 
+  if (!RemoveLeftoverTemporary(FileName).empty()) return false;
   const std::string Temporary = FileName + ".tmp";
-  unlink(Temporary.c_str());  // a leftover of a launcher that stopped half-way
   const int File = open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Replacing ? 0600 : 0666);
   if (File < 0) return false;
   bool Written = !Replacing || fchmod(File, Mode) == 0;

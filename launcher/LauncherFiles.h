@@ -25,6 +25,12 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::string& FileNam
 // (a read-only or not a regular file, a missing folder).
 bool WriteTextLines(const std::string& FileName, const std::vector<std::string>& Lines);
 
+// Removes what a launcher or engine that stopped half-way left at "<file>.tmp"
+// beside the file that FileName leads to (a file, a link, an empty folder):
+// empty when nothing is left there, otherwise which leftover stays and the
+// system's reason, to follow "Unable to write <file>: ".
+std::string RemoveLeftoverTemporary(const std::string& FileName);
+
 // Where the name leads once every link on its way is followed, when that is
 // outside the working directory (the game folder); nothing when it stays inside.
 std::optional<std::string> LeadsOutOfGameFolder(const std::string& FileName);

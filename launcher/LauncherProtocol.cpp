@@ -83,6 +83,11 @@ tLaunchResult Launch(const tLauncherSettings& Settings, const tDisplaySize& Larg
   // A program that is missing or cannot be run is told before the player's files are replaced.
   const std::string Unfit = ProgramProblem(FindFileNoCase(ENGINE_PROGRAM));
   if (!Unfit.empty()) return {LAUNCH_ENGINE_FAILED, Unable + Unfit + "; nothing was written."};
+  // What a write that stopped half-way left beside either file is removed first; one that stays stops the launch.
+  for (const std::string& File : {CONFIG_FILE, INI_FILE})
+    if (const std::string Left = RemoveLeftoverTemporary(FindFileNoCase(File)); !Left.empty())
+      return {File == CONFIG_FILE ? LAUNCH_SCRIPT_FAILED : LAUNCH_INI_FAILED,
+              "Unable to write \"" + File + "\": " + Left + "; nothing was written."};
   if (!CreateConfigFile(CONFIG_FILE, Settings)) return {LAUNCH_SCRIPT_FAILED, "Unable to write \"" + CONFIG_FILE + "\""};
   if (!WriteINIValue("Core", "Audio", Settings.EnableSound ? AUDIO_ON : AUDIO_OFF))
     return {LAUNCH_INI_FAILED, "The sound setting could not be saved: \"" + INI_FILE + "\" cannot be written."};

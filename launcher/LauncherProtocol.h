@@ -52,6 +52,8 @@ struct tLaunchResult {
 
 // The Launch button: checks the settings against the largest display, that
 // neither file leads out of the game folder, that the INI file can take the
-// audio class and that the engine program can be run, writes the script and
-// the audio class, and starts the engine.
+// audio class and that the engine program can be run, removes what a write
+// that stopped half-way left beside either file (a leftover that cannot be
+// removed stops it, named), writes the script and the audio class, and
+// starts the engine.
 tLaunchResult Launch(const tLauncherSettings& Settings, const tDisplaySize& Largest);

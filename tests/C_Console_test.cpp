@@ -392,6 +392,29 @@ TEST_F(ConsoleTest, ScriptValuesAreRefusedNamingScriptLineAndValue) {
   EXPECT_TRUE(Var("Fullscreen"));
 }
 
+// A variable keeps the script line whose text set the value it holds, for
+// the refusals of a value that is checked after its script has ended.
+TEST_F(ConsoleTest, AVariableKeepsTheLineThatSetItsValue) {
+  int32_t Width = 1024, Rate = 0;
+  Vars->RegisterVar("ScreenWidth", Width);
+  Vars->RegisterVar("MaxTickRate", Rate);
+  Vars->SetVar("Gamma", 1.5f);
+  Script("inner.cfg", "Add MaxTickRate -5\r\n");
+  Script("t.cfg", "; size\r\nSet ScreenWidth 640\r\nSet Gamma 2.5\r\nexec inner.cfg\r\n");
+  C->SendCommand("exec t.cfg", true);
+  EXPECT_EQ(Vars->WhereSet("screenwidth"), " in t.cfg, line 2");
+  EXPECT_EQ(Vars->WhereSet("Gamma"), " in t.cfg, line 3");
+  EXPECT_EQ(Vars->WhereSet("MaxTickRate"), " in inner.cfg, line 1");
+  EXPECT_EQ(Vars->WhereSet("Nothing"), "");
+  // A value set since, by the console, the code or the bound field, came from no line.
+  C->SendCommand("Set Gamma 3.5", true);
+  Vars->SetVar("MaxTickRate", 60);
+  Width = 800;
+  for (const char* Name : {"Gamma", "MaxTickRate", "ScreenWidth"}) EXPECT_EQ(Vars->WhereSet(Name), "") << Name;
+  Vars->UnRegisterVar(Width);
+  Vars->UnRegisterVar(Rate);
+}
+
 TEST_F(ConsoleTest, MessagesAndBuiltInTexts) {
   C->SendCommand("copyright", true);
   const tLines Lines = Shown();

@@ -8,10 +8,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -266,6 +268,57 @@ TEST(FileStreams, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
   EXPECT_EQ(R.Out, "1 1\n");
   EXPECT_EQ(T.Read("big.txt"), "old");
   EXPECT_FALSE(std::filesystem::exists(T.Data + "/big.txt.tmp"));
+}
+
+// What a crashed run left where a rewrite writes first (a file, an empty
+// folder, a link that could lead out) is removed and the file written; a
+// folder that still holds files ends the write naming it and why, the old
+// file whole. So it is for each file the engine rewrites.
+TEST(FileStreams, ALeftoverWhereARewriteWritesFirstIsRemovedOrNamed) {
+  tTestFileSystem T;
+  tTempDir Outside;
+  WriteFile(Outside / "victim", "keep");
+  const std::string Victim = Outside / "victim";
+  const struct {
+    const char* Name;  // virtual
+    std::function<void(const std::string&)> Leave;  // given the temporary's path
+    bool Removed;
+  } Cases[] = {
+      {"StdConfig\\engine.ini", [](const std::string& P) { WriteFile(P, "half"); }, true},
+      {"Cache\\Textures\\X.cached", [](const std::string& P) { std::filesystem::create_directory(P); }, true},
+      {"ScreenShots\\shot0000.bmp", [&](const std::string& P) { std::filesystem::create_symlink(Victim, P); }, true},
+      {"StdConfig\\engine.ini", [](const std::string& P) { WriteFile(P + "/inside", ""); }, false},
+      {"Cache\\Textures\\X.cached", [](const std::string& P) { WriteFile(P + "/a/b", ""); }, false},
+      {"ScreenShots\\shot0000.bmp", [](const std::string& P) { WriteFile(P + "/shot0000.bmp", ""); }, false},
+  };
+  for (size_t Row = 0; Row < std::size(Cases); ++Row) {
+    const auto& C = Cases[Row];
+    std::string Path = C.Name;
+    std::replace(Path.begin(), Path.end(), '\\', '/');
+    T.Make(Path, "old");
+    const std::string Temporary = T.Data + "/" + Path + ".tmp";
+    C.Leave(Temporary);
+    T.Mirror();
+    const auto Write = [&] {
+      tFileStream* W = Stream(C.Name, FSTREAM_REWRITE);
+      W->BlockWrite("new", 3);
+      DonePlain(W);
+    };
+    if (C.Removed) {
+      Write();
+      EXPECT_EQ(T.Read(Path), "new") << C.Name;
+    } else {
+      ExpectFatal(Write,
+                  "Unable to open file: \"" + std::string(C.Name) + "\". Error code: 1 (the file is written first to \"" +
+                      Temporary + "\", where a folder holding files was left and cannot be removed: Directory not "
+                      "empty)\r\n",
+                  C.Name, AtRow(Row));
+      EXPECT_EQ(T.Read(Path), "old") << C.Name;
+    }
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(Temporary)), !C.Removed) << C.Name;
+    std::filesystem::remove_all(Temporary);
+  }
+  EXPECT_EQ(ReadFile(Victim), "keep");
 }
 
 TEST(FileStreams, ErrorNumbers) {

@@ -275,6 +275,8 @@ TEST(VirtualFileSystem, WritesLandInsideTheDataFolderWhateverIsMountedOrLinked) 
   ASSERT_EQ(symlink((Outside / "file.txt").c_str(), (T.Data + "/leaf.txt").c_str()), 0);
   ASSERT_EQ(symlink("Real", (T.Data + "/Alias").c_str()), 0);
   ASSERT_EQ(symlink("/nonexistent/folder", (T.Data + "/Gone").c_str()), 0);
+  ASSERT_EQ(symlink("Round", (T.Data + "/Loop").c_str()), 0);
+  ASSERT_EQ(symlink("Loop", (T.Data + "/Round").c_str()), 0);
   tVirtualFileSystem& VFS = T.Mirror();
   VFS.Mount(Outside.Path(), "\\");
   EXPECT_EQ(ReadFile(tFileSystem::LinuxPath(VFS.VirtualNameToPhysical("FILE.TXT"))), "theirs");  // read as mounted
@@ -301,7 +303,10 @@ TEST(VirtualFileSystem, WritesLandInsideTheDataFolderWhateverIsMountedOrLinked) 
       {"a file that is a link", Write("leaf.txt", WF_OVERWRITE), "at \"" + Landing + "/file.txt\""},
       {"a link to nothing", Write("Gone\\x.bmp", WF_OVERWRITE),
        "Unable to write \"Gone\\x.bmp\" at \"" + T.Data + "/Gone/x.bmp\": a part of its way is a link that leads "
-       "nowhere"},
+       "nowhere: \"" + T.Data + "/Gone\"\r\n"},
+      {"a link loop", Write("Loop\\x.bmp", WF_OVERWRITE),
+       "Unable to write \"Loop\\x.bmp\" at \"" + T.Data + "/Loop/x.bmp\": a part of its way is a link loop: \"" + T.Data +
+           "/Loop\"\r\n"},
   };
   for (size_t Row = 0; const auto& C : Refused) ExpectFatal(C.Body, C.Message, C.Name, AtRow(Row++));
   EXPECT_EQ(EntriesUnder(Outside.Path()), (std::vector<std::string>{"evil", "file.txt"}));

@@ -95,12 +95,109 @@ TEST(CacheRecord, RefusesEveryDamageWithItsReason) {
        EarlierCacheFormat},
       {"a record of the second format", Good.substr(0, Good.size() - 8) + "QCACHE2\n", Source, Kind,
        EarlierCacheFormat},
+      {"a record of the third format", Good.substr(0, Good.size() - 8) + "QCACHE3\n", Source, Kind,
+       EarlierCacheFormat},
       {"a first file of its size and time with another content", Good,
        {"TEXTURES\\WALL.BMP", true, {{1234, 5678, 1}, {99, 1000000001}}}, Kind, "its source has changed since"},
       {"a source made since", SealedCache("the content", Kind, {"TEXTURES\\WALL.BMP", false, {}}), Source, Kind,
        "its source has changed since"},
   };
   for (const auto& Row : Rows) EXPECT_EQ(Checked(Row.File, Row.Now, Row.Kind), Row.Reason) << Row.Damage;
+}
+
+// A file whose size, time and identity are those recorded is the one the
+// checksum was taken of, so its content is not asked; without the identity
+// (another file, or one the record holds none for) the checksum decides.
+TEST(CacheRecord, AFileOfTheRecordedIdentityNeedsNoChecksum) {
+  const tCacheKind Kind = {"TEST", 1};
+  const tFileIdentity Recorded = {7, 42, 1600000000000000000}, Other = {7, 43, 1600000000000000000};
+  const std::string Known = SealedCache("x", Kind, {"A.BMP", true, {{10, 20, 5, Recorded}}});
+  const std::string Unknown = SealedCache("x", Kind, {"A.BMP", true, {{10, 20, 5, {}}}});
+  const struct {
+    const char* Case;
+    const std::string& File;
+    tSourceStamp Now;
+    const char* Reason;
+  } Rows[] = {
+      {"the recorded file, its content not asked", Known, {10, 20, 6, Recorded}, ""},
+      {"another file of the same content", Known, {10, 20, 5, Other}, ""},
+      {"another file of another content", Known, {10, 20, 6, Other}, "its source has changed since"},
+      {"the recorded file at another time", Known, {10, 21, 5, Recorded}, "its source has changed since"},
+      {"the recorded file of another size", Known, {11, 20, 5, Recorded}, "its source has changed since"},
+      {"no identity recorded", Unknown, {10, 20, 6, Recorded}, "its source has changed since"},
+      {"no identity either way", Unknown, {10, 20, 6, {}}, "its source has changed since"},
+  };
+  for (const auto& Row : Rows)
+    EXPECT_EQ(Checked(Row.File, {"A.BMP", true, {Row.Now}}, Kind), Row.Reason) << Row.Case;
+}
+
+// A file's identity is recorded only once its last change is older than the
+// clock's tick (20 ms; 2 s where the times are whole seconds): a write within
+// the tick of the change would leave the change time as it was.
+TEST(CacheRecord, AnIdentitySettlesOnceTheClockHasMovedOn) {
+  const int64_t Second = 1000000000, Millisecond = 1000000;
+  const int64_t Fine = 1700000000 * Second + 123456789, Whole = 1700000000 * Second;
+  const struct {
+    int64_t Changed, Now;
+    bool Settled;
+  } Rows[] = {
+      {Fine, Fine, false},
+      {Fine, Fine + 20 * Millisecond, false},
+      {Fine, Fine + 21 * Millisecond, true},
+      {Fine, Fine + 5 * Second, true},
+      {Whole, Whole + 21 * Millisecond, false},
+      {Whole, Whole + 2 * Second, false},
+      {Whole, Whole + 2 * Second + 1, true},
+      {Fine, Fine - Second, false},  // a clock set back
+  };
+  for (const auto& Row : Rows)
+    EXPECT_EQ(IdentitySettled({1, 2, Row.Changed}, Row.Now), Row.Settled) << Row.Changed << " at " << Row.Now;
+}
+
+// A settled file's identity is recorded beside its checksum. A sound cache
+// whose record knew such a file only by its checksum is written again with
+// its identity, once.
+TEST(CacheRecord, TheIdentityOfASettledFileIsRecorded) {
+  tTestFileSystem T;
+  T.Make("Fresh.txt", "just written");
+  T.Mirror();
+  // A file of this tree, through a link: its change time is the checkout's.
+  const std::string Settled = QUENDARVIK_SOURCE_DIR "/README.md";
+  ASSERT_EQ(symlink(Settled.c_str(), (T.Data + "/Settled.txt").c_str()), 0);
+  T.Mirror();
+  struct stat St;
+  ASSERT_EQ(stat(Settled.c_str(), &St), 0);
+  ASSERT_LT(St.st_ctim.tv_sec + 3, time(nullptr)) << "the tree was checked out just now";
+  const tSourceStamp Old = tCacheSource::OfFile("Settled.txt").Recorded(0);
+  EXPECT_EQ(Old.Identity, (tFileIdentity{St.st_dev, St.st_ino, St.st_ctim.tv_sec * 1000000000 + St.st_ctim.tv_nsec}));
+  EXPECT_EQ(Old.Checksum, ChecksumOf(ReadFile(Settled)));
+  const tCacheSource Fresh = tCacheSource::OfFile("Fresh.txt");
+  EXPECT_NE(Fresh.Files[0].Identity, tFileIdentity{});
+  EXPECT_EQ(Fresh.Recorded(0).Checksum, ChecksumOf("just written"));
+
+  const tCacheKind Kind = {"TEST", 1};
+  tCacheSource Unknown = TakenWhole(tCacheSource::OfFile("Settled.txt"));
+  Unknown.Files[0].Identity = {};
+  T.Make("Cache/A.cached", SealedCache("abc", Kind, Unknown));
+  T.Mirror();
+  const tCacheSource Now = tCacheSource::OfFile("Settled.txt");
+  int64_t Size = 0;
+  bool Renewable = false;
+  const std::string Sealed = T.Read("Cache/A.cached");
+  EXPECT_EQ(CheckCacheRecord(reinterpret_cast<const uint8_t*>(Sealed.data()), Sealed.size(), Kind, Now, Size,
+                             &Renewable),
+            "");
+  EXPECT_TRUE(Renewable);
+  std::string Content;
+  EXPECT_EQ(ReadCacheFile("Cache\\A.cached", Kind, Now, Content), "");
+  EXPECT_EQ(Content, "abc");
+  EXPECT_EQ(T.Read("Cache/A.cached"), SealedCache("abc", Kind, Now));
+  struct stat Renewed;
+  ASSERT_EQ(stat((T.Data + "/Cache/A.cached").c_str(), &Renewed), 0);
+  EXPECT_EQ(ReadCacheFile("Cache\\A.cached", Kind, Now, Content), "");
+  struct stat Again;
+  ASSERT_EQ(stat((T.Data + "/Cache/A.cached").c_str(), &Again), 0);
+  EXPECT_EQ(Again.st_ino, Renewed.st_ino);  // not written again
 }
 
 TEST(CacheRecord, AFileOrFolderInTheWayIsLoggedOnceAStart) {
@@ -132,12 +229,14 @@ TEST(CacheRecord, WhatStandsInACacheFoldersPlaceIsNamedForWhatItIs) {
   tTestFileSystem T;
   ASSERT_EQ(mkfifo((T.Data + "/Pipe").c_str(), 0644), 0);
   ASSERT_EQ(symlink("nowhere", (T.Data + "/Dangling").c_str()), 0);
+  ASSERT_EQ(symlink("Loop", (T.Data + "/Loop").c_str()), 0);
   T.Mirror();
   const struct {
     const char* Name;
     const char* Line;
   } Rows[] = {{"Pipe\\A.cached", "Cache folder Pipe is a FIFO: remove it"},
-              {"Dangling\\A.cached", "Cache folder Dangling is a link that leads nowhere: remove it"}};
+              {"Dangling\\A.cached", "Cache folder Dangling is a link that leads nowhere: remove it"},
+              {"Loop\\A.cached", "Cache folder Loop is a link loop: remove it"}};
   for (const auto& Row : Rows) {
     SCOPED_TRACE(Row.Name);
     const size_t Before = TestLogLines().size();
@@ -158,7 +257,7 @@ TEST(CacheRecord, WrittenFilesReadBack) {
   EXPECT_TRUE(Source.Present);
   ASSERT_EQ(Source.Files.size(), 1u);
   EXPECT_EQ(Source.Files[0].Size, 12);
-  EXPECT_EQ(Source.Files[0].Checksum, ChecksumOf("twelve bytes"));
+  EXPECT_EQ(Source.Recorded(0).Checksum, ChecksumOf("twelve bytes"));
   EXPECT_FALSE(tCacheSource::OfFile("Missing.txt").Present);
   FileSystem->CreateDirs("Cache\\");
   WriteCacheFile("Cache\\A.cached", Kind, Source, std::string("a\0b", 3));
@@ -188,13 +287,17 @@ TEST(CacheRecord, ASourceIsIdentifiedToTheNanosecondInUTC) {
   const std::string Zone = getenv("TZ") ? getenv("TZ") : "";
   setenv("TZ", "Pacific/Kiritimati", 1);
   tzset();
-  EXPECT_EQ(Dated(1700000000, 100).Files, First.Files);
+  EXPECT_EQ(Dated(1700000000, 100).Files[0].Time, First.Files[0].Time);
   Zone.empty() ? unsetenv("TZ") : setenv("TZ", Zone.c_str(), 1);
   tzset();
   // Another content of the same size, given the same time (as "cp -p" or an
   // archive of fixed dates gives it), is another source too.
+  const tCacheKind Kind = {"TEST", 1};
+  const std::string Cache = SealedCache("x", Kind, First);
   T.Make("Source.txt", "twelve BYTES");
-  EXPECT_NE(Dated(1700000000, 100).Files, First.Files);
+  const tCacheSource Copied = Dated(1700000000, 100);
+  EXPECT_EQ(Copied.Files[0].Time, First.Files[0].Time);
+  EXPECT_EQ(Checked(Cache, Copied, Kind), "its source has changed since");
   // Every file counts; one that is not there leaves the source absent.
   tCacheSource Both = First;
   Both.AddFile("Source.txt");

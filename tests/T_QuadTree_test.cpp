@@ -376,7 +376,7 @@ TEST(DeviationCacheDamage, IsLoggedOnceAndMeasuredAgain) {
     SetSourceTimes(T, Base);
     T.Files.Mirror();
     tQuadTree* Tree = NewTree(Map);
-    Source = Leaves(Tree->GetRoot())[0]->CacheSource();
+    Source = TakenWhole(Leaves(Tree->GetRoot())[0]->CacheSource());
     tQObject::DisposeObject(Tree);
     Measured = T.Files.Read(Pdc);
     Other = T.Files.Read(Swapped);

@@ -15,6 +15,14 @@ inline std::string SealedCache(const std::string& Content, const tCacheKind& Kin
   return Content + MakeCacheRecord(Kind, Source, Sum, static_cast<int64_t>(Content.size()));
 }
 
+// Source with each file's stamp taken now as a record keeps it, so that it
+// seals caches after its files are gone.
+inline tCacheSource TakenWhole(tCacheSource Source) {
+  for (size_t I = 0; I < Source.Files.size(); ++I) Source.Files[I] = Source.Recorded(I);
+  Source.Paths.clear();
+  return Source;
+}
+
 // The content of a cache file: what comes before its record.
 inline std::string ContentOfCache(const std::string& File) {
   const size_t NameLength = static_cast<uint8_t>(File[File.size() - CacheRecordFixedSize]);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <chrono>
@@ -643,31 +644,41 @@ TEST(EngineProgram, ScreenSettingsOutOfRangeAreRefusedBeforeTheWindowIsMade) {
   const std::string Widths = ", outside 800 to " + std::to_string(Width) + Screen;
   const std::string Heights = ", outside 600 to " + std::to_string(Height) + Screen;
   const std::string Rates = ", outside 0 to 1000 (loop iterations a second, 0 or 1 for no limit)";
+  // The refusal names the script line that set the value, at "@" of Expected;
+  // Line counts the lines of Setting, which follow the shipped engine.cfg.
   const struct {
     std::string Setting, Expected;
+    int Line;
   } Cases[] = {
-      {"Set ScreenWidth -5", "ScreenWidth is -5" + Widths},
-      {"Set ScreenWidth -1024", "ScreenWidth is -1024" + Widths},
-      {"Set ScreenWidth 640", "ScreenWidth is 640" + Widths},
-      {"Set ScreenWidth 20000", "ScreenWidth is 20000" + Widths},
-      {"Set ScreenHeight -1", "ScreenHeight is -1" + Heights},
-      {"Set ScreenHeight 0", "ScreenHeight is 0" + Heights},
-      {"Set ScreenHeight " + std::to_string(Height + 1), "ScreenHeight is " + std::to_string(Height + 1) + Heights},
-      {"Set MaxTickRate -1", "MaxTickRate is -1" + Rates},
-      {"Set MaxTickRate 1001", "MaxTickRate is 1001" + Rates},
+      {"Set ScreenWidth -5", "ScreenWidth is -5" + Widths + "@", 1},
+      {"Set ScreenWidth -1024", "ScreenWidth is -1024" + Widths + "@", 1},
+      {"Set ScreenWidth 640\r\nSet ScreenHeight 600", "ScreenWidth is 640" + Widths + "@", 1},
+      {"Set ScreenWidth 20000", "ScreenWidth is 20000" + Widths + "@", 1},
+      {"Set ScreenHeight -1", "ScreenHeight is -1" + Heights + "@", 1},
+      {"Set ScreenHeight 0", "ScreenHeight is 0" + Heights + "@", 1},
+      {"Set ScreenHeight " + std::to_string(Height + 1),
+       "ScreenHeight is " + std::to_string(Height + 1) + Heights + "@", 1},
+      {"Set MaxTickRate -1", "MaxTickRate is -1" + Rates + "@", 1},
+      {"; faster\r\nSet MaxTickRate 1001", "MaxTickRate is 1001" + Rates + "@", 2},
+      {"Add MaxTickRate -3", "MaxTickRate is -3" + Rates + "@", 1},
       {"Set MaxTickRate 99999999999",
-       "Set MAXTICKRATE 99999999999: the value is beyond the 32-bit integers the variable holds (-2147483648 to "
-       "2147483647)"},
+       "Set MAXTICKRATE 99999999999@: the value is beyond the 32-bit integers the variable holds (-2147483648 to "
+       "2147483647)", 1},
   };
   for (const auto& C : Cases) {
     tTempDir Game;
     std::filesystem::create_directories(Game / "data");
     std::filesystem::copy(QUENDARVIK_SOURCE_DIR "/data/StdConfig", Game / "data/StdConfig");
     UseDefaultSettings(Game / "data");
-    WriteFile(Game / "data/StdConfig/engine.cfg", ReadFile(Game / "data/StdConfig/engine.cfg") + C.Setting + "\r\n");
+    const std::string Shipped = ReadFile(Game / "data/StdConfig/engine.cfg");
+    WriteFile(Game / "data/StdConfig/engine.cfg", Shipped + C.Setting + "\r\n");
+    const auto ShippedLines = std::count(Shipped.begin(), Shipped.end(), '\n');
+    std::string Expected = C.Expected;
+    Expected.replace(Expected.find('@'), 1,
+                     " in StdConfig\\engine.cfg, line " + std::to_string(ShippedLines + C.Line));
     const auto R = RunProgram(QUENDRVK_BINARY, {}, Game.Path(), {"SDL_VIDEODRIVER=x11"});
     EXPECT_EQ(R.ExitCode, 255) << C.Setting << ": " << R.Out;
-    EXPECT_NE(R.Err.find("Fatal error:\n" + C.Expected + "\r\n"), std::string::npos) << C.Setting << ": " << R.Err;
+    EXPECT_NE(R.Err.find("Fatal error:\n" + Expected + "\r\n"), std::string::npos) << C.Setting << ": " << R.Err;
     EXPECT_EQ(ReadFile(Game / "engine.log").find("Trying to create window..."), std::string::npos) << C.Setting;
   }
 }
@@ -902,8 +913,8 @@ TEST(EngineProgram, ACacheInTheWayOrUnwritableIsToldAndNeverHangs) {
        0, "", true},
       {"a leftover folder that cannot be removed",
        [](const auto& C) { WriteFile(C / "cpu.cached.tmp/inside", ""); }, Plain, "", 255,
-       Unopened + "1  (the leftover temporary file \"data/Cache/cpu.cached.tmp\", a folder, cannot be removed: "
-                  "Directory not empty)",
+       Unopened + "1 (the file is written first to \"data/Cache/cpu.cached.tmp\", where a folder holding files was "
+                  "left and cannot be removed: Directory not empty)",
        false},
       {"past the file size limit", [](const auto&) {}, Shell, "ulimit -f 0", 255,
        "Unable to write file: \"Cache\\cpu.cached\". File too large", false},

@@ -160,7 +160,8 @@ TEST_F(DialogTest, LaunchWritesStartsAndCloses) {
 
 // Sound switched on at a read-only INI file: the dialog says the setting
 // could not be saved and stays open, and nothing is written or started; a
-// typed resolution the engine would not open is refused the same way.
+// typed resolution the engine would not open, and a leftover folder where
+// the INI file is written first, are refused the same way.
 TEST_F(DialogTest, LaunchSaysWhatCannotBeSavedOrOpenedAndStaysOpen) {
   Game.InstallEngine();
   Open();
@@ -173,11 +174,18 @@ TEST_F(DialogTest, LaunchSaysWhatCannotBeSavedOrOpenedAndStaysOpen) {
   }
   Form.Resolution->value("640x480");
   Form.Button1->do_callback();
-  ASSERT_EQ(Form.Messages.size(), 2u);
+  chmod(INI_PATH.c_str(), 0644);
+  WriteFile(INI_PATH + ".tmp/inside", "");
+  Form.Resolution->value("800x600");
+  Form.Button1->do_callback();
+  ASSERT_EQ(Form.Messages.size(), 3u);
   EXPECT_EQ(Form.Messages[0].Text,
             "The sound setting could not be saved: \"data/StdConfig/engine.ini\" cannot be written (Permission denied).");
   EXPECT_EQ(Form.Messages[1].Text,
             "Resolution must be at least 800x600, the smallest window the engine opens: \"640x480\" is smaller.");
+  EXPECT_EQ(Form.Messages[2].Text,
+            "Unable to write \"data/StdConfig/engine.ini\": it is written first to \"data/StdConfig/engine.ini.tmp\", "
+            "where a folder holding files was left and cannot be removed (Directory not empty); nothing was written.");
   EXPECT_TRUE(Form.visible());
   EXPECT_EQ(ReadFile(SCRIPT_PATH), Script);
   EXPECT_EQ(ReadFile(INI_PATH), SilentINI);

@@ -246,6 +246,48 @@ TEST_F(LaunchTest, ScriptThatCannotBeWrittenStopsTheLaunch) {
   EXPECT_TRUE(WaitForEngine().empty());
 }
 
+// What a launcher or engine that stopped half-way left where either file is
+// written first (a file, an empty folder) is removed and the launch goes on;
+// a folder that still holds files stops it before anything is written,
+// naming the leftover and the system's reason.
+TEST_F(LaunchTest, ALeftoverBesideEitherFileIsRemovedOrStopsTheLaunch) {
+  Game.InstallEngine();
+  const auto Stays = [](const std::string& File) {
+    return "Unable to write \"" + File + "\": it is written first to \"" + File +
+           ".tmp\", where a folder holding files was left and cannot be removed (Directory not empty); nothing was "
+           "written.";
+  };
+  const struct {
+    std::string File;  // the file beside which the leftover lies
+    std::function<void(const std::string&)> Leave;  // given the temporary's path
+    tLaunchOutcome Outcome;
+    std::string Message;
+  } Cases[] = {
+      {SCRIPT_PATH, [](const std::string& P) { WriteFile(P, "half"); }, LAUNCH_STARTED, ""},
+      {INI_PATH, [](const std::string& P) { std::filesystem::create_directory(P); }, LAUNCH_STARTED, ""},
+      {SCRIPT_PATH, [](const std::string& P) { WriteFile(P + "/inside", ""); }, LAUNCH_SCRIPT_FAILED, Stays(SCRIPT_PATH)},
+      {INI_PATH, [](const std::string& P) { WriteFile(P + "/a/b", ""); }, LAUNCH_INI_FAILED, Stays(INI_PATH)},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.File + ": " + C.Message);
+    WriteFile(SCRIPT_PATH, ShippedScript);
+    WriteFile(INI_PATH, ShippedINI);
+    C.Leave(C.File + ".tmp");
+    const tLaunchResult Result = Launch(tLauncherSettings{}, Display);
+    EXPECT_EQ(Result.Outcome, C.Outcome);
+    EXPECT_EQ(Result.Message, C.Message);
+    if (C.Outcome == LAUNCH_STARTED) {
+      EXPECT_EQ(WaitForEngine().size(), 3u);
+      EXPECT_FALSE(std::filesystem::exists(C.File + ".tmp"));
+    } else {
+      EXPECT_EQ(ReadFile(SCRIPT_PATH), ShippedScript);
+      EXPECT_EQ(ReadFile(INI_PATH), ShippedINI);
+      EXPECT_TRUE(WaitForEngine().empty());
+    }
+    std::filesystem::remove_all(C.File + ".tmp");
+  }
+}
+
 // The engine cannot start without its INI file, and a setting that cannot be
 // saved is said so: the launch stops before either file is changed, and no
 // INI file is made in place of a missing one.

@@ -102,6 +102,7 @@ int32_t tEngineVarsManager::SetVarInternal(const std::string& Name, const tVarVa
     if (D.ExternalValue) WriteBinding(D.ExternalValuePtr, Value);
     D.Value = Value;
     D.Modified = true;
+    D.SetAt.clear();
     return Index;
   }
   if (TotalVarDefs >= MaxVarDefs) Logger->Fatal("SetVar() number of Var definitions exceeded on: " + Upper);
@@ -131,6 +132,7 @@ int32_t tEngineVarsManager::AddVarInternal(const std::string& Name, const tVarVa
   if (auto* const* Field = std::get_if<float*>(&D.ExternalValuePtr)) **Field += std::get<float>(Value);
   D.Value = ReadBinding(D.ExternalValuePtr);
   D.Modified = true;
+  D.SetAt.clear();
   return Index;
 }
 
@@ -211,30 +213,36 @@ void tEngineVarsManager::SetVarString(const std::string& Name, const std::string
                   ReadingPlace() + ": the variable holds " + ValueKind(Def(Index).ValueType()) + ", \"" + Text +
                   "\" is " + ValueKind(Given));
   }
+  int32_t Set = 0;
   if (Upper == "TRUE")
-    SetVar(Name, true);
+    Set = SetVar(Name, true);
   else if (Upper == "FALSE")
-    SetVar(Name, false);
+    Set = SetVar(Name, false);
   else if (IsCorrectInt(Text))
-    SetVar(Name, Str2Int(Text));
+    Set = SetVar(Name, Str2Int(Text));
   else if (IsWholeNumberText(Text) && FindByName(Name) != 0 && Def(FindByName(Name)).ValueType() == VT_LONGINT)
     // Read as a float it would be refused as of another type, which it is not.
-    Logger->Fatal("Set " + UpCaseStr(Name) + " " + Text +
+    Logger->Fatal("Set " + UpCaseStr(Name) + " " + Text + ReadingPlace() +
                   ": the value is beyond the 32-bit integers the variable holds (" + Int2Str(INT32_MIN) + " to " +
                   Int2Str(INT32_MAX) + ")");
   else if (IsCorrectGLD(Text))
-    SetVar(Name, Str2Flt(Text));
+    Set = SetVar(Name, Str2Flt(Text));
   else
-    SetVar(Name, Text);
+    Set = SetVar(Name, Text);
+  NoteSetAt(Set);
 }
 
 void tEngineVarsManager::AddVarString(const std::string& Name, const std::string& Text) {
   if (IsCorrectInt(Text))
-    AddVar(Name, Str2Int(Text));
+    NoteSetAt(AddVar(Name, Str2Int(Text)));
   else if (IsCorrectGLD(Text))
-    AddVar(Name, Str2Flt(Text));
+    NoteSetAt(AddVar(Name, Str2Flt(Text)));
   else
     Console->DisplayError("Value to add should be numeric");
+}
+
+void tEngineVarsManager::NoteSetAt(int32_t Index) {
+  if (Index != 0) Def(Index).SetAt = ReadingPlace();
 }
 
 void tEngineVarsManager::SetVarC(const std::string& Params) {

@@ -53,6 +53,9 @@ private:
   int32_t FindByName(const std::string& Name) const;
   int32_t MustFind(const std::string& Name);  // fatal "GetVar() variable not found: "
   static std::string ItemText(const tVarDefinition& D);  // "NAME=value"
+  // Records the line being read as where the variable at Index (0: none, a
+  // locked one) took the value its text gave.
+  void NoteSetAt(int32_t Index);
 
   std::vector<tVarDefinition> VarDefs;  // entries 1..TotalVarDefs at 0..TotalVarDefs-1
   tRegistrations Registrations;  // the four commands

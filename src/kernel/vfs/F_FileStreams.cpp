@@ -215,9 +215,11 @@ void tFileStream::Init(const std::string& Name, tFStreamType StreamType, tFStrea
     IOError = WinErrorCode(errno);
     Replaces.clear();
     // The line being read that named the file, if any, is named too.
-    Logger->Guard(HaltOnErrors != FSTREAM_HALTONERRORS, "Unable to open file: \"" + FileName + "\". Error code: " +
-                                                            Int2Str(IOError) + " " + IOErrorText(IOError) + Cause +
-                                                            ReadingPlace());
+    // The cause follows the error's text, which is empty for a code without one.
+    const std::string Text = IOErrorText(IOError);
+    Logger->Guard(HaltOnErrors != FSTREAM_HALTONERRORS,
+                  "Unable to open file: \"" + FileName + "\". Error code: " + Int2Str(IOError) + " " + Text +
+                      (Text.empty() || Cause.empty() ? "" : " ") + Cause + ReadingPlace());
     return;  // reported: IOError holds the code and the stream stays closed
   }
   IOError = 0;
@@ -232,8 +234,10 @@ std::string tFileStream::RemoveStaleTemporary() {
   const bool Removed = S_ISDIR(St.st_mode) ? rmdir(Temporary.c_str()) == 0 : unlink(Temporary.c_str()) == 0;
   if (Removed) return "";
   const int Errno = errno;
-  const std::string Cause = " (the leftover temporary file \"" + Temporary + "\", " + FileKindText(St.st_mode) +
-                            ", cannot be removed: " + std::strerror(Errno) + ")";
+  const bool HoldsFiles = S_ISDIR(St.st_mode) && (Errno == ENOTEMPTY || Errno == EEXIST);
+  const std::string Left = HoldsFiles ? "a folder holding files" : FileKindText(St.st_mode);
+  const std::string Cause = "(the file is written first to \"" + Temporary + "\", where " + Left +
+                            " was left and cannot be removed: " + std::strerror(Errno) + ")";
   errno = Errno;
   return Cause;
 }

@@ -102,7 +102,8 @@ public:
 private:
   std::string TemporaryPath() const { return Replaces + ".tmp"; }
   // Removes what a crashed run left at TemporaryPath: empty when nothing is
-  // left there, otherwise why the leftover cannot be removed (errno set).
+  // left there, otherwise, in brackets, what is left and why it cannot be
+  // removed (errno set).
   std::string RemoveStaleTemporary();
   // Reports a failed write, flush, close or rename: the temporary file is
   // removed, then FSTREAM_HALTONERRORS ends the program; otherwise IOError

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -215,8 +216,9 @@ private:
 // SystemPath, absolute, with every link on its way followed as far as it
 // exists, then the rest as written: where a file made there lands. Nothing
 // when a part that does not exist is a link (to nothing, or round in a loop)
-// or "..", whose landing cannot be told before it is made.
-std::optional<std::string> LandingOf(std::string SystemPath) {
+// or "..", whose landing cannot be told before it is made; Why then says which.
+std::optional<std::string> LandingOf(std::string SystemPath, std::string& Why) {
+  Why = "its landing cannot be told";
   if (!SystemPath.starts_with('/')) {
     char* Here = getcwd(nullptr, 0);
     if (!Here) return std::nullopt;
@@ -232,8 +234,13 @@ std::optional<std::string> LandingOf(std::string SystemPath) {
       if (Rest.empty()) return Landing;
       return Landing + (Landing.ends_with('/') ? "" : "/") + Rest;
     }
+    const bool Loop = errno == ELOOP;
     struct stat St;
-    if (lstat(SystemPath.c_str(), &St) == 0) return std::nullopt;  // there, yet not resolved: a link
+    if (lstat(SystemPath.c_str(), &St) == 0) {  // there, yet not resolved: a link
+      Why = std::string("a part of its way is ") + (Loop ? "a link loop" : "a link that leads nowhere") + ": \"" +
+            SystemPath + "\"";
+      return std::nullopt;
+    }
     const size_t Slash = SystemPath.rfind('/');
     const std::string Part = SystemPath.substr(Slash + 1);
     if (Part == "..") return std::nullopt;
@@ -272,7 +279,8 @@ void tVirtualFileSystem::SetRootDir(const std::string& Dir) {
   Root = new tDirectoryEntry;
   // The folder's own name is matched without regard to case too ("Data\" is data/ on disk).
   Root->Init("\\", ResolveOnDisk("", RootDir), FA_DIRECTORY, 0);
-  RootLanding = LandingOf(LinuxPath(Root->PhysicalName)).value_or("");
+  std::string Unresolved;
+  RootLanding = LandingOf(LinuxPath(Root->PhysicalName), Unresolved).value_or("");
   MapFileSystem(Root->PhysicalName, Root);
 }
 
@@ -352,9 +360,9 @@ void tVirtualFileSystem::AssignVirtualFile(const std::string&) {
 void tVirtualFileSystem::RefuseLandingOutside(const std::string& Name, const std::string& Physical) {
   // The physical path is told as the system path it is, with one kind of separator.
   const std::string System = LinuxPath(Physical);
-  const std::optional<std::string> Landing = LandingOf(System);
-  Logger->Guard(Landing.has_value(), "Unable to write \"", Name, "\" at \"", System,
-                "\": a part of its way is a link that leads nowhere");
+  std::string Unresolved;
+  const std::optional<std::string> Landing = LandingOf(System, Unresolved);
+  Logger->Guard(Landing.has_value(), "Unable to write \"", Name, "\" at \"", System, "\": ", Unresolved);
   Logger->Guard(!RootLanding.empty() && LiesIn(*Landing, RootLanding), "Unable to write \"", Name, "\" at \"", System,
                 "\": it lands outside the data folder, at \"", *Landing, "\"");
 }

@@ -22,6 +22,7 @@
 #include "O_RenderDevice.h"
 #include "O_ScreenCapture.h"
 #include "O_Timer.h"
+#include "O_VarsManager.h"
 #include "O_World.h"
 #include "Q_Exceptions.h"
 #include "R_Colors.h"
@@ -33,10 +34,11 @@ Q_DEFINE_CLASS(tWinGameEngine, tEngine)
 namespace {
 
 // Refuses the value of the console variable Name when it lies outside Least to Most; Why tells the range's reasons.
+// The check runs once the scripts have ended, so the line that set the value is the one the variable recorded.
 void RefuseOutside(const char* Name, int32_t Value, int32_t Least, int32_t Most, const std::string& Why) {
   if (Value >= Least && Value <= Most) return;
   Logger->Fatal(std::string(Name) + " is " + Int2Str(Value) + ", outside " + Int2Str(Least) + " to " + Int2Str(Most) +
-                " (" + Why + ")");
+                " (" + Why + ")" + EngineVars->WhereSet(Name));
 }
 
 }  // namespace

@@ -121,8 +121,10 @@ bool tResource::ReadCache() {
   const std::string Cache = GetCachedFileName();
   if (!CachePathClear(Cache)) return false;
   CacheStream = FileSystem->CreateFileReader(Cache, {RF_HALTONERRORS});
-  std::string Refused = CheckCacheRecord(CacheStream->MapStream(), CacheStream->GetSize(), CacheKind(),
-                                         tCacheSource::OfFile(FileName), CacheContentSize);
+  const tCacheSource Source = tCacheSource::OfFile(FileName);
+  bool Renewable = false;
+  std::string Refused = CheckCacheRecord(CacheStream->MapStream(), CacheStream->GetSize(), CacheKind(), Source,
+                                         CacheContentSize, &Renewable);
   if (Refused.empty()) {
     CacheContent = CacheStream->MapStream();
     CacheRead = 0;
@@ -134,6 +136,10 @@ bool tResource::ReadCache() {
     }
   }
   if (!Refused.empty()) LogRefusedCache(Cache, Refused, "rebuilding it from " + FileName);
+  // Written again beside itself, the content read from the old file's mapping, which stays whole.
+  if (Refused.empty() && Renewable)
+    WriteCacheFile(Cache, CacheKind(), Source,
+                   std::string(reinterpret_cast<const char*>(CacheContent), static_cast<size_t>(CacheContentSize)));
   CacheContent = nullptr;
   CacheContentSize = CacheRead = 0;
   DonePlain(CacheStream);

@@ -30,6 +30,17 @@ bool tVarsManager::FindVarText(const std::string& Name, std::string& Text) {
   return true;
 }
 
+std::string tVarsManager::WhereSet(const std::string& Name) {
+  const std::string Upper = UpCaseStr(Name);
+  for (int32_t I = 1; I <= GetTotalVars(); ++I) {
+    const tVarDefinition D = GetVarDef(I);
+    if (D.VarName != Upper) continue;
+    const bool Unchanged = !D.ExternalValue || ReadBinding(D.ExternalValuePtr) == D.Value;
+    return Unchanged ? D.SetAt : std::string();
+  }
+  return {};
+}
+
 void tVarsManager::AddReadCheck(const std::string& Name, tVarCheck Check) {
   ReadChecks.emplace_back(UpCaseStr(Name), Check);
 }

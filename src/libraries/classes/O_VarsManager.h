@@ -51,6 +51,7 @@ struct tVarDefinition {
   bool Modified = false;  // set by every write, cleared by GetVar and IsModified
   bool ExternalValue = false;  // bound to a field of an engine object
   tVarBinding ExternalValuePtr;  // that field, when bound
+  std::string SetAt;  // " in FILE, line N": the script or layout line whose text set Value; empty otherwise
 
   tVarType ValueType() const { return VarTypeOf(Value); }
 };
@@ -81,6 +82,10 @@ public:
   virtual bool IsVarDefined(const std::string& Name) = 0;
   // The value of a defined variable as text (a read like GetVar).
   bool FindVarText(const std::string& Name, std::string& Text) override;
+  // Where the value the variable holds was set from a line's text, as
+  // " in FILE, line N", for the refusals of a value checked later than it was
+  // set; empty when no line set it, or when its bound field changed since.
+  std::string WhereSet(const std::string& Name);
 
   // Typed reads: a variable of another type is refused (VarTypeMismatch).
   int32_t GetVar(const std::string& Name, bool& Value);

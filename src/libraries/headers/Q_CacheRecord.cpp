@@ -24,11 +24,12 @@ namespace {
 constexpr uint64_t Prime1 = 0x9E3779B185EBCA87u, Prime2 = 0xC2B2AE3D27D4EB4Fu, Prime3 = 0x165667B19E3779F9u,
                    Prime4 = 0x85EBCA77C2B2AE63u, Prime5 = 0x27D4EB2F165667C5u;
 
-constexpr char RecordMarker[9] = "QCACHE3\n";
+constexpr char RecordMarker[9] = "QCACHE4\n";
 // The markers of the record's earlier formats: the first held the tree's
 // packed local time of one file, the second each file's size and time
-// without its checksum. Such a cache is made again.
-constexpr char EarlierRecordMarkers[2][9] = {"QCACHE1\n", "QCACHE2\n"};
+// without its checksum, the third no identity beside the checksum. Such a
+// cache is made again.
+constexpr char EarlierRecordMarkers[3][9] = {"QCACHE1\n", "QCACHE2\n", "QCACHE3\n"};
 
 uint64_t Load64(const uint8_t* P) {
   uint64_t V;
@@ -68,30 +69,27 @@ enum : int32_t {
 };
 constexpr int32_t StampSize = CacheStampSize;
 
-// A file as the system knows it: no write, replacement or "touch" leaves
-// all of it as it was (the change time is the system's own, set by each).
-struct tFileIdentity {
-  dev_t Device;
-  ino_t Inode;
-  int64_t Size, Changed, Modified;
-  auto operator<=>(const tFileIdentity&) const = default;
+// A file's checksum is kept for its stamp: no write, replacement or "touch"
+// leaves all of it as it was.
+struct tStampKey {
+  tFileIdentity Identity;
+  int64_t Size, Time;
+  auto operator<=>(const tStampKey&) const = default;
 };
 
-tFileIdentity IdentityOf(const struct stat& St) {
-  return {St.st_dev, St.st_ino, St.st_size, int64_t{St.st_ctim.tv_sec} * 1000000000 + St.st_ctim.tv_nsec,
-          int64_t{St.st_mtim.tv_sec} * 1000000000 + St.st_mtim.tv_nsec};
-}
-
 // The checksum of the whole content of the regular file at the system path
-// Path, whose status is St, read without waiting; 0 when it cannot be read.
-// A file many caches depend on (a height map's, for each of its terrain's
-// leaves) is read once while it stays the same file; one changed in the last
-// two seconds is read each time, as a change within the system clock's tick
-// would leave its change time as it was.
-uint64_t ChecksumOfFile(const std::string& Path, const struct stat& St) {
-  static std::map<tFileIdentity, uint64_t> Known;
-  const bool Settled = St.st_ctim.tv_sec + 2 < time(nullptr);
-  if (const auto At = Known.find(IdentityOf(St)); Settled && At != Known.end()) return At->second;
+// Path, whose stamp is Stamp, read without waiting; 0 when it cannot be read.
+// Settled tells whether the content read is surely the one under Stamp's
+// identity (IdentitySettled). A file many caches depend on (a height map's,
+// for each of its terrain's leaves) is read once while it stays the same
+// settled file.
+uint64_t ChecksumOfFile(const std::string& Path, const tSourceStamp& Stamp, bool& Settled) {
+  static std::map<tStampKey, uint64_t> Known;
+  const tStampKey Key = {Stamp.Identity, Stamp.Size, Stamp.Time};
+  timespec Now;
+  clock_gettime(CLOCK_REALTIME, &Now);
+  Settled = IdentitySettled(Stamp.Identity, int64_t{Now.tv_sec} * 1000000000 + Now.tv_nsec);
+  if (const auto At = Known.find(Key); Settled && At != Known.end()) return At->second;
   const int File = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (File < 0) return 0;
   tCacheChecksum Sum;
@@ -102,11 +100,16 @@ uint64_t ChecksumOfFile(const std::string& Path, const struct stat& St) {
     Sum.Add(Block.data(), static_cast<size_t>(Read));
   }
   close(File);
-  if (Settled) Known[IdentityOf(St)] = Sum.Value();
+  if (Settled) Known[Key] = Sum.Value();
   return Sum.Value();
 }
 
 }  // namespace
+
+bool IdentitySettled(const tFileIdentity& Identity, int64_t Now) {
+  const int64_t Tick = Identity.Changed % 1000000000 != 0 ? 20000000 : 2000000000;
+  return Identity.Changed + Tick < Now;
+}
 
 // ---- tCacheChecksum -------------------------------------------------------------
 
@@ -167,16 +170,29 @@ tCacheSource tCacheSource::OfFile(const std::string& VirtualName) {
 
 void tCacheSource::AddFile(const std::string& VirtualName) {
   const tDirectoryEntry* Entry = FileSystem->GetDirectoryEntry(VirtualName);
+  const std::string Path = Entry ? tFileSystem::LinuxPath(Entry->PhysicalName) : "";
   struct stat St;
-  if (!Entry || Entry->IsDirectory() || stat(tFileSystem::LinuxPath(Entry->PhysicalName).c_str(), &St) != 0 ||
-      Files.size() >= 255) {
+  if (!Entry || Entry->IsDirectory() || stat(Path.c_str(), &St) != 0 || Files.size() >= 255) {
     Present = false;
     Files.clear();
+    Paths.clear();
     return;
   }
   if (!Present) return;
-  const uint64_t Checksum = S_ISREG(St.st_mode) ? ChecksumOfFile(tFileSystem::LinuxPath(Entry->PhysicalName), St) : 0;
-  Files.push_back({St.st_size, int64_t{St.st_mtim.tv_sec} * 1000000000 + St.st_mtim.tv_nsec, Checksum});
+  const bool Regular = S_ISREG(St.st_mode);
+  const tFileIdentity Identity = {St.st_dev, St.st_ino, int64_t{St.st_ctim.tv_sec} * 1000000000 + St.st_ctim.tv_nsec};
+  Files.push_back({St.st_size, int64_t{St.st_mtim.tv_sec} * 1000000000 + St.st_mtim.tv_nsec, 0,
+                   Regular ? Identity : tFileIdentity{}});
+  Paths.push_back(Regular ? Path : "");
+}
+
+tSourceStamp tCacheSource::Recorded(size_t I) const {
+  if (I >= Paths.size() || Paths[I].empty()) return Files[I];
+  tSourceStamp Stamp = Files[I];
+  bool Settled = false;
+  Stamp.Checksum = ChecksumOfFile(Paths[I], Stamp, Settled);
+  if (!Settled) Stamp.Identity = {};
+  return Stamp;
 }
 
 std::string MakeCacheRecord(const tCacheKind& Kind, const tCacheSource& Source, tCacheChecksum Content,
@@ -185,9 +201,11 @@ std::string MakeCacheRecord(const tCacheKind& Kind, const tCacheSource& Source, 
   const size_t Count = Source.Present ? std::min<size_t>(Source.Files.size(), 255) : 0;
   std::string Stamps(Count * StampSize, '\0');
   for (size_t I = 0; I < Count; ++I) {
-    std::memcpy(Stamps.data() + I * StampSize, &Source.Files[I].Size, 8);
-    std::memcpy(Stamps.data() + I * StampSize + 8, &Source.Files[I].Time, 8);
-    std::memcpy(Stamps.data() + I * StampSize + 16, &Source.Files[I].Checksum, 8);
+    const tSourceStamp Stamp = Source.Recorded(I);
+    const uint64_t Fields[6] = {static_cast<uint64_t>(Stamp.Size), static_cast<uint64_t>(Stamp.Time),
+                                Stamp.Checksum,  Stamp.Identity.Device,
+                                Stamp.Identity.Inode, static_cast<uint64_t>(Stamp.Identity.Changed)};
+    std::memcpy(Stamps.data() + I * StampSize, Fields, sizeof Fields);
   }
   uint8_t Fixed[CacheRecordFixedSize] = {};
   Fixed[AtNameLength] = static_cast<uint8_t>(Name.size());
@@ -206,7 +224,8 @@ std::string MakeCacheRecord(const tCacheKind& Kind, const tCacheSource& Source, 
 }
 
 std::string CheckCacheRecord(const uint8_t* File, int64_t Size, const tCacheKind& Kind, const tCacheSource& Source,
-                             int64_t& ContentSize) {
+                             int64_t& ContentSize, bool* Renewable) {
+  if (Renewable) *Renewable = false;
   if (!File || Size < CacheRecordFixedSize) return "it ends before its record";
   const uint8_t* Fixed = File + Size - CacheRecordFixedSize;
   for (const char* Earlier : EarlierRecordMarkers)
@@ -224,17 +243,23 @@ std::string CheckCacheRecord(const uint8_t* File, int64_t Size, const tCacheKind
   if (Load32(Fixed + AtVersion) != Kind.Version) return "it was written in another format";
   const std::string Name(reinterpret_cast<const char*>(File + RecordAt), Fixed[AtNameLength]);
   if (!SameSourceName(Name, Source.Name.substr(0, 255))) return "it was made from " + Name;
+  bool Renew = false;
   if (Source.Present) {
     bool Same = Fixed[AtPresent] == 1 && Fixed[AtFileCount] == Source.Files.size();
     for (size_t I = 0; Same && I < Source.Files.size(); ++I) {
-      tSourceStamp Stored;
-      std::memcpy(&Stored.Size, File + StampsAt + I * StampSize, 8);
-      std::memcpy(&Stored.Time, File + StampsAt + I * StampSize + 8, 8);
-      std::memcpy(&Stored.Checksum, File + StampsAt + I * StampSize + 16, 8);
-      Same = Stored == Source.Files[I];
+      const uint8_t* Stamp = File + StampsAt + I * StampSize;
+      const tSourceStamp& Now = Source.Files[I];
+      const tFileIdentity Stored = {Load64(Stamp + 24), Load64(Stamp + 32), static_cast<int64_t>(Load64(Stamp + 40))};
+      Same = static_cast<int64_t>(Load64(Stamp)) == Now.Size && static_cast<int64_t>(Load64(Stamp + 8)) == Now.Time;
+      // The file the checksum was taken of, unchanged since, needs no reading.
+      if (!Same || (Stored.Inode != 0 && Stored == Now.Identity)) continue;
+      const tSourceStamp Taken = Source.Recorded(I);
+      Same = Load64(Stamp + 16) == Taken.Checksum;
+      Renew = Renew || Taken.Identity.Inode != 0;
     }
     if (!Same) return "its source has changed since";
   }
+  if (Renewable) *Renewable = Renew;
   ContentSize = RecordAt;
   return "";
 }
@@ -249,15 +274,15 @@ void LogCachePathOnce(const std::string& Line) {
 }
 
 // What stands at Entry's place on the disk, looked at without following a
-// link: "a file", "a FIFO", "a link that leads nowhere"...
+// link: "a file", "a FIFO", "a link that leads nowhere", "a link loop"...
 std::string KindOnDisk(const tDirectoryEntry& Entry) {
   const std::string Physical = tFileSystem::LinuxPath(Entry.PhysicalName);
   struct stat St;
   if (lstat(Physical.c_str(), &St) != 0) return "a file";
   if (!S_ISLNK(St.st_mode)) return FileKindText(St.st_mode);
   struct stat Target;
-  return stat(Physical.c_str(), &Target) == 0 ? "a link to " + FileKindText(Target.st_mode)
-                                              : "a link that leads nowhere";
+  if (stat(Physical.c_str(), &Target) == 0) return "a link to " + FileKindText(Target.st_mode);
+  return errno == ELOOP ? "a link loop" : "a link that leads nowhere";
 }
 
 }  // namespace
@@ -300,9 +325,11 @@ std::string ReadCacheFile(const std::string& Name, const tCacheKind& Kind, const
   tIStream* Stream = FileSystem->CreateFileReader(Name, {RF_HALTONERRORS});
   const uint8_t* File = Stream->MapStream();
   int64_t ContentSize = 0;
-  const std::string Refused = CheckCacheRecord(File, Stream->GetSize(), Kind, Source, ContentSize);
+  bool Renewable = false;
+  const std::string Refused = CheckCacheRecord(File, Stream->GetSize(), Kind, Source, ContentSize, &Renewable);
   if (Refused.empty()) Content.assign(reinterpret_cast<const char*>(File), static_cast<size_t>(ContentSize));
   DonePlain(Stream);
+  if (Refused.empty() && Renewable) WriteCacheFile(Name, Kind, Source, Content);
   return Refused;
 }
 
