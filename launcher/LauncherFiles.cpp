@@ -115,7 +115,16 @@ std::string RemoveLeftoverTemporary(const std::string& Name) {
          " was left and cannot be removed (" + std::strerror(Errno) + ")";
 }
 
-bool WriteTextLines(const std::string& Name, const std::vector<std::string>& Lines) {
+// What stands in a file's place when it is no regular file.
+static std::string KindOf(mode_t Mode) {
+  return S_ISDIR(Mode)                     ? "a folder"
+         : S_ISFIFO(Mode)                  ? "a FIFO"
+         : S_ISSOCK(Mode)                  ? "a socket"
+         : S_ISCHR(Mode) || S_ISBLK(Mode) ? "a device"
+                                           : "no regular file";
+}
+
+std::string WriteTextLines(const std::string& Name, const std::vector<std::string>& Lines) {
   // A link is written through: the file it leads to is the one replaced.
   const std::string FileName = ReplacedFile(Name);
   // A file replaced keeps its permissions; a new one gets those the umask leaves, as any program's.
@@ -125,19 +134,19 @@ bool WriteTextLines(const std::string& Name, const std::vector<std::string>& Lin
   if (stat(FileName.c_str(), &Old) == 0) {
     Replacing = true;
     // The file must be one that could be written where it is.
-    if (!S_ISREG(Old.st_mode)) return false;
+    if (!S_ISREG(Old.st_mode)) return "it is " + KindOf(Old.st_mode) + ", not a file";
     const int Existing = open(FileName.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
-    if (Existing < 0) return false;
+    if (Existing < 0) return std::strerror(errno);
     close(Existing);
     Mode = Old.st_mode & 07777;
   }
   std::string Text;
   for (const std::string& Line : Lines) Text += Line + "\r\n";
 
-  if (!RemoveLeftoverTemporary(FileName).empty()) return false;
+  if (const std::string Left = RemoveLeftoverTemporary(FileName); !Left.empty()) return Left;
   const std::string Temporary = FileName + ".tmp";
   const int File = open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Replacing ? 0600 : 0666);
-  if (File < 0) return false;
+  if (File < 0) return std::strerror(errno);
   bool Written = !Replacing || fchmod(File, Mode) == 0;
   for (size_t Done = 0; Written && Done < Text.size();) {
     const ssize_t N = write(File, Text.data() + Done, Text.size() - Done);
@@ -145,9 +154,10 @@ bool WriteTextLines(const std::string& Name, const std::vector<std::string>& Lin
     if (Written) Done += static_cast<size_t>(N);
   }
   Written = close(File) == 0 && Written;
-  if (Written && rename(Temporary.c_str(), FileName.c_str()) == 0) return true;
+  if (Written && rename(Temporary.c_str(), FileName.c_str()) == 0) return "";
+  const std::string Reason = std::strerror(errno);
   unlink(Temporary.c_str());
-  return false;
+  return Reason;
 }
 
 std::optional<std::string> LeadsOutOfGameFolder(const std::string& FileName) {

@@ -21,9 +21,9 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::string& FileNam
 // written to "<FileName>.tmp" beside it, which is then renamed over it, so a
 // write that fails half-way (a full disk) leaves the old file whole. An
 // existing file keeps its permissions; a link is followed, and the file it
-// leads to is replaced. False when the file cannot be written
-// (a read-only or not a regular file, a missing folder).
-bool WriteTextLines(const std::string& FileName, const std::vector<std::string>& Lines);
+// leads to is replaced. Empty when written; otherwise why the file cannot be
+// written (a read-only or not a regular file, a missing folder, a full disk).
+std::string WriteTextLines(const std::string& FileName, const std::vector<std::string>& Lines);
 
 // Removes what a launcher or engine that stopped half-way left at "<file>.tmp"
 // beside the file that FileName leads to (a file, a link, an empty folder):

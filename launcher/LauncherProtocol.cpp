@@ -88,7 +88,8 @@ tLaunchResult Launch(const tLauncherSettings& Settings, const tDisplaySize& Larg
     if (const std::string Left = RemoveLeftoverTemporary(FindFileNoCase(File)); !Left.empty())
       return {File == CONFIG_FILE ? LAUNCH_SCRIPT_FAILED : LAUNCH_INI_FAILED,
               "Unable to write \"" + File + "\": " + Left + "; nothing was written."};
-  if (!CreateConfigFile(CONFIG_FILE, Settings)) return {LAUNCH_SCRIPT_FAILED, "Unable to write \"" + CONFIG_FILE + "\""};
+  if (const std::string Why = CreateConfigFile(CONFIG_FILE, Settings); !Why.empty())
+    return {LAUNCH_SCRIPT_FAILED, "Unable to write \"" + CONFIG_FILE + "\": " + Why};
   if (!WriteINIValue("Core", "Audio", Settings.EnableSound ? AUDIO_ON : AUDIO_OFF))
     return {LAUNCH_INI_FAILED, "The sound setting could not be saved: \"" + INI_FILE + "\" cannot be written."};
   const std::string Failed = StartEngine(BuildCommandLine(Settings));

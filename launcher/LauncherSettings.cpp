@@ -84,7 +84,7 @@ bool ReadConfigFile(const std::string& FileName, tLauncherSettings& Settings) {
   return Count >= 12;
 }
 
-bool CreateConfigFile(const std::string& FileName, const tLauncherSettings& Settings) {
+std::string CreateConfigFile(const std::string& FileName, const tLauncherSettings& Settings) {
   const tScreenSize Size = SplitResolution(Settings.Resolution);
   const std::vector<std::string> Lines = {
       "; Quendarvik 3D Engine configuration file",

@@ -37,8 +37,9 @@ struct tLauncherSettings {
 // when the file cannot be read or has fewer than 12 lines.
 bool ReadConfigFile(const std::string& FileName, tLauncherSettings& Settings);
 
-// Creates or replaces the script with its 13 lines; false when it cannot be written.
-bool CreateConfigFile(const std::string& FileName, const tLauncherSettings& Settings);
+// Creates or replaces the script with its 13 lines; empty when written,
+// otherwise why it cannot be (as WriteTextLines gives it).
+std::string CreateConfigFile(const std::string& FileName, const tLauncherSettings& Settings);
 
 // The largest window the displays take, as the dialog asks the window system.
 struct tDisplaySize {

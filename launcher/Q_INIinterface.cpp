@@ -107,7 +107,7 @@ bool WriteProfileString(const std::string& FileName, const std::string& Section,
     while (After > Range->Header + 1 && Trim(Lines[After - 1]).empty()) --After;
     Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(After), Key + "=" + Value);
   }
-  return WriteTextLines(FileName, Lines);
+  return WriteTextLines(FileName, Lines).empty();
 }
 
 std::string ReadINIValue(const std::string& Section, const std::string& Key) {

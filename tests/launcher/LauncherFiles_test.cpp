@@ -39,7 +39,7 @@ TEST(TextLines, SplitAtEveryKindOfLineEnd) {
   const std::string File = Dir / "text";
   WriteFile(File, "a\r\nb\nc\rd\r\n\r\ne");
   EXPECT_EQ(ReadTextLines(File), (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
-  ASSERT_TRUE(WriteTextLines(File, {"x", "", "y"}));
+  ASSERT_EQ(WriteTextLines(File, {"x", "", "y"}), "");
   EXPECT_EQ(ReadFile(File), "x\r\n\r\ny\r\n");
 }
 
@@ -50,9 +50,9 @@ TEST(TextLines, ANewFileHasThePermissionsTheUmaskLeaves) {
   for (const mode_t Mask : {022, 077, 002}) {
     const std::string File = Dir / ("text" + std::to_string(Mask));
     const mode_t Before = umask(Mask);
-    const bool Written = WriteTextLines(File, {"x"});
+    const std::string Problem = WriteTextLines(File, {"x"});
     umask(Before);
-    ASSERT_TRUE(Written);
+    ASSERT_EQ(Problem, "");
     struct stat St = {};
     ASSERT_EQ(stat(File.c_str(), &St), 0);
     EXPECT_EQ(St.st_mode & 07777, 0666u & ~Mask) << std::oct << Mask;

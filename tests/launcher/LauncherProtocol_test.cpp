@@ -234,16 +234,27 @@ TEST_F(LaunchTest, RefusesAFileThatLeadsOutOfTheGameFolder) {
   EXPECT_EQ(SplitLines(ReadFile("data/StdConfig/player.cfg")).size(), 13u);
 }
 
-TEST_F(LaunchTest, ScriptThatCannotBeWrittenStopsTheLaunch) {
+// A folder or a FIFO where the script belongs cannot be written even by root:
+// the launch stops, saying what stands there.
+TEST_F(LaunchTest, ScriptThatCannotBeWrittenStopsTheLaunchSayingWhy) {
   Game.InstallEngine();
-  // A folder where the script belongs cannot be written even by root.
-  std::filesystem::remove(SCRIPT_PATH);
-  std::filesystem::create_directory(SCRIPT_PATH);
-  const tLaunchResult Result = Launch(tLauncherSettings{}, Display);
-  EXPECT_EQ(Result.Outcome, LAUNCH_SCRIPT_FAILED);
-  EXPECT_EQ(Result.Message, "Unable to write \"data/StdConfig/engine.cfg\"");
-  EXPECT_EQ(ReadFile(INI_PATH), ShippedINI);
-  EXPECT_TRUE(WaitForEngine().empty());
+  const struct {
+    const char* What;
+    void (*Make)(const std::string& Path);
+  } Cases[] = {
+      {"a folder", [](const std::string& Path) { std::filesystem::create_directory(Path); }},
+      {"a FIFO", [](const std::string& Path) { ASSERT_EQ(mkfifo(Path.c_str(), 0600), 0); }},
+  };
+  for (const auto& C : Cases) {
+    std::filesystem::remove(SCRIPT_PATH);
+    C.Make(SCRIPT_PATH);
+    const tLaunchResult Result = Launch(tLauncherSettings{}, Display);
+    EXPECT_EQ(Result.Outcome, LAUNCH_SCRIPT_FAILED) << C.What;
+    EXPECT_EQ(Result.Message,
+              "Unable to write \"data/StdConfig/engine.cfg\": it is " + std::string(C.What) + ", not a file");
+    EXPECT_EQ(ReadFile(INI_PATH), ShippedINI) << C.What;
+    EXPECT_TRUE(WaitForEngine().empty()) << C.What;
+  }
 }
 
 // What a launcher or engine that stopped half-way left where either file is

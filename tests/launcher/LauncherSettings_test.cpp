@@ -20,7 +20,7 @@ TEST(ConfigFile, WritesThirteenLinesWithValuesInColumn20) {
   tLauncherSettings Settings;
   Settings.LogToFile = false;
   Settings.Stereo = true;
-  ASSERT_TRUE(CreateConfigFile(File, Settings));
+  ASSERT_EQ(CreateConfigFile(File, Settings), "");
   EXPECT_EQ(ReadFile(File),
             "; Quendarvik 3D Engine configuration file\r\n"
             "; Copyright (C) the Quendarvik 3D Engine developers.\r\n"
@@ -41,19 +41,19 @@ TEST(ConfigFile, ReplacesAnExistingScript) {
   tTempDir Dir;
   const std::string File = Dir / "engine.cfg";
   WriteFile(File, std::string(5000, 'x'));
-  ASSERT_TRUE(CreateConfigFile(File, tLauncherSettings{}));
+  ASSERT_EQ(CreateConfigFile(File, tLauncherSettings{}), "");
   EXPECT_EQ(SplitLines(ReadFile(File)).size(), 13u);
 }
 
 TEST(ConfigFile, FailsWithoutItsFolder) {
   tTempDir Dir;
-  EXPECT_FALSE(CreateConfigFile(Dir / "missing/engine.cfg", tLauncherSettings{}));
+  EXPECT_EQ(CreateConfigFile(Dir / "missing/engine.cfg", tLauncherSettings{}), "No such file or directory");
 }
 
 TEST(ConfigFile, FindsItsFolderWithoutRegardToCase) {
   tTempDir Dir;
   WriteFile(Dir / "data/StdConfig/engine.ini", "");
-  ASSERT_TRUE(CreateConfigFile(Dir / "data/stdconfig/engine.cfg", tLauncherSettings{}));
+  ASSERT_EQ(CreateConfigFile(Dir / "data/stdconfig/engine.cfg", tLauncherSettings{}), "");
   tLauncherSettings Read;
   Read.Resolution = "";
   EXPECT_TRUE(ReadConfigFile(Dir / "data/StdConfig/engine.cfg", Read));
@@ -79,7 +79,7 @@ class ConfigRoundTrip : public ::testing::TestWithParam<tLauncherSettings> {};
 TEST_P(ConfigRoundTrip, ReadsBackWhatWasWritten) {
   tTempDir Dir;
   const std::string File = Dir / "engine.cfg";
-  ASSERT_TRUE(CreateConfigFile(File, GetParam()));
+  ASSERT_EQ(CreateConfigFile(File, GetParam()), "");
   tLauncherSettings Read = Make("", "", "", "", !GetParam().LogToFile, !GetParam().Fullscreen, !GetParam().Stereo);
   EXPECT_TRUE(ReadConfigFile(File, Read));
   EXPECT_EQ(Read, GetParam());
