@@ -235,7 +235,8 @@ TEST_F(ResourcesTest, ABadCacheIsRebuiltFromItsSource) {
 TEST_F(ResourcesTest, ABadCacheWithoutItsSourceEndsWithTheOpenError) {
   T.Make(Cache("NOTES_GONE.NOTE"), "ab");
   T.Mirror();
-  ExpectFatal([&] { Load("notes\\gone.note"); }, "Error code: 2 <File not found>");
+  ExpectFatal([&] { Load("notes\\gone.note"); },
+              "Error code: 2 <File not found> \"" + T.Data + "/notes/gone.note\"");
 }
 
 TEST_F(ResourcesTest, SharedByUpperCasedName) {

@@ -110,7 +110,8 @@ void tResource::SetFileName(const std::string& NewFileName) {
   tQClass LoaderClass;
   Linker->FindFileLoader(GetLoaderName(), FileName, LoaderClass);
   auto* Loader = static_cast<tLoader*>(tQObject::Instantiate(LoaderClass, ""));
-  tXQMLStream* Stream = FileSystem->CreateFileReader(FileName, {RF_HALTONERRORS});
+  // Opened by the name as the content wrote it, so a missing file is named as the author spelled it.
+  tXQMLStream* Stream = FileSystem->CreateFileReader(WrittenName, {RF_HALTONERRORS});
   Loader->Load(*Stream, this);
   tQObject::DisposeObject(Loader);
   DonePlain(Stream);
