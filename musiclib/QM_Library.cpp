@@ -7,6 +7,8 @@
 // a call waiting for it goes first, between two of the worker's buffers.
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -291,7 +293,18 @@ bool Service(QMusicSound* S) {
 // Each round refills every buffer played and fills those not queued yet, a
 // buffer of each sound at a time, letting the calls that wait go first
 // after each.
+// Music is made as it plays: a worker that waits behind other programs'
+// work leaves a hole or starts a song late. It asks for a higher priority
+// than the program's other threads where the system grants one (to root, or
+// to users given a nice limit, as audio set-ups do); elsewhere it keeps the
+// program's own.
+void RaiseWorkerPriority() {
+  constexpr int WorkerNiceness = -10;
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), WorkerNiceness);
+}
+
 void WorkerLoop() {
+  RaiseWorkerPriority();
   std::unique_lock<std::mutex> Hold(Library.Lock);
   while (Library.Running) {
     for (bool More = true; More && Library.Running;) {

@@ -49,10 +49,11 @@
 #include "WaveAnalysis.h"
 #include "WorldTestClasses.h"
 
-// Run alone: it measures how soon a song starts, to 50 ms. Beside processes
-// of its own priority filling its processors (two cores, eight busy loops),
-// the second of the song that the synthesizer renders ahead to set its gain
-// takes 50-90 ms, and more at the start of a full run.
+// Run alone: it measures how soon a song starts, to 50 ms. The second of the
+// song that the synthesizer renders ahead to set its gain costs 14-22 ms of a
+// processor: beside processes of the worker's own priority filling its
+// processors (two cores, eight busy loops) it took 50-90 ms, and with the
+// worker's raised priority (granted to root) 7 ms.
 RUNS_ALONE("MusicPlayback.AMIDISongThatReplacesAnotherStartsAtOnce");
 
 namespace {
