@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -177,6 +178,65 @@ TEST_F(WaterTest, TheCoarseGridDrawsTheSeaOfTheFineOneAtAFifteenthOfTheTriangles
   }
   Water->WaterVA = Coarse;
   tQObject::DisposeObject(Fine);
+}
+
+
+// Where a block of the frame Before is found again in the frame After: the
+// shift of at most Reach pixels each way with the least difference of blue,
+// and that difference and the one unshifted, per pixel.
+struct tMatch {
+  int DX = 0, DY = 0;
+  double Best = 1e9, Unshifted = 0;
+};
+tMatch FindBlock(const std::vector<uint8_t>& Before, const std::vector<uint8_t>& After, int X0, int Y0, int Side,
+                 int Reach) {
+  tMatch M;
+  for (int DY = -Reach; DY <= Reach; ++DY)
+    for (int DX = -Reach; DX <= Reach; ++DX) {
+      double Sum = 0;
+      for (int Y = Y0; Y < Y0 + Side; ++Y)
+        for (int X = X0; X < X0 + Side; ++X)
+          Sum += std::abs(Before[(Y * Width + X) * 3 + 2] - After[((Y + DY) * Width + X + DX) * 3 + 2]);
+      Sum /= Side * Side;
+      if (DX == 0 && DY == 0) M.Unshifted = Sum;
+      if (Sum < M.Best) M = {DX, DY, Sum, M.Unshifted};
+    }
+  return M;
+}
+
+TEST_F(WaterTest, PartsOfTheSeaDriftAgainstEachOtherRatherThanAsOnePattern) {
+  tLevel* Level = MakeLevel();
+  Make("tTestTerrain", "ground");
+  auto* Camera = static_cast<tFreeCamera*>(Make("tFreeCamera"));
+  Vars.TheConsole().SendCommand("BeginPlay", true);
+  // Straight down on the open sea from just low enough for the waves.
+  Camera->SetCameraPosition({128, 128, 300});
+  Camera->VertAngle = 0;
+  Camera->HorizAngle = 0;
+  const std::vector<uint8_t> Before = DrawFrame(Level);
+  Level->Tick(1.5f);
+  const std::vector<uint8_t> After = DrawFrame(Level);
+  // Blocks in a grid over the frame, each found again in the later one: the
+  // waves in each have moved as a whole, but not all blocks by the same shift.
+  constexpr int Side = 24, Reach = 8;
+  int Least[2] = {Reach, Reach}, Most[2] = {-Reach, -Reach};
+  for (int Y0 = Reach; Y0 + Side + Reach <= Height; Y0 += Side)
+    for (int X0 = Reach; X0 + Side + Reach <= Width; X0 += Side) {
+      const tMatch M = FindBlock(Before, After, X0, Y0, Side, Reach);
+      SCOPED_TRACE(testing::Message() << "block at " << X0 << "," << Y0 << " moved by " << M.DX << "," << M.DY);
+      // Found again: much closer to the earlier block than where it was.
+      EXPECT_LT(M.Best, 0.8 * M.Unshifted);
+      const int Shift[2] = {M.DX, M.DY};
+      for (int K = 0; K < 2; ++K) {
+        Least[K] = std::min(Least[K], Shift[K]);
+        Most[K] = std::max(Most[K], Shift[K]);
+      }
+    }
+  // One pattern sliding would move every block alike, give or take the
+  // rounding to whole pixels; here bands of the sea move against each other
+  // along both axes.
+  EXPECT_GE(Most[0] - Least[0], 3);
+  EXPECT_GE(Most[1] - Least[1], 3);
 }
 
 }  // namespace
