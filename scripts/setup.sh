@@ -123,7 +123,7 @@ export QUENDARVIK_NO_MESSAGEBOX=1
 # tests that run alone is printed after the others'.
 run_tests() {
   local DIR=$1 TRACED=${2:-} ALONE STATUS=0 ALONE_STATUS=0
-  test_group "$DIR" alone "$TRACED" 0 -L alone > "$DIR/tests-alone.log" 2>&1 &
+  alone_tests "$DIR" "$TRACED" > "$DIR/tests-alone.log" 2>&1 &
   ALONE=$!
   test_group "$DIR" beside "$TRACED" 5 -LE alone -j "$((JOBS + 2))" || STATUS=$?
   wait "$ALONE" || ALONE_STATUS=$?
@@ -133,12 +133,28 @@ run_tests() {
   # The failed tests are named last, where the eye lands, not only in CTest's report far above.
   local FAILED=()
   [ "$STATUS" = 0 ] || FAILED+=("$DIR/tests-beside/Testing/Temporary/LastTestsFailed.log")
-  [ "$ALONE_STATUS" = 0 ] || FAILED+=("$DIR/tests-alone/Testing/Temporary/LastTestsFailed.log")
+  [ "$ALONE_STATUS" = 0 ] || FAILED+=("$DIR"/tests-alone*/Testing/Temporary/LastTestsFailed.log)
   if [ ${#FAILED[@]} -gt 0 ]; then
     echo "Failed tests of $DIR:"
     cut -d: -f2- "${FAILED[@]}" 2>/dev/null | sed 's/^/  /'
     return 1
   fi
+}
+# The tests that hold how soon music is heard, to tens of milliseconds. Traced, every file a thread opens
+# and every thread it starts stops it until the tracer has run, which on a busy machine is later: a
+# replacing song heard 7 ms after the old one's fade was heard 52-122 ms after it. They open no file the
+# other tests do not, so they run untraced after the others that run alone.
+UNTRACED_TESTS='^MusicPlayback\.AMIDISongThatReplacesAnotherStartsAtOnce$'
+# alone_tests DIR TRACED: the tests labelled "alone", one after another; traced, the timing tests apart.
+alone_tests() {
+  local DIR=$1 TRACED=$2 STATUS=0
+  if [ -z "$TRACED" ]; then
+    test_group "$DIR" alone "" 0 -L alone
+    return
+  fi
+  test_group "$DIR" alone traced 0 -L alone -E "$UNTRACED_TESTS" || STATUS=$?
+  test_group "$DIR" alone-untraced "" 0 -L alone -R "$UNTRACED_TESTS" || STATUS=$?
+  return "$STATUS"
 }
 # test_group DIR GROUP TRACED NICENESS CTEST_OPTION...: CTest runs from a folder of the group's own,
 # DIR/tests-GROUP, which names DIR's tests, so that each group writes its own log of the run
@@ -148,6 +164,7 @@ test_group() {
   local TRACER=()
   [ -n "$TRACED" ] && TRACER=(strace -f -qq -z --seccomp-bpf -e trace=openat,execve -o "$DIR/tests-$GROUP.trace")
   mkdir -p "$DIR/tests-$GROUP"
+  rm -f "$DIR/tests-$GROUP/Testing/Temporary/LastTestsFailed.log"  # an earlier run's failures are not this one's
   echo "subdirs(\"$DIR\")" > "$DIR/tests-$GROUP/CTestTestfile.cmake"
   nice -n "$NICENESS" "${TRACER[@]}" bash -c "$(declare -f on_x_server); on_x_server \"\$@\"" bash \
     ctest --test-dir "$DIR/tests-$GROUP" --output-on-failure "$@"
