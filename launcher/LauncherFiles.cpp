@@ -115,13 +115,16 @@ std::string RemoveLeftoverTemporary(const std::string& Name) {
          " was left and cannot be removed (" + std::strerror(Errno) + ")";
 }
 
-// What stands in a file's place when it is no regular file.
-static std::string KindOf(mode_t Mode) {
-  return S_ISDIR(Mode)                     ? "a folder"
-         : S_ISFIFO(Mode)                  ? "a FIFO"
-         : S_ISSOCK(Mode)                  ? "a socket"
-         : S_ISCHR(Mode) || S_ISBLK(Mode) ? "a device"
-                                           : "no regular file";
+std::string NoFileThere(const std::string& FileName) {
+  struct stat There;
+  if (stat(FileName.c_str(), &There) != 0 || S_ISREG(There.st_mode)) return "";
+  const mode_t Mode = There.st_mode;
+  const std::string What = S_ISDIR(Mode)                    ? "a folder"
+                           : S_ISFIFO(Mode)                 ? "a FIFO"
+                           : S_ISSOCK(Mode)                 ? "a socket"
+                           : S_ISCHR(Mode) || S_ISBLK(Mode) ? "a device"
+                                                            : "no regular file";
+  return "it is " + What + ", not a file";
 }
 
 std::string WriteTextLines(const std::string& Name, const std::vector<std::string>& Lines) {
@@ -134,7 +137,7 @@ std::string WriteTextLines(const std::string& Name, const std::vector<std::strin
   if (stat(FileName.c_str(), &Old) == 0) {
     Replacing = true;
     // The file must be one that could be written where it is.
-    if (!S_ISREG(Old.st_mode)) return "it is " + KindOf(Old.st_mode) + ", not a file";
+    if (const std::string NoFile = NoFileThere(FileName); !NoFile.empty()) return NoFile;
     const int Existing = open(FileName.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
     if (Existing < 0) return std::strerror(errno);
     close(Existing);

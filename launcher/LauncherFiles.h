@@ -17,6 +17,11 @@ std::string FindFileNoCase(const std::string& Path);
 // cannot be opened.
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& FileName);
 
+// Why the name cannot be read or written as a file: empty for a regular
+// file (or nothing there), otherwise what stands in its place, as in "it is a
+// FIFO, not a file". A FIFO is never opened: its open would wait for a partner.
+std::string NoFileThere(const std::string& FileName);
+
 // Creates or replaces the file with the lines, each ended by CR LF: they are
 // written to "<FileName>.tmp" beside it, which is then renamed over it, so a
 // write that fails half-way (a full disk) leaves the old file whole. An

@@ -126,8 +126,10 @@ std::string INIFileProblem() {
   std::error_code Error;
   if (!std::filesystem::exists(FileName, Error))
     return "\"" + INI_FILE + "\" is missing: the engine cannot start without it, and the sound setting cannot be saved.";
+  if (const std::string NoFile = NoFileThere(FileName); !NoFile.empty())
+    return "The sound setting could not be saved: \"" + INI_FILE + "\" cannot be written (" + NoFile + ").";
   // Opened for appending and closed again: the file stays as it is.
-  const int File = open(FileName.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  const int File = open(FileName.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
   if (File < 0)
     return "The sound setting could not be saved: \"" + INI_FILE + "\" cannot be written (" + std::strerror(errno) + ").";
   close(File);

@@ -321,6 +321,20 @@ TEST_F(LaunchTest, AnINIFileThatCannotTakeTheSoundSettingStopsTheLaunch) {
   EXPECT_EQ(ReadFile(INI_PATH), ShippedINI);
   EXPECT_EQ(ReadFile(SCRIPT_PATH), ShippedScript);
 
+  // A FIFO is not opened (its open would wait for a reader for ever), nor is a folder.
+  for (const char* What : {"a FIFO", "a folder"}) {
+    std::filesystem::remove(INI_PATH);
+    if (What == std::string("a FIFO"))
+      ASSERT_EQ(mkfifo(INI_PATH.c_str(), 0600), 0);
+    else
+      std::filesystem::create_directory(INI_PATH);
+    const tLaunchResult Result = Launch(Settings, Display);
+    EXPECT_EQ(Result.Outcome, LAUNCH_INI_FAILED) << What;
+    EXPECT_EQ(Result.Message, "The sound setting could not be saved: \"data/StdConfig/engine.ini\" cannot be written "
+                              "(it is " + std::string(What) + ", not a file).");
+    EXPECT_EQ(ReadFile(SCRIPT_PATH), ShippedScript) << What;
+  }
+
   std::filesystem::remove(INI_PATH);
   const tLaunchResult Result = Launch(Settings, Display);
   EXPECT_EQ(Result.Outcome, LAUNCH_INI_FAILED);
