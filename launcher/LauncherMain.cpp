@@ -192,9 +192,35 @@ void TForm1::Button1Click() {
 
 void TForm1::Button2Click() { hide(); }
 
+std::string WrapForMessageBox(const std::string& Text, size_t Columns) {
+  std::string Out;
+  size_t LineStart = 0;                 // where the line being filled begins in Out
+  size_t LastBlank = std::string::npos;  // the last blank on that line
+  for (const char C : Text) {
+    Out += C;
+    if (C == '\n') {
+      LineStart = Out.size();
+      LastBlank = std::string::npos;
+      continue;
+    }
+    if (C == ' ') LastBlank = Out.size() - 1;
+    if (Out.size() - LineStart <= Columns) continue;
+    if (LastBlank != std::string::npos) {
+      Out[LastBlank] = '\n';
+      LineStart = LastBlank + 1;
+    } else {
+      Out.insert(Out.size() - 1, "\n");
+      LineStart = Out.size() - 1;
+    }
+    LastBlank = std::string::npos;
+  }
+  return Out;
+}
+
 void TForm1::ShowMessage(const std::string& Caption, const std::string& Text) {
+  constexpr size_t MessageColumns = 80;  // about 560 pixels of the box's font
   fl_message_title(Caption.c_str());
-  fl_alert("%s", Text.c_str());
+  fl_alert("%s", WrapForMessageBox(Text, MessageColumns).c_str());
 }
 
 tLauncherSettings TForm1::GetSettings() const {

@@ -31,6 +31,11 @@
 
 inline const std::string LAUNCHER_CAPTION = "Quendarvik 3D Engine launcher";
 
+// The text with its lines broken at blanks so that none is longer than
+// Columns (a word longer than that is broken where it reaches them): a message
+// box is as wide as its longest line, and one long line ran off the screen.
+std::string WrapForMessageBox(const std::string& Text, size_t Columns);
+
 class TForm1 : public Fl_Double_Window {
 public:
   // Builds the controls with their design-time values, centred on the screen.

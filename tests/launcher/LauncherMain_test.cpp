@@ -273,6 +273,22 @@ TEST(DialogBesideAPanel, LaunchesTheScreensOwnSize) {
   EXPECT_NE(R.Out.find("[  PASSED  ] 2 tests."), std::string::npos) << R.Out;
 }
 
+// A message box is as wide as its longest line: long messages are broken at
+// blanks, a word longer than a line where it reaches the line's end, and the
+// lines a message gives itself are kept.
+TEST(MessageBoxText, IsBrokenAtBlanksIntoLinesOfAtMostTheColumns) {
+  const struct {
+    std::string Text;
+    std::string Wrapped;
+  } Cases[] = {
+      {"fits in 10", "fits in 10"},
+      {"one two three four", "one two\nthree four"},
+      {"abcdefghijkl mn", "abcdefghij\nkl mn"},
+      {"one\ntwo three four", "one\ntwo three\nfour"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(WrapForMessageBox(C.Text, 10), C.Wrapped) << C.Text;
+}
+
 // Run by DialogOnABareServer alone on its server, where no other window may
 // take the focus meanwhile.
 TEST_F(DialogTest, DISABLED_TakesTheKeyboardFocusOnceShown) {
