@@ -24,7 +24,10 @@ std::string LoadSettings(tLauncherSettings& Settings) {
   const bool Complete = ReadConfigFile(CONFIG_FILE, Settings);
   Settings.EnableSound = ReadINIValue("Core", "Audio") != AUDIO_OFF;
   if (Complete) return "";
-  const std::string Unread = "Unable to read all settings from \"" + CONFIG_FILE + "\"; ";
+  // A FIFO or a folder there is named: the player can remove it.
+  const std::string NoFile = NoFileThere(FindFileNoCase(CONFIG_FILE));
+  const std::string Unread =
+      "Unable to read all settings from \"" + CONFIG_FILE + "\"" + (NoFile.empty() ? "" : " (" + NoFile + ")") + "; ";
   if (Shipped) return Unread + "the others are the shipped defaults of \"" + DEFAULT_CONFIG_FILE + "\".";
   return Unread + "the others keep the dialog's own values (\"" + DEFAULT_CONFIG_FILE + "\" cannot be read either).";
 }

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <filesystem>
 #include <set>
 
 #include "GameFolder.h"
@@ -115,6 +116,14 @@ TEST_F(DialogTest, ShortScriptIsReportedAndTheShippedDefaultsFillIn) {
     EXPECT_STREQ(Form.Frequency->value(), C.Frequency);
     EXPECT_EQ(Form.Fullscreen->value(), C.Fullscreen);
   }
+  // A FIFO in the script's place is named (and never opened).
+  std::filesystem::remove(SCRIPT_PATH);
+  ASSERT_EQ(mkfifo(SCRIPT_PATH.c_str(), 0600), 0);
+  Form.Messages.clear();
+  Open();
+  ASSERT_EQ(Form.Messages.size(), 1u);
+  EXPECT_EQ(Form.Messages[0].Text, "Unable to read all settings from \"data/StdConfig/engine.cfg\" (it is a FIFO, not a "
+                                   "file); the others are the shipped defaults of \"data/StdConfig/Defaults/engine.cfg\".");
 }
 
 TEST_F(DialogTest, ExitWritesNothing) {
