@@ -102,9 +102,8 @@ TEST(HeightMap, BadDescriptionsAreRefused) {
       {Section("  LOWDETAILSHADERNAME shaders\\lo.shader\r\n  HEIGHTDATA terrain\\none.raw\r\n"), "No HI shader defined"},
       {Section("  SHADERNAME shaders\\hi.shader\r\n  HEIGHTDATA terrain\\none.raw\r\n"), "No LO shader defined"},
       {Section(Shaders + Raw + "  COLOUR red\r\n"), "COLOUR"},
-      // A missing raw file: the file system refuses it, and the trail names the description's line.
-      {Section(Shaders + "  HEIGHTDATA terrain\\none.raw\r\n"),
-       "LoadRawHeightData(terrain\\none.raw (HEIGHTDATA of terrain\\m.qhm, line 6))"},
+      // A missing raw file: the file system refuses it, naming the description's line.
+      {Section(Shaders + "  HEIGHTDATA terrain\\none.raw\r\n"), "/terrain/none.raw\" in terrain\\m.qhm, line 6"},
       {"!!QHM1.0\r\n" + Shaders + Raw, "Unable to parse XQML script !"},
   };
   for (size_t Row = 0; const tCase& C : Cases) {

@@ -96,10 +96,16 @@ std::string tHeightMapResource::SamplesPlace(const std::string& HFileName) {
 }
 
 std::vector<float> tHeightMapResource::LoadRawHeightData(const std::string& HFileName) {
-  // The trail names the description's line: a file that cannot be opened is
-  // refused by the file system, which knows only the file's name.
+  // A file that cannot be opened is refused by the file system, which names
+  // the place being read: the description's line that names the file.
   tProcScope Trail("LoadRawHeightData(" + SamplesPlace(HFileName) + ")");
-  tXQMLStream* Stream = FileSystem->CreateFileReader(HFileName, {RF_HALTONERRORS});
+  tXQMLStream* Stream = nullptr;
+  {
+    const tReadingPlace Here([&](bool) {
+      return " in " + GetWrittenName() + (HeightDataLine > 0 ? ", line " + Int2Str(HeightDataLine) : std::string());
+    });
+    Stream = FileSystem->CreateFileReader(HFileName, {RF_HALTONERRORS});
+  }
   const int32_t N = Stream->GetSize();
   Size = static_cast<int32_t>(std::lround(std::sqrt(static_cast<double>(N))));
   const bool EightBit = static_cast<int64_t>(Size) * Size == N;
