@@ -369,7 +369,7 @@ TEST(VirtualFileSystem, MountsTooLargeOrTooDeepAreRefusedNamingThem) {
   ExpectFatal([&] { VFS.Mount(Deep.Path(), "\\"); },
               "Unable to map \"" + Deep.Path() + "\": its folders lie more than 64 levels deep, as \"" + Deepest + "\"");
   ExpectFatal([&] { VFS.Mount(Large.Path(), "\\"); },
-              "Unable to map \"" + Large.Path() + "\": it holds more than 100000 files and folders, 1001 of them in \"" +
+              "Unable to map \"" + Large.Path() + "\": it holds more than 100000 files and folders, at least 1001 of them in \"" +
                   Large.Path() + "\\");
   // 64 levels are mapped, and so are nearly 100,000 entries.
   std::filesystem::remove_all(Path);

@@ -194,7 +194,8 @@ private:
     const auto Busiest = std::max_element(Counts.begin(), Counts.end(),
                                           [](const auto& A, const auto& B) { return A.second < B.second; });
     const std::string_view Folder = Busiest->first.substr(0, Busiest->first.size() - 1);  // less its separator
-    return ", " + Int2Str(static_cast<int32_t>(Busiest->second)) + " of them in \"" + std::string(Folder) + "\"";
+    // The walk stops at the limit, so the folder may hold more than were counted.
+    return ", at least " + Int2Str(static_cast<int32_t>(Busiest->second)) + " of them in \"" + std::string(Folder) + "\"";
   }
 
   // True, with a log line, when the folder Physical, of the identity Identity,
