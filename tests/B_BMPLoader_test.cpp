@@ -241,6 +241,7 @@ TEST(BMPLoader, RefusesWithTheTextsOfItsLimits) {
       {Beginning("\xFF\xD8\xFF\xE0", 200), "File TEST.BMP is not a BMP file: it does not begin with \"BM\"; it is a JPEG image"},
       {Beginning("DDS ", 200), "File TEST.BMP is not a BMP file: it does not begin with \"BM\"; it is a DDS image"},
       {Beginning("GIF89a", 200), "File TEST.BMP is not a BMP file: it does not begin with \"BM\"; it is a GIF image"},
+      {Beginning("RIFF1234WAVEfmt ", 200), "File TEST.BMP is not a BMP file: it does not begin with \"BM\"; it is a WAV sound"},
       {Beginning("\x89PN", 200), "File TEST.BMP is not a BMP file: it does not begin with \"BM\""},
       {Cut(MakeBMP(4, 4, 24), 53), "File TEST.BMP is shorter than its header"},
       {Cut(WithMasks(MakeBMP(4, 4, 32, 16), 0xFF, 0xFF00, 0xFF0000, 0, 6), 69), "File TEST.BMP is shorter than its header"},

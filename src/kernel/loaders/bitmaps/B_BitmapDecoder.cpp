@@ -1,5 +1,6 @@
 #include "B_BitmapDecoder.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "Globals.h"
@@ -68,11 +69,11 @@ std::string tBitmapDecoder::KnownImageKind(const uint8_t* File, int64_t Size) {
       {"\x89PNG\r\n\x1A\n", "a PNG image"}, {"\xFF\xD8\xFF", "a JPEG image"}, {"GIF8", "a GIF image"},
       {"BM", "a BMP image"},                  {"DDS ", "a DDS image"},
   };
-  for (const auto& K : Kinds) {
-    const auto Length = static_cast<int64_t>(K.Signature.size());
-    if (Size >= Length && std::string_view(reinterpret_cast<const char*>(File), K.Signature.size()) == K.Signature)
-      return std::string("; it is ") + K.Kind;
-  }
+  const std::string_view Head(reinterpret_cast<const char*>(File), static_cast<size_t>(std::min<int64_t>(Size, 12)));
+  for (const auto& K : Kinds)
+    if (Head.substr(0, K.Signature.size()) == K.Signature) return std::string("; it is ") + K.Kind;
+  // A sound saved under a picture's name: a RIFF file of the WAVE form.
+  if (Head.size() == 12 && Head.substr(0, 4) == "RIFF" && Head.substr(8, 4) == "WAVE") return "; it is a WAV sound";
   return "";
 }
 
