@@ -139,6 +139,7 @@ TEST_F(OGLMeshResource, TheResourcesManagerKeepsOneMeshPerSizeAndHandsOutCopies)
 }
 
 TEST_F(OGLMeshResource, TheCacheIsWrittenOnceAndReadBackByteForByte) {
+  Env.Files.WaitUntilSettled("meshes/tri.ase");
   tOGLMeshResource* FromSource = LoadTriangle();
   const std::string Cache = ContentOfCache(Env.Files.Read(CacheName));
   // Header, dimension, four counts, one sub-mesh of a mended triangle; the cache's record follows.

@@ -9,8 +9,6 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utime.h>
 
 #include <algorithm>
@@ -253,21 +251,8 @@ protected:
   tTextureDevice* Device = nullptr;
 };
 
-// Waits until the file's identity has settled (it is recorded only once the
-// clock has moved on from the file's last change), so that the record the
-// load writes and the one built here for comparison see it alike.
-void WaitUntilSettled(const std::string& Path) {
-  struct stat St;
-  ASSERT_EQ(stat(Path.c_str(), &St), 0) << Path;
-  const tFileIdentity Identity{St.st_dev, St.st_ino, St.st_ctim.tv_sec * int64_t{1000000000} + St.st_ctim.tv_nsec};
-  for (timespec Now{};; usleep(1000)) {
-    clock_gettime(CLOCK_REALTIME, &Now);
-    if (IdentitySettled(Identity, Now.tv_sec * int64_t{1000000000} + Now.tv_nsec)) return;
-  }
-}
-
 TEST_F(TextureCache, IsWrittenOnTheFirstLoadUsedOnTheSecondAndRecordsItsSource) {
-  WaitUntilSettled(Files.Data + "/textures/wall.bmp");
+  Files.WaitUntilSettled("textures/wall.bmp");
   bool FromCache = true;
   const std::vector<uint8_t> First = Load("textures\\wall.bmp", FromCache);
   EXPECT_FALSE(FromCache);

@@ -4,14 +4,18 @@
 // global FileSystem, Map opens a text with the file mapper the loaders read.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <ctime>
 #include <string>
 
 #include "ChildProcess.h"
 #include "F_FileStreams.h"
 #include "F_VirtualFileSystem.h"
 #include "Globals.h"
+#include "Q_CacheRecord.h"
 #include "WinOSSystem.h"
 
 class tTestFileSystem {
@@ -37,6 +41,21 @@ public:
   }
   void MakeDir(const std::string& Path) { mkdir((Data + "/" + Path).c_str(), 0755); }
   std::string Read(const std::string& Path) const { return ReadFile(Data + "/" + Path); }
+
+  // Waits until the identity of the file Path of the data folder has settled
+  // (a cache record keeps it only once the clock has moved on from the file's
+  // last change), so that a record a load writes and one a test builds to
+  // compare with it see the file alike, however busy the machine.
+  void WaitUntilSettled(const std::string& Path) const {
+    struct stat St;
+    ASSERT_EQ(stat((Data + "/" + Path).c_str(), &St), 0) << Path;
+    const int64_t Second = 1000000000;
+    const tFileIdentity Identity{St.st_dev, St.st_ino, St.st_ctim.tv_sec * Second + St.st_ctim.tv_nsec};
+    for (timespec Now{};; usleep(1000)) {
+      clock_gettime(CLOCK_REALTIME, &Now);
+      if (IdentitySettled(Identity, Now.tv_sec * Second + Now.tv_nsec)) return;
+    }
+  }
 
   // A fresh file system rooted at "<game>/Data\", the global FileSystem.
   tVirtualFileSystem& Mirror() {
